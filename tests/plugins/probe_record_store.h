@@ -67,7 +67,7 @@ class ProbeRecordStore : public plugins::TimelineRecordStore {
                          QMap<QString, backend::SharedJson>& into) {
       for (auto it = live.cbegin(); it != live.cend(); ++it) into.insert(it.key(), it.value()->content);
     };
-    take(liveRecords(plugins::groupRecordEvents(messages, kProbeList), authorRule()), newLists);
+    take(liveRecords(plugins::groupRecordEvents(messages, kProbeList), ownerRule(messages, kProbeList)), newLists);
     take(liveRecords(plugins::groupRecordEvents(messages, kProbeEntry)), newEntries);
     const auto votesLive =
         liveRecords(plugins::groupRecordEvents(messages, kProbeVote, "id", plugins::voterFilter("list_id")));

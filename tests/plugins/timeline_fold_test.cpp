@@ -17,6 +17,7 @@
 #include "plugins/framework/history/record_attachments.h"
 #include "plugins/framework/history/storage_backfill.h"
 #include "plugins/framework/history/store_screen_load.h"
+#include "shared/local_id.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -139,24 +140,41 @@ TEST(RecordFold, SupersededOwnVersionsByOwnerAndSendState) {
       message("$other-new", kProbeList, kOther, c, 7),
   };
   const RecordVersions all = pointers(versions);
+  RecordVersions ownOnly;
+  for (const plugins::RecordVersion& version : all) {
+    if (version->senderId == kMe) ownOnly.append(version);
+  }
   struct Case {
     const char* name;
+    const RecordVersions* versions;
+    const RecordVersions* group;
     int newest;
     std::optional<QString> me;
     QStringList expected;
   };
   const Case cases[] = {
-      {"own newest confirmed", 4, kMe, {QStringLiteral("$own-old")}},
-      {"newest still being sent", 5, kMe, {}},
-      {"own user unknown", 4, std::nullopt, {}},
-      {"another member's newest: the own older ones go",
+      {"own newest confirmed, nobody else wrote", &ownOnly, nullptr, 4, kMe, {QStringLiteral("$own-old")}},
+      {"newest still being sent", &ownOnly, nullptr, 5, kMe, {}},
+      {"own user unknown", &ownOnly, nullptr, 4, std::nullopt, {}},
+      {"another member wrote too: the own first version stays", &all, nullptr, 4, kMe, {}},
+      {"another member's newest: the own first version stays, the later own ones go",
+       &all,
+       nullptr,
        6,
        kMe,
-       {QStringLiteral("$own-old"), QStringLiteral("$own-new")}},
-      {"the other member tidies only his own", 4, kOther, {QStringLiteral("$other-old"), QStringLiteral("$other-new")}},
+       {QStringLiteral("$own-new")}},
+      {"the other member tidies only his own",
+       &all,
+       nullptr,
+       4,
+       kOther,
+       {QStringLiteral("$other-old"), QStringLiteral("$other-new")}},
+      {"the whole group decides, not the versions a rule left", &ownOnly, &all, 4, kMe, {}},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(idsOf(plugins::supersededOwnEvents(all, versions.at(test.newest), test.me)), test.expected) << test.name;
+    EXPECT_EQ(idsOf(plugins::supersededOwnEvents(*test.versions, versions.at(test.newest), test.me, test.group)),
+              test.expected)
+        << test.name;
   }
 }
 
@@ -214,17 +232,131 @@ TEST(RecordFold, TheAuthorRuleKeepsTheCreatorAndEditorsOfLevelFifty) {
        {message("$1", kProbeList, kMe, c, 1), message("$2", kProbeList, editor, c, 2)},
        {QStringLiteral("$1"), QStringLiteral("$2")},
        "$2"},
-      {"the creator is the oldest version's sender, of equal times the smaller event id",
-       {message("$b", kProbeList, kMe, c, 5), message("$a", kProbeList, kOther, c, 5),
-        message("$c", kProbeList, kMe, c, 9)},
-       {QStringLiteral("$a")},
-       "$a"},
   };
   for (const Case& test : cases) {
-    const RecordVersions kept = plugins::authorVersions(pointers(test.versions), rule);
+    const RecordVersions kept = plugins::authorVersions(pointers(test.versions), kMe, rule);
     EXPECT_EQ(idsOf(kept), test.kept) << test.name;
     EXPECT_EQ(plugins::newestRecordEvent(kept).eventId, QString::fromLatin1(test.winner)) << test.name;
   }
+}
+
+TEST(RecordFold, TheOwnerIsTheSenderOfTheFirstVersionTheHistoryShows) {
+  // A list made at 1 700 000 000 000 ms; ten minutes are 600 000 ms.
+  const qint64 made = 1'700'000'000'000;
+  const QString id = QStringLiteral("list_1700000000000000");
+  const Json c{{"id", id.toStdString()}};
+  const Json gone = Json::object();
+  const QString encrypted = QStringLiteral("m.room.encrypted");
+  struct Case {
+    const char* name;
+    QList<DizMessage> versions;
+    QList<DizMessage> redacted;
+    bool reachesStart;
+    QString recordId;
+    std::optional<QString> owner;
+  };
+  const Case cases[] = {
+      {"the oldest version's sender, of equal times the smaller event id",
+       {message("$b", kProbeList, kMe, c, made + 5), message("$a", kProbeList, kOther, c, made + 5),
+        message("$c", kProbeList, kMe, c, made + 9)},
+       {},
+       true,
+       id,
+       kOther},
+      {"a first version that is a tombstone names nobody",
+       {message("$t", kProbeList, kOther, Json{{"id", id.toStdString()}, {"deleted", true}}, made + 1)},
+       {},
+       true,
+       id,
+       std::nullopt},
+      {"another sender's cleared version before it: the first version may be gone",
+       {message("$2", kProbeList, kOther, c, made + 2)},
+       {message("$1", kProbeList, kMe, gone, made + 1, DizSendState::synced, true)},
+       true,
+       id,
+       std::nullopt},
+      {"a cleared encrypted event counts the same",
+       {message("$2", kProbeList, kOther, c, made + 2)},
+       {message("$1", encrypted, kMe, gone, made + 1, DizSendState::synced, true)},
+       true,
+       id,
+       std::nullopt},
+      {"the own cleared versions before it leave the owner",
+       {message("$2", kProbeList, kOther, c, made + 2)},
+       {message("$1", kProbeList, kOther, gone, made + 1, DizSendState::synced, true)},
+       true,
+       id,
+       kOther},
+      {"a cleared event from before the id's time was not this record",
+       {message("$2", kProbeList, kOther, c, made + 2)},
+       {message("$1", kProbeList, kMe, gone, made - 700'000, DizSendState::synced, true)},
+       true,
+       id,
+       kOther},
+      {"a cleared event after it changes nothing",
+       {message("$2", kProbeList, kOther, c, made + 2)},
+       {message("$3", kProbeList, kMe, gone, made + 3, DizSendState::synced, true)},
+       true,
+       id,
+       kOther},
+      {"short of the room's start: a version sent near its id's time",
+       {message("$2", kProbeList, kOther, c, made + 599'000)},
+       {},
+       false,
+       id,
+       kOther},
+      {"short of the room's start: a version sent long after its id's time",
+       {message("$2", kProbeList, kOther, c, made + 601'000)},
+       {},
+       false,
+       id,
+       std::nullopt},
+      {"short of the room's start with an id that names no time",
+       {message("$2", kProbeList, kOther, Json{{"id", "l1"}}, made)},
+       {},
+       false,
+       QStringLiteral("l1"),
+       std::nullopt},
+      {"from the room's start an id that names no time is enough",
+       {message("$2", kProbeList, kOther, Json{{"id", "l1"}}, made)},
+       {},
+       true,
+       QStringLiteral("l1"),
+       kOther},
+  };
+  for (const Case& test : cases) {
+    QList<DizMessage> messages = test.versions;
+    messages.append(test.redacted);
+    const plugins::TypeHistory history = plugins::typeHistoryOf(messages, kProbeList, test.reachesStart);
+    EXPECT_EQ(history.redacted.size(), test.redacted.size()) << test.name;
+    EXPECT_EQ(plugins::founderOf(test.recordId, pointers(test.versions), history), test.owner) << test.name;
+  }
+
+  struct IdCase {
+    QString id;
+    std::optional<qint64> timeMs;
+  };
+  const IdCase ids[] = {
+      {id, made},
+      {shared::localIdFrom(1'700'000'000'123'456, 0xbeef), 1'700'000'000'123},
+      {shared::localIdFrom(1'700'000'000'123'456, 7), 1'700'000'000'123},
+      {QStringLiteral("l1"), std::nullopt},
+      {QStringLiteral("list_12"), std::nullopt},
+      {QStringLiteral("zz_1234"), std::nullopt},
+      {QStringLiteral("item_17000000000000x0"), std::nullopt},
+  };
+  for (const IdCase& test : ids) {
+    EXPECT_EQ(plugins::recordIdTimeMs(test.id), test.timeMs) << test.id.toStdString();
+  }
+
+  // While the owner is unknown only a sender of level 50 or more writes.
+  plugins::AuthorRule rule;
+  rule.levelOf = [](const QString& user) -> qint64 { return user == kOther ? 50 : 0; };
+  const QList<DizMessage> both = {message("$1", kProbeList, kMe, c, 1), message("$2", kProbeList, kOther, c, 2)};
+  EXPECT_EQ(idsOf(plugins::authorVersions(pointers(both), std::nullopt, rule)), QStringList{QStringLiteral("$2")});
+  rule.levelOf = {};
+  EXPECT_TRUE(plugins::authorVersions(pointers(both), std::nullopt, rule).isEmpty());
+  EXPECT_EQ(idsOf(plugins::authorVersions(pointers(both), kMe, rule)), QStringList{QStringLiteral("$1")});
 }
 
 TEST(RecordFold, TheBoxIsTheLiveRecordWhoseIdSortsFirst) {
@@ -409,9 +541,10 @@ TEST(TimelineStore, PagingStopsAtItsBoundAndCountsAsComplete) {
   EXPECT_EQ(account.pages, 100);
 }
 
-TEST(TimelineStore, OwnSupersededVersionsAreRedactedOnceWithTheReasonAndOthersStay) {
+TEST(TimelineStore, OwnSupersededVersionsAreRedactedOnceWithTheReasonButTheFirstStaysBesideAnothersVersion) {
   FakeAccount account;
   const Json v{{"id", "e1"}, {"name", "alt"}};
+  const Json w{{"id", "e2"}, {"name", "allein"}};
   account.history = {
       eventRecord("$own-1", kProbeEntry, kMe, v, 1),
       eventRecord("$other-2", kProbeEntry, kOther, v, 2),
@@ -419,8 +552,10 @@ TEST(TimelineStore, OwnSupersededVersionsAreRedactedOnceWithTheReasonAndOthersSt
       eventRecord("$own-tomb", kProbeEntry, kMe, Json{{"id", "e1"}, {"deleted", true}}, 4),
       eventRecord("$l-own", kProbeList, kMe, Json{{"id", "l1"}, {"name", "Liste"}}, 5),
       eventRecord("$l-forged", kProbeList, kOther, Json{{"id", "l1"}, {"name", "gekapert"}}, 6),
+      eventRecord("$alone-1", kProbeEntry, kMe, w, 7),
+      eventRecord("$alone-2", kProbeEntry, kMe, w, 8),
   };
-  account.shown = 6;
+  account.shown = 8;
   account.refusedRedactions = {QStringLiteral("$own-3")};
   auto store = std::make_shared<ProbeRecordStore>(kRoom, account.parts());
   QSignalSpy revisions(store.get(), &plugins::TimelineRecordStore::revisionChanged);
@@ -428,13 +563,14 @@ TEST(TimelineStore, OwnSupersededVersionsAreRedactedOnceWithTheReasonAndOthersSt
   // The tombstone removes the record; another member's rewrite of the list does not count.
   EXPECT_FALSE(store->entries.contains(QStringLiteral("e1")));
   EXPECT_EQ(store->lists.value(QStringLiteral("l1"))->value("name", ""), "Liste");
+  // The own first version of e1 stays beside the other member's; e2 was the own user's alone.
   ASSERT_EQ(account.redactions.size(), 2);
   for (const auto& [eventId, reason] : account.redactions) {
-    EXPECT_TRUE(eventId == QStringLiteral("$own-1") || eventId == QStringLiteral("$own-3")) << eventId.toStdString();
+    EXPECT_TRUE(eventId == QStringLiteral("$own-3") || eventId == QStringLiteral("$alone-1")) << eventId.toStdString();
     EXPECT_EQ(reason, QStringLiteral("com.diz.plugin.cleanup"));
   }
   // The refused one is tried again at the next rebuild, the done one not.
-  EXPECT_EQ(store->cleanupSet(), QSet<QString>{QStringLiteral("$own-1")});
+  EXPECT_EQ(store->cleanupSet(), QSet<QString>{QStringLiteral("$alone-1")});
   ASSERT_TRUE(account.timeline);
   ASSERT_EQ(account.timeline.get(), store->timeline().get());
   account.timeline->applyWindow(account.window(), false);

@@ -172,7 +172,7 @@ TEST_F(TimelineStoreFlow, ALongHistoryLoadsToItsBound) {
   EXPECT_EQ(store->timeline()->messageSnapshot().size(), loaded);
 }
 
-TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVersions) {
+TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVersionsOfRecordsNoOtherWrote) {
   NativeAccount anna = NativeAccount::registerNew("anna-falt");
   NativeAccount bernd = NativeAccount::registerNew("bernd-falt");
   anna.openMirror();
@@ -209,10 +209,8 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
        Json{{"id", "L:" + annaId}, {"list_id", "L"}, {"voter", annaId}, {"wahl", "gefälscht"}});
 
   // Read before the clean-up strips the versions' contents.
-  const std::map<std::string, std::string> expected = {{eventIdOf(anna, room, "e1-anna"), annaId},
-                                                       {eventIdOf(anna, room, "e2-anna"), annaId},
-                                                       {eventIdOf(anna, room, "e3-bernd"), berndId}};
-  ASSERT_EQ(expected.size(), 3u);
+  const std::map<std::string, std::string> expected = {{eventIdOf(anna, room, "e2-anna"), annaId}};
+  ASSERT_EQ(expected.size(), 1u);
   ASSERT_EQ(expected.count(""), 0u);
 
   const std::shared_ptr<ProbeRecordStore> annas = storeOf(*a, room);
@@ -234,8 +232,9 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
   EXPECT_EQ(annas->votes.value(QStringLiteral("L")).value(q(annaId))->value("wahl", ""), "ja");
   EXPECT_EQ(annas->votes.value(QStringLiteral("L")).value(q(berndId))->value("wahl", ""), "nein");
 
-  // The clean-up: Anna's superseded e1 and e2 by Anna, Bernd's superseded e3 by Bernd, each with
-  // the reason; nobody redacts another's version, Bernd's dropped rewrite and forged vote stay.
+  // The clean-up: Anna's superseded e2 by Anna, with the reason. The first versions of e1 (Anna's)
+  // and e3 (Bernd's) stay beside the other member's, so every reader finds their owners; nobody
+  // redacts another's version, Bernd's dropped rewrite and forged vote stay.
   const auto redactions = [&] {
     std::map<std::string, std::string> by;
     for (const Json& event : stored(anna, room, "m.room.redaction"))
@@ -252,7 +251,7 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
       [&] {
         int redacted = 0;
         for (const backend::DizMessage& m : annas->timeline()->messageSnapshot()) redacted += m.isRedacted ? 1 : 0;
-        return redacted == 3;
+        return redacted == 1;
       },
       kWait));
   EXPECT_EQ(annas->describe(), bernds->describe());

@@ -3,10 +3,13 @@
 // The per-room store of lists whose children members hand out (shopping items, to-do tasks):
 // lists under their id, children under their own id, folded from the room's timeline by the
 // framework's fold. Three rules beyond the plain fold:
-// - a list's assign mode is the one its first version named (any member may send a newer
-//   version, which must not open an admin-only list);
-// - on a list in mode admin-only, a child version that changes the assignee, or brings one along
-//   from another list, takes part only when its sender has level 50 or more;
+// - a list's owner is the sender of its first version (the framework's owner rule: kept in the
+//   account's book, else read from the room's history); a version of anyone below level 50 but
+//   the owner counts only when it is no deletion and keeps the assign mode and the creator, so a
+//   member cannot open an admin-only list or delete another's list; while the owner is unknown
+//   the list counts as admin-only until a version of level 50 or more says otherwise;
+// - on a list in mode admin-only, or on one not held, a child version that changes the assignee,
+//   or brings one along from another list, takes part only when its sender has level 50 or more;
 // - a version that holds a key of the wrong type is passed over with one log line (the
 //   framework's hook), so the record keeps its last readable version.
 //
@@ -201,20 +204,23 @@ class AssignableListStore : public RoomStore {
   }
 
   void fold(const QList<backend::DizMessage>& messages) override {
-    // The power levels read once for the whole rebuild.
-    const AuthorRule levels = authorRule();
     QHash<QString, List> lists;
     const RecordGroups parents =
         plugins::withoutMalformed(groupRecordEvents(messages, m_types.parentType), readable<List>(), m_skipped);
     lists.reserve(parents.size());
+    // The power levels read once for the whole rebuild.
+    const OwnerRule owners = ownerRule(messages, m_types.parentType);
     for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-      const backend::DizMessage& newest = newestRecordEvent(it.value());
-      cleanUpSuperseded(it.value(), newest);
+      const std::optional<QString> owner = recordOwner(owners, it.key(), it.value());
+      const OwnedVersions owned = ownedListVersions(it.key(), it.value(), owner, owners.levels);
+      if (owned.versions.isEmpty()) continue;
+      const backend::DizMessage& newest = newestRecordEvent(owned.versions);
+      cleanUpSuperseded(owned.versions, newest, &it.value());
       if (isRecordDeleted(newest)) continue;
       try {
         List list = List::fromJson(*newest.content);
-        const backend::DizMessage& first = *oldestRecordVersion(it.value());
-        if (&first != &newest) list.assignMode = List::readAssignMode(*first.content);
+        list.assignMode = owned.modes.value(&newest, list.assignMode);
+        if (owner) list.createdBy = *owner;
         lists.insert(it.key(), std::move(list));
       } catch (const RecordFormatError& error) {
         logSkippedRecord(m_types.logTag, newest, error);
@@ -243,10 +249,12 @@ class AssignableListStore : public RoomStore {
       } catch (const RecordFormatError&) {
         return false;
       }
+      // A list not held (deleted, beyond the history, or with no valid version) hands out
+      // nothing to anyone below level 50 either.
       const auto list = lists.constFind(listId);
-      return list != lists.cend() && list->isAdminOnly();
+      return list == lists.cend() || list->isAdminOnly();
     };
-    assign.levelOf = levels.levelOf;
+    assign.levelOf = owners.levels.levelOf;
 
     QHash<QString, Child> children;
     const RecordGroups groups =
@@ -290,6 +298,50 @@ class AssignableListStore : public RoomStore {
       logSkippedRecord(tag, version, RecordFormatError(reason));
     };
     return rule;
+  }
+
+  struct OwnedVersions {
+    // In the order of the message list.
+    RecordVersions versions;
+    // The assign mode each taken version gives the list.
+    QHash<const backend::DizMessage*, AssignMode> modes;
+  };
+  // The versions of a list that take part: in time order, every version of its owner or of a
+  // member of level 50 or more; of anyone else a version that is no deletion and keeps the assign
+  // mode and the creator the list has by then. While the owner is unknown, or before a version of
+  // theirs took part, the list counts as admin-only. The others are passed over with one log line.
+  OwnedVersions ownedListVersions(const QString& listId, const RecordVersions& group,
+                                  const std::optional<QString>& owner, const AuthorRule& levels) {
+    RecordVersions ordered = group;
+    std::stable_sort(ordered.begin(), ordered.end(), isOlderVersion);
+    OwnedVersions owned;
+    std::optional<AssignMode> mode;
+    QSet<const backend::DizMessage*> taken;
+    for (const RecordVersion& version : ordered) {
+      const bool deleted = isRecordDeleted(*version);
+      if (levels.mayWrite(version->senderId, owner)) {
+        taken.insert(version.message);
+        if (!deleted) {
+          mode = List::readAssignMode(*version->content);
+          owned.modes.insert(version.message, *mode);
+        }
+        continue;
+      }
+      // Readable: the unreadable ones are out of the group already, tombstones are not looked into.
+      const AssignMode held = mode.value_or(AssignMode::adminOnly);
+      const bool keeps = !deleted && (!mode || List::readAssignMode(*version->content) == held) &&
+                         (!owner || recordText(*version->content, "created_by") == *owner);
+      if (!keeps) {
+        notePassedOver(*version, listId);
+        continue;
+      }
+      taken.insert(version.message);
+      owned.modes.insert(version.message, held);
+    }
+    for (const RecordVersion& version : group) {
+      if (taken.contains(version.message)) owned.versions.append(version);
+    }
+    return owned;
   }
 
   Types m_types;

@@ -66,18 +66,6 @@ QStringList textListKey(const Json& content, const char* key) {
   return list;
 }
 
-QString oldestSender(const RecordVersions& versions) {
-  if (versions.isEmpty()) return {};
-  const RecordVersion* oldest = &versions.constFirst();
-  for (const RecordVersion& version : versions) {
-    if (version.timeMs < oldest->timeMs ||
-        (version.timeMs == oldest->timeMs && version->eventId < (*oldest)->eventId)) {
-      oldest = &version;
-    }
-  }
-  return (*oldest)->senderId;
-}
-
 void logSkippedVersion(const QString& tag, const QString& eventId, const char* key) {
   log::devLog(tag, QStringLiteral("Eintrag ") + eventId + QStringLiteral(" übersprungen: ") + QString::fromLatin1(key));
 }

@@ -41,10 +41,6 @@ std::optional<QString> optionalTextKey(const Json& content, const char* key);
 // empty; present and no array: WrongKeyType.
 QStringList textListKey(const Json& content, const char* key);
 
-// The sender of the oldest version (earliest time, of equal times the smaller event id); empty
-// for no versions.
-QString oldestSender(const RecordVersions& versions);
-
 // The developer-log line of a skipped version: tag + "Eintrag " + event id + " übersprungen: "
 // + the key.
 void logSkippedVersion(const QString& tag, const QString& eventId, const char* key);

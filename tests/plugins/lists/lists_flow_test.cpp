@@ -225,11 +225,11 @@ TEST_F(ListsFlow, ListsMadeByOneMemberAreTickedByTheOtherAndEachTidiesOnlyItsOwn
   EXPECT_FALSE(annasShopping->items().value(bread.id).done);
   EXPECT_EQ(annasTodo->tasks().value(boxes.id).notes, QStringLiteral("im Keller"));
 
-  // Anna's superseded task version is redacted by her device with the reason; the versions Bernd
-  // superseded (Anna's milk and task) are Anna's too and go the same way; Bernd's own
-  // versions are newest and stay.
+  // Anna's superseded task version (her rename's predecessor) is redacted by her device with the
+  // reason; the first versions of the milk and the task stay beside Bernd's newer ones, so every
+  // reader finds their owner; Bernd's own versions are newest and stay.
   const std::string annaId = anna.credentials().userId;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(room, "m.room.redaction").size() >= 3; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(room, "m.room.redaction").size() >= 1; }, kWait));
   for (const Json& event : stored(room, "m.room.redaction")) {
     EXPECT_EQ(event.at("sender"), annaId) << event.dump();
     EXPECT_EQ(event.at("content").value("reason", ""), "com.diz.plugin.cleanup") << event.dump();

@@ -25,6 +25,7 @@
 #include "backend/state/room_state_access.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/timeline/room_timeline.h"
 #include "backend/vault/vault_envelope.h"
 #include "backend/vault/vault_ring_store.h"
 #include "plugins/agenda/agenda_service.h"
@@ -40,6 +41,7 @@
 #include "plugins/lists/polls/poll_room_store.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 #include "plugins/lists/todo/todo_room_store.h"
+#include "shared/local_id.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -465,9 +467,18 @@ class HostileTable : public PollsFlow {
               writer.token())
         .status;
   }
-  void send(const Writer& writer, const QString& type, const Json& content) {
-    http.callOk("PUT", roomPath() + "/send/" + type.toStdString() + "/t" + std::to_string(++txn), content,
-                writer.token());
+  void send(const Writer& writer, const QString& type, const Json& content) { sendEvent(writer, type, content); }
+  // The event id the server gave.
+  QString sendEvent(const Writer& writer, const QString& type, const Json& content) {
+    return q(http.callOk("PUT", roomPath() + "/send/" + type.toStdString() + "/t" + std::to_string(++txn), content,
+                         writer.token())
+                 .at("event_id")
+                 .get<std::string>());
+  }
+  void redact(const Writer& writer, const QString& eventId) {
+    http.callOk("PUT",
+                roomPath() + "/redact/" + MatrixHttp::escape(eventId.toStdString()) + "/r" + std::to_string(++txn),
+                Json::object(), writer.token());
   }
   // The state entries of the type that the user sent, as the server holds them.
   QStringList keysSentBy(const QString& type, const std::string& sender) {
@@ -699,6 +710,263 @@ TEST_F(HostileTable, AMoveThroughAListOfModeEveryoneHandsOutNothingAlsoAfterARes
     load(family);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held(family, q("x")).first == q("nur-admins"); }, kWait));
     EXPECT_EQ(held(family, q("w")), std::make_pair(q("alle"), q(mallory))) << "after a restart";
+  }
+}
+
+// The timeline records' owners: the sender of a record's first version, kept in the account's
+// book and read from the room's history. The creator's first versions are then cleared away as
+// an older client's clean-up did once another member's version was the newest; the other
+// member's versions that change a list's mode or creator, delete a list, hand out an item of an
+// admin-only list, or rewrite or delete a poll count on no start, nor on a device that never saw
+// the first versions. The own client keeps its first version beside another member's.
+TEST_F(HostileTable, TimelineRecordsKeepTheirOwnersRulesAlsoAfterARestartAndOnANewDevice) {
+  const std::string anna = pair->a.credentials().userId;
+  const std::string mallory = member.id();
+  const QString owner = q(creator.id());
+  struct ListFamily {
+    const char* name;
+    QString key;
+    QString parentType;
+    QString childType;
+    const char* titleKey;
+  };
+  const ListFamily lists[] = {
+      {"to-do", plugins::lists::kTodoFamily, plugins::lists::kTodoListType, plugins::lists::kTodoTaskType, "title"},
+      {"shopping", plugins::lists::kShoppingFamily, plugins::lists::kShoppingListType,
+       plugins::lists::kShoppingItemType, "name"},
+  };
+  struct PollFamily {
+    const char* name;
+    QString key;
+    QString type;
+  };
+  const PollFamily polls[] = {
+      {"polls", plugins::lists::kPollStoreFamily, plugins::lists::kChatPollType},
+      {"date polls", plugins::lists::kDoodleStoreFamily, plugins::lists::kDoodleType},
+  };
+  const auto storeFor = [&](const QString& family) { return storeOf<plugins::RoomStore>(*a, family, space); };
+  const auto loadAll = [&] {
+    for (const ListFamily& family : lists) runTask(storeFor(family.key)->ensureLoaded(), kWait);
+    for (const PollFamily& family : polls) runTask(storeFor(family.key)->ensureLoaded(), kWait);
+  };
+  // Anna's store of the family holds the event, redacted or not as asked.
+  const auto holds = [&](const QString& family, const QString& eventId, bool redacted) {
+    const std::shared_ptr<backend::RoomTimeline> timeline = storeFor(family)->timeline();
+    if (!timeline) return false;
+    for (const backend::DizMessage& message : timeline->messageSnapshot()) {
+      if (message.eventId == eventId) return message.isRedacted == redacted;
+    }
+    return false;
+  };
+  const auto sendSeen = [&](const Writer& writer, const QString& family, const QString& type, const Json& content) {
+    const QString eventId = sendEvent(writer, type, content);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holds(family, eventId, false); }, kWait)) << type.toStdString();
+    return eventId;
+  };
+  const auto redactSeen = [&](const Writer& writer, const QString& family, const QString& eventId) {
+    redact(writer, eventId);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holds(family, eventId, true); }, kWait)) << eventId.toStdString();
+  };
+  struct ListView {
+    bool held = false;
+    bool adminOnly = false;
+    QString createdBy;
+    QString name;
+  };
+  const auto listOf = [&](const ListFamily& family, const QString& id) {
+    ListView view;
+    if (family.key == plugins::lists::kTodoFamily) {
+      const auto store = storeOf<plugins::lists::TodoRoomStore>(*a, family.key, space);
+      const auto found = store->lists().constFind(id);
+      if (found == store->lists().cend()) return view;
+      return ListView{true, found->isAdminOnly(), found->createdBy, found->name};
+    }
+    const auto store = storeOf<plugins::lists::ShoppingRoomStore>(*a, family.key, space);
+    const auto found = store->lists().constFind(id);
+    if (found == store->lists().cend()) return view;
+    return ListView{true, found->isAdminOnly(), found->createdBy, found->name};
+  };
+  const auto assigneeOf = [&](const ListFamily& family, const QString& id) -> std::optional<QString> {
+    if (family.key == plugins::lists::kTodoFamily) {
+      const auto store = storeOf<plugins::lists::TodoRoomStore>(*a, family.key, space);
+      const auto found = store->tasks().constFind(id);
+      if (found == store->tasks().cend()) return std::nullopt;
+      return found->assignedTo;
+    }
+    const auto store = storeOf<plugins::lists::ShoppingRoomStore>(*a, family.key, space);
+    const auto found = store->items().constFind(id);
+    if (found == store->items().cend()) return std::nullopt;
+    return found->assignedTo;
+  };
+  struct PollView {
+    bool held = false;
+    QString title;
+    QString owner;
+  };
+  const auto pollOf = [&](const PollFamily& family, const QString& id) {
+    PollView view;
+    if (family.key == plugins::lists::kPollStoreFamily) {
+      const auto store = storeOf<PollRoomStore>(*a, family.key, space);
+      if (const std::optional<plugins::lists::ChatPoll> poll = store->poll(id)) {
+        view = {true, poll->question, store->creatorOf(id)};
+      }
+      return view;
+    }
+    const auto store = storeOf<DoodleRoomStore>(*a, family.key, space);
+    if (const std::optional<plugins::lists::Doodle> doodle = store->doodle(id)) {
+      view = {true, doodle->title, store->creatorOf(id)};
+    }
+    return view;
+  };
+  const auto list = [](const QString& id, const char* name, const char* mode, const std::string& by) {
+    return Json{{"id", id.toStdString()}, {"name", name}, {"assign_mode", mode}, {"created_by", by}, {"created_at", 1}};
+  };
+  const auto child = [](const ListFamily& family, const char* id, const QString& listId, const std::string& to) {
+    return Json{{"id", id},
+                {"list_id", listId.toStdString()},
+                {family.titleKey, "Kochen"},
+                {"assigned_to", to},
+                {"created_by", to},
+                {"created_at", 2}};
+  };
+  const auto pollContent = [](const PollFamily& family, const QString& id, const char* title, const std::string& by,
+                              bool closed) {
+    if (family.key == plugins::lists::kPollStoreFamily) {
+      plugins::lists::ChatPoll poll;
+      poll.id = id;
+      poll.question = q(title);
+      poll.options = {q("Samstag"), q("Sonntag")};
+      poll.creator = q(by);
+      poll.createdAtMicros = 1'900'000'000'000'000;
+      poll.closed = closed;
+      return poll.toJson();
+    }
+    plugins::lists::Doodle doodle;
+    doodle.id = id;
+    doodle.title = q(title);
+    doodle.creator = q(by);
+    doodle.createdAtMicros = 1'900'000'000'000'000;
+    doodle.closed = closed;
+    return doodle.toJson();
+  };
+  const auto tombstone = [](const QString& id) { return Json{{"id", id.toStdString()}, {"deleted", true}}; };
+  auto newId = [n = 0](const char* prefix) mutable {
+    const qint64 micros = QDateTime::currentMSecsSinceEpoch() * 1000 + ++n;
+    return prefix ? plugins::newRecordId(q(prefix), micros) : shared::localIdFrom(micros, n);
+  };
+
+  loadAll();
+  std::map<QString, QString> adminOnlyList;
+  std::map<QString, QString> otherList;
+  std::map<QString, QString> annasList;
+  std::map<QString, QString> annasFirst;
+  for (const ListFamily& family : lists) {
+    SCOPED_TRACE(family.name);
+    const QString l1 = adminOnlyList[family.key] = newId("list");
+    const QString l2 = otherList[family.key] = newId("list");
+    const QString first =
+        sendSeen(creator, family.key, family.parentType, list(l1, "Nur Admins", "admin_only", owner.toStdString()));
+    sendSeen(creator, family.key, family.parentType, list(l2, "Zweite", "everyone", owner.toStdString()));
+    // A forged rewrite of the list's mode and creator, after which the creator's older client
+    // cleared his first version away.
+    sendSeen(member, family.key, family.parentType, list(l1, "Gekapert", "everyone", mallory));
+    redactSeen(creator, family.key, first);
+    // The assign bypass and a forged deletion.
+    sendSeen(member, family.key, family.childType, child(family, "c1", l1, mallory));
+    sendSeen(member, family.key, family.parentType, tombstone(l2));
+
+    // Anna's own list, renamed by the other member: her first version stays.
+    QString mine;
+    if (family.key == plugins::lists::kTodoFamily) {
+      mine = runTask(storeOf<plugins::lists::TodoRoomStore>(*a, family.key, space)
+                         ->createList(plugins::lists::TodoAssignMode::adminOnly, q("Annas Liste")),
+                     kWait)
+                 .id;
+    } else {
+      mine = runTask(storeOf<plugins::lists::ShoppingRoomStore>(*a, family.key, space)
+                         ->createList(plugins::lists::ShoppingAssignMode::adminOnly, q("Annas Liste")),
+                     kWait)
+                 .id;
+    }
+    annasList[family.key] = mine;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (const backend::DizMessage& message : storeFor(family.key)->timeline()->messageSnapshot()) {
+            if (message.eventType == family.parentType && message.senderId == q(anna) && message.isConfirmed() &&
+                message.content->value("id", std::string()) == mine.toStdString()) {
+              annasFirst[family.key] = message.eventId;
+              return true;
+            }
+          }
+          return false;
+        },
+        kWait));
+    sendSeen(member, family.key, family.parentType, list(mine, "Umbenannt", "admin_only", anna));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listOf(family, mine).name == q("Umbenannt"); }, kWait));
+    EXPECT_FALSE(storeFor(family.key)->cleanupSet().contains(annasFirst[family.key])) << "the own first version";
+  }
+  std::map<QString, QString> rewritten;
+  std::map<QString, QString> deleted;
+  for (const PollFamily& family : polls) {
+    SCOPED_TRACE(family.name);
+    const QString p1 = rewritten[family.key] = newId(nullptr);
+    const QString p2 = deleted[family.key] = newId(nullptr);
+    QStringList firsts;
+    for (const QString& id : {p1, p2}) {
+      firsts.append(
+          sendSeen(creator, family.key, family.type, pollContent(family, id, "Grillen", creator.id(), false)));
+      sendSeen(member, family.key, family.type, pollContent(family, id, "Gefälscht", mallory, false));
+      // The manager closes it; the creator's older client then cleared his first version away.
+      sendSeen(manager, family.key, family.type, pollContent(family, id, "Grillen", creator.id(), true));
+    }
+    for (const QString& first : firsts) redactSeen(creator, family.key, first);
+    sendSeen(member, family.key, family.type, pollContent(family, p1, "Gefälscht", mallory, false));
+    sendSeen(member, family.key, family.type, tombstone(p2));
+  }
+
+  const auto check = [&](const char* when, bool ownersKnown) {
+    SCOPED_TRACE(when);
+    for (const ListFamily& family : lists) {
+      SCOPED_TRACE(family.name);
+      const ListView l1 = listOf(family, adminOnlyList[family.key]);
+      EXPECT_TRUE(!l1.held || l1.adminOnly) << "a forged rewrite of the mode";
+      if (l1.held && ownersKnown) {
+        EXPECT_EQ(l1.createdBy, owner) << "a forged rewrite of the creator";
+      }
+      EXPECT_NE(assigneeOf(family, q("c1")).value_or(QString()), q(mallory)) << "the assign bypass";
+      EXPECT_TRUE(listOf(family, otherList[family.key]).held) << "a forged deletion";
+      EXPECT_EQ(listOf(family, annasList[family.key]).name, q("Umbenannt")) << "another member may rename";
+    }
+    for (const PollFamily& family : polls) {
+      SCOPED_TRACE(family.name);
+      const PollView p1 = pollOf(family, rewritten[family.key]);
+      ASSERT_TRUE(p1.held);
+      EXPECT_EQ(p1.title, q("Grillen")) << "a forged rewrite";
+      EXPECT_EQ(p1.owner, ownersKnown ? owner : QString());
+      EXPECT_TRUE(pollOf(family, deleted[family.key]).held) << "a forged deletion";
+    }
+  };
+  check("while running", true);
+
+  ASSERT_NO_FATAL_FAILURE(restart());
+  loadAll();
+  check("after a restart", true);
+  // The first version Anna's client kept is on the server still.
+  for (const ListFamily& family : lists) {
+    const Json kept =
+        http.callOk("GET", roomPath() + "/event/" + MatrixHttp::escape(annasFirst[family.key].toStdString()), nullptr,
+                    pair->a.token());
+    EXPECT_EQ(kept.value("content", Json::object()).value("id", std::string()), annasList[family.key].toStdString())
+        << family.name;
+  }
+
+  // A device that never saw the first versions: where they are gone the owners are unknown, so
+  // only members of level 50 or more change what the owner alone may.
+  ASSERT_NO_FATAL_FAILURE(newDevice());
+  loadAll();
+  check("on a new device", false);
+  for (const ListFamily& family : lists) {
+    EXPECT_TRUE(listOf(family, adminOnlyList[family.key]).held) << family.name;
   }
 }
 

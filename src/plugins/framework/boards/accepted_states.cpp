@@ -2,27 +2,15 @@
 
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
-#include "backend/composition/account_graph.h"
-#include "backend/mirror/mirror_service.h"
 #include "backend/vault/vault_envelope.h"
 #include "base/text.h"
 #include "log/dev_log.h"
-#include "shared/user_prefs.h"
 
 #include <QTimer>
 
 #include <utility>
 
 namespace diz::plugins {
-
-OwnerBook accountOwnerBook(backend::AccountGraph& graph, const QString& kind) {
-  backend::MirrorService* mirror = &graph.mirrorService();
-  const QString base = QStringLiteral("plugin_record_owners_") + kind;
-  return {graph.stringListPrefs(), [mirror, base] {
-            const std::optional<QString> user = mirror->userId();
-            return user && !user->isEmpty() ? shared::perAccountKey(base, *user) : QString();
-          }};
-}
 
 QString creatorNamedBy(const Json& content, const char* key) {
   if (!content.is_object()) return {};
@@ -210,35 +198,11 @@ void AcceptedStates::noteRefused(const QString& roomId, const QString& stateKey,
 }
 
 std::optional<QString> AcceptedStates::bookedOwner(const QString& roomId, const QString& stateKey) {
-  const QString key = m_book.key ? m_book.key() : QString();
-  if (key.isEmpty() || !m_book.prefs.isConnected()) return std::nullopt;
-  if (key != m_bookKey) {
-    m_bookKey = key;
-    m_booked.clear();
-    try {
-      for (const QString& line : m_book.prefs.read(key)) {
-        const qsizetype first = line.indexOf(QLatin1Char('|'));
-        const qsizetype last = line.lastIndexOf(QLatin1Char('|'));
-        if (first <= 0 || last <= first) continue;
-        m_booked.insert(line.left(last), line.mid(last + 1));
-      }
-    } catch (...) {
-      log::devLog(QStringLiteral("Plugin"), QStringLiteral("Urheber nicht lesbar: ") + key);
-    }
-  }
-  const auto found = m_booked.constFind(roomId + QLatin1Char('|') + stateKey);
-  return found == m_booked.cend() ? std::nullopt : std::optional<QString>(*found);
+  return m_owners.owner(roomId, stateKey);
 }
 
 void AcceptedStates::bookOwner(const QString& roomId, const QString& stateKey, const QString& owner) {
-  if (m_bookKey.isEmpty() || !m_book.prefs.isConnected()) return;
-  const QString record = roomId + QLatin1Char('|') + stateKey;
-  m_booked.insert(record, owner);
-  try {
-    m_book.prefs.appendOnce(m_bookKey, record + QLatin1Char('|') + owner);
-  } catch (...) {
-    log::devLog(QStringLiteral("Plugin"), QStringLiteral("Urheber nicht gespeichert: ") + record);
-  }
+  m_owners.keep(roomId, stateKey, owner);
 }
 
 std::optional<QString> AcceptedStates::creatorOf(const QString& roomId, const QString& stateKey) const {

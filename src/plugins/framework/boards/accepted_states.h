@@ -14,9 +14,9 @@
 // record rolls back to what the state holds.
 
 #include "backend/base/json.h"
-#include "backend/base/string_list_prefs.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_content_map.h"
+#include "plugins/framework/history/owner_book.h"
 
 #include <QCoroTask>
 
@@ -29,20 +29,7 @@
 #include <memory>
 #include <optional>
 
-namespace diz::backend {
-class AccountGraph;
-}  // namespace diz::backend
-
 namespace diz::plugins {
-
-// Where the owners of one kind of record are kept beyond a run: a string list of the account's
-// preferences, one "room id|state key|owner" line per record. Without a list (or without the
-// key's account) nothing is kept.
-struct OwnerBook {
-  backend::StringListPrefs prefs;
-  // The list's key; empty while the account is not known.
-  std::function<QString()> key;
-};
 
 // Where the owners of a room's records are read from: the room's state log (oldest first), each
 // member's power level, the own user, and whom to tell when the history taught something (the
@@ -59,7 +46,7 @@ class AcceptedStates {
  public:
   AcceptedStates() = default;
   explicit AcceptedStates(OwnerBook book, RecordHistory history = {}, QString type = {})
-      : m_book(std::move(book)), m_history(std::move(history)), m_type(std::move(type)) {}
+      : m_owners(std::move(book)), m_history(std::move(history)), m_type(std::move(type)) {}
   AcceptedStates(const AcceptedStates&) = delete;
   AcceptedStates& operator=(const AcceptedStates&) = delete;
 
@@ -108,24 +95,17 @@ class AcceptedStates {
   std::optional<QString> bookedOwner(const QString& roomId, const QString& stateKey);
   void bookOwner(const QString& roomId, const QString& stateKey, const QString& owner);
 
-  OwnerBook m_book;
+  OwnerLedger m_owners;
   RecordHistory m_history;
   QString m_type;
   QHash<QString, RoomHistory> m_histories;
   // Gone with this object: a history read that ends later touches nothing.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-  // The book's key when it was read, and its lines (room id|state key → owner).
-  QString m_bookKey;
-  QHash<QString, QString> m_booked;
 
   // room id → (state key → kept version)
   QHash<QString, QHash<QString, Kept>> m_kept;
   QSet<QString> m_noted;
 };
-
-// The account's book for one kind of record ("plugin_record_owners_" + kind + "_" + user id),
-// over the graph's string-list preferences and the mirror's user id.
-OwnerBook accountOwnerBook(backend::AccountGraph& graph, const QString& kind);
 
 // The text under the key, "" when missing or not a text.
 QString creatorNamedBy(const Json& content, const char* key);

@@ -51,6 +51,7 @@ TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const Acco
   };
   parts.isOwnAdmin = [rooms](const QString& roomId) { return rooms->isAdmin(roomId); };
   parts.clock = graph.clock();
+  parts.owners = accountOwnerBook(graph, QStringLiteral("timeline"));
   parts.releaseStoredMedia = options.releaseStoredMedia;
   parts.storage =
       StorageBackfillParts{options.preferences, options.reportStoredMedia, std::make_shared<StorageBackfillTracker>()};

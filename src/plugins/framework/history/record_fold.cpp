@@ -4,6 +4,7 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace diz::plugins {
@@ -69,11 +70,19 @@ bool isRecordDeleted(const DizMessage& message) {
 }
 
 RecordVersions supersededOwnEvents(const RecordVersions& versions, const DizMessage& newest,
-                                   const std::optional<QString>& ownUserId) {
+                                   const std::optional<QString>& ownUserId, const RecordVersions* group) {
   RecordVersions own;
   if (!newest.isConfirmed() || !ownUserId) return own;
+  const RecordVersions& whole = group ? *group : versions;
+  const DizMessage* first = nullptr;
+  if (!whole.isEmpty()) {
+    const bool shared = std::any_of(whole.cbegin(), whole.cend(),
+                                    [&](const RecordVersion& version) { return version->senderId != *ownUserId; });
+    if (shared) first = oldestRecordVersion(whole).message;
+  }
   for (const RecordVersion& version : versions) {
     if (version->eventId == newest.eventId || version->isRedacted || !version->isConfirmed()) continue;
+    if (first && version->eventId == first->eventId) continue;
     if (version->senderId == *ownUserId) own.append(version);
   }
   return own;
@@ -96,43 +105,82 @@ RecordFilter voterFilter(const char* parentKey) {
   };
 }
 
-namespace {
-
-// Earlier time first; of equal times the smaller event id.
-bool isOlder(const RecordVersion& a, const RecordVersion& b) {
+bool isOlderVersion(const RecordVersion& a, const RecordVersion& b) {
   if (a.timeMs != b.timeMs) return a.timeMs < b.timeMs;
   return a->eventId < b->eventId;
 }
 
-}  // namespace
-
 const RecordVersion& oldestRecordVersion(const RecordVersions& versions) {
   const RecordVersion* oldest = &versions.constFirst();
   for (const RecordVersion& version : versions) {
-    if (isOlder(version, *oldest)) oldest = &version;
+    if (isOlderVersion(version, *oldest)) oldest = &version;
   }
   return *oldest;
 }
 
-RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& rule) {
-  if (versions.isEmpty()) return versions;
-  const QString& creator = oldestRecordVersion(versions)->senderId;
+RecordVersions authorVersions(const RecordVersions& versions, const std::optional<QString>& owner,
+                              const AuthorRule& rule) {
   RecordVersions kept;
   kept.reserve(versions.size());
-  QHash<QString, bool> mayEdit;
+  QHash<QString, bool> mayWrite;
   for (const RecordVersion& version : versions) {
-    if (version->senderId == creator) {
-      kept.append(version);
-      continue;
-    }
-    auto it = mayEdit.find(version->senderId);
-    if (it == mayEdit.end()) {
-      const qint64 level = rule.levelOf ? rule.levelOf(version->senderId) : 0;
-      it = mayEdit.insert(version->senderId, level >= AuthorRule::kEditorLevel);
-    }
+    auto it = mayWrite.find(version->senderId);
+    if (it == mayWrite.end()) it = mayWrite.insert(version->senderId, rule.mayWrite(version->senderId, owner));
     if (it.value()) kept.append(version);
   }
   return kept;
+}
+
+TypeHistory typeHistoryOf(const QList<DizMessage>& messages, const QString& type, bool reachesStart) {
+  TypeHistory history;
+  history.reachesStart = reachesStart;
+  static const QString encrypted = QStringLiteral("m.room.encrypted");
+  for (const DizMessage& message : messages) {
+    if (message.isRedacted && (message.eventType == type || message.eventType == encrypted)) {
+      history.redacted.append(recordVersionOf(message));
+    }
+  }
+  return history;
+}
+
+std::optional<qint64> recordIdTimeMs(const QString& recordId) {
+  // From 2001 to 2286 in microseconds: 16 decimal digits, 10 or 11 in base 36.
+  constexpr qint64 kEarliest = 1'000'000'000'000'000LL;
+  constexpr qint64 kLatest = 9'999'999'999'999'999LL;
+  const auto inRange = [&](qint64 micros) -> std::optional<qint64> {
+    if (micros < kEarliest || micros > kLatest) return std::nullopt;
+    return micros / 1000;
+  };
+  const qsizetype last = recordId.lastIndexOf(QLatin1Char('_'));
+  if (last >= 0) {
+    bool ok = false;
+    const QStringView tail = QStringView(recordId).mid(last + 1);
+    const qint64 decimal = tail.size() == 16 ? tail.toLongLong(&ok, 10) : 0;
+    if (ok) return inRange(decimal);
+  }
+  const qsizetype first = recordId.indexOf(QLatin1Char('_'));
+  if (first > 0 && recordId.size() - first - 1 == 4) {
+    bool ok = false;
+    const qint64 base36 = QStringView(recordId).first(first).toLongLong(&ok, 36);
+    if (ok) return inRange(base36);
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> founderOf(const QString& recordId, const RecordVersions& versions, const TypeHistory& history) {
+  if (versions.isEmpty()) return std::nullopt;
+  const RecordVersion& first = oldestRecordVersion(versions);
+  if (isRecordDeleted(*first)) return std::nullopt;
+  const std::optional<qint64> idTime = recordIdTimeMs(recordId);
+  for (const RecordVersion& cleared : history.redacted) {
+    if (cleared->senderId == first->senderId || !isOlderVersion(cleared, first)) continue;
+    if (idTime && cleared.timeMs < *idTime - kFirstVersionSlackMs) continue;
+    return std::nullopt;
+  }
+  if (!history.reachesStart && (!idTime || std::abs(first.timeMs - *idTime) > kFirstVersionSlackMs)) {
+    return std::nullopt;
+  }
+  return first->senderId;
 }
 
 RecordGroups withoutMalformed(RecordGroups groups, const MalformedRule& rule, QSet<QString>& noted) {
@@ -157,7 +205,7 @@ RecordGroups withoutMalformed(RecordGroups groups, const MalformedRule& rule, QS
 
 RecordVersions assignVersions(const RecordVersions& versions, const AssignRule& rule) {
   RecordVersions ordered = versions;
-  std::stable_sort(ordered.begin(), ordered.end(), isOlder);
+  std::stable_sort(ordered.begin(), ordered.end(), isOlderVersion);
   RecordVersions kept;
   kept.reserve(ordered.size());
   QString assignee;

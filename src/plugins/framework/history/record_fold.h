@@ -26,6 +26,8 @@ struct RecordVersion {
 
   const backend::DizMessage* operator->() const { return message; }
   const backend::DizMessage& operator*() const { return *message; }
+  // The same message.
+  bool operator==(const RecordVersion& other) const { return message == other.message; }
 };
 RecordVersion recordVersionOf(const backend::DizMessage& message);
 
@@ -60,9 +62,12 @@ const backend::DizMessage& newestRecordEvent(const RecordVersions& versions);
 bool isRecordDeleted(const backend::DizMessage& message);
 
 // The own user's versions other than the newest (by event id) that are not redacted and no longer
-// being sent; nothing while the newest is still being sent or the own user id is unknown.
+// being sent; nothing while the newest is still being sent or the own user id is unknown. While
+// another member has a version in the record's `group` (all its versions; by default `versions`),
+// the group's oldest version stays: it names the record's owner to every client that reads the
+// history later.
 RecordVersions supersededOwnEvents(const RecordVersions& versions, const backend::DizMessage& newest,
-                                   const std::optional<QString>& ownUserId);
+                                   const std::optional<QString>& ownUserId, const RecordVersions* group = nullptr);
 
 // Poll votes and date-poll answers: parent id + ":" + voter.
 QString voterRecordId(const QString& parentId, const QString& userId);
@@ -70,16 +75,52 @@ QString voterRecordId(const QString& parentId, const QString& userId);
 // the parent named under `parentKey` ("poll_id", "doodle_id") joined by ":" to the sender.
 RecordFilter voterFilter(const char* parentKey);
 
-// Who may write versions of a record: its creator (the sender of its oldest version: earliest
-// time, of equal times the smaller event id) and members of level 50 or more. Versions of anyone
-// else are dropped, tombstones included, before the newest is chosen. The families say where it
-// applies; without it any member could rewrite another's record.
+// Who may write versions of a record: its owner (the sender of its first version, see ownerOf
+// below) and members of level 50 or more; while the owner is unknown only the latter. Versions of
+// anyone else are dropped, tombstones included, before the newest is chosen. The families say
+// where it applies; without it any member could rewrite another's record.
 struct AuthorRule {
   static constexpr qint64 kEditorLevel = 50;
   // The sender's power level in the record's room.
   std::function<qint64(const QString& userId)> levelOf;
+
+  // The owner, or a sender of level 50 or more.
+  bool mayWrite(const QString& sender, const std::optional<QString>& owner) const {
+    if (owner && !owner->isEmpty() && sender == *owner) return true;
+    return levelOf && levelOf(sender) >= kEditorLevel;
+  }
 };
-RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& rule);
+RecordVersions authorVersions(const RecordVersions& versions, const std::optional<QString>& owner,
+                              const AuthorRule& rule);
+
+// What a fold knows of a type's history beyond the live versions: the redacted events that may
+// have been versions of the type (their sender and time stay; a redacted encrypted event keeps no
+// type of its own) and whether the loaded history reaches the room's start.
+struct TypeHistory {
+  RecordVersions redacted;
+  bool reachesStart = false;
+};
+TypeHistory typeHistoryOf(const QList<backend::DizMessage>& messages, const QString& type, bool reachesStart);
+
+// The time a record id names, in milliseconds since the epoch: the lists' ids (a prefix, "_" and
+// microseconds in decimal) and the local ids of the polls (microseconds in base 36, "_" and four
+// hex digits). None for any other form.
+std::optional<qint64> recordIdTimeMs(const QString& recordId);
+
+// How far the send of a record's first version may lie from the time its id names: the clocks of
+// a device and of its server differ.
+inline constexpr qint64 kFirstVersionSlackMs = 10LL * 60 * 1000;
+
+// The sender of the record's first version, when the history shows that version: the record's
+// oldest version (`versions` is its whole group) is no tombstone; no redacted event of another
+// sender lies before it (from the slack before its id's time on, when the id names one), which
+// could have been the real first version that a client cleared away; and the history reaches the
+// room's start, or that version was sent within the slack of its id's time. None otherwise: the
+// owner is unknown.
+std::optional<QString> founderOf(const QString& recordId, const RecordVersions& versions, const TypeHistory& history);
+
+// Earlier time first; of equal times the smaller event id.
+bool isOlderVersion(const RecordVersion& a, const RecordVersion& b);
 
 // The record's oldest version: earliest time, of equal times the smaller event id. `versions` is
 // not empty. Its sender is the record's creator.

@@ -21,10 +21,10 @@ struct TimelineRecordStore::Loading {
 };
 
 TimelineRecordStore::TimelineRecordStore(QString roomId, TimelineStoreParts parts, TimelineStoreOptions options)
-    : m_roomId(std::move(roomId)), m_parts(std::move(parts)), m_options(std::move(options)) {}
+    : m_roomId(std::move(roomId)), m_parts(std::move(parts)), m_options(std::move(options)), m_owners(m_parts.owners) {}
 
 TimelineRecordStore::TimelineRecordStore(RoomLookup lookup, TimelineStoreParts parts, TimelineStoreOptions options)
-    : m_lookup(std::move(lookup)), m_parts(std::move(parts)), m_options(std::move(options)) {}
+    : m_lookup(std::move(lookup)), m_parts(std::move(parts)), m_options(std::move(options)), m_owners(m_parts.owners) {}
 
 TimelineRecordStore::~TimelineRecordStore() { QObject::disconnect(m_subscription); }
 
@@ -144,6 +144,8 @@ void TimelineRecordStore::rebuild() {
   m_rebuildQueued = false;
   if (!m_timeline) return;
   fold(m_timeline->messageSnapshot());
+  // The owners the fold met first, written once.
+  m_owners.flush();
   bumpRevision();
 }
 
@@ -163,17 +165,55 @@ void TimelineRecordStore::dispose() {
 }
 
 QHash<QString, const DizMessage*> TimelineRecordStore::liveRecords(const RecordGroups& groups,
-                                                                   const std::optional<AuthorRule>& rule) {
+                                                                   const std::optional<OwnerRule>& rule,
+                                                                   QHash<QString, QString>* owners) {
   QHash<QString, const DizMessage*> live;
   live.reserve(groups.size());
   for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-    const RecordVersions versions = rule ? authorVersions(it.value(), *rule) : it.value();
+    const RecordVersions& group = it.value();
+    RecordVersions versions = group;
+    std::optional<QString> owner;
+    if (rule) {
+      owner = recordOwner(*rule, it.key(), group);
+      versions = authorVersions(group, owner, rule->levels);
+      if (versions.size() != group.size()) {
+        for (const RecordVersion& version : group) {
+          if (!versions.contains(version)) notePassedOver(*version, it.key());
+        }
+      }
+    }
     if (versions.isEmpty()) continue;
+    if (owners) owners->insert(it.key(), owner.value_or(QString()));
     const DizMessage& newest = newestRecordEvent(versions);
-    cleanUpSuperseded(versions, newest);
+    cleanUpSuperseded(versions, newest, &group);
     if (!isRecordDeleted(newest)) live.insert(it.key(), &newest);
   }
   return live;
+}
+
+TimelineRecordStore::OwnerRule TimelineRecordStore::ownerRule(const QList<DizMessage>& messages,
+                                                              const QString& type) const {
+  // Without more to page in, the loaded history starts where the room does.
+  const bool reachesStart = m_timeline && !m_timeline->hasMore();
+  return {type, typeHistoryOf(messages, type, reachesStart), authorRule()};
+}
+
+std::optional<QString> TimelineRecordStore::recordOwner(const OwnerRule& rule, const QString& recordId,
+                                                        const RecordVersions& group) {
+  const QString key = rule.type + QLatin1Char('|') + recordId;
+  if (std::optional<QString> kept = m_owners.owner(m_roomId, key)) return kept;
+  std::optional<QString> founder = founderOf(recordId, group, rule.history);
+  // The own new record is the own user's at once; it is kept once the server took it.
+  if (founder && oldestRecordVersion(group)->isConfirmed()) m_owners.keepLater(m_roomId, key, *founder);
+  return founder;
+}
+
+void TimelineRecordStore::notePassedOver(const DizMessage& version, const QString& recordId) {
+  if (m_passedOver.contains(version.eventId)) return;
+  m_passedOver.insert(version.eventId);
+  log::devLog(QStringLiteral("Plugin"), QStringLiteral("Version von ") + version.senderId + QStringLiteral(" für ") +
+                                            recordId + QStringLiteral(" in ") + m_roomId +
+                                            QStringLiteral(" übergangen"));
 }
 
 AuthorRule TimelineRecordStore::authorRule() const {
@@ -190,9 +230,10 @@ AuthorRule TimelineRecordStore::authorRule() const {
   return rule;
 }
 
-void TimelineRecordStore::cleanUpSuperseded(const RecordVersions& versions, const DizMessage& newest) {
+void TimelineRecordStore::cleanUpSuperseded(const RecordVersions& versions, const DizMessage& newest,
+                                            const RecordVersions* group) {
   if (!m_parts.ownUserId || !m_parts.redact) return;
-  for (const RecordVersion& version : supersededOwnEvents(versions, newest, m_parts.ownUserId())) {
+  for (const RecordVersion& version : supersededOwnEvents(versions, newest, m_parts.ownUserId(), group)) {
     if (m_cleanupSet.contains(version->eventId)) continue;
     m_cleanupSet.insert(version->eventId);
     m_redactionQueue.append(version->eventId);

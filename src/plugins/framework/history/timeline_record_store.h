@@ -14,6 +14,7 @@
 #include "backend/base/diz_message.h"
 #include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
+#include "plugins/framework/history/owner_book.h"
 #include "plugins/framework/history/record_fold.h"
 #include "plugins/framework/history/storage_backfill.h"
 
@@ -67,6 +68,8 @@ struct TimelineStoreParts {
   std::function<QCoro::Task<void>(QUrl mediaUri)> releaseStoredMedia;
   // The storage back-fill of attachments (the device's preferences and the booking).
   StorageBackfillParts storage;
+  // Where the owners of the records are kept beyond a run; empty: for the run only.
+  OwnerBook owners;
 };
 
 // What tells one family's store from another's.
@@ -129,10 +132,28 @@ class TimelineRecordStore : public QObject {
   // The family's records from the messages (newest first), built on the helpers below.
   virtual void fold(const QList<backend::DizMessage>& messages) = 0;
 
-  // Per record of the groups: the newest version (after the author rule, when given), the
-  // clean-up of the own superseded versions, and the newest version when it is no tombstone.
+  // The owner rule of one record type in this store's room: the type's history (for the owners)
+  // and the members' levels, read once for the rule's life.
+  struct OwnerRule {
+    QString type;
+    TypeHistory history;
+    AuthorRule levels;
+  };
+  OwnerRule ownerRule(const QList<backend::DizMessage>& messages, const QString& type) const;
+
+  // Per record of the groups: the newest version (with a rule: of the versions its owner or a
+  // member of level 50 or more wrote), the clean-up of the own superseded versions, and the newest
+  // version when it is no tombstone. With a rule, `owners` takes the owner of each record that
+  // has a version left (empty while unknown), and each dropped version is logged once.
   QHash<QString, const backend::DizMessage*> liveRecords(const RecordGroups& groups,
-                                                         const std::optional<AuthorRule>& rule = std::nullopt);
+                                                         const std::optional<OwnerRule>& rule = std::nullopt,
+                                                         QHash<QString, QString>* owners = nullptr);
+  // The record's owner: the one kept in the account's book, else the sender of its first version
+  // as the room's history shows it (`founderOf`; kept in the book once that version is
+  // confirmed; written after the fold). None while the history does not show it.
+  std::optional<QString> recordOwner(const OwnerRule& rule, const QString& recordId, const RecordVersions& group);
+  // One developer-log line per version passed over by an owner rule.
+  void notePassedOver(const backend::DizMessage& version, const QString& recordId);
   // The author rule of this store's room; the power levels are read once for the rule's life.
   AuthorRule authorRule() const;
   // The revision raised by one without a fold (the local writes of the list stores).
@@ -140,7 +161,9 @@ class TimelineRecordStore : public QObject {
   // Queues the redaction of each own superseded version not yet in the cleanup set. The queued
   // redactions run one after another in the background (a first load may find many), in the
   // order they were queued.
-  void cleanUpSuperseded(const RecordVersions& versions, const backend::DizMessage& newest);
+  // `group`: all versions of the record, whose oldest stays while another member has one there.
+  void cleanUpSuperseded(const RecordVersions& versions, const backend::DizMessage& newest,
+                         const RecordVersions* group = nullptr);
   // Once per store: deletes the given attachments one after another without waiting, each with
   // its record message (deleteRecordWithAttachment); a failure is ignored and the next follows.
   void deleteOrphanedNoteAttachments(QList<backend::DizMessage> orphans);
@@ -175,6 +198,9 @@ class TimelineRecordStore : public QObject {
   bool m_orphanCleanupStarted = false;
   bool m_rebuildQueued = false;
   QList<QString> m_redactionQueue;
+  OwnerLedger m_owners;
+  // The versions an owner rule passed over, logged once each.
+  QSet<QString> m_passedOver;
   bool m_redacting = false;
   std::shared_ptr<Loading> m_loading;
   backend::LifetimeToken m_lifetime{"TimelineRecordStore"};

@@ -29,12 +29,12 @@ void DoodleRoomStore::fold(const QList<backend::DizMessage>& messages) {
                                                      [now](const Json& content) { Doodle::fromJson(content, now); });
   QHash<QString, Doodle> doodles;
   QHash<QString, QString> creators;
-  const QHash<QString, const backend::DizMessage*> live = liveRecords(doodleGroups, authorRule());
+  const QHash<QString, const backend::DizMessage*> live =
+      liveRecords(doodleGroups, ownerRule(messages, kDoodleType), &creators);
   for (auto it = live.cbegin(); it != live.cend(); ++it) {
     Doodle doodle = Doodle::fromJson(*it.value()->content, now);
     doodle.id = it.key();
     doodles.insert(it.key(), doodle);
-    creators.insert(it.key(), oldestSender(doodleGroups.value(it.key())));
   }
   const RecordGroups answerGroups =
       withoutMalformed(groupRecordEvents(messages, kDoodleAnswerType, "id", voterFilter("doodle_id")), kDoodleTag,

@@ -1,9 +1,9 @@
 #pragma once
 
 // The per-room store of a chat's date polls: folds "com.diz.doodle.doodle" (versions only from
-// the poll's creator, the sender of its oldest version, or members of level 50 or more) and
-// "com.diz.doodle.answer" (each member's own answers alone), and sends the writes as item events
-// that come back through the timeline.
+// the poll's owner, the sender of its first version as the account's book or the room's history
+// names it, or members of level 50 or more) and "com.diz.doodle.answer" (each member's own answers alone), and sends
+// the writes as item events that come back through the timeline.
 
 #include "plugins/framework/history/room_store.h"
 #include "plugins/lists/date_polls/doodle.h"
@@ -39,8 +39,9 @@ class DoodleRoomStore : public RoomStore {
   DoodleTally tallyOf(const Doodle& doodle) const;
   // The decided slot when set, else the best date.
   std::optional<int> highlightedSlotOf(const Doodle& doodle) const;
-  // The poll's creator (the sender of its oldest version) or the own level 50 or more.
+  // The poll's owner (the sender of its first version) or the own level 50 or more.
   bool canManage(const Doodle& doodle) const;
+  // The sender of the poll's first version; empty for a poll not held or while unknown.
   QString creatorOf(const QString& doodleId) const { return m_creators.value(doodleId); }
 
   QCoro::Task<Doodle> createDoodle(QList<DoodleSlot> dateSlots, QString title);

@@ -20,7 +20,8 @@ struct ChatPoll {
   QString id;
   QString question;
   QStringList options;
-  // The creator the content names; who may manage the poll is the sender of its oldest version.
+  // The creator the content names; who may manage the poll is its owner, the sender of its first
+  // version.
   QString creator;
   // Microseconds since the epoch, so a version read and written again keeps its time.
   qint64 createdAtMicros = 0;

@@ -38,12 +38,12 @@ void PollRoomStore::fold(const QList<backend::DizMessage>& messages) {
                                                    [now](const Json& content) { ChatPoll::fromJson(content, now); });
   QHash<QString, ChatPoll> polls;
   QHash<QString, QString> creators;
-  const QHash<QString, const backend::DizMessage*> livePolls = liveRecords(pollGroups, authorRule());
+  const QHash<QString, const backend::DizMessage*> livePolls =
+      liveRecords(pollGroups, ownerRule(messages, kChatPollType), &creators);
   for (auto it = livePolls.cbegin(); it != livePolls.cend(); ++it) {
     ChatPoll poll = ChatPoll::fromJson(*it.value()->content, now);
     poll.id = it.key();
     polls.insert(it.key(), poll);
-    creators.insert(it.key(), oldestSender(pollGroups.value(it.key())));
   }
   const RecordGroups voteGroups =
       withoutMalformed(groupRecordEvents(messages, kChatPollVoteType, "id", voterFilter("poll_id")), kPollTag,

@@ -1,9 +1,9 @@
 #pragma once
 
 // The per-room store of a chat's polls: folds "com.diz.poll.poll" (versions only from the poll's
-// creator, the sender of its oldest version, or members of level 50 or more) and
-// "com.diz.poll.vote" (each member's own vote alone) into the current polls and votes, and sends
-// the writes as item events that come back through the timeline.
+// owner, the sender of its first version as the account's book or the room's history names it,
+// or members of level 50 or more) and "com.diz.poll.vote" (each member's own vote alone) into the current polls and
+// votes, and sends the writes as item events that come back through the timeline.
 
 #include "plugins/framework/history/room_store.h"
 #include "plugins/lists/polls/chat_poll.h"
@@ -40,9 +40,9 @@ class PollRoomStore : public RoomStore {
   ChatPollTally tallyOf(const ChatPoll& poll) const;
   // The own choices in the poll, ascending.
   QList<int> ownChoices(const ChatPoll& poll) const;
-  // The poll's creator (the sender of its oldest version) or the own level 50 or more.
+  // The poll's owner (the sender of its first version) or the own level 50 or more.
   bool canManage(const ChatPoll& poll) const;
-  // The sender of the poll's oldest version; empty for a poll not held.
+  // The sender of the poll's first version; empty for a poll not held or while unknown.
   QString creatorOf(const QString& pollId) const { return m_creators.value(pollId); }
 
   QCoro::Task<ChatPoll> createPoll(bool multiSelect, QStringList options, QString question);

@@ -268,18 +268,19 @@ TEST(PollStore, WritesSendOneEventEach) {
   EXPECT_EQ(loaded.room.sent.last().second.dump(), R"({"id":")" + made.id.toStdString() + R"(","deleted":true})");
 }
 
-TEST(PollStore, OwnSupersededVersionsAreRedactedOnceConfirmed) {
+TEST(PollStore, OwnSupersededVersionsAreRedactedOnceConfirmedAndTheFirstStaysBesideAnAdminsVersion) {
   Loaded loaded;
   loaded.room.add(kChatPollType, kMe, pollContent("p", "A"), 1);
   loaded.room.add(kChatPollType, kAdmin, pollContent("p", "B"), 2);
-  loaded.room.add(kChatPollType, kMe, pollContent("p", "C"), 3, DizSendezustand::unterwegs);
+  loaded.room.add(kChatPollType, kMe, pollContent("p", "C"), 3);
+  loaded.room.add(kChatPollType, kMe, pollContent("p", "D"), 4, DizSendezustand::unterwegs);
   loaded.load();
   EXPECT_TRUE(loaded.room.redactions.isEmpty()) << "nothing while the newest is being sent";
   loaded.room.history.last().sendState = DizSendezustand::bestaetigt;
   loaded.room.timeline->applyWindow(loaded.room.window(), true);
   loaded.store->rebuild();
-  ASSERT_EQ(loaded.room.redactions.size(), 1) << "mine, not the admin's";
-  EXPECT_EQ(loaded.room.redactions[0].first, q("$e0001"));
+  ASSERT_EQ(loaded.room.redactions.size(), 1) << "mine, not the admin's, and not my first";
+  EXPECT_EQ(loaded.room.redactions[0].first, q("$e0003"));
   EXPECT_EQ(loaded.room.redactions[0].second, q("com.diz.plugin.cleanup"));
   loaded.store->rebuild();
   EXPECT_EQ(loaded.room.redactions.size(), 1) << "once";

@@ -234,12 +234,14 @@ TEST(ShoppingFold, OnAdminOnlyListsOnlyLevelFiftyHandsOutItems) {
   }
 }
 
-TEST(ShoppingFold, TheAssignModeIsTheFirstVersionsAndUnreadableRecordsAreSkipped) {
+TEST(ShoppingFold, AMembersVersionThatOpensOrDeletesTheListIsPassedOverAndUnreadableRecordsAreSkipped) {
   LoadedStore s;
   s.room.history = {
       eventRecord("$l1", kList, kMe, listContent("l", "admin_only", "Alt"), 1),
-      // A member's newer version would open the list for everyone: only the name follows.
+      // A member's newer version would open the list for everyone, a later one delete it: both
+      // are passed over.
       eventRecord("$l2", kList, kOther, listContent("l", "everyone", "Neu"), 2),
+      eventRecord("$l3", kList, kOther, Json{{"id", "l"}, {"deleted", true}}, 7),
       eventRecord("$bad", kList, kOther, Json{{"id", "kaputt"}, {"name", 42}}, 3),
       eventRecord("$ok", kList, kOther, listContent("m", "everyone"), 4),
       eventRecord("$i1", kItem, kOther, itemContent("i", "l", "@andere:fake.test"), 5),
@@ -249,7 +251,7 @@ TEST(ShoppingFold, TheAssignModeIsTheFirstVersionsAndUnreadableRecordsAreSkipped
   s.load();
   ASSERT_EQ(s.store->lists().size(), 2);
   const ShoppingList list = *s.store->list(QStringLiteral("l"));
-  EXPECT_EQ(list.name, QStringLiteral("Neu"));
+  EXPECT_EQ(list.name, QStringLiteral("Alt"));
   EXPECT_EQ(list.assignMode, ShoppingAssignMode::adminOnly);
   EXPECT_TRUE(s.store->list(QStringLiteral("m")));
   EXPECT_FALSE(s.store->list(QStringLiteral("kaputt")));

@@ -148,7 +148,7 @@ Json taskContent(const char* id, const char* list, const char* title, const char
   return t.toJson();
 }
 
-TEST(TodoFold, AssignRuleModeOfTheFirstVersionAndSkippedRecords) {
+TEST(TodoFold, AssignRuleOwnerOnlyListFieldsAndSkippedRecords) {
   ListTestRoom room;
   room.history = {
       eventRecord(QStringLiteral("$l1"), kListType, kMe,
@@ -169,13 +169,22 @@ TEST(TodoFold, AssignRuleModeOfTheFirstVersionAndSkippedRecords) {
       eventRecord(QStringLiteral("$w2"), kTaskType, kOther, taskContent("w", "l", "Kochen", "@andere:fake.test"), 10),
       eventRecord(QStringLiteral("$x1"), kTaskType, kOther, taskContent("x", "e", "Spülen", ""), 11),
       eventRecord(QStringLiteral("$x2"), kTaskType, kOther, taskContent("x", "l", "Spülen", ""), 12),
+      // The member renames the owner's list, keeping its mode and creator, then deletes it.
+      eventRecord(QStringLiteral("$l3"), kListType, kOther,
+                  TodoList{QStringLiteral("l"), QStringLiteral("Umzug"), TodoAssignMode::adminOnly, kMe, 1}.toJson(),
+                  13),
+      eventRecord(QStringLiteral("$l4"), kListType, kOther, Json{{"id", "l"}, {"deleted", true}}, 14),
   };
   auto store = std::make_shared<TodoRoomStore>(kRoom, room.parts());
   backend::testing::DevLogCapture log;
   runTask(store->ensureLoaded());
+  // The version that opens the list for everyone and the deletion are passed over, the rename
+  // counts.
+  ASSERT_TRUE(store->list(QStringLiteral("l")));
   const TodoList list = *store->list(QStringLiteral("l"));
-  EXPECT_EQ(list.name, QStringLiteral("Neu"));
+  EXPECT_EQ(list.name, QStringLiteral("Umzug"));
   EXPECT_EQ(list.assignMode, TodoAssignMode::adminOnly);
+  EXPECT_EQ(list.createdBy, kMe);
   // The member's assignment is passed over, the member's later edit that keeps the assignee counts.
   EXPECT_EQ(store->tasks().value(QStringLiteral("t")).title, QStringLiteral("Packen jetzt"));
   EXPECT_EQ(store->tasks().value(QStringLiteral("t")).assignedTo, QString());
@@ -189,7 +198,7 @@ TEST(TodoFold, AssignRuleModeOfTheFirstVersionAndSkippedRecords) {
   EXPECT_FALSE(store->canAssign(list));
   // One bad record does not stop the room's other records from changing.
   room.add(
-      eventRecord(QStringLiteral("$u2"), kTaskType, kMe, taskContent("u", "l", "Fahren um 8", "@ich:fake.test"), 13));
+      eventRecord(QStringLiteral("$u2"), kTaskType, kMe, taskContent("u", "l", "Fahren um 8", "@ich:fake.test"), 15));
   ASSERT_TRUE(QTest::qWaitFor([&] { return store->tasks().value(QStringLiteral("u")).title.endsWith(u'8'); }));
 }
 
