@@ -19,8 +19,6 @@ ApplicationWindow {
     // Light or dark as the theme in effect is; its font when it names one.
     Material.theme: Theme.lightTheme ? Material.Light : Material.Dark
     font.family: Theme.fontFamily
-    // The type size of every control that names none of its own.
-    font.pixelSize: Theme.controlTextSize
     // App bars in the palette's secondary background, texts in its primary text colour.
     Material.primary: Theme.surface
     Material.foreground: Theme.textPrimary
