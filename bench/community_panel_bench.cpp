@@ -14,12 +14,12 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
-#include "chats/spaces/space_badges.h"
-#include "chats/spaces/space_overview_model.h"
-#include "chats/spaces/space_rail_state.h"
-#include "chats/spaces/spaces_page_controller.h"
 #include "people/member_contact_rule.h"
 #include "spaces/space_structure.h"
+#include "spaces/tab/space_badges.h"
+#include "spaces/tab/space_overview_model.h"
+#include "spaces/tab/space_rail_state.h"
+#include "spaces/tab/spaces_page_controller.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,9 +20,9 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
-#include "chats/spaces/members/space_member_list_model.h"
 #include "spaces/channel_access_enforcement.h"
 #include "spaces/channel_visibility.h"
+#include "spaces/members/space_member_list_model.h"
 
 #include <benchmark/benchmark.h>
 

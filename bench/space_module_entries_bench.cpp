@@ -21,6 +21,7 @@
 #include "plugins/fieldservice/order_service.h"
 #include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/modules/space_module_entries.h"
 #include "plugins/office/personnel_file_service.h"
 #include "plugins/office/room_booking_service.h"
@@ -91,9 +92,10 @@ enum class Layout { everyChannel = 0, spread = 1 };
 
 struct Space {
   std::shared_ptr<AccountGraph> graph = localAccount();
+  diz::plugins::PluginCatalog catalog;
   QSet<QString> on;
   explicit Space(Layout layout) {
-    diz::plugins::registerBuiltins(nullptr);
+    diz::plugins::registerBuiltins(catalog, nullptr);
     for (const Plugin& plugin : plugins()) {
       on.insert(plugin.id);
       QList<FetchedStateEvent> events;
@@ -126,6 +128,7 @@ struct Space {
     s.enabledRoomPlugins = [](const QString&) { return QStringList(); };
     s.room = [](const QString&) { return std::optional<DizRoom>(); };
     s.roomName = [](const QString&) { return QString(); };
+    s.catalog = &catalog;
     return s;
   }
 };

@@ -17,10 +17,10 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
-#include "chats/spaces/collapsed_sections_store.h"
-#include "chats/spaces/space_overview_model.h"
-#include "chats/spaces/space_rail_model.h"
-#include "chats/spaces/space_rail_state.h"
+#include "spaces/tab/collapsed_sections_store.h"
+#include "spaces/tab/space_overview_model.h"
+#include "spaces/tab/space_rail_model.h"
+#include "spaces/tab/space_rail_state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -51,7 +51,9 @@ endfunction()
 # translation unit's time. GCC uses it only where the macros these headers read are set as they
 # were for it, so there are two, as for the tests: one for the strict Qt settings of
 # vynora_qt_defaults, one for the others. Given to every library under src/ by
-# vynora_client_pch_for_libraries at the end, when every target's settings are known.
+# vynora_client_pch_for_libraries at the end, when every target's settings are known; also to
+# the QML modules' plugin, plugin import and compiled QML loader parts, whose one small source
+# each otherwise parses QtCore and QtQml in full (5 to 9 s of CPU a unit, 3.5 s with it).
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/client_pch.cpp CONTENT "// Holds a precompiled header.\n")
 foreach(_kind plain strict)
   add_library(diz_client_pch_${_kind} OBJECT ${PROJECT_BINARY_DIR}/client_pch.cpp)
@@ -67,7 +69,12 @@ vynora_qt_defaults(diz_client_pch_strict)
 # without the precompiled one (ccache's preprocessor, clang-tidy).
 #   vynora_reuse_pch(<target> <prefix> <library>...)
 function(vynora_reuse_pch target prefix)
-  get_target_property(_defs ${target} COMPILE_DEFINITIONS)
+  # A part Qt's commands add beside a target takes its settings from that target.
+  get_target_property(_settings ${target} VYNORA_PCH_SETTINGS_FROM)
+  if(NOT _settings)
+    set(_settings ${target})
+  endif()
+  get_target_property(_defs ${_settings} COMPILE_DEFINITIONS)
   set(_kind plain)
   if(QT_NO_CAST_FROM_ASCII IN_LIST _defs)
     set(_kind strict)
@@ -84,8 +91,12 @@ function(vynora_client_pch_for_libraries)
   foreach(_target IN LISTS _targets)
     get_target_property(_type ${_target} TYPE)
     if(NOT _type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY)$"
-       OR _target MATCHES "(_qmlcache|plugin_init|plugin|_resources_[0-9]+)$")
+       OR _target MATCHES "_resources_[0-9]+$")
       continue()
+    endif()
+    if(_target MATCHES "^(.+)_qmlcache$")
+      # The compiled QML's loader compiles with the Qt settings of its module.
+      set_target_properties(${_target} PROPERTIES VYNORA_PCH_SETTINGS_FROM ${CMAKE_MATCH_1})
     endif()
     vynora_reuse_pch(${_target} diz_client_pch QCoro6::Coro Qt6::Core nlohmann_json::nlohmann_json)
   endforeach()

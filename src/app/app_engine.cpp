@@ -28,8 +28,14 @@
 #include "ui/user_error_text.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QColor>
+#include <QPointer>
+#include <QQmlApplicationEngine>
 #include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 #include <initializer_list>
 #include <utility>
@@ -97,9 +103,63 @@ shared::ScreenHooks appScreenHooks() {
   return hooks;
 }
 
+// The veil below a modal popup, the same dark one in either theme. The style's own is a light one
+// in its dark theme, and each dialog opened above another laid one more of it over the screen
+// until it was almost white.
+constexpr QRgb kModalScrimColour = 0x66000000;
+constexpr const char* kScrimFollowedMark = "dizScrimFollowed";
+
+// Once per item: the mark tells whether it was taken in already.
+bool takeInOnce(QObject* object) {
+  if (object->property(kScrimFollowedMark).toBool()) return false;
+  object->setProperty(kScrimFollowedMark, true);
+  return true;
+}
+
+// A popup's veil: a child of the popups' layer that is not itself a popup and has a colour. Its
+// colour is written once it is complete (the write takes away the style's binding).
+void darkenScrimsOf(QQuickItem* overlay) {
+  for (QQuickItem* child : overlay->childItems()) {
+    if (child->inherits("QQuickPopupItem") || child->metaObject()->indexOfProperty("color") < 0) continue;
+    if (!takeInOnce(child)) continue;
+    QMetaObject::invokeMethod(
+        child,
+        [veil = QPointer<QQuickItem>(child)] {
+          if (veil) QQmlProperty(veil, QStringLiteral("color")).write(QColor::fromRgba(kModalScrimColour));
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+// The popups' layer among the item's children, as soon as the window makes it, and every veil
+// laid on it.
+void followModalScrimsBelow(QQuickItem* root) {
+  if (!root || !takeInOnce(root)) return;
+  const auto followLayers = [root] {
+    for (QQuickItem* child : root->childItems()) {
+      if (!child->inherits("QQuickOverlay") || !takeInOnce(child)) continue;
+      QObject::connect(child, &QQuickItem::childrenChanged, child, [child] { darkenScrimsOf(child); });
+      darkenScrimsOf(child);
+    }
+  };
+  QObject::connect(root, &QQuickItem::childrenChanged, root, followLayers);
+  followLayers();
+}
+
+void followModalScrims(QQuickWindow* window) {
+  followModalScrimsBelow(window->contentItem());
+  followModalScrimsBelow(window->contentItem()->parentItem());
+}
+
 }  // namespace
 
 void prepareEngine(QQmlEngine& engine, AppParts& parts) {
+  // Every window the engine makes dims below its modal popups with the app's veil.
+  if (auto* windows = qobject_cast<QQmlApplicationEngine*>(&engine)) {
+    QObject::connect(windows, &QQmlApplicationEngine::objectCreated, windows, [](QObject* made, const QUrl&) {
+      if (auto* window = qobject_cast<QQuickWindow*>(made)) followModalScrims(window);
+    });
+  }
   engine.addImportPath(QStringLiteral("qrc:/"));
   for (QObject* singleton : std::initializer_list<QObject*>{&parts.theme, &parts.passwordPrompt, &parts.screenGuard,
                                                             &parts.homeTab, &parts.signInScreens}) {

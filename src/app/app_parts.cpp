@@ -4,8 +4,8 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/family_registry.h"
-#include "plugins/framework/screens/plugin_screens.h"
 #include "shared/client_proof.h"
 
 #include <QStandardPaths>
@@ -36,7 +36,8 @@ AppParts::AppParts(QGuiApplication* application)
       signInScreens(accounts::SignInScreens::Parts{}),
       clientProof(std::make_shared<shared::ClientProof>()),
       passkeys(accounts::makeSoftwarePasskeys()),
-      families(std::make_shared<plugins::FamilyRegistry>(plugins::PluginScreens::instance())),
+      catalog(std::make_shared<plugins::PluginCatalog>()),
+      families(std::make_shared<plugins::FamilyRegistry>(*catalog)),
       themeImages(makeThemeImageCache()) {}
 
 AppParts::~AppParts() = default;

@@ -26,15 +26,16 @@ class ClientProof;
 
 namespace diz::plugins {
 class FamilyRegistry;
-}
+struct PluginCatalog;
+}  // namespace diz::plugins
 
 namespace diz::app {
 
 // What the screens and the start share, made once by the composition root before any engine and
 // any start (main; a test that drives the app's composition makes its own): the look, the app's
 // lifecycle, the password prompt, the screen guard with the screenshot block and the secret copy
-// over its channel, the main screen's tab request, the sign-in screens, the theme store and the
-// plugin families' registry. prepareEngine hands
+// over its channel, the main screen's tab request, the sign-in screens, the theme store, the
+// plugin catalog with its screen table and the plugin families' registry. prepareEngine hands
 // the QML singletons among them to each engine, StartupOptions hands them to the start; engines
 // and starts end before it. Nothing here belongs to an account: the installation's proof and
 // this desktop's passkeys are used before anyone signs in and live as long as the app.
@@ -58,8 +59,12 @@ struct AppParts {
   accounts::SignInScreens signInScreens;
   std::shared_ptr<shared::ClientProof> clientProof;
   std::shared_ptr<accounts::PasskeyService> passkeys;
-  // What the plugin families registered at start (registerAppPlugins): their screens, the makers
-  // of their per-room stores, which each account's start takes, and their translations.
+  // The catalog of room plugins, core tools and personal tools and the table of the families'
+  // screens, filled at start (registerAppPlugins) and handed to each account's start.
+  std::shared_ptr<plugins::PluginCatalog> catalog;
+  // What the plugin families registered at start (registerAppPlugins) into the catalog: their
+  // screens, the makers of their per-room stores, which each account's start takes, and their
+  // translations.
   std::shared_ptr<plugins::FamilyRegistry> families;
   // The pictures of the themes' chat backgrounds, in the signed-in account's folder.
   std::shared_ptr<shared::ThemeImageCache> themeImages;

@@ -63,8 +63,6 @@
 #include "chat/view/composer/in_app_keyboard_controller.h"
 #include "chat/view/composer/support_command.h"
 #include "chats/account_chat_list.h"
-#include "chats/spaces/service_channels.h"
-#include "chats/spaces/space_rail_state.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 #include "notifications/account_notifications.h"
@@ -92,6 +90,8 @@
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/space_creation.h"
+#include "spaces/tab/service_channels.h"
+#include "spaces/tab/space_rail_state.h"
 #include "ui/app_language.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
@@ -479,6 +479,7 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
     services.protection = protection;
     services.themes = options.parts ? &options.parts->themeStore : nullptr;
     if (options.parts && options.parts->families) services.roomStores = options.parts->families->roomStores();
+    if (options.parts) services.catalog = options.parts->catalog;
     services.recorder = options.accountStartRecorder;
     services.checkForUpdates = options.checkForUpdates;
     start.startAccountServices = [services] { startAccountServices(services); };
@@ -527,6 +528,7 @@ void startAccountServices(const AccountServiceParts& parts) {
   pluginOptions.reportStoredMedia = chat::storedMediaReporterOf(graph);
   pluginOptions.releaseStoredMedia = chat::storedMediaReleaseOf(graph);
   pluginOptions.roomStores = parts.roomStores;
+  pluginOptions.catalog = parts.catalog;
   plugins::startAccountPlugins(graph, std::move(pluginOptions));
   using Step = AccountServiceStart::Step;
   AccountServiceStart& start = accountServiceStartOf(graph);

@@ -34,6 +34,7 @@ class ScreenProtection;
 
 namespace diz::plugins {
 class RoomStoreFamilies;
+struct PluginCatalog;
 }  // namespace diz::plugins
 
 namespace diz::settings {
@@ -67,7 +68,7 @@ struct StartupOptions {
 
   // "TLS-Pinning"; empty: the app's shared TLS context.
   StepAction ensureTrustedRoots;
-  // The plugin catalog and the built-in themes; once per process, not timed.
+  // The plugin catalog and the built-in themes; once per catalog, not timed.
   std::function<void()> registerBuiltins;
   // "Benachrichtigungen" and "Kursräume" of the background steps.
   StepAction initNotifications;
@@ -140,6 +141,8 @@ struct AccountServiceParts {
   QPointer<diz::settings::ThemeStore> themes;
   // The families' makers of their per-room stores (AppParts::families); none: no such store.
   std::shared_ptr<const plugins::RoomStoreFamilies> roomStores;
+  // The app's catalog and screen table (AppParts::catalog); none: the account sees an empty one.
+  std::shared_ptr<const plugins::PluginCatalog> catalog;
   // Hears each step's name in the order of the steps; empty: nobody.
   std::function<void(const QString& step)> recorder;
   // The check for a newer version; empty: none.

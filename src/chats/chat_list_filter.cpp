@@ -23,9 +23,8 @@ bool ChatListFilter::isToolRoom(const QString& roomId) const {
   // The registry does not ask the filter, so the entry stays where it is meanwhile.
   Known& known = m_answers[roomId].toolRoom;
   if (known == Known::unknown) {
-    const plugins::RoomToolRegistry& tools = plugins::RoomToolRegistry::instance();
-    const bool hidden = m_toolRoomIds ? tools.isHiddenToolRoom(roomId, m_toolRoomIds->notes, m_toolRoomIds->expenses)
-                                      : tools.isHiddenToolRoom(roomId);
+    const bool hidden = m_toolRoomIds ? plugins::isHiddenToolRoom(roomId, m_toolRoomIds->notes, m_toolRoomIds->expenses)
+                                      : plugins::isHiddenToolRoom(roomId);
     known = hidden ? Known::yes : Known::no;
   }
   return known == Known::yes;
@@ -33,8 +32,7 @@ bool ChatListFilter::isToolRoom(const QString& roomId) const {
 
 bool ChatListFilter::isClosedTicketRoom(const QString& roomId) const {
   Known& known = m_answers[roomId].closedTicket;
-  if (known == Known::unknown)
-    known = plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId) ? Known::yes : Known::no;
+  if (known == Known::unknown) known = plugins::isClosedTicketRoom(roomId) ? Known::yes : Known::no;
   return known == Known::yes;
 }
 

@@ -124,8 +124,7 @@ backend::StateItems childItemsOf(backend::RoomStateAccess& state, const QString&
 QList<KeptChannel> keptChannelsOf(const QString& spaceId, const QStringList& roomsNamingSpace,
                                   const rooms::ChatListFilter* filter, QStringList* looked) {
   const auto isClosedTicket = [filter](const QString& roomId) {
-    return filter ? filter->isClosedTicketRoom(roomId)
-                  : plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
+    return filter ? filter->isClosedTicketRoom(roomId) : plugins::isClosedTicketRoom(roomId);
   };
   backend::DizBackend& backend = backend::DizBackend::instance();
   backend::RoomStateAccess& state = backend.roomStateAccess();

@@ -2,6 +2,7 @@
 
 #include "backend/composition/diz_backend.h"
 #include "people/rooms/room_names.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "ui/i18n.h"
@@ -119,14 +120,17 @@ QString senderDisplayName(const backend::DizMessage& message) {
 }
 
 QString messagePreview(const backend::DizMessage& message) {
+  return messagePreview(message, plugins::installedCatalog().roomTools);
+}
+
+QString messagePreview(const backend::DizMessage& message, const plugins::RoomToolRegistry& tools) {
   if (message.isRedacted) return pick(kRedacted);
   if (message.eventType == QStringLiteral("com.diz.call.started")) {
     const bool voice = stringIn(message.content.value(), "diz_kind") == QStringLiteral("voice");
     return senderDisplayName(message) + pick(voice ? kVoiceCall : kVideoCall);
   }
   if (const std::optional<QString> key = pluginKeyOfEventType(message.eventType)) {
-    if (const std::shared_ptr<const plugins::RoomToolDescriptor> tool =
-            plugins::RoomToolRegistry::instance().byId(*key)) {
+    if (const std::shared_ptr<const plugins::RoomToolDescriptor> tool = tools.byId(*key)) {
       const QString toolName = tool->localizedName ? (*tool->localizedName)() : tool->name;
       return senderDisplayName(message) + pick(kEditedBefore) + toolName + pick(kEditedAfter);
     }

@@ -10,14 +10,20 @@
 
 #include <optional>
 
+namespace diz::plugins {
+class RoomToolRegistry;
+}
+
 namespace diz::notifications {
 
 // The preview in the current language: "Nachricht gelöscht" for a redacted message, the call
 // texts of "com.diz.call.started", "<name> hat <tool> bearbeitet" for an event of a core room
 // tool, "Verschlüsselte Nachricht", the display text of text, emote and notice messages, else
 // the kind's word ("Bild", "Sprachnachricht", …, "Raum erstellt", "Mitgliedschaftsänderung").
-// The texts with a name read the installed backend's members.
+// The texts with a name read the installed backend's members; the tools are the installed
+// account's catalog's, or `tools`.
 QString messagePreview(const backend::DizMessage& message);
+QString messagePreview(const backend::DizMessage& message, const plugins::RoomToolRegistry& tools);
 QString messagePreview(const std::optional<backend::DizMessage>& message);
 
 // The name a notification shows: "Jemand" for an empty name; a user id "@anna:host" as anna (the

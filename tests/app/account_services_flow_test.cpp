@@ -16,6 +16,7 @@
 #include "app/shell/shell_composition.h"
 #include "app/start/account_service_start.h"
 #include "app/start/app_lifecycle.h"
+#include "app/start/plugin_wiring.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
 #include "app_state.h"
@@ -51,17 +52,6 @@
 #include "chat/view/chat_screen_controller.h"
 #include "chats/account_chat_list.h"
 #include "chats/chat_list_model.h"
-#include "chats/spaces/create_channel_controller.h"
-#include "chats/spaces/invite_links_controller.h"
-#include "chats/spaces/irrevocable_deletion_controller.h"
-#include "chats/spaces/member_roles_controller.h"
-#include "chats/spaces/new_space_controller.h"
-#include "chats/spaces/role_editor_controller.h"
-#include "chats/spaces/roles_controller.h"
-#include "chats/spaces/section_access_controller.h"
-#include "chats/spaces/sections_controller.h"
-#include "chats/spaces/space_rail_state.h"
-#include "chats/spaces/spaces_page_controller.h"
 #include "language_scope.h"
 #include "local_servers.h"
 #include "log/debug_log.h"
@@ -72,10 +62,13 @@
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
 #include "plugins/agenda/agenda_service.h"
-#include "plugins/boards/board_list_kind.h"
+#include "plugins/framework/account_plugins.h"
 #include "plugins/framework/boards/poll_index.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
+#include "plugins/framework/family_registry.h"
 #include "plugins/framework/family_services.h"
 #include "plugins/lists/date_polls/space_doodles.h"
+#include "plugins/modules/module_tabs.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "settings/theme/builtin_themes.h"
@@ -90,6 +83,18 @@
 #include "spaces/protected_key_check.h"
 #include "spaces/role_invites.h"
 #include "spaces/section_service.h"
+#include "spaces/tab/create_channel_controller.h"
+#include "spaces/tab/invite_links_controller.h"
+#include "spaces/tab/irrevocable_deletion_controller.h"
+#include "spaces/tab/member_roles_controller.h"
+#include "spaces/tab/new_space_controller.h"
+#include "spaces/tab/role_editor_controller.h"
+#include "spaces/tab/roles_controller.h"
+#include "spaces/tab/section_access_controller.h"
+#include "spaces/tab/sections_controller.h"
+#include "spaces/tab/space_rail_state.h"
+#include "spaces/tab/spaces_page_controller.h"
+#include "test_catalog.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -674,16 +679,66 @@ TEST_F(AccountServicesFlow, TheCallScreenFillsThePartnersProfile) {
       << shell->callProvider()->partnerName().toStdString();
 }
 
+// Two compositions of the app in one process keep catalogs and screen tables of their own: the
+// signed-in account of the first reads the first's catalog through its start, whatever the
+// second registers, and an account handed the second's catalog reads that one.
+TEST_F(AccountServicesFlow, TwoCompositionsKeepCatalogsAndScreenTablesOfTheirOwn) {
+  registerAppPlugins(parts.themeStore, *parts.families);
+  AppParts second;
+  registerAppPlugins(second.themeStore, *second.families);
+  second.families->beginFamily(QStringLiteral("zweite"));
+  second.families->addScreen(QStringLiteral("agenda"), QUrl(QStringLiteral("qrc:/test/ZweiteAgenda.qml")));
+  auto extra = std::make_shared<plugins::PersonalPluginDescriptor>();
+  extra->id = QStringLiteral("nur_zweite");
+  extra->name = QStringLiteral("Nur in der zweiten");
+  second.families->addPersonalTool(extra);
+  EXPECT_EQ(second.catalog->screens.page(QStringLiteral("agenda")).source,
+            QUrl(QStringLiteral("qrc:/test/ZweiteAgenda.qml")));
+  EXPECT_EQ(parts.catalog->screens.page(QStringLiteral("agenda")).source,
+            QUrl(QString::fromLatin1(plugins::kBoardListScreen)))
+      << "the first composition's screen table keeps its board list";
+  EXPECT_EQ(parts.catalog->personalTools.byId(QStringLiteral("nur_zweite")), nullptr);
+  EXPECT_EQ(parts.catalog->roomPlugins.all().size(), second.catalog->roomPlugins.all().size());
+
+  registerAccount("greta");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("greta"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  EXPECT_EQ(&plugins::catalogOf(*graph), parts.catalog.get()) << "the start handed the account its app's catalog";
+  EXPECT_EQ(&plugins::installedCatalog(), parts.catalog.get());
+  EXPECT_EQ(plugins::installedModuleSources().catalog, parts.catalog.get());
+  EXPECT_EQ(plugins::installedCatalog().screens.page(QStringLiteral("agenda")).source,
+            QUrl(QString::fromLatin1(plugins::kBoardListScreen)));
+  EXPECT_EQ(plugins::installedCatalog().personalTools.byId(QStringLiteral("nur_zweite")), nullptr);
+
+  backend::AccountGraph::Options options;
+  options.homeServer = QStringLiteral("https://other.example");
+  const std::shared_ptr<backend::AccountGraph> other = backend::AccountGraph::create(std::move(options));
+  plugins::startAccountPlugins(*other, testing::withCatalog(second.catalog));
+  EXPECT_EQ(&plugins::catalogOf(*other), second.catalog.get());
+  EXPECT_NE(plugins::catalogOf(*other).personalTools.byId(QStringLiteral("nur_zweite")), nullptr);
+  plugins::endAccountPlugins(*other);
+  EXPECT_TRUE(plugins::catalogOf(*other).roomPlugins.all().isEmpty()) << "the account lets go of it at its end";
+  EXPECT_EQ(&plugins::catalogOf(*graph), parts.catalog.get()) << "the first account is untouched";
+
+  runTask(controller.signOut(), 60000);
+  EXPECT_TRUE(plugins::catalogOf(*graph).roomTools.all().isEmpty()) << "the sign-out let go of the catalog";
+  EXPECT_FALSE(parts.catalog->roomTools.all().isEmpty()) << "the app's catalog stays for the next sign-in";
+}
+
 // Every service a plugin family makes for the account is on the account's plugin registry, and
 // the sign-out frees each one: the board services the board lists reach, the space polls and the
 // space date polls.
 TEST_F(AccountServicesFlow, TheSignOutFreesEveryFamilyServiceOnTheAccountsPluginRegistry) {
+  registerAppPlugins(parts.themeStore, *parts.families);
   registerAccount("frieda");
   accounts::SignInController& controller = composition->controller();
   ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("frieda"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   QSet<const void*> made;
-  for (const boardlists::BoardListKind& kind : boardlists::boardListKinds()) made.insert(&kind.service(*graph));
+  for (const std::shared_ptr<const plugins::BoardListKind>& kind : plugins::catalogOf(*graph).boardLists.all()) {
+    made.insert(&kind->service(*graph));
+  }
   made.insert(&plugins::PollIndex::of(*graph));
   made.insert(&plugins::lists::SpaceDoodles::of(*graph));
   EXPECT_EQ(made.size(), 14) << "twelve board services, the space polls and the space date polls";

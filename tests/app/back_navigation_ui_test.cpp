@@ -2,8 +2,8 @@
 // main screen as the first level, and the page of a tool whose screen comes later.
 
 #include "back_navigation_table.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
 #include "shots.h"
+#include "test_catalog.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include "app_plugin_import.h"
@@ -44,11 +44,8 @@ class PlaceholderInOneLanguage : public RoutedBack, public ::testing::WithParamI
 // A tool the catalog offers whose screen comes later: its page names it and tells what it does in
 // the user's language, says that it comes in a later version, and leads back.
 TEST_P(PlaceholderInOneLanguage, NamesTheToolAndSaysItComesLater) {
-  static const bool registered = [] {
-    diz::plugins::registerBuiltins(nullptr);
-    return true;
-  }();
-  ASSERT_TRUE(registered);
+  // The page is one of an account's: its catalog names the tool.
+  const diz::testing::CatalogAccount account(diz::testing::builtinCatalog());
   const bool english = GetParam();
   m_language.reset();
   m_language = std::make_unique<diz::testing::LanguageScope>(english ? diz::ui::AppLanguage::english

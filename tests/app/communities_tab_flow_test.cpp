@@ -9,14 +9,14 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
-#include "chats/spaces/space_overview_model.h"
-#include "chats/spaces/space_rail_state.h"
-#include "chats/spaces/spaces_page_controller.h"
 #include "composed_app_flow.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "server_calls.h"
 #include "spaces/space_rules.h"
+#include "spaces/tab/space_overview_model.h"
+#include "spaces/tab/space_rail_state.h"
+#include "spaces/tab/spaces_page_controller.h"
 #include "test_text.h"
 
 #include <QFile>

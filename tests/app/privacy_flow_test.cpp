@@ -16,7 +16,6 @@
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/storage/keyboard_dictionary.h"
 #include "composed_app_flow.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "server_calls.h"
@@ -56,8 +55,7 @@ class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens, prote
   void SetUp() override {
     ComposedAppFlow::SetUp();
     startQml();
-    plugins::registerBuiltins(nullptr);
-    registerPluginScreens();
+    registerAppCatalog(*parts.catalog);
     RouterSlots inputs;
     inputs.signedIn = [] { return true; };
     inputs.onboardingDone = [] { return true; };

@@ -9,15 +9,15 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
-#include "chats/spaces/admin/audit_log_controller.h"
-#include "chats/spaces/admin/channel_access_controller.h"
-#include "chats/spaces/space_moderation_controller.h"
 #include "chats/visible_channels.h"
 #include "composed_app_flow.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "server_calls.h"
 #include "shots.h"
+#include "spaces/admin/audit_log_controller.h"
+#include "spaces/admin/channel_access_controller.h"
+#include "spaces/tab/space_moderation_controller.h"
 #include "test_text.h"
 
 #include <QSignalSpy>

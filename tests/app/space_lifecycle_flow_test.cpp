@@ -13,11 +13,6 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
-#include "chats/spaces/irrevocable_deletion_controller.h"
-#include "chats/spaces/space_deletion_controller.h"
-#include "chats/spaces/space_rail_state.h"
-#include "chats/spaces/spaces_page_controller.h"
-#include "chats/spaces/storage_usage_controller.h"
 #include "composed_app_flow.h"
 #include "language_scope.h"
 #include "log/debug_log.h"
@@ -26,6 +21,11 @@
 #include "server_calls.h"
 #include "spaces/channel_backup.h"
 #include "spaces/section_wipe.h"
+#include "spaces/tab/irrevocable_deletion_controller.h"
+#include "spaces/tab/space_deletion_controller.h"
+#include "spaces/tab/space_rail_state.h"
+#include "spaces/tab/spaces_page_controller.h"
+#include "spaces/tab/storage_usage_controller.h"
 #include "test_text.h"
 
 #include <QDir>

@@ -10,14 +10,14 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/vault/vault_ring_store.h"
-#include "chats/spaces/members/banned_members_controller.h"
-#include "chats/spaces/members/space_members_controller.h"
 #include "chats/visible_channels.h"
 #include "composed_app_flow.h"
 #include "language_scope.h"
 #include "log_capture.h"
 #include "run_task.h"
 #include "server_calls.h"
+#include "spaces/members/banned_members_controller.h"
+#include "spaces/members/space_members_controller.h"
 #include "test_text.h"
 
 #include <QSignalSpy>

@@ -12,15 +12,15 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/vault/vault_ring_store.h"
-#include "chats/spaces/members/space_member_rules.h"
-#include "chats/spaces/space_rail_state.h"
-#include "chats/spaces/spaces_page_controller.h"
 #include "composed_app_flow.h"
 #include "people/rooms/room_names.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "server_calls.h"
 #include "shots.h"
+#include "spaces/members/space_member_rules.h"
+#include "spaces/tab/space_rail_state.h"
+#include "spaces/tab/spaces_page_controller.h"
 #include "test_text.h"
 
 #include <QClipboard>

@@ -8,14 +8,14 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
-#include "chats/spaces/settings_parts/space_profile_controller.h"
-#include "chats/spaces/settings_parts/space_security_controller.h"
-#include "chats/spaces/space_rail_state.h"
 #include "chats/visible_channels.h"
 #include "composed_app_flow.h"
 #include "language_scope.h"
 #include "run_task.h"
 #include "server_calls.h"
+#include "spaces/settings_parts/space_profile_controller.h"
+#include "spaces/settings_parts/space_security_controller.h"
+#include "spaces/tab/space_rail_state.h"
 #include "test_text.h"
 
 #include <QRegularExpression>

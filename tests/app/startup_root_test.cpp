@@ -25,7 +25,7 @@
 #include "language_scope.h"
 #include "log_capture.h"
 #include "people/invites/kicked_room_cleaner.h"
-#include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "run_task.h"
 #include "shared/client_proof.h"
 #include "shared/trusted_roots.h"
@@ -285,8 +285,9 @@ TEST_F(StartSequence, TheKickedRoomCleanerFollowsTheRemovedRoomsBeforeTheFirstSt
 // The start's plugin registration gives the catalog's screens their pages: the agenda's list and
 // the assistant bridge's information screen, a personal tool.
 TEST(PluginScreensAtStart, TheAgendaAndTheAssistantBridgeHaveTheirScreens) {
-  diz::app::registerPluginScreens();
-  const diz::plugins::PluginScreens& screens = diz::plugins::PluginScreens::instance();
+  diz::plugins::PluginCatalog catalog;
+  diz::app::registerAppCatalog(catalog);
+  const diz::plugins::PluginScreens& screens = catalog.screens;
   EXPECT_EQ(screens.source(QStringLiteral("ai_bridge")), QUrl(diz::assistant::AiBridgeController::kScreenSource));
   EXPECT_EQ(screens.source(QStringLiteral("agenda")),
             QUrl(QStringLiteral("qrc:/Vynora/BoardLists/qml/BoardListScreen.qml")));

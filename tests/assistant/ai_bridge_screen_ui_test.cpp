@@ -8,9 +8,7 @@
 #include "app/start/plugin_wiring.h"
 #include "assistant/ai_bridge_controller.h"
 #include "backend/storage/preferences_store.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
-#include "plugins/framework/catalog/plugin_registries.h"
-#include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "qml_fixture.h"
 #include "shots.h"
 #include "ui/snack_bar.h"
@@ -32,8 +30,7 @@ class AiBridgeScreenTest : public QmlFixture {
     m_preferences = std::make_shared<backend::PreferencesStore>(m_dir.filePath(QStringLiteral("p.json")));
     AiBridgeController::setPreferences(m_preferences);
     // The catalog and its screens, as the start registers them.
-    plugins::registerBuiltins(nullptr);
-    app::registerPluginScreens();
+    app::registerAppCatalog(m_catalog);
     app::RouterSlots inputs;
     inputs.signedIn = [] { return true; };
     inputs.onboardingDone = [] { return true; };
@@ -55,7 +52,7 @@ class AiBridgeScreenTest : public QmlFixture {
   QQuickItem* openTool() {
     showRouterView(1000, 900);
     const std::shared_ptr<const plugins::PersonalPluginDescriptor> tool =
-        plugins::PersonalPluginRegistry::instance().byId(QStringLiteral("ai_bridge"));
+        m_catalog.personalTools.byId(QStringLiteral("ai_bridge"));
     EXPECT_TRUE(tool && tool->builder);
     if (!tool || !tool->builder) return nullptr;
     const plugins::PluginPage page = tool->builder();
@@ -73,6 +70,7 @@ class AiBridgeScreenTest : public QmlFixture {
   }
 
   QTemporaryDir m_dir;
+  plugins::PluginCatalog m_catalog;
   std::shared_ptr<backend::PreferencesStore> m_preferences;
 };
 

@@ -229,26 +229,41 @@ TEST_F(MirrorOnCore, AWriteTheServerRefusedWhileDownIsDeliveredAfterTheNextCycle
 TEST_F(MirrorOnCore, TheLoopRidesOutAFailingServerAndAStalledCycleAndReportsAnExpiredToken) {
   DIZ_REQUIRE_FAKE_HOMESERVER();
   FakeHomeserver& fake = *TestHomeserver::instance().fake();
+  const std::string syncPath = "/_matrix/client/v3/sync";
+  // The loop's long poll has reached the server: a one-off answer set from here on is taken by
+  // the request after it, not by one that a wake ends before it reads the answer.
+  const auto awaitLongPollAfter = [&](int count) {
+    return QTest::qWaitFor(
+        [&] {
+          const std::vector<std::string> targets = fake.requestTargets("GET", syncPath);
+          return int(targets.size()) > count && targets.back().find("timeout=30000") != std::string::npos;
+        },
+        30000);
+  };
+  const int beforeOpen = fake.requestCount("GET", syncPath);
   open();
   backend::MirrorService& mirror = graph->mirrorService();
+  ASSERT_TRUE(awaitLongPollAfter(beforeOpen));
 
   // A cycle the server holds is ended by a wake; the core reports it as the wake's abort. The
-  // first wake only brings the held request about (it may end a long poll under way).
-  const int syncs = fake.requestCount("GET", "/_matrix/client/v3/sync");
+  // first wake ends the long poll and brings the held request about.
+  const int syncs = fake.requestCount("GET", syncPath);
   const int synced = statesOf(backend::DizSyncState::synced);
-  fake.stallNext("/_matrix/client/v3/sync", std::chrono::seconds(60));
+  fake.stallNext(syncPath, std::chrono::seconds(60));
   mirror.wakeSyncLoop();
   // Waited for with the event loop running: the loop's next request needs it.
   ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requestCount("GET", "/_matrix/client/v3/sync") > syncs; }, 30000));
   const QString wakeAbort = QStringLiteral("Abgleich abgebrochen (Weckruf)");
   const int aborted = notes(wakeAbort);
+  const int beforeSecondWake = fake.requestCount("GET", syncPath);
   mirror.wakeSyncLoop();
   ASSERT_TRUE(QTest::qWaitFor([&] { return notes(wakeAbort) == aborted + 1; }, 20000));
   ASSERT_TRUE(awaitState(backend::DizSyncState::synced, synced + 1)) << "the next cycle answered";
   EXPECT_EQ(statesOf(backend::DizSyncState::failing), 0) << "an abort is no failure";
 
   // A failing server: one failed cycle, a pause of 5 s, then the loop is back.
-  fake.failNext("/_matrix/client/v3/sync", 502, "<html>Bad Gateway</html>");
+  ASSERT_TRUE(awaitLongPollAfter(beforeSecondWake));
+  fake.failNext(syncPath, 502, "<html>Bad Gateway</html>");
   mirror.wakeSyncLoop();
   ASSERT_TRUE(awaitState(backend::DizSyncState::failing, 1));
   EXPECT_TRUE(noted(QStringLiteral("Abgleich fehlgeschlagen (1. Mal, Pause 5 s): ")));

@@ -159,13 +159,20 @@ TEST(MessagePreview, AnEventOfACoreToolNamesTheSenderAndTheTool) {
   auto tool = std::make_shared<plugins::RoomToolDescriptor>();
   tool->id = QStringLiteral("vorschauwerkzeug");
   tool->name = QStringLiteral("Vorschauliste");
-  plugins::RoomToolRegistry::instance().registerTool(tool);
+  plugins::RoomToolRegistry tools;
+  tools.registerTool(tool);
+  const auto withTools = [&tools](ui::AppLanguage language, const DizMessage& message) {
+    const testing::LanguageScope scope(language);
+    return messagePreview(message, tools);
+  };
   DizMessage event = messageOf(DizMessageKind::other, QStringLiteral("com.diz.vorschauwerkzeug.eintrag"));
-  EXPECT_EQ(previewIn(ui::AppLanguage::german, event), QStringLiteral("Anna hat Vorschauliste bearbeitet"));
-  EXPECT_EQ(previewIn(ui::AppLanguage::english, event), QStringLiteral("Anna edited Vorschauliste"));
-  EXPECT_EQ(previewIn(ui::AppLanguage::dutch, event), QStringLiteral("Anna heeft Vorschauliste bewerkt"));
+  EXPECT_EQ(withTools(ui::AppLanguage::german, event), QStringLiteral("Anna hat Vorschauliste bearbeitet"));
+  EXPECT_EQ(withTools(ui::AppLanguage::english, event), QStringLiteral("Anna edited Vorschauliste"));
+  EXPECT_EQ(withTools(ui::AppLanguage::dutch, event), QStringLiteral("Anna heeft Vorschauliste bewerkt"));
+  EXPECT_EQ(previewIn(ui::AppLanguage::german, event), QStringLiteral("Mitgliedschaftsänderung"))
+      << "without an account the catalog knows no tool";
   DizMessage unknown = messageOf(DizMessageKind::other, QStringLiteral("com.diz.unbekannt.eintrag"));
-  EXPECT_EQ(previewIn(ui::AppLanguage::german, unknown), QStringLiteral("Mitgliedschaftsänderung"))
+  EXPECT_EQ(withTools(ui::AppLanguage::german, unknown), QStringLiteral("Mitgliedschaftsänderung"))
       << "a key no core tool has falls through to the kind";
 }
 

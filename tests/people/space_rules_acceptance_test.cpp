@@ -5,8 +5,8 @@
 #include "people_account.h"
 
 #include "backend/state/room_state_access.h"
-#include "chats/spaces/space_rules_editor_controller.h"
 #include "spaces/space_rules.h"
+#include "spaces/tab/space_rules_editor_controller.h"
 
 #include <QSignalSpy>
 

@@ -28,12 +28,12 @@
 #include "plugins/boards/board_list_controller.h"
 #include "plugins/education/video_course_service.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/screens/plugin_host.h"
 #include "shared/trusted_roots.h"
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/space_creation.h"
+#include "test_catalog.h"
 #include "ui/i18n.h"
 
 #include <QFile>
@@ -96,6 +96,7 @@ class AgendaFlow : public ::testing::Test {
     ensureNativeBridge();
     ASSERT_TRUE(dir.isValid());
     log::DebugLog::instance().clear();
+    app::registerAppCatalog(*catalog);
     // The app's own TLS context trusts the test server's authority through its development
     // setting, read when the context is first made.
     static const QTemporaryDir caDir;
@@ -142,6 +143,7 @@ class AgendaFlow : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  std::shared_ptr<plugins::PluginCatalog> catalog = std::make_shared<plugins::PluginCatalog>();
   std::shared_ptr<backend::AccountGraph> a;
   std::shared_ptr<backend::AccountGraph> b;
 };
@@ -157,7 +159,7 @@ TEST_F(AgendaFlow, AnAgendaMovesWithItsEntriesAndAWriteBelowTheLevelReachesTheFa
   rooms::installSpaceHooks();
   rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
   startLoop(*a, anna);
-  plugins::startAccountPlugins(*a, {});
+  plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
   b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
   startLoop(*b, bernd);
 
@@ -247,18 +249,16 @@ TEST_F(AgendaFlow, AManagersAgendaAndItsMoveReachTheOpenListOfAnotherMember) {
   NativeAccount bernd = NativeAccount::registerNew("bernd-liste");
   anna.openMirror();
   bernd.openMirror();
-  plugins::registerBuiltins(nullptr);
-  app::registerPluginScreens();
 
   a = graphOf(dir.filePath(QStringLiteral("anna.json")));
   backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
   rooms::installSpaceHooks();
   rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
   startLoop(*a, anna);
-  plugins::startAccountPlugins(*a, {});
+  plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
   b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
   startLoop(*b, bernd);
-  plugins::startAccountPlugins(*b, {});
+  plugins::startAccountPlugins(*b, testing::withCatalog(catalog));
 
   const QString space = runTask(rooms::createSpace(QStringLiteral("Praxis"), std::nullopt), 60000);
   const QString x = runTask(rooms::createChannel(QStringLiteral("Team X"), space), 60000);
@@ -338,7 +338,7 @@ TEST_F(AgendaFlow, TheVideoTidyUpReachesTheAccountsHomeServer) {
   backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
   rooms::installSpaceHooks();
   startLoop(*a, anna);
-  plugins::startAccountPlugins(*a, {});
+  plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
 
   const QString space = runTask(rooms::createSpace(QStringLiteral("Akademie"), std::nullopt), 60000);
   const QString x = runTask(rooms::createChannel(QStringLiteral("Schulung"), space), 60000);

@@ -7,20 +7,30 @@
 #include "backend/state/room_state_access.h"
 #include "base/diz_error.h"
 #include "chatlist_fixture.h"
+#include "plugins/agenda/agenda_family.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/boards/board_list_controller.h"
 #include "plugins/club/cash_book_service.h"
+#include "plugins/club/club_family.h"
 #include "plugins/club/member_list_service.h"
+#include "plugins/education/education_family.h"
+#include "plugins/fieldservice/fieldservice_family.h"
 #include "plugins/fieldservice/folder_service.h"
 #include "plugins/fieldservice/order_service.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
+#include "plugins/framework/family_registry.h"
 #include "plugins/framework/screens/room_state_watch.h"
+#include "plugins/office/office_family.h"
 #include "plugins/office/personnel_file_service.h"
+#include "plugins/shifts/shifts_family.h"
+#include "plugins/timetracking/timetracking_family.h"
 #include "run_task.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +41,20 @@ using chatlist::testing::roomOf;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
+// The board families' registrations, each from its own folder, as the app's list calls them.
+const std::initializer_list<plugins::FamilyRegistration> kBoardFamilies{
+    agenda::registerFamily, club::registerFamily,   education::registerFamily,   fieldservice::registerFamily,
+    office::registerFamily, shifts::registerFamily, timetracking::registerFamily};
+
 class BoardLists : public chatlist::testing::ChatListAccountTest {
  protected:
   void SetUp() override {
     ChatListAccountTest::SetUp();
     ui::setCurrentLanguage(ui::AppLanguage::german);
+    // The account's catalog holds what the board families registered.
+    plugins::FamilyRegistry families(*m_catalog);
+    plugins::registerFamilies(families, kBoardFamilies);
+    plugins::handCatalogTo(*graph, m_catalog);
     backend::DizRoom space = roomOf(kSpace);
     space.isSpace = true;
     space.ownPowerLevel = 100;
@@ -55,6 +74,8 @@ class BoardLists : public chatlist::testing::ChatListAccountTest {
     ui::setCurrentLanguage(ui::AppLanguage::english);
     ChatListAccountTest::TearDown();
   }
+  std::shared_ptr<plugins::PluginCatalog> m_catalog = std::make_shared<plugins::PluginCatalog>();
+
   Json config(const QString& type, const QString& id) {
     return graph->roomStateAccess().readState(kSpace, type, id).value_or(Json());
   }
@@ -115,6 +136,56 @@ TEST_F(BoardLists, EachCatalogIdOfABoardPluginHasItsList) {
   other.setPluginId(s("kanban"));
   EXPECT_FALSE(other.known());
   EXPECT_TRUE(other.boards().isEmpty());
+}
+
+// Each board family brings its rows of the list with its own registration, and only those: a
+// catalog that holds one family's registration knows its lists and screens, the list screen of
+// another family's id stays unknown until that family registers.
+TEST_F(BoardLists, EachBoardFamilysRowsReachTheListThroughItsOwnRegistration) {
+  const struct {
+    plugins::FamilyRegistration family;
+    const char* name;
+    QStringList ids;
+  } cases[] = {
+      {agenda::registerFamily, "agenda", {s("agenda")}},
+      {club::registerFamily, "club", {s("kassenbuch"), s("mitglieder")}},
+      {education::registerFamily, "education", {s("videokurs_start"), s("videokurs_pro"), s("kursplan")}},
+      {fieldservice::registerFamily, "fieldservice", {s("material"), s("auftrag"), s("mappe")}},
+      {office::registerFamily, "office", {s("raumbuchung"), s("personalakte")}},
+      {shifts::registerFamily, "shifts", {s("dienstplan")}},
+      {timetracking::registerFamily, "timetracking", {s("zeiterfassung")}},
+  };
+  QStringList all;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto alone = std::make_shared<plugins::PluginCatalog>();
+    plugins::FamilyRegistry families(*alone);
+    plugins::registerFamilies(families, {c.family});
+    EXPECT_EQ(families.families(), QStringList{s(c.name)});
+    EXPECT_EQ(families.boardListsOf(s(c.name)), c.ids);
+    EXPECT_EQ(alone->boardLists.all().size(), c.ids.size());
+    plugins::handCatalogTo(*graph, alone);
+    for (const QString& id : c.ids) {
+      EXPECT_EQ(alone->screens.page(id).source, QUrl(s(kBoardListScreen))) << id.toStdString();
+      EXPECT_EQ(alone->screens.page(id).properties.value(s("pluginId")).toString(), id);
+      BoardListController page;
+      page.setSpaceId(kSpace);
+      page.setPluginId(id);
+      EXPECT_TRUE(page.known()) << id.toStdString();
+      EXPECT_FALSE(page.createLabel().isEmpty()) << id.toStdString();
+    }
+    for (const QString& other : all) {
+      BoardListController page;
+      page.setSpaceId(kSpace);
+      page.setPluginId(other);
+      EXPECT_FALSE(page.known()) << other.toStdString() << " is another family's";
+      EXPECT_TRUE(alone->screens.page(other).placeholder) << other.toStdString();
+    }
+    all.append(c.ids);
+  }
+  EXPECT_EQ(all.size(), 13) << "twelve board plugins, the video library under two ids";
+  plugins::handCatalogTo(*graph, m_catalog);
+  EXPECT_EQ(m_catalog->boardLists.all().size(), all.size()) << "the families together";
 }
 
 // The agenda's list creates through the name and place dialogs, moves with its success text,

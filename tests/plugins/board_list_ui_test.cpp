@@ -3,10 +3,11 @@
 // rows, the name, confirmation, company header and folder board dialogs), and the place dialog
 // of a space without channels.
 
+#include "app/start/plugin_wiring.h"
 #include "chatlist_fixture.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/boards/board_list_controller.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "qml_fixture.h"
 #include "run_task.h"
@@ -37,14 +38,17 @@ class BoardListUi : public chatlist::testing::ChatListAccountTest, protected tes
  protected:
   void SetUp() override {
     ChatListAccountTest::SetUp();
-    // The catalog names the lists.
-    plugins::registerBuiltins(nullptr);
+    // The catalog as the start fills it names the lists; the account reads it.
+    app::registerAppCatalog(*m_catalog);
+    plugins::handCatalogTo(*graph, m_catalog);
     startQml();
   }
   void TearDown() override {
     finishQml();
     ChatListAccountTest::TearDown();
   }
+
+  std::shared_ptr<plugins::PluginCatalog> m_catalog = std::make_shared<plugins::PluginCatalog>();
   // The space with the channels named, all without a section.
   void spaceWith(const QStringList& channels) {
     backend::DizRoom space = roomOf(kSpace);
@@ -95,7 +99,8 @@ class BoardListUi : public chatlist::testing::ChatListAccountTest, protected tes
 
 TEST_F(BoardListUi, EveryBoardPluginsListShowsItsBoards) {
   spaceWith({s("Team")});
-  for (const BoardListKind& kind : boardListKinds()) {
+  for (const std::shared_ptr<const BoardListKind>& row : m_catalog->boardLists.all()) {
+    const BoardListKind& kind = *row;
     SCOPED_TRACE(kind.pluginId.toStdString());
     putState(kSpace, kind.service(*graph).member().read.configType, s("b1"),
              R"({"name":"Erstes","ziel_id":"!c0:example.org","order":0})");

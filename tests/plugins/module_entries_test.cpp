@@ -8,8 +8,8 @@
 #include "plugins/education/video_course_service.h"
 #include "plugins/fieldservice/material_order_service.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/icons/material_icon_names.h"
-#include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/modules/channel_row_entries.h"
 #include "plugins/modules/module_tabs.h"
 #include "plugins/modules/space_module_entries.h"
@@ -28,6 +28,20 @@ using namespace Qt::Literals::StringLiterals;
 const QString kSpace = QStringLiteral("!space:test");
 const QString kChannel = QStringLiteral("!chan:test");
 const QString kOther = QStringLiteral("!other:test");
+
+// The catalog's constant rows and screens of the families, so that the pages carry their
+// arguments (the placeholder names only the id).
+const PluginCatalog& entriesCatalog() {
+  static PluginCatalog catalog;
+  [[maybe_unused]] static const bool filled = [] {
+    registerBuiltins(catalog, nullptr);
+    for (const char* id : {"agenda.board", "sprint.board", "meeting_notes.board"}) {
+      catalog.screens.add(QString::fromLatin1(id), QUrl(u"qrc:/test/Screen.qml"_qs));
+    }
+    return true;
+  }();
+  return catalog;
+}
 
 struct Fixture {
   QHash<QString, backend::StateContentMap> state;  // room + "|" + type
@@ -54,6 +68,7 @@ struct Fixture {
       return it == rooms.constEnd() ? std::nullopt : std::optional<backend::DizRoom>(*it);
     };
     s.roomName = [](const QString&) { return QStringLiteral("Kanal"); };
+    s.catalog = &entriesCatalog();
     return s;
   }
 };
@@ -68,17 +83,7 @@ QStringList labels(const QList<ModuleEntry>& entries) {
   return out;
 }
 
-class ModuleEntries : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    registerBuiltins(nullptr);
-    // Screens of the families, so that the pages carry their arguments (the placeholder names
-    // only the id).
-    for (const char* id : {"agenda.board", "sprint.board", "meeting_notes.board"}) {
-      PluginScreens::instance().add(QString::fromLatin1(id), QUrl(u"qrc:/test/Screen.qml"_qs));
-    }
-  }
-};
+class ModuleEntries : public ::testing::Test {};
 
 struct RowCase {
   const char* name;
@@ -407,9 +412,9 @@ TEST_F(ModuleEntries, ChannelBoardChoicesWithTheirOpenCounts) {
   EXPECT_EQ(openCountText(1, u"Anfrage"_qs, u"Anfragen"_qs), u"1 offene Anfrage"_qs);
   // A plugin without boards in the channel offers none; the sixteen are known.
   EXPECT_TRUE(channelBoardChoices(f.sources(), u"agenda"_qs, kSpace, kChannel).isEmpty());
-  EXPECT_EQ(channelBoardPlugins().size(), 16);
+  EXPECT_EQ(channelBoardPlugins(entriesCatalog()).size(), 16);
   // The member list opens with its id alone; the others with the name too.
-  const ModuleOpener list = channelBoardOpener(u"mitglieder"_qs, kSpace, {u"l"_qs, u"Liste"_qs, {}});
+  const ModuleOpener list = channelBoardOpener(f.sources(), u"mitglieder"_qs, kSpace, {u"l"_qs, u"Liste"_qs, {}});
   ASSERT_TRUE(list.page);
   EXPECT_FALSE(list.page->pluginId.isEmpty());
 }

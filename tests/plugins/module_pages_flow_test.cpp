@@ -26,16 +26,15 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_ring_store.h"
 #include "chat/view/chat_screen_controller.h"
-#include "chats/spaces/module_entry_lookup.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
-#include "plugins/framework/catalog/plugin_registries.h"
-#include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "shared/trusted_roots.h"
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/space_creation.h"
+#include "spaces/tab/module_entry_lookup.h"
+#include "test_catalog.h"
 #include "ui/navigation.h"
 
 #include <QFile>
@@ -106,8 +105,7 @@ class ModulePagesFlow : public ::testing::Test, protected QmlScreens {
       }
       qputenv(shared::TrustedRoots::kExtraCaVariable, caFile.toUtf8());
     }
-    plugins::registerBuiltins(nullptr);
-    app::registerPluginScreens();
+    app::registerAppCatalog(*catalog);
     app::connectSpaceOverviewModules();
   }
   void TearDown() override {
@@ -130,13 +128,11 @@ class ModulePagesFlow : public ::testing::Test, protected QmlScreens {
         .callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/join",
                 Json::object(), account.token());
   }
-  void tap(QQuickItem* item) const {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-  }
+  // A click at the item's place in the window, once it takes one there.
+  void tap(QQuickItem* item) const { ASSERT_TRUE(clickThrough(m_window, item, Qt::LeftButton, kWait)); }
 
   QTemporaryDir dir;
+  std::shared_ptr<plugins::PluginCatalog> catalog = std::make_shared<plugins::PluginCatalog>();
   std::shared_ptr<backend::AccountGraph> a;
   std::shared_ptr<backend::AccountGraph> b;
   std::unique_ptr<chatview::ChatScreenController> m_screen;
@@ -153,7 +149,7 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   rooms::installSpaceHooks();
   rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
   startLoop(*a, anna);
-  plugins::startAccountPlugins(*a, {});
+  plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
   b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
   startLoop(*b, bernd);
 
@@ -176,6 +172,8 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
     return row.toMap().value(QStringLiteral("id")) == QStringLiteral("agenda");
   });
   ASSERT_NE(agendaRow, available.cend());
+  // Scrolled to its row (the list moves as a user's wheel would move it; the tap below goes
+  // through the window).
   QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(agendaRow - available.cbegin())),
                             Q_ARG(int, 1));
   QQuickItem* pick = nullptr;
@@ -220,7 +218,7 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   // Bernd's device: his chat page of the channel shows the agenda's module button.
   backend::DizBackend::uninstall();
   backend::DizBackend::install(std::make_unique<backend::DizBackend>(b));
-  plugins::startAccountPlugins(*b, {});
+  plugins::startAccountPlugins(*b, testing::withCatalog(catalog));
   nextCase();
   m_screen = std::make_unique<chatview::ChatScreenController>();
   QQmlEngine::setContextForObject(m_screen.get(), m_engine->rootContext());
@@ -234,10 +232,12 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   ui::Navigation* navigation = ui::Navigation::of(m_screen.get());
   ASSERT_NE(navigation, nullptr);
   QSignalSpy pages(navigation, &ui::Navigation::pushPageRequested);
+  // The chat screen's controller alone, without its screen: what its app bar's first module
+  // button asks for.
   m_screen->openAppBarTab(0);
   ASSERT_EQ(pages.size(), 1);
   // The agenda's own page is its family's; until it registers one, the placeholder names it.
-  const plugins::PluginPage expected = plugins::PluginScreens::instance().page(
+  const plugins::PluginPage expected = catalog->screens.page(
       QStringLiteral("agenda.board"), {{QStringLiteral("spaceId"), space},
                                        {QStringLiteral("boardId"), board.id},
                                        {QStringLiteral("boardName"), QStringLiteral("Sitzungen")}});
@@ -298,9 +298,10 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   ASSERT_NE(ok, nullptr);
   const QString shown = textOf(code);
   EXPECT_EQ(shown.size(), 6);
-  field->setProperty("text", QStringLiteral("000000") == shown ? QStringLiteral("111111") : QStringLiteral("000000"));
+  ASSERT_TRUE(typeThrough(m_window, field,
+                          QStringLiteral("000000") == shown ? QStringLiteral("111111") : QStringLiteral("000000")));
   EXPECT_FALSE(ok->isEnabled()) << "a wrong code confirms nothing";
-  field->setProperty("text", shown);
+  ASSERT_TRUE(typeThrough(m_window, field, shown));
   ASSERT_TRUE(ok->isEnabled());
   QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("codeConfirmDialog"));
   ASSERT_NE(dialog, nullptr);
@@ -331,6 +332,8 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   for (const QList<QVariant>& page : pickerPages) {
     EXPECT_EQ(page.at(0).toUrl(), QUrl(QStringLiteral("qrc:/Vynora/PluginModules/qml/SpaceModulePicker.qml")));
   }
+  // The page shows no switch for a module that is off, so the controller's guard is asked
+  // directly.
   QSignalSpy asked(controller, SIGNAL(confirmationAsked(QString, QString, QString, QString)));
   QMetaObject::invokeMethod(controller, "toggleModule", Q_ARG(QString, QStringLiteral("agenda")));
   EXPECT_TRUE(asked.isEmpty());
@@ -362,7 +365,7 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   tap(attachable);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return findInWindow(m_window, QStringLiteral("attachedChannel_%1").arg(x)) != nullptr; }, kWait));
-  EXPECT_TRUE(plugins::RoomToolRegistry::instance().enabledRoomPlugins(x).contains(QStringLiteral("shopping")));
+  EXPECT_TRUE(plugins::enabledRoomPlugins(x).contains(QStringLiteral("shopping")));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "settings/theme/theme_store.h"
+#include "window_input.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -146,16 +147,14 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
         << name;
     return item;
   }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
+  // A click at the item's place in the window, once it takes one there.
+  void tap(QQuickItem* item) const { ASSERT_TRUE(diz::testing::clickThrough(m_window, item, Qt::LeftButton, kWait)); }
+  // The field clicked and the text typed into it key by key.
+  void type(QQuickItem* field, const QString& text) const {
+    ASSERT_TRUE(diz::testing::typeThrough(m_window, field, text));
   }
-  // The text into the field; `edited` as the user's typing does.
-  static void type(QQuickItem* field, const QString& text, bool edited = true) {
-    ASSERT_NE(field, nullptr);
-    field->setProperty("text", text);
-    if (edited) QMetaObject::invokeMethod(field, "textEdited");
-  }
+  // A key to the window, where its focus is.
+  void press(Qt::Key key) const { diz::testing::pressKey(m_window, key); }
   // The texts of the visible items named `name` (in the window, or under `under`).
   QStringList visibleTexts(const char* name, QQuickItem* under = nullptr) const {
     QStringList texts;

@@ -5,9 +5,9 @@
 #include "base/text.h"
 #include "chatlist_fixture.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "run_task.h"
+#include "test_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class Switches : public chatlist::testing::ChatListAccountTest {
  protected:
   void SetUp() override {
     ChatListAccountTest::SetUp();
-    registerBuiltins(nullptr);
+    m_catalog = testing::handBuiltinCatalog(*graph);
     backend::DizRoom room = roomOf(kRoom);
     backend::DizRoom space = roomOf(kSpace);
     space.isSpace = true;
@@ -36,10 +36,12 @@ class Switches : public chatlist::testing::ChatListAccountTest {
       }
     }
   }
-  RoomToolRegistry& tools() { return RoomToolRegistry::instance(); }
+  const RoomToolRegistry& tools() const { return m_catalog->roomTools; }
   std::optional<Json> read(const QString& room, const QString& type, const QString& key) {
     return graph->roomStateAccess().readState(room, type, key);
   }
+
+  std::shared_ptr<PluginCatalog> m_catalog;
 };
 
 struct PluginStateCase {
@@ -73,7 +75,7 @@ TEST_F(Switches, EnabledToolsOfARoom) {
     noState(kRoom, kTravelRoomType);
     for (const auto& [key, content] : c.entries) putState(kRoom, kRoomPluginType, QString::fromUtf8(key), content);
     if (c.travelRoom) putState(kRoom, kTravelRoomType, QString(), c.travelRoom);
-    EXPECT_EQ(tools().enabledRoomPlugins(kRoom), c.expected);
+    EXPECT_EQ(enabledRoomPlugins(kRoom), c.expected);
     QStringList known;
     for (const auto& tool : tools().enabledRoomTools(kRoom)) known.append(tool->id);
     QStringList expectedKnown = c.expected;
@@ -83,38 +85,38 @@ TEST_F(Switches, EnabledToolsOfARoom) {
 }
 
 TEST_F(Switches, ToolRoomsTicketsAndTheHiddenTest) {
-  EXPECT_FALSE(tools().isDedicatedPluginRoom(kRoom));
+  EXPECT_FALSE(isDedicatedPluginRoom(kRoom));
   putState(kRoom, kRoomPluginType, QStringLiteral("todo"), R"({"dedicated":false,"attached_at":1})");
-  EXPECT_FALSE(tools().isDedicatedPluginRoom(kRoom)) << "a chat with a tool stays a chat";
+  EXPECT_FALSE(isDedicatedPluginRoom(kRoom)) << "a chat with a tool stays a chat";
   putState(kRoom, kRoomPluginType, QStringLiteral("kursplan"), R"({"dedicated":true})");
-  EXPECT_TRUE(tools().isDedicatedPluginRoom(kRoom));
-  EXPECT_TRUE(tools().isHiddenToolRoom(kRoom));
-  EXPECT_FALSE(tools().isDedicatedPluginRoom(QStringLiteral("!unknown:example.org")));
+  EXPECT_TRUE(isDedicatedPluginRoom(kRoom));
+  EXPECT_TRUE(isHiddenToolRoom(kRoom));
+  EXPECT_FALSE(isDedicatedPluginRoom(QStringLiteral("!unknown:example.org")));
   putState(kRoom, kTicketType, QString(), R"({"status":"open"})");
-  EXPECT_FALSE(tools().isClosedTicketRoom(kRoom));
+  EXPECT_FALSE(isClosedTicketRoom(kRoom));
   putState(kRoom, kTicketType, QString(), R"({"status":"closed"})");
-  EXPECT_TRUE(tools().isClosedTicketRoom(kRoom));
+  EXPECT_TRUE(isClosedTicketRoom(kRoom));
   putAccountData("com.diz.personal_notes_room", R"({"room_id":"!notes:example.org"})");
-  EXPECT_TRUE(tools().isHiddenToolRoom(QStringLiteral("!notes:example.org")));
-  EXPECT_FALSE(tools().isHiddenToolRoom(QStringLiteral("!other:example.org")));
+  EXPECT_TRUE(isHiddenToolRoom(QStringLiteral("!notes:example.org")));
+  EXPECT_FALSE(isHiddenToolRoom(QStringLiteral("!other:example.org")));
 }
 
 TEST_F(Switches, AttachingAndDetachingWriteTheEntries) {
-  testing::runTask(tools().attachPluginToRoom(kRoom, QStringLiteral("shopping")));
+  testing::runTask(attachPluginToRoom(kRoom, QStringLiteral("shopping")));
   const std::optional<Json> attached = read(kRoom, kRoomPluginType, QStringLiteral("shopping"));
   ASSERT_TRUE(attached);
   EXPECT_FALSE((*attached)["dedicated"].get<bool>());
   EXPECT_EQ(std::to_string((*attached)["attached_at"].get<qint64>()).size(), 13u) << "milliseconds";
-  EXPECT_EQ(tools().enabledRoomPlugins(kRoom), QStringList{QStringLiteral("shopping")});
-  testing::runTask(tools().detachPluginFromRoom(kRoom, QStringLiteral("shopping")));
-  EXPECT_TRUE(tools().enabledRoomPlugins(kRoom).isEmpty());
+  EXPECT_EQ(enabledRoomPlugins(kRoom), QStringList{QStringLiteral("shopping")});
+  testing::runTask(detachPluginFromRoom(kRoom, QStringLiteral("shopping")));
+  EXPECT_TRUE(enabledRoomPlugins(kRoom).isEmpty());
 
   // Detaching travel from a trip room clears the marker too; from a chat only the entry.
   putState(kRoom, kTravelRoomType, QString(), R"({"name":"Rom"})");
-  testing::runTask(tools().detachPluginFromRoom(kRoom, QStringLiteral("travel")));
+  testing::runTask(detachPluginFromRoom(kRoom, QStringLiteral("travel")));
   EXPECT_EQ(read(kRoom, kTravelRoomType, QString())->dump(), "{}");
   EXPECT_EQ(read(kRoom, kRoomPluginType, QStringLiteral("travel"))->dump(), "{}");
-  EXPECT_TRUE(tools().enabledRoomPlugins(kRoom).isEmpty());
+  EXPECT_TRUE(enabledRoomPlugins(kRoom).isEmpty());
 }
 
 TEST_F(Switches, ModulesOfASpace) {

@@ -16,7 +16,6 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "composed_app_flow.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "server_calls.h"
@@ -54,8 +53,7 @@ class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens, p
   void SetUp() override {
     ComposedAppFlow::SetUp();
     startQml();
-    plugins::registerBuiltins(nullptr);
-    registerPluginScreens();
+    registerAppCatalog(*parts.catalog);
     RouterSlots inputs;
     inputs.signedIn = [] { return true; };
     inputs.onboardingDone = [] { return true; };

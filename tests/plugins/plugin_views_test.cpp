@@ -1,5 +1,5 @@
 // What the shared plugin screens decide: the hub's sections, the rail's entries and its order
-// after a drag, the icons of the tools, the colour choice and the unsaved change card's states
+// after a drag, the icons of the tools and the unsaved change card's states
 // and words.
 
 #include "backend/account_data/account_data_api.h"
@@ -12,7 +12,6 @@
 #include "language_scope.h"
 #include "plugins/framework/favorites/plugin_favorites.h"
 #include "plugins/framework/views/favorites_rail_controller.h"
-#include "plugins/framework/views/item_palette.h"
 #include "plugins/framework/views/personal_tools_hub.h"
 #include "plugins/framework/views/tools_hub_controller.h"
 #include "ui/i18n.h"
@@ -222,25 +221,6 @@ TEST(FavoritesRail, ARebuildAfterTheAccountEndedShowsNoFavourites) {
   // The rooms' notices still arrive while the mirror is cleared at sign-out.
   rail.rebuild();
   EXPECT_TRUE(rail.shownIds().isEmpty());
-}
-
-TEST(ColorChoice, PaletteAndTaps) {
-  const struct {
-    int index;
-    QRgb rgb;
-  } colours[] = {{0, 0xFF3B82F6}, {1, 0xFF10B981}, {2, 0xFFE08A00}, {3, 0xFFEF4444}, {4, 0xFF8B5CF6}, {5, 0xFF64748B}};
-  for (const auto& c : colours) {
-    ASSERT_TRUE(paletteColor(c.index).has_value()) << c.index;
-    EXPECT_EQ(paletteColor(c.index)->rgba(), c.rgb) << c.index;
-  }
-  EXPECT_FALSE(paletteColor(6).has_value());
-  EXPECT_FALSE(paletteColor(-1).has_value());
-
-  EXPECT_EQ(colorChoiceAfterTap(2, 2), std::nullopt) << "tapping the selected one clears the choice";
-  EXPECT_EQ(colorChoiceAfterTap(2, 4), std::optional<int>(4)) << "another one is selected";
-  EXPECT_EQ(colorChoiceAfterTap(std::nullopt, 0), std::optional<int>(0));
-  EXPECT_EQ(ItemPalette::choiceAfterTap(-1, 3), 3);
-  EXPECT_EQ(ItemPalette::choiceAfterTap(3, 3), -1);
 }
 
 backend::KorbEintrag entryWith(bool error, bool foreign, Json content = Json::object(),

@@ -1,6 +1,6 @@
-// The shared plugin screens offscreen without a QML warning and without a signed-in account:
-// the colour choice's taps, the hub's sections and favourite sheet, the empty rail and the
-// empty list of unsaved changes.
+// The shared plugin screens offscreen without a QML warning and without a signed-in account: the
+// hub's sections and favourite sheet over an account's catalog, the empty rail and the empty list
+// of unsaved changes.
 
 #include "app/app_parts.h"
 #include "app/router/route_table.h"
@@ -11,6 +11,7 @@
 #include "plugins/framework/family_registry.h"
 #include "probe_family/probe_family.h"
 #include "qml_fixture.h"
+#include "test_catalog.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -30,36 +31,6 @@ class PluginViewsUi : public QmlFixture {
     return item && item->isVisible();
   }
 };
-
-TEST_F(PluginViewsUi, TheColourChoiceSelectsAndClears) {
-  const struct {
-    int selected;
-    const char* tapped;
-    int chosen;
-  } cases[] = {
-      {-1, "colorIndexCircle_2", 2},
-      {2, "colorIndexCircle_2", -1},
-      {2, "colorIndexCircle_5", 5},
-  };
-  for (const auto& c : cases) {
-    QQuickItem* picker = showElement(
-        "import Vynora.PluginViews",
-        "ColorIndexPicker { selected: " + QByteArray::number(c.selected) + "; width: 300 }", "colorIndexPicker");
-    ASSERT_NE(picker, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-    QSignalSpy chosen(picker, SIGNAL(chosen(int)));
-    QQuickItem* circle = find(c.tapped);
-    ASSERT_NE(circle, nullptr);
-    EXPECT_EQ(circle->width(), 26);
-    click(m_window, circle);
-    ASSERT_TRUE(chosen.count() == 1 || chosen.wait());
-    EXPECT_EQ(chosen.first().first().toInt(), c.chosen) << c.selected << " " << c.tapped;
-    if (c.selected >= 0) {
-      QQuickItem* ringed = find(("colorIndexCircle_" + QByteArray::number(c.selected)).constData());
-      EXPECT_GT(ringed->property("border").value<QObject*>()->property("width").toReal(), 2) << "the selected ring";
-    }
-    nextCase();
-  }
-}
 
 TEST_F(PluginViewsUi, WithoutAnAccountTheRailIsHiddenAndNothingIsUnsaved) {
   QQuickItem* rail = showElement("import Vynora.PluginViews", "FavoritesRail { height: 300 }", "favoritesRail");
@@ -105,8 +76,8 @@ TEST_F(PluginViewsUi, AToolCardCutsItsDescriptionAfterFourLinesAndShowsTheFavour
 }
 
 TEST_F(PluginViewsUi, TheHubOpensASectionAndClosesTheFavouriteSheetWithoutAChange) {
-  plugins::registerBuiltins(nullptr);
-  app::registerPluginScreens();
+  app::registerAppCatalog(*m_appParts.catalog);
+  const testing::CatalogAccount account(m_appParts.catalog);
   app::RouterSlots inputs;
   inputs.signedIn = [] { return true; };
   inputs.onboardingDone = [] { return true; };
@@ -154,9 +125,10 @@ TEST_F(PluginViewsUi, TheHubOpensASectionAndClosesTheFavouriteSheetWithoutAChang
 TEST_F(PluginViewsUi, AFamilyThatRegistersItselfWithOneCallIsReachedThroughTheHub) {
   const testing::LanguageScope english(ui::AppLanguage::english);
   plugins::FamilyRegistry& families = *m_appParts.families;
-  plugins::registerBuiltins(nullptr);
+  plugins::registerBuiltins(*m_appParts.catalog, nullptr);
   app::registerAppFamilies(families);
   plugins::registerFamilies(families, {testing::probe_family::registerFamily});
+  const testing::CatalogAccount account(m_appParts.catalog);
   EXPECT_TRUE(families.families().contains(QStringLiteral("probe")));
   EXPECT_EQ(families.screensOf(QStringLiteral("probe")), QStringList{testing::probe_family::kToolId});
   app::RouterSlots inputs;

@@ -2,6 +2,7 @@
 // space polls' tally and writes, on an installed account whose state cache the tests fill.
 
 #include "backend/base/json.h"
+#include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "chatlist_fixture.h"
 #include "plugins/framework/account_plugins.h"
@@ -9,6 +10,9 @@
 #include "plugins/framework/boards/poll_index.h"
 #include "plugins/framework/history/voter_state.h"
 #include "run_task.h"
+
+#include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +99,111 @@ TEST(AcceptedStates, WhatTheStateNoLongerHoldsIsForgottenAndEmptyKeysAreSkipped)
   const QMap<QString, Json> held =
       accepted.follow(s("!r"), entries({{"k", R"({"creator":"@b"})", "@b"}}), named, level);
   EXPECT_EQ(held.value(s("k")).dump(), R"({"creator":"@b"})");
+}
+
+QCoro::Task<QList<backend::FetchedStateEvent>> answered(QList<backend::FetchedStateEvent> log) { co_return log; }
+
+std::string shownOf(const QMap<QString, Json>& held) {
+  return held.contains(s("k")) ? held.value(s("k")).dump() : std::string("none");
+}
+
+struct HistoryCase {
+  const char* name;
+  // The entry's versions in the room's history, oldest first: content, sender.
+  std::vector<std::pair<const char*, const char*>> history;
+  // The entry as the state holds it when this device first reads it.
+  std::pair<const char*, const char*> current;
+  // Shown before the history answered, and after ("none": nothing).
+  const char* before;
+  const char* held;
+  // The owner after the history answered ("": none).
+  const char* owner;
+};
+
+// A device that never held the entry (a new device, a cleared store): the owner is the sender of
+// the first version in the room's history, and the last valid version there is what shows.
+TEST(AcceptedStates, TheOwnerAndTheLastValidVersionComeFromTheRoomsHistory) {
+  const HistoryCase cases[] = {
+      {"a forged rewrite naming its sender",
+       {{R"({"creator":"@a","q":1})", "@a"}, {R"({"creator":"@b","q":2})", "@b"}},
+       {R"({"creator":"@b","q":2})", "@b"},
+       "none",
+       R"({"creator":"@a","q":1})",
+       "@a"},
+      {"a forged deletion",
+       {{R"({"creator":"@a","q":1})", "@a"}, {"{}", "@b"}},
+       {"{}", "@b"},
+       "none",
+       R"({"creator":"@a","q":1})",
+       "@a"},
+      {"the owner's deletion", {{R"({"creator":"@a","q":1})", "@a"}, {"{}", "@a"}}, {"{}", "@a"}, "none", "none", "@a"},
+      {"an admin's edit",
+       {{R"({"creator":"@a","q":1})", "@a"}, {R"({"creator":"@a","q":5})", "@admin"}},
+       {R"({"creator":"@a","q":5})", "@admin"},
+       R"({"creator":"@a","q":5})",
+       R"({"creator":"@a","q":5})",
+       "@a"},
+      {"the first sender owns it, whoever it names",
+       {{R"({"creator":"@a","q":1})", "@b"}},
+       {R"({"creator":"@a","q":2})", "@a"},
+       "none",
+       R"({"creator":"@a","q":1})",
+       "@b"},
+      {"the owner's version after a refused one",
+       {{R"({"creator":"@a","q":1})", "@a"}, {R"({"q":2})", "@b"}, {R"({"creator":"@a","q":3})", "@a"}},
+       {R"({"creator":"@a","q":3})", "@a"},
+       "none",
+       R"({"creator":"@a","q":3})",
+       "@a"},
+      {"the own user's new record shows at once",
+       {{R"({"creator":"@me","q":1})", "@me"}},
+       {R"({"creator":"@me","q":1})", "@me"},
+       R"({"creator":"@me","q":1})",
+       R"({"creator":"@me","q":1})",
+       "@me"},
+      {"older than the history reaches: the creator the version names",
+       {},
+       {R"({"creator":"@b","q":2})", "@b"},
+       "none",
+       R"({"creator":"@b","q":2})",
+       "@b"},
+  };
+  const AcceptedStates::LevelOf levelOf = [](const QString& user) { return user == s("@admin") ? 50 : 0; };
+  const AcceptedStates::NamedCreator named = [](const QString&, const Json& content) {
+    return creatorNamedBy(content, "creator");
+  };
+  const QString type = s("com.diz.poll");
+  for (const HistoryCase& c : cases) {
+    QList<backend::FetchedStateEvent> log;
+    // Another entry of the type and an entry of another type with the same key are no versions.
+    log.append({type, s("other"), s("@b"), Json{{"creator", "@b"}}, {}});
+    log.append({s("com.diz.doodle"), s("k"), s("@b"), Json{{"creator", "@b"}}, {}});
+    for (const auto& [content, sender] : c.history) log.append({type, s("k"), s(sender), Json::parse(content), {}});
+    int reads = 0;
+    int learned = 0;
+    RecordHistory history;
+    history.stateLog = [log, &reads](const QString&) {
+      ++reads;
+      return answered(log);
+    };
+    history.levelIn = [](const QString&, const QString& user) -> qint64 { return user == s("@admin") ? 50 : 0; };
+    history.ownUserId = [] { return std::optional<QString>(s("@me")); };
+    history.learned = [&learned, type](const QString& room, const QString& learnedType) {
+      EXPECT_EQ(room, s("!r"));
+      EXPECT_EQ(learnedType, type);
+      ++learned;
+    };
+    AcceptedStates accepted({}, history, type);
+    const backend::StateSenderMap current = entries({{"k", c.current.first, c.current.second}});
+    EXPECT_EQ(shownOf(accepted.follow(s("!r"), current, named, levelOf)), std::string(c.before)) << c.name;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return learned == 1; }, 5000)) << c.name;
+    EXPECT_EQ(shownOf(accepted.follow(s("!r"), current, named, levelOf)), std::string(c.held)) << c.name;
+    EXPECT_EQ(accepted.creatorOf(s("!r"), s("k")).value_or(QString()), s(c.owner)) << c.name;
+    // The history is read once for the key and sender.
+    accepted.follow(s("!r"), current, named, levelOf);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 1) << c.name;
+  }
 }
 
 TEST(SpacePollTally, IndicesOutsideTheOptionsAndSecondChoicesOfSingleChoiceDoNotCount) {

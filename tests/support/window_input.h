@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QPointF>
@@ -70,6 +71,20 @@ inline QQuickItem* topmostTaking(QQuickItem* item, const QPointF& scenePoint, Qt
   return takesPress(item, button) ? item : nullptr;
 }
 
+// What around the item is still moving in: a page view in its transition, or a popup (a dialog,
+// a sheet, a menu) that has not fully opened yet. Either lets no press through until it stands,
+// as a user sees the page or the dialog settle first.
+inline const QQuickItem* movingAround(const QQuickItem* item) {
+  for (const QQuickItem* around = item; around; around = around->parentItem()) {
+    if (inheritsClass(around, "QQuickStackView") && around->property("busy").toBool()) return around;
+    if (inheritsClass(around, "QQuickPopupItem") && around->parent()) {
+      const QVariant opened = around->parent()->property("opened");
+      if (opened.isValid() && !opened.toBool()) return around;
+    }
+  }
+  return nullptr;
+}
+
 inline QString nameOf(const QQuickItem* item) {
   if (!item) return QStringLiteral("nothing");
   const QString name = item->objectName();
@@ -98,21 +113,30 @@ inline bool pressReaches(const QQuickItem* meant, const QQuickItem* hit, Qt::Mou
   return false;
 }
 
-// A click with the button at the item's centre, through the window, once the item stands still,
-// shows and takes presses there; a failure that names what the press would reach instead.
-inline ::testing::AssertionResult clickThrough(QQuickWindow* window, QQuickItem* item,
-                                               Qt::MouseButton button = Qt::LeftButton, int timeoutMs = 5000) {
+// The item's centre in the window's scene once the item stands still, shows and takes presses
+// there, and nothing around it is still moving in (a page view in its transition, a popup not yet
+// open, which let no press through); a failure that names what a press would reach instead.
+inline ::testing::AssertionResult pointToPress(QQuickWindow* window, QQuickItem* item, Qt::MouseButton button,
+                                               int timeoutMs, QPointF& centre) {
   if (!window) return ::testing::AssertionFailure() << "no window to click in";
   if (!item) return ::testing::AssertionFailure() << "no item to click";
-  QPointF centre;
   QPointF last(-1e9, -1e9);
   QQuickItem* hit = nullptr;
+  const QQuickItem* moving = nullptr;
   const QRectF windowArea(0, 0, window->width(), window->height());
+  // Still: at the same place over a few frames' time, so an item that a list, a scroll or a
+  // layout moves frame by frame is not taken for still between two of its frames.
+  constexpr qint64 kStillForMs = 60;
+  QElapsedTimer since;
+  since.start();
   const bool ready = QTest::qWaitFor(
       [&] {
         if (item->window() != window || !item->isVisible() || !item->isEnabled()) return false;
+        moving = window_input_detail::movingAround(item);
+        if (moving) return false;
         centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        const bool still = centre == last;
+        if (centre != last) since.restart();
+        const bool still = centre == last && since.elapsed() >= kStillForMs;
         last = centre;
         hit = itemTakingPress(window, centre, button);
         return still && windowArea.contains(centre) && pressReaches(item, hit, button);
@@ -123,15 +147,55 @@ inline ::testing::AssertionResult clickThrough(QQuickWindow* window, QQuickItem*
                                          << (item->isVisible() ? "" : " (hidden)")
                                          << (item->isEnabled() ? "" : " (disabled)") << " at (" << centre.x() << ", "
                                          << centre.y() << ") would reach "
-                                         << window_input_detail::nameOf(hit).toStdString();
+                                         << window_input_detail::nameOf(hit).toStdString()
+                                         << (moving ? " (what it lies on is still moving in)" : "");
   }
+  return ::testing::AssertionSuccess();
+}
+
+// A click with the button at the item's centre, through the window, once a press there reaches
+// the item (see pointToPress).
+inline ::testing::AssertionResult clickThrough(QQuickWindow* window, QQuickItem* item,
+                                               Qt::MouseButton button = Qt::LeftButton, int timeoutMs = 5000) {
+  QPointF centre;
+  ::testing::AssertionResult ready = pointToPress(window, item, button, timeoutMs, centre);
+  if (!ready) return ready;
   QTest::mouseClick(window, button, Qt::NoModifier, centre.toPoint());
+  return ::testing::AssertionSuccess();
+}
+
+// A long press at the item's centre, through the window: the button held until `done` answers
+// yes (what the hold opens has come), then let go.
+template <typename Done>
+::testing::AssertionResult holdThrough(QQuickWindow* window, QQuickItem* item, Done done, int timeoutMs = 5000) {
+  QPointF centre;
+  ::testing::AssertionResult ready = pointToPress(window, item, Qt::LeftButton, timeoutMs, centre);
+  if (!ready) return ready;
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  const bool came = QTest::qWaitFor(done, timeoutMs);
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  if (!came) {
+    return ::testing::AssertionFailure() << "a long press on " << window_input_detail::nameOf(item).toStdString()
+                                         << " opened nothing";
+  }
   return ::testing::AssertionSuccess();
 }
 
 // A key pressed and released in the window: it goes where the window's focus is.
 inline void pressKey(QQuickWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(window, key, modifiers);
+}
+
+// The text typed key by key into what has the window's focus: an ASCII character as its key, any
+// other one (an umlaut, a quotation mark) as the text of a key, as a keyboard layout sends it.
+inline void typeKeys(QQuickWindow* window, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(window, c.toLatin1());
+    } else {
+      QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
 }
 
 // The field clicked, its text selected and replaced by the text typed key by key.
@@ -143,8 +207,7 @@ inline ::testing::AssertionResult typeThrough(QQuickWindow* window, QQuickItem* 
                                          << " did not take the focus on a click";
   }
   QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-  // Key by key, as Latin-1 characters (what a test types).
-  for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+  typeKeys(window, text);
   return ::testing::AssertionSuccess();
 }
 

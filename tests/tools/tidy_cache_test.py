@@ -23,11 +23,13 @@ FINDING = '#include "a.h"\nint f(int v) {\n  if (v > 1);\n  return twice(v);\n}\
 
 
 class Project:
-    def __init__(self, base, unity=False):
+    def __init__(self, base, unity=False, other="b.cpp"):
         self.root = os.path.join(base, "project")
         self.cache = os.path.join(base, "cache")
         self.flags = ["-std=c++20"]
         self.unity = unity
+        # The sources below src/, the second one possibly in a folder of its own.
+        self.sources = ("a.cpp", other)
         os.makedirs(os.path.join(self.root, "tools"))
         os.makedirs(os.path.join(self.root, "src"))
         os.makedirs(os.path.join(self.root, "build", "Unity"))
@@ -35,10 +37,11 @@ class Project:
         self.write(".clang-tidy", CONFIG)
         self.write("src/a.h", HEADER)
         self.write("src/a.cpp", SOURCE)
-        self.write("src/b.cpp", OTHER)
+        self.write("src/" + other, OTHER)
         self.write_database()
 
     def write(self, name, text):
+        os.makedirs(os.path.dirname(os.path.join(self.root, name)), exist_ok=True)
         with open(os.path.join(self.root, name), "w") as f:
             f.write(text)
 
@@ -47,20 +50,20 @@ class Project:
         if self.unity:
             unity = os.path.join(build, "Unity", "unity_0_cxx.cxx")
             with open(unity, "w") as f:
-                f.write("".join(f'#include "{self.root}/src/{n}"\n' for n in ("a.cpp", "b.cpp")))
+                f.write("".join(f'#include "{self.root}/src/{n}"\n' for n in self.sources))
             files = [unity]
         else:
-            files = [os.path.join(self.root, "src", n) for n in ("a.cpp", "b.cpp")]
+            files = [os.path.join(self.root, "src", n) for n in self.sources]
         entries = [{"directory": build, "file": file,
                     "command": " ".join(["/usr/bin/c++"] + self.flags + ["-o", "x.o", "-c", file])}
                    for file in files]
         with open(os.path.join(build, "compile_commands.json"), "w") as f:
             json.dump(entries, f)
 
-    def run(self):
-        """(units taken from the cache, units checked, exit status) of one run."""
+    def run(self, path="src"):
+        """(units taken from the cache, units checked, exit status) of one run over path."""
         env = dict(os.environ, VYNORA_TIDY_CACHE=self.cache, VYNORA_JOBS="2", VYNORA_BUILD_DIR="build")
-        result = subprocess.run([sys.executable, os.path.join(self.root, "tools", "tidy"), "src"], env=env,
+        result = subprocess.run([sys.executable, os.path.join(self.root, "tools", "tidy"), path], env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         m = re.search(r"(\d+) unchanged since a clean check, (\d+) to check", result.stdout)
         if not m:
@@ -136,6 +139,24 @@ class TidyCacheTest(unittest.TestCase):
         p.write("src/a.cpp", SOURCE)
         self.assertEqual(p.run()[:3], (0, 1, 0))
         self.assertEqual(p.run()[:3], (1, 0, 0))
+
+    def test_a_run_over_one_folder_checks_and_records_the_whole_unity_file(self):
+        # The unity file holds a source of src/ and one of src/other/; a run over src/other alone
+        # checks the unit as a run over the tree would, so a fresh clone's run over the tree
+        # finds it in the record.
+        p = Project(self.base, unity=True, other="other/b.cpp")
+        self.assertEqual(p.run("src/other")[:3], (0, 1, 0))
+        with open(os.path.join(p.root, "tools", "tidy-clean.txt")) as f:
+            self.assertIn("<build>/Unity/unity_0_cxx.cxx ", f.read())
+        shutil.rmtree(p.cache)
+        self.assertEqual(p.run("src")[:3], (1, 0, 0))
+        # A finding in the source outside the folder asked for is the unit's, and reported.
+        p.write("src/a.cpp", FINDING)
+        shutil.rmtree(p.cache)
+        other = p.run("src/other")
+        self.assertEqual(other[:2], (0, 1))
+        self.assertNotEqual(other[2], 0)
+        self.assertIn("src/a.cpp:3:13: warning", other[3])
 
     def test_the_committed_record_of_clean_checks_holds_for_a_fresh_cache(self):
         p = Project(self.base)

@@ -30,7 +30,6 @@
 #include "chat/text/link_safety.h"
 #include "chats/home/home_services.h"
 #include "chats/home/home_tab_request.h"
-#include "chats/spaces/space_rail_state.h"
 #include "log/debug_log.h"
 #include "notifications/account_notifications.h"
 #include "notifications/local/push_service.h"
@@ -39,6 +38,7 @@
 #include "shared/presence_indicator.h"
 #include "shared/update_checker.h"
 #include "spaces/space_creation.h"
+#include "spaces/tab/space_rail_state.h"
 #include "ui/snack_bar.h"
 
 namespace diz::app {

@@ -1,18 +1,26 @@
 #include "app/start/plugin_wiring.h"
 
 #include "assistant/ai_bridge_controller.h"
-#include "chats/spaces/module_entry_lookup.h"
 #include "log/debug_log.h"
-#include "plugins/boards/board_list_kind.h"
+#include "plugins/agenda/agenda_family.h"
+#include "plugins/club/club_family.h"
+#include "plugins/education/education_family.h"
+#include "plugins/fieldservice/fieldservice_family.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/family_registry.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/lists/lists_family.h"
 #include "plugins/modules/channel_row_entries.h"
 #include "plugins/modules/module_tabs.h"
 #include "plugins/modules/space_module_entries.h"
+#include "plugins/office/office_family.h"
+#include "plugins/shifts/shifts_family.h"
+#include "plugins/timetracking/timetracking_family.h"
+#include "spaces/tab/module_entry_lookup.h"
 
 #include <QUrl>
 
@@ -38,17 +46,22 @@ void registerAppScreens(plugins::FamilyRegistry& registry) {
 
 void registerAppFamilies(plugins::FamilyRegistry& registry) {
   // One entry per family: its registration function in its folder.
-  plugins::registerFamilies(registry, {registerAppScreens, boardlists::registerFamily, plugins::lists::registerFamily});
+  plugins::registerFamilies(
+      registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
+                 fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
+                 timetracking::registerFamily, plugins::lists::registerFamily});
 }
 
-void registerPluginScreens() {
-  plugins::FamilyRegistry screensOnly(plugins::PluginScreens::instance());
-  registerAppFamilies(screensOnly);
+void registerAppCatalog(plugins::PluginCatalog& catalog) {
+  plugins::registerBuiltins(catalog, nullptr);
+  plugins::FamilyRegistry families(catalog);
+  registerAppFamilies(families);
 }
 
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {
   log::DebugLog::instance().recordFallback(QStringLiteral("plugin:schreiben"),
                                            writeKey + QStringLiteral(" — ") + error);
+  plugins::showRefusedWrite(writeKey);
 }
 
 void connectSpaceOverviewModules() {
@@ -69,12 +82,13 @@ void connectSpaceOverviewModules() {
   // module's entries of the channel's module bar.
   spacenav::setChannelBoardLookup([](const QString& spaceId, const QString& channelId, const QString& pluginId) {
     spacenav::ChannelBoards found;
-    const auto& known = plugins::channelBoardPlugins();
+    const plugins::ModuleEntrySources sources = plugins::installedModuleSources();
+    const QList<plugins::ChannelBoardPlugin> known = plugins::channelBoardPlugins(*sources.catalog);
     const auto plugin = std::find_if(known.cbegin(), known.cend(),
                                      [&](const plugins::ChannelBoardPlugin& p) { return p.pluginId == pluginId; });
     if (plugin == known.cend()) {
-      const QList<plugins::ChannelRowEntry> row = plugins::channelRowEntries(
-          plugins::spaceModuleEntries(plugins::installedModuleSources(), spaceId, channelId));
+      const QList<plugins::ChannelRowEntry> row =
+          plugins::channelRowEntries(plugins::spaceModuleEntries(sources, spaceId, channelId));
       const auto mine = std::find_if(row.cbegin(), row.cend(),
                                      [&](const plugins::ChannelRowEntry& e) { return e.pluginId == pluginId; });
       if (mine == row.cend()) return found;
@@ -91,14 +105,14 @@ void connectSpaceOverviewModules() {
     }
     found.title = plugin->title;
     found.icon = plugin->icon;
-    for (const plugins::BoardChoice& board :
-         plugins::channelBoardChoices(plugins::installedModuleSources(), pluginId, spaceId, channelId)) {
+    for (const plugins::BoardChoice& board : plugins::channelBoardChoices(sources, pluginId, spaceId, channelId)) {
       found.boards.append({board.id, board.name, board.subtitle});
     }
     found.open = [pluginId, spaceId, channelId](const QObject* context, const QString& boardId) {
-      for (const plugins::BoardChoice& board :
-           plugins::channelBoardChoices(plugins::installedModuleSources(), pluginId, spaceId, channelId)) {
-        if (board.id == boardId) plugins::openModule(context, plugins::channelBoardOpener(pluginId, spaceId, board));
+      const plugins::ModuleEntrySources now = plugins::installedModuleSources();
+      for (const plugins::BoardChoice& board : plugins::channelBoardChoices(now, pluginId, spaceId, channelId)) {
+        if (board.id == boardId)
+          plugins::openModule(context, plugins::channelBoardOpener(now, pluginId, spaceId, board));
       }
     };
     return found;
@@ -106,7 +120,7 @@ void connectSpaceOverviewModules() {
 }
 
 void registerAppPlugins(settings::ThemeStore& themes, plugins::FamilyRegistry& families) {
-  plugins::registerBuiltins(&themes);
+  plugins::registerBuiltins(families.catalog(), &themes);
   registerAppFamilies(families);
   connectSpaceOverviewModules();
 }

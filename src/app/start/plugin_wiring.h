@@ -7,18 +7,20 @@ class ThemeStore;
 }
 namespace diz::plugins {
 class FamilyRegistry;
-}
+struct PluginCatalog;
+}  // namespace diz::plugins
 
 namespace diz::app {
 
-// The start's registration of the plugins: the catalog and the built-in themes (once per
-// process), then every family of the app's list into the app's registry (AppParts::families).
+// The start's registration of the plugins: the catalog's constant rows and the built-in themes
+// (once per catalog), then every family of the app's list into the app's registry
+// (AppParts::families, over AppParts::catalog).
 void registerAppPlugins(settings::ThemeStore& themes, plugins::FamilyRegistry& families);
 // The app's list of families: each family's one registration function, called once.
 void registerAppFamilies(plugins::FamilyRegistry& registry);
-// The families' screens alone, into the screen table, for screens shown without an account's
-// stores.
-void registerPluginScreens();
+// The catalog as the app's start fills it (its constant rows, then every family's rows and
+// screens), for screens shown without the app's parts.
+void registerAppCatalog(plugins::PluginCatalog& catalog);
 // Fills the space overview's slots for its channel entries: the board plugins with boards in a
 // channel, and the opening of one of them (with the choice dialog for several).
 void connectSpaceOverviewModules();

@@ -35,7 +35,7 @@ std::unique_ptr<chat::ChatProvider> makeChatProvider(const QString& roomId) {
   parts.storageReports = chat::AccountChatServices::of(graph).storageReports();
   parts.enabledTools = [roomId] {
     if (!backend::DizBackend::isInstalled()) return QSet<QString>();
-    const QStringList ids = plugins::RoomToolRegistry::instance().enabledRoomPlugins(roomId);
+    const QStringList ids = plugins::enabledRoomPlugins(roomId);
     return QSet<QString>(ids.cbegin(), ids.cend());
   };
   parts.userSwitch = [](const QString& key) {

@@ -21,6 +21,7 @@
 #include "people/member_contact_rule.h"
 #include "people/rooms/room_names.h"
 #include "people/verification_badge_service.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/modules/module_tabs.h"
@@ -179,7 +180,7 @@ void ChatScreenController::watchPlugins() {
   QObject::disconnect(m_roomSubscription);
   if (!DizBackend::isInstalled()) return;
   backend::DizBackend& installed = DizBackend::instance();
-  m_enabledPluginIds = plugins::RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
+  m_enabledPluginIds = plugins::enabledRoomPlugins(m_roomId);
   m_appBarTabs = plugins::chatModuleTabs(plugins::installedModuleSources(), m_roomId);
   m_roomSubscription = QObject::connect(&installed.roomsFacade().changes(), &backend::RoomsChanges::changed, this,
                                         &ChatScreenController::onRoomsChanged);
@@ -191,7 +192,7 @@ void ChatScreenController::onRoomsChanged() {
   // A room that vanished from the mirror keeps its last shown data.
   const std::optional<backend::DizRoom> newRoom = installed.roomsFacade().room(m_roomId);
   const bool roomChanged = newRoom && (!m_room || headerDiffers(*newRoom, *m_room));
-  const QStringList ids = plugins::RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
+  const QStringList ids = plugins::enabledRoomPlugins(m_roomId);
   const bool pluginsChanged = ids != m_enabledPluginIds;
   QList<plugins::ModuleTab> tabs =
       newRoom ? plugins::chatModuleTabs(plugins::installedModuleSources(), m_roomId) : m_appBarTabs;
@@ -224,7 +225,7 @@ QCoro::Task<void> ChatScreenController::postLoad() {
     co_return;
   }
   if (!stillShows(generation) || !DizBackend::isInstalled()) co_return;
-  m_enabledPluginIds = plugins::RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
+  m_enabledPluginIds = plugins::enabledRoomPlugins(m_roomId);
   emit changed();
 }
 
@@ -301,7 +302,7 @@ bool ChatScreenController::hasLowerBar() const {
 
 QVariantList ChatScreenController::modules() const {
   QVariantList out;
-  const plugins::RoomToolRegistry& registry = plugins::RoomToolRegistry::instance();
+  const plugins::RoomToolRegistry& registry = plugins::installedCatalog().roomTools;
   for (const QString& id : m_enabledPluginIds) {
     const std::shared_ptr<const plugins::RoomToolDescriptor> tool = registry.byId(id);
     if (!tool) continue;
@@ -397,7 +398,7 @@ void ChatScreenController::openDetails() {
 
 void ChatScreenController::openPlugin(const QString& pluginId) {
   if (!m_room) return;
-  const std::shared_ptr<const plugins::RoomToolDescriptor> tool = plugins::RoomToolRegistry::instance().byId(pluginId);
+  const std::shared_ptr<const plugins::RoomToolDescriptor> tool = plugins::installedCatalog().roomTools.byId(pluginId);
   if (!tool || !m_enabledPluginIds.contains(pluginId)) return;
   plugins::openPluginPage(this, tool->builder(m_roomId));
 }

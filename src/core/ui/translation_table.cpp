@@ -701,6 +701,11 @@ const FeatureMap kPluginTexts = {
     {u"Channel", {u"Channel", u"Kanaal", u"Canal", u"Canal", u"Canale", u"Canal"}},
     {u"Ordner", {u"Section", u"Sectie", u"Section", u"Sección", u"Sezione", u"Secção"}},
     {u"Gesamt", {u"Total", u"Totaal", u"Total", u"Total", u"Totale", u"Total"}},
+    // A plugin write the server refused (showRefusedWrite).
+    {u"Nicht gespeichert: Der Server hat die Änderung abgelehnt.",
+     {u"Not saved: the server refused the change.", u"Niet opgeslagen: de server heeft de wijziging geweigerd.",
+      u"Non enregistré : le serveur a refusé la modification.", u"No guardado: el servidor rechazó el cambio.",
+      u"Non salvato: il server ha rifiutato la modifica.", u"Não guardado: o servidor recusou a alteração."}},
     {u"Kommt in einer späteren Version der App.",
      {u"Comes in a later version of the app.", u"Komt in een latere versie van de app.",
       u"Arrive dans une version ultérieure de l’application.", u"Llegará en una versión posterior de la app.",

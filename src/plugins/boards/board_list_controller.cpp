@@ -12,6 +12,7 @@
 #include "plugins/fieldservice/folder_service.h"
 #include "plugins/fieldservice/order_service.h"
 #include "plugins/framework/boards/board_service.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "ui/i18n.h"
@@ -74,7 +75,7 @@ void BoardListController::setPluginId(const QString& pluginId) {
 }
 
 void BoardListController::restart() {
-  m_kind = boardListKind(m_pluginId);
+  m_kind = plugins::installedCatalog().boardLists.find(m_pluginId);
   m_tidiedUp = false;
   m_watch.reset();
   if (m_kind && !m_spaceId.isEmpty() && !m_kind->watchedTypes.isEmpty() && backend::DizBackend::isInstalled()) {
@@ -86,7 +87,7 @@ void BoardListController::restart() {
 
 QString BoardListController::title() const {
   if (const std::shared_ptr<const plugins::RoomPluginDescriptor> plugin =
-          plugins::RoomPluginRegistry::instance().byId(m_pluginId)) {
+          plugins::installedCatalog().roomPlugins.byId(m_pluginId)) {
     return plugins::displayName(*plugin);
   }
   return {};
@@ -579,10 +580,10 @@ void BoardListController::startInvoiceSource(const QString& boardId) {
 void BoardListController::openBoard(const QString& boardId) {
   const std::optional<plugins::PluginBoard> board = boardOf(boardId);
   if (!board || !m_kind) return;
-  plugins::openPluginPage(this, plugins::PluginScreens::instance().page(m_kind->boardScreenId,
-                                                                        {{QStringLiteral("spaceId"), m_spaceId},
-                                                                         {QStringLiteral("boardId"), board->id},
-                                                                         {QStringLiteral("boardName"), board->name}}));
+  plugins::openPluginPage(this, plugins::installedCatalog().screens.page(m_kind->boardScreenId,
+                                                                         {{QStringLiteral("spaceId"), m_spaceId},
+                                                                          {QStringLiteral("boardId"), board->id},
+                                                                          {QStringLiteral("boardName"), board->name}}));
 }
 
 }  // namespace diz::boardlists

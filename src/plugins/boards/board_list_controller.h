@@ -126,7 +126,7 @@ class BoardListController : public QObject {
 
   QString m_spaceId;
   QString m_pluginId;
-  const BoardListKind* m_kind = nullptr;
+  std::shared_ptr<const BoardListKind> m_kind;
   QList<plugins::PluginBoard> m_loaded;
   QVariantList m_rows;
   bool m_busy = false;

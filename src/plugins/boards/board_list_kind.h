@@ -1,76 +1,15 @@
 #pragma once
 
-// What makes the one board list screen the list of one board plugin: its service on the
-// account, its texts, the family screen that opens one board, the state types the list watches
-// and the member's own operations beside create, move and delete.
+// The rows of the one board list screen are the board families' (each registers its own through
+// FamilyRegistry::addBoardList into the app's catalog); the list reads them from the account's
+// catalog.
 
-#include <QList>
-#include <QString>
-#include <QStringList>
-
-#include <functional>
-
-namespace diz::backend {
-class AccountGraph;
-}
-namespace diz::plugins {
-class BoardService;
-class FamilyRegistry;
-}  // namespace diz::plugins
+#include "plugins/framework/boards/board_list_kind.h"
 
 namespace diz::boardlists {
 
-// The member's own operations around its boards.
-enum class BoardExtra {
-  None,
-  // The order book: the company header right after creating and from the list.
-  CompanyHeader,
-  // The folder board: name and kind in one dialog, for creating and editing.
-  FolderBoard,
-  // The personnel file: the question before an unprotected channel is taken.
-  PersonnelFile,
-  // The cash book: rename, the invoice channel with joining; no move.
-  CashBook,
-  // The member list: rename, its own move without snack.
-  MemberList,
-  // The video library: rename, the tidy-up once the list has libraries.
-  VideoLibrary,
-};
-
-struct BoardListKind {
-  QString pluginId;
-  // The name dialog of a new board ("Neue Agenda") and its hint.
-  QString nameTitle;
-  QString nameHint;
-  // The place question of a new board; {name} is the entered name.
-  QString createPlaceTitle;
-  // The delete confirmation's text (its title is "„{name}\" löschen?").
-  QString deleteText;
-  // The rename dialog; empty: the member has no rename.
-  QString renameTitle;
-  QString renameHint;
-  // The family's screen of one board (a placeholder until the family lands).
-  QString boardScreenId;
-  // The state types whose change notices rebuild the list; empty: the list does not watch.
-  QStringList watchedTypes;
-  BoardExtra extra = BoardExtra::None;
-  // The member's service of the account.
-  std::function<plugins::BoardService&(backend::AccountGraph& graph)> service;
-
-  bool canMove() const { return extra != BoardExtra::CashBook; }
-  bool canRename() const { return !renameTitle.isEmpty(); }
-};
-
-// The twelve board plugins' lists, by catalog id ("videokurs_pro" shares the video library's).
-const QList<BoardListKind>& boardListKinds();
-// Null for an id that is no board plugin.
-const BoardListKind* boardListKind(const QString& pluginId);
-
-// The screen that lists the boards of every kind.
-inline constexpr const char* kBoardListScreen = "qrc:/Vynora/BoardLists/qml/BoardListScreen.qml";
-
-// The board lists' registration: the one list screen under every board plugin's catalog id, with
-// the fixed property "pluginId" that tells the kinds apart.
-void registerFamily(plugins::FamilyRegistry& registry);
+using plugins::BoardExtra;
+using plugins::BoardListKind;
+using plugins::kBoardListScreen;
 
 }  // namespace diz::boardlists

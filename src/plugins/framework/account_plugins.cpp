@@ -3,8 +3,12 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/room_state_access.h"
 #include "backend/storage/preferences_store.h"
+#include "plugins/framework/history/record_fold.h"
 
 #include <QRegularExpression>
 
@@ -51,12 +55,25 @@ void AccountPlugins::start() { m_activation.start(); }
 void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options) {
   AccountTimelineStores::of(graph, AccountTimelineStores::Options{options.preferences, options.reportStoredMedia,
                                                                   options.releaseStoredMedia, options.roomStores});
+  if (options.catalog) handCatalogTo(graph, options.catalog);
   AccountPlugins::of(graph, std::move(options)).start();
 }
 
 SpaceRecordParts accountSpaceRecordParts(backend::AccountGraph& graph) {
   backend::MirrorService* mirror = &graph.mirrorService();
-  return {[mirror] { return mirror->userId(); }, {}};
+  backend::RoomStateAccess* state = &graph.roomStateAccess();
+  backend::RoomMirror* rooms = &graph.roomMirror();
+  SpaceRecordParts parts{[mirror] { return mirror->userId(); }, {}};
+  parts.history.stateLog = [state](QString roomId) { return state->fetchStateLog(std::move(roomId)); };
+  parts.history.levelIn = [state](const QString& roomId, const QString& userId) {
+    return memberLevelIn(state->readState(roomId, QStringLiteral("m.room.power_levels"), QString()), userId);
+  };
+  parts.history.ownUserId = parts.ownUserId;
+  // What the history taught reaches the screens of the type as a state change of the room would.
+  parts.history.learned = [rooms](const QString& roomId, const QString& type) {
+    emit rooms->roomChanged(backend::RoomChange{roomId, {type}});
+  };
+  return parts;
 }
 
 void endAccountPlugins(backend::AccountGraph& graph) {
@@ -64,6 +81,7 @@ void endAccountPlugins(backend::AccountGraph& graph) {
   graph.release<FamilyServices>();
   graph.release<AccountTimelineStores>();
   graph.release<AccountPlugins>();
+  releaseAccountCatalog(graph);
 }
 
 }  // namespace diz::plugins

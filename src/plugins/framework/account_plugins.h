@@ -8,6 +8,7 @@
 
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/family_services.h"
 #include "plugins/framework/favorites/plugin_favorites.h"
 #include "plugins/framework/history/account_timeline_stores.h"
@@ -42,6 +43,9 @@ class AccountPlugins {
     std::function<QCoro::Task<void>(QUrl mediaUri)> releaseStoredMedia;
     // The app's makers of the families' per-room stores.
     std::shared_ptr<const RoomStoreFamilies> roomStores;
+    // The app's catalog and screen table (AppParts::catalog), which the account's screens read
+    // through catalogOf; none: an empty one.
+    std::shared_ptr<const PluginCatalog> catalog;
   };
 
   AccountPlugins(backend::AccountGraph& graph, Options options);

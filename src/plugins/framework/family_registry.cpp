@@ -1,11 +1,10 @@
 #include "plugins/framework/family_registry.h"
 
-#include "plugins/framework/catalog/plugin_registries.h"
-#include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 
 namespace diz::plugins {
 
-FamilyRegistry::FamilyRegistry(PluginScreens& screens) : m_screens(screens) {}
+FamilyRegistry::FamilyRegistry(PluginCatalog& catalog) : m_catalog(catalog) {}
 
 void FamilyRegistry::beginFamily(const QString& name) {
   m_current = name;
@@ -13,26 +12,34 @@ void FamilyRegistry::beginFamily(const QString& name) {
 }
 
 void FamilyRegistry::addRoomPlugin(std::shared_ptr<const RoomPluginDescriptor> plugin) {
-  RoomPluginRegistry::instance().registerPlugin(std::move(plugin));
+  m_catalog.roomPlugins.registerPlugin(std::move(plugin));
 }
 
 void FamilyRegistry::addRoomTool(std::shared_ptr<const RoomToolDescriptor> tool) {
-  RoomToolRegistry::instance().registerTool(std::move(tool));
+  m_catalog.roomTools.registerTool(std::move(tool));
 }
 
 void FamilyRegistry::addPersonalTool(std::shared_ptr<const PersonalPluginDescriptor> tool) {
-  PersonalPluginRegistry& tools = PersonalPluginRegistry::instance();
+  PersonalPluginRegistry& tools = m_catalog.personalTools;
   if (!tools.byId(tool->id)) tools.add(std::move(tool));
 }
 
 void FamilyRegistry::addScreen(const QString& screenId, const QUrl& source, const QVariantMap& fixedProperties) {
   if (fixedProperties.isEmpty()) {
-    m_screens.add(screenId, source);
+    m_catalog.screens.add(screenId, source);
   } else {
-    m_screens.add(screenId, source, fixedProperties);
+    m_catalog.screens.add(screenId, source, fixedProperties);
   }
   QStringList& ids = m_screenIds[m_current];
   if (!ids.contains(screenId)) ids.append(screenId);
+}
+
+void FamilyRegistry::addBoardList(BoardListKind kind) {
+  const QString pluginId = kind.pluginId;
+  m_catalog.boardLists.add(std::move(kind));
+  addScreen(pluginId, QUrl(QString::fromLatin1(kBoardListScreen)), {{QStringLiteral("pluginId"), pluginId}});
+  QStringList& ids = m_boardLists[m_current];
+  if (!ids.contains(pluginId)) ids.append(pluginId);
 }
 
 void FamilyRegistry::addRoomStore(const QString& key, const RoomStoreMaker& maker) {

@@ -4,10 +4,12 @@
 // folder (`registerFamily(FamilyRegistry&)`): catalog rows of its own (the built-in catalog holds
 // those of the specified plugins already), its screens by catalog id or own screen id, the makers
 // of its per-room stores under the keys its catalog entries name, and its rows of the translation
-// table. The app builds one registry over its tables (AppParts::families) and calls
+// table. The app builds one registry over its catalog (AppParts::families over AppParts::catalog)
+// and calls
 // every family of its list once (registerFamilies); the account's start hands the store makers
 // to the account's timeline stores.
 
+#include "plugins/framework/boards/board_list_kind.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/history/room_store_families.h"
 #include "ui/translation_table.h"
@@ -24,12 +26,12 @@
 
 namespace diz::plugins {
 
-class PluginScreens;
+struct PluginCatalog;
 
 class FamilyRegistry {
  public:
-  // `screens`: the screen table the families' screens go into.
-  explicit FamilyRegistry(PluginScreens& screens);
+  // `catalog`: the catalog the families' rows and screens go into.
+  explicit FamilyRegistry(PluginCatalog& catalog);
 
   // The family whose rows follow, named in `families()`.
   void beginFamily(const QString& name);
@@ -39,6 +41,8 @@ class FamilyRegistry {
   void addPersonalTool(std::shared_ptr<const PersonalPluginDescriptor> tool);
   // A screen; `fixedProperties` tell apart the ids that share one source.
   void addScreen(const QString& screenId, const QUrl& source, const QVariantMap& fixedProperties = {});
+  // A board plugin's row of the one board list screen, which opens under the kind's catalog id.
+  void addBoardList(BoardListKind kind);
   // The maker of the family's per-room store under the key its catalog entries name.
   void addRoomStore(const QString& key, const RoomStoreMaker& maker);
   // The family's rows of the translation table, from its own folder.
@@ -49,15 +53,20 @@ class FamilyRegistry {
   // The screens and store keys each family registered, by family name.
   QStringList screensOf(const QString& family) const { return m_screenIds.value(family); }
   QStringList roomStoresOf(const QString& family) const { return m_stores.value(family); }
+  QStringList boardListsOf(const QString& family) const { return m_boardLists.value(family); }
   std::shared_ptr<const RoomStoreFamilies> roomStores() const { return m_roomStores; }
+  // The catalog the rows go into; a family's own descriptors open their pages through its
+  // screens.
+  PluginCatalog& catalog() const { return m_catalog; }
 
  private:
-  PluginScreens& m_screens;
+  PluginCatalog& m_catalog;
   std::shared_ptr<RoomStoreFamilies> m_roomStores = std::make_shared<RoomStoreFamilies>();
   QStringList m_families;
   QString m_current;
   QHash<QString, QStringList> m_screenIds;
   QHash<QString, QStringList> m_stores;
+  QHash<QString, QStringList> m_boardLists;
 };
 
 // A family's registration function, in its folder.

@@ -19,6 +19,8 @@ struct SpaceRecordParts {
   std::function<QDateTime()> now;
   // Where the records' owners are kept beyond a run; empty: for the run only.
   OwnerBook owners{};
+  // Where the owners are read from (the room's history); empty: from the first version seen.
+  RecordHistory history{};
 };
 
 }  // namespace diz::plugins

@@ -10,20 +10,67 @@
 // - a version that holds a key of the wrong type is passed over with one log line (the
 //   framework's hook), so the record keeps its last readable version.
 //
-// List: static fromJson(const Json&), static readAssignMode(const Json&), member assignMode,
-// isAdminOnly(). Child: static fromJson(const Json&), member id.
+// Beside the fold, what both kinds of list share: the list record's five keys and its assign
+// mode's text, the queries of the lists and of a list's children, and the writes of lists and
+// children, which change the local maps at once after their send returned.
+//
+// List: members id, name, assignMode (an enumeration with everyone and adminOnly), createdBy,
+// createdAt; static fromJson(const Json&), static readAssignMode(const Json&), isAdminOnly().
+// Child: members id, listId, done, doneBy, doneAt; a Changes with done, doneBy and doneAt and
+// copyWith(const Changes&); static fromJson(const Json&), toJson().
 
 #include "plugins/framework/history/record_fold.h"
 #include "plugins/framework/history/room_store.h"
 #include "plugins/lists/list_records.h"
 
+#include "base/text.h"
+
+#include <QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace diz::plugins::lists {
+
+// "admin_only" is admin-only; any other text, and none, is everyone.
+template <class Mode>
+Mode assignModeFromText(const QString& text) {
+  return text == QLatin1String("admin_only") ? Mode::adminOnly : Mode::everyone;
+}
+
+template <class Mode>
+QString assignModeText(Mode mode) {
+  return mode == Mode::adminOnly ? QStringLiteral("admin_only") : QStringLiteral("everyone");
+}
+
+// A list record's five keys; throws RecordFormatError for a key of the wrong type.
+template <class List>
+List assignableListFromJson(const Json& content) {
+  List list;
+  list.id = recordText(content, "id");
+  list.name = recordText(content, "name");
+  list.assignMode = List::readAssignMode(content);
+  list.createdBy = recordText(content, "created_by");
+  list.createdAt = recordInteger(content, "created_at");
+  return list;
+}
+
+// All five keys, in their order.
+template <class List>
+Json assignableListToJson(const List& list) {
+  Json out = Json::object();
+  out["id"] = toStdString(list.id);
+  out["name"] = toStdString(list.name);
+  out["assign_mode"] = toStdString(assignModeText(list.assignMode));
+  out["created_by"] = toStdString(list.createdBy);
+  out["created_at"] = list.createdAt;
+  return out;
+}
 
 template <class List, class Child>
 class AssignableListStore : public RoomStore {
@@ -42,6 +89,117 @@ class AssignableListStore : public RoomStore {
   const QHash<QString, Child>& children() const { return m_children; }
 
  protected:
+  using AssignMode = decltype(List::assignMode);
+
+  // By creation time, newest first.
+  QList<List> listsNewestFirstOf() const {
+    QList<List> out = m_lists.values();
+    std::stable_sort(out.begin(), out.end(), [](const List& a, const List& b) { return a.createdAt > b.createdAt; });
+    return out;
+  }
+  std::optional<List> listOf(const QString& listId) const {
+    const auto it = m_lists.constFind(listId);
+    if (it == m_lists.cend()) return std::nullopt;
+    return it.value();
+  }
+  // The list's children in the order `less` gives.
+  template <class Less>
+  QList<Child> childrenOfList(const QString& listId, Less less) const {
+    QList<Child> out;
+    for (const Child& child : m_children) {
+      if (child.listId == listId) out.append(child);
+    }
+    std::sort(out.begin(), out.end(), less);
+    return out;
+  }
+  // Everyone: true; admin-only: the own level in the room is at least 50.
+  bool mayAssignIn(const List& list) const { return !list.isAdminOnly() || isOwnAdmin(); }
+
+  // A new list made by the own user now.
+  QCoro::Task<List> sendNewList(AssignMode mode, QString name) {
+    const backend::LifetimeGuard guard = lifetimeGuard();
+    List list;
+    list.id = makeRecordId(QStringLiteral("list"));
+    list.name = std::move(name);
+    list.assignMode = mode;
+    list.createdBy = currentUserId();
+    list.createdAt = nowMs();
+    co_await sendEvent(m_types.parentType, assignableListToJson(list));
+    guard.check();
+    m_lists.insert(list.id, list);
+    bumpRevision();
+    co_return list;
+  }
+  QCoro::Task<void> sendList(List list) {
+    const backend::LifetimeGuard guard = lifetimeGuard();
+    co_await sendEvent(m_types.parentType, assignableListToJson(list));
+    guard.check();
+    m_lists.insert(list.id, list);
+    bumpRevision();
+  }
+  // A new child's first version; its id and creation are the caller's.
+  QCoro::Task<Child> sendNewChild(Child child) {
+    const backend::LifetimeGuard guard = lifetimeGuard();
+    co_await sendEvent(m_types.childType, child.toJson());
+    guard.check();
+    m_children.insert(child.id, child);
+    bumpRevision();
+    co_return child;
+  }
+  QCoro::Task<void> sendChild(Child child) {
+    const backend::LifetimeGuard guard = lifetimeGuard();
+    co_await sendEvent(m_types.childType, child.toJson());
+    guard.check();
+    m_children.insert(child.id, child);
+    bumpRevision();
+  }
+  // Done by the own user now, or open again.
+  Child doneToggled(const Child& child) const {
+    typename Child::Changes changes;
+    if (child.done) {
+      changes.done = false;
+      changes.doneBy = QString();
+      changes.doneAt = 0;
+    } else {
+      changes.done = true;
+      changes.doneBy = currentUserId();
+      changes.doneAt = nowMs();
+    }
+    return child.copyWith(changes);
+  }
+  QCoro::Task<void> sendChildTombstone(QString childId) {
+    const backend::LifetimeGuard guard = lifetimeGuard();
+    co_await sendTombstone(m_types.childType, childId);
+    guard.check();
+    m_children.remove(childId);
+    bumpRevision();
+  }
+  // The done ones among the children, one tombstone after another; the revision raised once at
+  // the end.
+  QCoro::Task<void> sendDoneTombstones(QList<Child> ofList) {
+    const backend::LifetimeGuard guard = lifetimeGuard();
+    for (const Child& child : ofList) {
+      if (!child.done) continue;
+      co_await sendTombstone(m_types.childType, child.id);
+      guard.check();
+      m_children.remove(child.id);
+    }
+    bumpRevision();
+  }
+  // Every child's tombstone, then the list's; the revision raised once at the end.
+  QCoro::Task<void> sendListTombstone(QString listId, QList<Child> ofList) {
+    const backend::LifetimeGuard guard = lifetimeGuard();
+    for (const Child& child : ofList) {
+      co_await sendTombstone(m_types.childType, child.id);
+      guard.check();
+      m_children.remove(child.id);
+    }
+    co_await sendTombstone(m_types.parentType, listId);
+    guard.check();
+    m_lists.remove(listId);
+    bumpRevision();
+  }
+
   void fold(const QList<backend::DizMessage>& messages) override {
     // The power levels read once for the whole rebuild.
     const AuthorRule levels = authorRule();

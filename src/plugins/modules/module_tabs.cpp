@@ -36,7 +36,7 @@ ModuleEntrySources installedModuleSources() {
   };
   sources.enabledRoomPlugins = [](const QString& roomId) {
     if (!backend::DizBackend::isInstalled()) return QStringList();
-    return RoomToolRegistry::instance().enabledRoomPlugins(roomId);
+    return enabledRoomPlugins(roomId);
   };
   sources.room = [](const QString& roomId) -> std::optional<backend::DizRoom> {
     if (!backend::DizBackend::isInstalled()) return std::nullopt;
@@ -47,6 +47,7 @@ ModuleEntrySources installedModuleSources() {
     const std::optional<backend::DizRoom> room = backend::DizBackend::instance().roomsFacade().room(roomId);
     return room ? room->name : QString();
   };
+  sources.catalog = &installedCatalog();
   return sources;
 }
 
@@ -60,7 +61,8 @@ QList<ModuleTab> chatModuleTabs(const ModuleEntrySources& sources, const QString
     }
   }
   for (const QString& toolId : sources.enabledRoomPlugins(roomId)) {
-    const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(toolId);
+    const std::shared_ptr<const RoomToolDescriptor> tool =
+        sources.catalog ? sources.catalog->roomTools.byId(toolId) : nullptr;
     if (!tool) continue;
     ModuleOpener open;
     if (tool->builder) open.page = tool->builder(roomId);

@@ -5,6 +5,7 @@
 #include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
 #include "chats/chat_list_service.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
@@ -52,9 +53,7 @@ void ModulesOverviewController::setRoomId(const QString& roomId) {
 
 bool ModulesOverviewController::roomKnown() const { return roomOf(m_roomId).has_value(); }
 
-bool ModulesOverviewController::canManage() const {
-  return roomKnown() && RoomToolRegistry::instance().canManageRoomPlugins(m_roomId);
-}
+bool ModulesOverviewController::canManage() const { return roomKnown() && canManageRoomPlugins(m_roomId); }
 
 QList<ModuleEntry> ModulesOverviewController::spaceEntries() const {
   const std::optional<backend::DizRoom> room = roomOf(m_roomId);
@@ -79,7 +78,7 @@ QVariantList ModulesOverviewController::ownTools() const {
   QVariantList out;
   if (!roomKnown()) return out;
   for (const std::shared_ptr<const RoomToolDescriptor>& tool :
-       RoomToolRegistry::instance().enabledRoomTools(m_roomId)) {
+       installedCatalog().roomTools.enabledRoomTools(m_roomId)) {
     out.append(toolRow(*tool));
   }
   return out;
@@ -88,8 +87,8 @@ QVariantList ModulesOverviewController::ownTools() const {
 QVariantList ModulesOverviewController::addable() const {
   QVariantList out;
   if (!canManage()) return out;
-  const QStringList enabled = RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
-  for (const std::shared_ptr<const RoomToolDescriptor>& tool : RoomToolRegistry::instance().all()) {
+  const QStringList enabled = enabledRoomPlugins(m_roomId);
+  for (const std::shared_ptr<const RoomToolDescriptor>& tool : installedCatalog().roomTools.all()) {
     if (!enabled.contains(tool->id)) out.append(toolRow(*tool));
   }
   return out;
@@ -97,7 +96,7 @@ QVariantList ModulesOverviewController::addable() const {
 
 QVariantList ModulesOverviewController::catalog() const {
   QVariantList out;
-  for (const std::shared_ptr<const RoomToolDescriptor>& tool : RoomToolRegistry::instance().all()) {
+  for (const std::shared_ptr<const RoomToolDescriptor>& tool : installedCatalog().roomTools.all()) {
     out.append(toolRow(*tool));
   }
   return out;
@@ -126,7 +125,7 @@ void ModulesOverviewController::openSpaceModule(int index) {
 }
 
 void ModulesOverviewController::openTool(const QString& toolId) {
-  const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(toolId);
+  const std::shared_ptr<const RoomToolDescriptor> tool = installedCatalog().roomTools.byId(toolId);
   if (!tool || !tool->builder || !roomKnown()) return;
   openPluginPage(this, tool->builder(m_roomId));
 }
@@ -137,12 +136,11 @@ void ModulesOverviewController::addTool(const QString& toolId) {
 }
 
 void ModulesOverviewController::chooseChatFor(const QString& toolId) {
-  const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(toolId);
+  const std::shared_ptr<const RoomToolDescriptor> tool = installedCatalog().roomTools.byId(toolId);
   if (!tool || !backend::DizBackend::isInstalled()) return;
-  const RoomToolRegistry& registry = RoomToolRegistry::instance();
   QVariantList chats;
   for (const backend::DizRoom& room : chatlist::ChatListService().chatRooms()) {
-    if (!registry.canManageRoomPlugins(room.roomId) || registry.enabledRoomPlugins(room.roomId).contains(toolId)) {
+    if (!canManageRoomPlugins(room.roomId) || enabledRoomPlugins(room.roomId).contains(toolId)) {
       continue;
     }
     const QString name = room.name.trimmed();
@@ -162,13 +160,13 @@ void ModulesOverviewController::chooseChatFor(const QString& toolId) {
 }
 
 void ModulesOverviewController::addToolTo(const QString& roomId, const QString& toolId) {
-  if (!RoomToolRegistry::instance().canManageRoomPlugins(roomId)) return;
+  if (!canManageRoomPlugins(roomId)) return;
   backend::startDetached(runAdd(roomId, toolId));
 }
 
 void ModulesOverviewController::askRemoveTool(const QString& toolId) {
   if (!canManage()) return;
-  const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(toolId);
+  const std::shared_ptr<const RoomToolDescriptor> tool = installedCatalog().roomTools.byId(toolId);
   if (!tool) return;
   emit confirmationAsked(
       toolId, displayName(*tool) + QStringLiteral(" entfernen"),
@@ -193,7 +191,7 @@ QCoro::Task<void> ModulesOverviewController::runAdd(QString roomId, QString tool
     co_return;
   }
   emit changed();
-  const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(toolId);
+  const std::shared_ptr<const RoomToolDescriptor> tool = installedCatalog().roomTools.byId(toolId);
   if (tool && tool->builder) openPluginPage(this, tool->builder(roomId));
 }
 

@@ -5,6 +5,7 @@
 #include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
 #include "chats/visible_channels.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
@@ -54,25 +55,24 @@ void SpaceModuleChannelsController::setToolId(const QString& toolId) {
   emit changed();
 }
 
-bool SpaceModuleChannelsController::toolKnown() const { return RoomToolRegistry::instance().byId(m_toolId) != nullptr; }
+bool SpaceModuleChannelsController::toolKnown() const { return installedCatalog().roomTools.byId(m_toolId) != nullptr; }
 
 QString SpaceModuleChannelsController::title() const {
-  const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(m_toolId);
+  const std::shared_ptr<const RoomToolDescriptor> tool = installedCatalog().roomTools.byId(m_toolId);
   return tool ? displayName(*tool) : QStringLiteral("Modul");
 }
 
 int SpaceModuleChannelsController::toolIcon() const {
-  const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(m_toolId);
+  const std::shared_ptr<const RoomToolDescriptor> tool = installedCatalog().roomTools.byId(m_toolId);
   return coreToolIcon(tool ? tool->iconName : QString());
 }
 
 QVariantList SpaceModuleChannelsController::attached() const {
   QVariantList out;
   if (!toolKnown()) return out;
-  const RoomToolRegistry& registry = RoomToolRegistry::instance();
   for (const backend::DizRoom& channel : channelsOf(m_spaceId)) {
-    if (registry.enabledRoomPlugins(channel.roomId).contains(m_toolId)) {
-      out.append(rowOf(channel, registry.canManageRoomPlugins(channel.roomId)));
+    if (enabledRoomPlugins(channel.roomId).contains(m_toolId)) {
+      out.append(rowOf(channel, canManageRoomPlugins(channel.roomId)));
     }
   }
   return out;
@@ -81,10 +81,8 @@ QVariantList SpaceModuleChannelsController::attached() const {
 QVariantList SpaceModuleChannelsController::attachable() const {
   QVariantList out;
   if (!toolKnown()) return out;
-  const RoomToolRegistry& registry = RoomToolRegistry::instance();
   for (const backend::DizRoom& channel : channelsOf(m_spaceId)) {
-    if (!registry.enabledRoomPlugins(channel.roomId).contains(m_toolId) &&
-        registry.canManageRoomPlugins(channel.roomId)) {
+    if (!enabledRoomPlugins(channel.roomId).contains(m_toolId) && canManageRoomPlugins(channel.roomId)) {
       out.append(rowOf(channel, true));
     }
   }
@@ -106,18 +104,18 @@ QVariantMap SpaceModuleChannelsController::texts() const {
 }
 
 void SpaceModuleChannelsController::openForChannel(const QString& channelId) {
-  const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(m_toolId);
+  const std::shared_ptr<const RoomToolDescriptor> tool = installedCatalog().roomTools.byId(m_toolId);
   if (!tool || !tool->builder) return;
   openPluginPage(this, tool->builder(channelId));
 }
 
 void SpaceModuleChannelsController::attachTo(const QString& channelId) {
-  if (!toolKnown() || !RoomToolRegistry::instance().canManageRoomPlugins(channelId)) return;
+  if (!toolKnown() || !canManageRoomPlugins(channelId)) return;
   backend::startDetached(runAttach(channelId));
 }
 
 void SpaceModuleChannelsController::askDetach(const QString& channelId) {
-  if (!toolKnown() || !RoomToolRegistry::instance().canManageRoomPlugins(channelId)) return;
+  if (!toolKnown() || !canManageRoomPlugins(channelId)) return;
   emit confirmationAsked(
       channelId, ui::I18n::translate(QStringLiteral("{name} vom Kanal lösen"), {{QStringLiteral("name"), title()}}),
       ui::I18n::translate(QStringLiteral("Das Modul verschwindet für alle in diesem Kanal. Die Daten bleiben "

@@ -11,9 +11,8 @@
 #include "plugins/fieldservice/order_service.h"
 #include "plugins/framework/boards/plugin_board.h"
 #include "plugins/framework/boards/space_boards.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
-#include "plugins/framework/catalog/plugin_registries.h"
-#include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/office/personnel_file_service.h"
 #include "plugins/office/room_booking_service.h"
 #include "plugins/shifts/roster_service.h"
@@ -64,16 +63,21 @@ ModuleOpener routeTo(const char* pattern, const QString& spaceId, const char* qu
       std::nullopt};
 }
 
-ModuleOpener pageOf(const QString& screenId, QVariantMap properties) {
-  return {{}, PluginScreens::instance().page(screenId, std::move(properties))};
+ModuleOpener pageOf(const PluginScreens& screens, const QString& screenId, QVariantMap properties) {
+  return {{}, screens.page(screenId, std::move(properties))};
 }
 
-ModuleOpener boardPage(const QString& pluginId, const QString& spaceId, const QString& boardId,
-                       const std::optional<QString>& boardName, const QVariantMap& more = {}) {
+const PluginCatalog& catalogIn(const ModuleEntrySources& sources) {
+  static const PluginCatalog none;
+  return sources.catalog ? *sources.catalog : none;
+}
+
+ModuleOpener boardPage(const PluginScreens& screens, const QString& pluginId, const QString& spaceId,
+                       const QString& boardId, const std::optional<QString>& boardName, const QVariantMap& more = {}) {
   QVariantMap properties{{QStringLiteral("spaceId"), spaceId}, {QStringLiteral("boardId"), boardId}};
   if (boardName) properties.insert(QStringLiteral("boardName"), *boardName);
   properties.insert(more);
-  return pageOf(boardScreenId(pluginId), std::move(properties));
+  return pageOf(screens, boardScreenId(pluginId), std::move(properties));
 }
 
 // Whether the entry names the channel as its place at all ("target_id", "ziel_id" or the album's
@@ -240,13 +244,15 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const std::string channel = channelId.toStdString();
   const auto on = [&](const QString& pluginId) { return sources.isActive(spaceId, pluginId); };
+  const PluginCatalog& catalog = catalogIn(sources);
+  const PluginScreens& screens = catalog.screens;
 
   // 1. Polls: the space plugin is "polls".
   if (on(QStringLiteral("polls"))) {
     const QList<SpaceBoard> polls = spaceBoardsOf(sources, spaceId, Kind::poll, now, channel);
     if (!pollsForTarget(polls, QStringLiteral("channel"), channelId).isEmpty()) {
       out.append(entryOf({QStringLiteral("polls"), QStringLiteral("Umfragen"), QStringLiteral("poll_outlined")},
-                         pageOf(QStringLiteral("polls"), {{QStringLiteral("spaceId"), spaceId}})));
+                         pageOf(screens, QStringLiteral("polls"), {{QStringLiteral("spaceId"), spaceId}})));
     }
   }
   // 2. The space's core tools switched on in the channel.
@@ -254,7 +260,7 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   for (const char* id : {"shopping", "todo", "travel"}) {
     const QString toolId = QString::fromLatin1(id);
     if (!on(toolId) || !inChannel.contains(toolId)) continue;
-    const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(toolId);
+    const std::shared_ptr<const RoomToolDescriptor> tool = catalog.roomTools.byId(toolId);
     if (!tool) continue;
     ModuleEntry entry;
     entry.icon = coreToolIcon(tool->iconName);
@@ -302,21 +308,21 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   if (on(timetable.pluginId)) {
     const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::timetable, now, channel);
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::timetable, found, channelId)) {
-      out.append(entryOf(timetable, boardPage(timetable.pluginId, spaceId, first->id, std::nullopt)));
+      out.append(entryOf(timetable, boardPage(screens, timetable.pluginId, spaceId, first->id, std::nullopt)));
     }
   }
   const Row kanban{QStringLiteral("kanban"), QStringLiteral("Kanban"), QStringLiteral("view_kanban")};
   if (on(kanban.pluginId)) {
     const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, now, channel);
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::kanban, found, channelId)) {
-      out.append(entryOf(kanban, boardPage(kanban.pluginId, spaceId, first->id, std::nullopt)));
+      out.append(entryOf(kanban, boardPage(screens, kanban.pluginId, spaceId, first->id, std::nullopt)));
     }
   }
   const Row sprint{QStringLiteral("sprint"), QStringLiteral("Sprint"), QStringLiteral("rocket_launch")};
   if (on(sprint.pluginId)) {
     const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::sprint, now, channel);
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::sprint, found, channelId)) {
-      out.append(entryOf(sprint, boardPage(sprint.pluginId, spaceId, first->id, std::nullopt,
+      out.append(entryOf(sprint, boardPage(screens, sprint.pluginId, spaceId, first->id, std::nullopt,
                                            {{QStringLiteral("linkedBoardId"), first->linkedBoardId}})));
     }
   }
@@ -324,7 +330,7 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   const auto perBoard = [&](const Row& row, const QList<SpaceBoard>& boards, Kind kind) {
     const QList<SpaceBoard> mine = boardsInChannel(kind, boards, channelId);
     for (const SpaceBoard& board : mine) {
-      out.append(entryOf(row, boardPage(row.pluginId, spaceId, board.id, board.name),
+      out.append(entryOf(row, boardPage(screens, row.pluginId, spaceId, board.id, board.name),
                          boardLabel(row.label, board.name, mine.size())));
     }
   };
@@ -345,13 +351,13 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
     if (!on(member.row.pluginId) && (member.alsoPluginId.isEmpty() || !on(member.alsoPluginId))) continue;
     Row row = member.row;
     if (row.iconName.isEmpty()) {
-      const std::shared_ptr<const RoomPluginDescriptor> catalog = RoomPluginRegistry::instance().byId(row.pluginId);
-      row.iconName = catalog ? catalog->iconName : QString();
+      const std::shared_ptr<const RoomPluginDescriptor> known = catalog.roomPlugins.byId(row.pluginId);
+      row.iconName = known ? known->iconName : QString();
     }
     const QList<PluginBoard> mine = firstGenerationInChannel(sources, spaceId, channelId, member);
     for (const PluginBoard& board : mine) {
       out.append(entryOf(row,
-                         boardPage(row.pluginId, spaceId, board.id,
+                         boardPage(screens, row.pluginId, spaceId, board.id,
                                    member.withName ? std::optional<QString>(board.name) : std::nullopt),
                          boardLabel(row.label, board.name, mine.size())));
     }
@@ -362,7 +368,7 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
     static const FirstGenerationRow agendas{agendaRow, {}, agenda::agendaMember().read};
     const QList<PluginBoard> mine = firstGenerationInChannel(sources, spaceId, channelId, agendas);
     for (const PluginBoard& board : mine) {
-      out.append(entryOf(agendaRow, boardPage(agendaRow.pluginId, spaceId, board.id, board.name),
+      out.append(entryOf(agendaRow, boardPage(screens, agendaRow.pluginId, spaceId, board.id, board.name),
                          boardLabel(agendaRow.label, board.name, mine.size())));
     }
   }
@@ -374,7 +380,7 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   const Row notes{QStringLiteral("meeting_notes"), QStringLiteral("DIZ Notes"), QStringLiteral("edit_note")};
   if (on(notes.pluginId) && meetingNotesShownInChannel(sources, channelId)) {
     out.append(
-        entryOf(notes, pageOf(boardScreenId(notes.pluginId),
+        entryOf(notes, pageOf(screens, boardScreenId(notes.pluginId),
                               {{QStringLiteral("roomId"), channelId},
                                {QStringLiteral("roomName"), sources.roomName ? sources.roomName(channelId) : QString()},
                                {QStringLiteral("spaceId"), spaceId}})));
@@ -384,7 +390,7 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   if (on(albums.pluginId)) {
     for (const SpaceBoard& album :
          boardsInChannel(Kind::album, spaceBoardsOf(sources, spaceId, Kind::album, now, channel), channelId)) {
-      out.append(entryOf(albums, boardPage(albums.pluginId, spaceId, album.id, std::nullopt), album.name));
+      out.append(entryOf(albums, boardPage(screens, albums.pluginId, spaceId, album.id, std::nullopt), album.name));
     }
   }
   return out;
@@ -433,34 +439,30 @@ QString openCountText(qsizetype count, const QString& one, const QString& many) 
   return QString::number(count) + QStringLiteral(" offene ") + (count == 1 ? one : many);
 }
 
-const QList<ChannelBoardPlugin>& channelBoardPlugins() {
-  static const QList<ChannelBoardPlugin> plugins = [] {
-    const auto icon = [](const char* id) {
-      const std::shared_ptr<const RoomPluginDescriptor> catalog =
-          RoomPluginRegistry::instance().byId(QString::fromLatin1(id));
-      return roomPluginIcon(catalog ? catalog->iconName : QString());
-    };
-    return QList<ChannelBoardPlugin>{
-        {QStringLiteral("mitglieder"), {}, QStringLiteral("Mitgliederlisten"), icon("mitglieder")},
-        {QStringLiteral("kassenbuch"), {}, QStringLiteral("Kassenbücher"), icon("kassenbuch")},
-        {QStringLiteral("agenda"), {}, QStringLiteral("Agenden"), icon("agenda")},
-        {QStringLiteral("videokurs_start"), QStringLiteral("videokurs_pro"), QStringLiteral("Videokurse"),
-         icon("videokurs_start")},
-        {QStringLiteral("mappe"), {}, QStringLiteral("Mappen"), icon("mappe")},
-        {QStringLiteral("auftrag"), {}, QStringLiteral("Auftragsbücher"), icon("auftrag")},
-        {QStringLiteral("material"), {}, QStringLiteral("Bestelllisten"), icon("material")},
-        {QStringLiteral("kursplan"), {}, QStringLiteral("Kurspläne"), icon("kursplan")},
-        {QStringLiteral("raumbuchung"), {}, QStringLiteral("Buchungspläne"), icon("raumbuchung")},
-        {QStringLiteral("personalakte"), {}, QStringLiteral("Personalakte"), icon("personalakte")},
-        {QStringLiteral("zeiterfassung"), {}, QStringLiteral("Zeiterfassung"), icon("zeiterfassung")},
-        {QStringLiteral("dienstplan"), {}, QStringLiteral("Dienstpläne"), icon("dienstplan")},
-        {QStringLiteral("work_plan"), {}, QStringLiteral("Arbeitspläne"), icon("work_plan")},
-        {QStringLiteral("inventory"), {}, QStringLiteral("Inventarlisten"), icon("inventory")},
-        {QStringLiteral("event_calendar"), {}, QStringLiteral("Terminkalender"), icon("event_calendar")},
-        {QStringLiteral("bulletin_board"), {}, QStringLiteral("Schwarze Bretter"), icon("bulletin_board")},
-    };
-  }();
-  return plugins;
+QList<ChannelBoardPlugin> channelBoardPlugins(const PluginCatalog& catalog) {
+  const auto icon = [&catalog](const char* id) {
+    const std::shared_ptr<const RoomPluginDescriptor> known = catalog.roomPlugins.byId(QString::fromLatin1(id));
+    return roomPluginIcon(known ? known->iconName : QString());
+  };
+  return QList<ChannelBoardPlugin>{
+      {QStringLiteral("mitglieder"), {}, QStringLiteral("Mitgliederlisten"), icon("mitglieder")},
+      {QStringLiteral("kassenbuch"), {}, QStringLiteral("Kassenbücher"), icon("kassenbuch")},
+      {QStringLiteral("agenda"), {}, QStringLiteral("Agenden"), icon("agenda")},
+      {QStringLiteral("videokurs_start"), QStringLiteral("videokurs_pro"), QStringLiteral("Videokurse"),
+       icon("videokurs_start")},
+      {QStringLiteral("mappe"), {}, QStringLiteral("Mappen"), icon("mappe")},
+      {QStringLiteral("auftrag"), {}, QStringLiteral("Auftragsbücher"), icon("auftrag")},
+      {QStringLiteral("material"), {}, QStringLiteral("Bestelllisten"), icon("material")},
+      {QStringLiteral("kursplan"), {}, QStringLiteral("Kurspläne"), icon("kursplan")},
+      {QStringLiteral("raumbuchung"), {}, QStringLiteral("Buchungspläne"), icon("raumbuchung")},
+      {QStringLiteral("personalakte"), {}, QStringLiteral("Personalakte"), icon("personalakte")},
+      {QStringLiteral("zeiterfassung"), {}, QStringLiteral("Zeiterfassung"), icon("zeiterfassung")},
+      {QStringLiteral("dienstplan"), {}, QStringLiteral("Dienstpläne"), icon("dienstplan")},
+      {QStringLiteral("work_plan"), {}, QStringLiteral("Arbeitspläne"), icon("work_plan")},
+      {QStringLiteral("inventory"), {}, QStringLiteral("Inventarlisten"), icon("inventory")},
+      {QStringLiteral("event_calendar"), {}, QStringLiteral("Terminkalender"), icon("event_calendar")},
+      {QStringLiteral("bulletin_board"), {}, QStringLiteral("Schwarze Bretter"), icon("bulletin_board")},
+  };
 }
 
 QList<BoardChoice> channelBoardChoices(const ModuleEntrySources& sources, const QString& pluginId,
@@ -491,9 +493,11 @@ QList<BoardChoice> channelBoardChoices(const ModuleEntrySources& sources, const 
   return out;
 }
 
-ModuleOpener channelBoardOpener(const QString& pluginId, const QString& spaceId, const BoardChoice& board) {
+ModuleOpener channelBoardOpener(const ModuleEntrySources& sources, const QString& pluginId, const QString& spaceId,
+                                const BoardChoice& board) {
   const bool idOnly = pluginId == QLatin1String("mitglieder") || pluginId == QLatin1String("kassenbuch");
-  return boardPage(pluginId, spaceId, board.id, idOnly ? std::nullopt : std::optional<QString>(board.name));
+  return boardPage(catalogIn(sources).screens, pluginId, spaceId, board.id,
+                   idOnly ? std::nullopt : std::optional<QString>(board.name));
 }
 
 }  // namespace diz::plugins

@@ -18,6 +18,8 @@
 
 namespace diz::plugins {
 
+struct PluginCatalog;
+
 // What opening an entry does: push the route address (built with its encoded path and query),
 // or push the plugin page. Exactly one of them is set.
 struct ModuleOpener {
@@ -54,6 +56,8 @@ struct ModuleEntrySources {
   std::function<std::optional<backend::DizRoom>(const QString& roomId)> room;
   // The channel's name for the meeting notes' page.
   std::function<QString(const QString& roomId)> roomName;
+  // The account's catalog: the entries' icons and the pages they open. None: an empty one.
+  const PluginCatalog* catalog = nullptr;
 };
 
 QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const QString& spaceId,
@@ -90,12 +94,13 @@ struct ChannelBoardPlugin {
   QString title;
   int icon = 0;
 };
-const QList<ChannelBoardPlugin>& channelBoardPlugins();
+QList<ChannelBoardPlugin> channelBoardPlugins(const PluginCatalog& catalog);
 // The plugin's boards placed in the channel, in its reader's order, with their subtitles.
 QList<BoardChoice> channelBoardChoices(const ModuleEntrySources& sources, const QString& pluginId,
                                        const QString& spaceId, const QString& channelId);
 // The page of the chosen board with the plugin's arguments.
-ModuleOpener channelBoardOpener(const QString& pluginId, const QString& spaceId, const BoardChoice& board);
+ModuleOpener channelBoardOpener(const ModuleEntrySources& sources, const QString& pluginId, const QString& spaceId,
+                                const BoardChoice& board);
 // "1 offene Bestellung", "2 offene Bestellungen"; empty for none.
 QString openCountText(qsizetype count, const QString& one, const QString& many);
 

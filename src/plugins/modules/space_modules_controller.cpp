@@ -5,6 +5,7 @@
 #include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
 #include "plugins/framework/account_plugins.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/modules/code_confirmation.h"
@@ -78,7 +79,7 @@ QVariantList SpaceModulesController::usable() const {
   QVariantList out;
   const std::optional<backend::DizRoom> space = spaceRoom(m_spaceId);
   if (!space) return out;
-  for (const std::shared_ptr<const RoomPluginDescriptor>& module : RoomPluginRegistry::instance().all()) {
+  for (const std::shared_ptr<const RoomPluginDescriptor>& module : installedCatalog().roomPlugins.all()) {
     if (isActive(module->id) && module->requiredPowerLevel <= space->ownPowerLevel) out.append(rowOf(*module));
   }
   return out;
@@ -87,7 +88,7 @@ QVariantList SpaceModulesController::usable() const {
 QVariantList SpaceModulesController::active() const {
   QVariantList out;
   if (!spaceKnown()) return out;
-  for (const std::shared_ptr<const RoomPluginDescriptor>& module : RoomPluginRegistry::instance().all()) {
+  for (const std::shared_ptr<const RoomPluginDescriptor>& module : installedCatalog().roomPlugins.all()) {
     if (isActive(module->id)) out.append(rowOf(*module));
   }
   return out;
@@ -96,7 +97,7 @@ QVariantList SpaceModulesController::active() const {
 QVariantList SpaceModulesController::available() const {
   QVariantList out;
   if (!spaceKnown()) return out;
-  for (const std::shared_ptr<const RoomPluginDescriptor>& module : RoomPluginRegistry::instance().all()) {
+  for (const std::shared_ptr<const RoomPluginDescriptor>& module : installedCatalog().roomPlugins.all()) {
     if (!isActive(module->id)) out.append(rowOf(*module));
   }
   return out;
@@ -175,7 +176,7 @@ void SpaceModulesController::confirmDeactivate(const QString& pluginId, const QS
 }
 
 void SpaceModulesController::activateModule(const QString& pluginId) {
-  if (!spaceKnown() || isActive(pluginId) || !RoomPluginRegistry::instance().byId(pluginId)) return;
+  if (!spaceKnown() || isActive(pluginId) || !installedCatalog().roomPlugins.byId(pluginId)) return;
   backend::startDetached(runSwitch(pluginId, true));
 }
 

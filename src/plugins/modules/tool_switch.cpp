@@ -8,9 +8,9 @@ namespace diz::plugins {
 QCoro::Task<ToolSwitchResult> switchRoomTool(QString roomId, QString toolId, bool on) {
   try {
     if (on) {
-      co_await RoomToolRegistry::instance().attachPluginToRoom(roomId, toolId, false);
+      co_await attachPluginToRoom(roomId, toolId, false);
     } else {
-      co_await RoomToolRegistry::instance().detachPluginFromRoom(roomId, toolId);
+      co_await detachPluginFromRoom(roomId, toolId);
     }
   } catch (const backend::ObjectGone&) {
     throw;

@@ -16,12 +16,43 @@ ColumnLayout {
     readonly property var texts: body.sheet.texts
 
     signal resetTapped
+    // The handle's drag: pressed, moved down by a distance since the press (up is negative), let go.
+    signal handlePressed
+    signal handleMoved(real distance)
+    signal handleReleased
 
     spacing: 0
 
+    // The handle takes the drag that sets the sheet's height, in a band wider and taller than the
+    // bar itself; the band stays inside the scrolling area, which takes no press outside itself.
     SheetHandle {
         Layout.alignment: Qt.AlignHCenter // qmllint disable type
         color: ChatIndicators.withAlpha(Theme.textSecondary, Theme.settingsHandleOpacity)
+
+        Item {
+            objectName: "colourSheetHandle"
+            anchors.fill: parent
+            anchors.bottomMargin: -Theme.spacingLarge
+            anchors.leftMargin: -Theme.spacingXLarge * 4
+            anchors.rightMargin: -Theme.spacingXLarge * 4
+
+            // A mouse area that keeps its press: the sheet's scrolling never takes it over, and
+            // the distance is measured in the window, since the handle moves with the sheet.
+            MouseArea {
+                id: handleDrag
+                anchors.fill: parent
+                preventStealing: true
+                cursorShape: Qt.SizeVerCursor
+                property real pressY: 0
+                onPressed: mouse => {
+                    handleDrag.pressY = handleDrag.mapToItem(null, mouse.x, mouse.y).y;
+                    body.handlePressed();
+                }
+                onPositionChanged: mouse => body.handleMoved(handleDrag.mapToItem(null, mouse.x, mouse.y).y - handleDrag.pressY)
+                onReleased: body.handleReleased()
+                onCanceled: body.handleReleased()
+            }
+        }
     }
     RowLayout {
         Layout.fillWidth: true

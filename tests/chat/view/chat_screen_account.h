@@ -8,7 +8,7 @@
 #include "backend/calls/call_manager.h"
 #include "backend/mirror/room_mirror.h"
 #include "chat/view/chat_screen_hooks.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
+#include "test_catalog.h"
 
 #include <QStringList>
 
@@ -22,7 +22,7 @@ class ChatScreenAccount : public chatinfo::testing::ChatInfoAccount {
   void SetUp() override {
     ChatInfoAccount::SetUp();
     // The catalog as the start registers it: the module tabs name the tools.
-    plugins::registerBuiltins(nullptr);
+    diz::testing::handBuiltinCatalog(*m_graph);
     ChatScreenHooks hooks;
     hooks.snackBar = [this](const QString& text) { m_kindedSnacks.append(QStringLiteral("plain: ") + text); };
     hooks.errorSnackBar = [this](const QString& text) { m_kindedSnacks.append(QStringLiteral("error: ") + text); };

@@ -10,8 +10,8 @@
 #include "chat/view/messages/message_list_hooks.h"
 #include "chat/view/messages/message_row_model.h"
 #include "model_signals.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
+#include "test_catalog.h"
 
 #include <QAbstractItemModelTester>
 
@@ -301,7 +301,8 @@ TEST_F(RowModel, ANewWindowAnnouncesOnlyTheRowsThatChanged) {
 }
 
 TEST_F(RowModel, DividersGroupsAndToolCardsHaveTheirOwnRoles) {
-  diz::plugins::registerBuiltins(nullptr);
+  // The tool cards name the tools of the account's catalog.
+  const diz::testing::CatalogAccount account(diz::testing::builtinCatalog());
   MessageListHooks::install(
       {[](const QDateTime& day) { return s("Tag ") + day.date().toString(Qt::ISODate); }, [] { return s("en"); }});
   model.setChatListTime([](const QDateTime& time) { return time.toString(s("HH:mm")); });

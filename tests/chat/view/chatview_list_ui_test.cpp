@@ -17,8 +17,8 @@
 #include "chat/view/messages/message_list_controller.h"
 #include "fake_room_keys.h"
 #include "native_test_env.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
 #include "qml_screen_scope.h"
+#include "test_catalog.h"
 #include "wire_test_util.h"
 
 #include <QQmlApplicationEngine>
@@ -88,7 +88,7 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
   void SetUp() override {
     PeopleAccount::SetUp();
     // The catalog as the start registers it: tool cards name their tool.
-    diz::plugins::registerBuiltins(nullptr);
+    diz::testing::handBuiltinCatalog(*m_graph);
     m_screen = std::make_unique<diz::testing::QmlScreenScope>();
     m_engine = m_screen->engine();
   }

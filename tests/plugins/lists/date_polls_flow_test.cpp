@@ -64,8 +64,7 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
   tap(find("doodleAdd"));
   QQuickItem* title = shown("doodleEditorTitle");
   ASSERT_NE(title, nullptr);
-  title->setProperty("text", QStringLiteral("Grillabend"));
-  QMetaObject::invokeMethod(title, "textEdited");
+  ASSERT_NO_FATAL_FAILURE(type(title, QStringLiteral("Grillabend")));
   tap(find("doodleEditorAddSlot"));
   ASSERT_NO_FATAL_FAILURE(pickTodayAtTheStartTime());
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("editorSave")->isEnabled(); }, kWait));
@@ -75,7 +74,16 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
   const QString doodleId = doodles->doodles()->rowAt(0).value(QStringLiteral("key")).toString();
   ASSERT_FALSE(doodleId.isEmpty());
 
-  // Bernd answers "Ja" on his device; Anna's card shows it as it arrives.
+  // Once the poll is on the server (Bernd answers what his device has received), Bernd answers
+  // "Ja" on his device; Anna's card shows it as it arrives.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const auto& event : servers.homeserver().storedEvents(room.toStdString())) {
+          if (event.value("type", "") == plugins::lists::kDoodleType.toStdString()) return true;
+        }
+        return false;
+      },
+      kWait));
   const nlohmann::json answer{{"id", (doodleId + QStringLiteral(":") + berndId).toStdString()},
                               {"doodle_id", doodleId.toStdString()},
                               {"voter", berndId.toStdString()},
@@ -111,8 +119,7 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
   tap(find("spaceDoodleAdd"));
   QQuickItem* spaceTitle = shown("spaceDoodleEditorTitle");
   ASSERT_NE(spaceTitle, nullptr);
-  spaceTitle->setProperty("text", QStringLiteral("Mitgliederversammlung"));
-  QMetaObject::invokeMethod(spaceTitle, "textEdited");
+  ASSERT_NO_FATAL_FAILURE(type(spaceTitle, QStringLiteral("Mitgliederversammlung")));
   tap(find("spaceDoodleEditorAdd"));
   ASSERT_NO_FATAL_FAILURE(pickTodayAtTheStartTime());
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("spaceDoodleEditorSave")->isEnabled(); }, kWait));
@@ -132,7 +139,7 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
         return !editor || !editor->isVisible();
       },
       kWait));
-  click(m_window, find("spaceDoodleCardTap"));
+  tap(find("spaceDoodleCardTap"));
   QQuickItem* grid = shown("spaceDoodleDetailScreen");
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(textOf(find("spaceDoodleParticipants")), QStringLiteral("0 Teilnehmer"));

@@ -1,9 +1,10 @@
 // The lists family's screens offscreen: a screen in a window of a phone's width with the app's
-// look, found by name once shown, tapped, its visible texts read, and a popup waited for until
-// it stands fully open.
+// look, found by name once shown, tapped and typed into through the window, its visible texts
+// read, and a popup waited for until it stands fully open.
 #pragma once
 
 #include "qml_fixture.h"
+#include "window_input.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -35,10 +36,31 @@ class ListScreensQml : protected diz::testing::QmlScreens {
     })) << name;
     return found;
   }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
+  // A click at the item's place in the window, once it takes one there.
+  void tap(QQuickItem* item) const { ASSERT_TRUE(diz::testing::clickThrough(m_window, item)); }
+  // The field clicked and the text typed into it key by key.
+  void type(QQuickItem* field, const QString& text) const {
+    ASSERT_TRUE(diz::testing::typeThrough(m_window, field, text));
   }
+  // The combo box opened by a click and its entry at `index` clicked in the list it opens.
+  void choose(QQuickItem* combo, int index) const {
+    ASSERT_NE(combo, nullptr);
+    tap(combo);
+    auto* popup = combo->property("popup").value<QObject*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }));
+    auto* entries = popup->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(entries, nullptr);
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      QMetaObject::invokeMethod(entries, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+      return entry != nullptr;
+    }));
+    tap(entry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }));
+  }
+  // A key to the window, where its focus is.
+  void press(Qt::Key key) const { diz::testing::pressKey(m_window, key); }
   QStringList visibleTexts(const char* name) const {
     QStringList texts;
     for (QQuickItem* found : findItems(m_window->contentItem(), QString::fromUtf8(name))) {

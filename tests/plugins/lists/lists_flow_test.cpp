@@ -28,11 +28,10 @@
 #include "backend/timeline/room_timeline.h"
 #include "backend/vault/vault_ring_store.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/family_registry.h"
 #include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/history/voter_state.h"
-#include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 #include "plugins/lists/todo/todo_room_store.h"
 #include "settings/theme/theme_store.h"
@@ -78,7 +77,7 @@ void startLoop(backend::AccountGraph& graph, NativeAccount& account) {
 // The store the tool's screens take: by the catalog entry's key, from the account's stores.
 template <class Store>
 std::shared_ptr<Store> toolStore(backend::AccountGraph& graph, const char* toolId, const QString& roomId) {
-  const auto tool = plugins::RoomToolRegistry::instance().byId(QString::fromLatin1(toolId));
+  const auto tool = plugins::catalogOf(graph).roomTools.byId(QString::fromLatin1(toolId));
   if (!tool || tool->roomStore.isEmpty()) throw std::runtime_error("the catalog names no store for the tool");
   plugins::AccountTimelineStores* stores = plugins::AccountTimelineStores::find(graph);
   if (!stores) throw std::runtime_error("the account's plugin services hold no timeline stores");
@@ -139,11 +138,12 @@ class ListsFlow : public ::testing::Test {
   plugins::AccountPlugins::Options withListStores() const {
     plugins::AccountPlugins::Options options;
     options.roomStores = families.roomStores();
+    options.catalog = catalog;
     return options;
   }
 
-  plugins::PluginScreens screens;
-  plugins::FamilyRegistry families{screens};
+  std::shared_ptr<plugins::PluginCatalog> catalog = std::make_shared<plugins::PluginCatalog>();
+  plugins::FamilyRegistry families{*catalog};
   QTemporaryDir dir;
   std::shared_ptr<backend::AccountGraph> a;
   std::shared_ptr<backend::AccountGraph> b;

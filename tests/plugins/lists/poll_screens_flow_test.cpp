@@ -9,11 +9,13 @@
 #include "backend/services/rooms_facade.h"
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/lists/polls/polls_screen_controller.h"
 #include "plugins/lists/polls/space_polls_screens.h"
 #include "run_task.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
+#include "ui/snack_bar.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -27,7 +29,13 @@ namespace {
 
 using diz::testing::runTask;
 
-using PollScreensFlow = PluginScreensFlow;
+class PollScreensFlow : public PluginScreensFlow {
+ protected:
+  // The refusal slot as the start fills it.
+  void adjustGraph(backend::AccountGraph::Options& options) override {
+    options.startSlots.refusedWriteReport = pluginWriteFailureHook;
+  }
+};
 
 TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
   Member bernd;
@@ -98,8 +106,7 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
                                  10);
   tap(shown("spaceModule_polls"));
   tap(shown("spacePollAdd"));
-  ASSERT_NO_FATAL_FAILURE(
-      type(shown("pollEditorQuestionField"), QStringLiteral("Wann trainieren wir?"), /*edited=*/false));
+  ASSERT_NO_FATAL_FAILURE(type(shown("pollEditorQuestionField"), QStringLiteral("Wann trainieren wir?")));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         QQuickItem* module = find("pluginHostModule");
@@ -141,8 +148,8 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
         return !editor || !editor->isVisible();
       },
       kWait));
-  click(m_window, findItem(findItem(find(cardName.constData()), QStringLiteral("spacePollOption_1")),
-                           QStringLiteral("spacePollOptionTap")));
+  tap(findItem(findItem(find(cardName.constData()), QStringLiteral("spacePollOption_1")),
+               QStringLiteral("spacePollOptionTap")));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return percents() == QStringList{QStringLiteral("0%"), QStringLiteral("100%")};
@@ -168,6 +175,32 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
       << percents().join(QStringLiteral(" ")).toStdString();
   EXPECT_EQ(visibleTexts("spacePollTotal"), QStringList{QStringLiteral("2 Stimmen")});
   saveShot(m_window, QStringLiteral("polls-space-voted"));
+
+  // Anna moves her vote to Tuesday, and the server refuses the write: the card goes back to what
+  // the server holds and the app's snack bar (the root view shows the host while it is showing)
+  // says in the error colour that the change was not saved.
+  servers.homeserver().failNext("/_matrix/client/v3/rooms/" + space.toStdString() + "/state/com.diz.poll.vote", 403,
+                                R"({"errcode":"M_FORBIDDEN","error":"Power level too low"})");
+  click(m_window, findItem(findItem(find(cardName.constData()), QStringLiteral("spacePollOption_0")),
+                           QStringLiteral("spacePollOptionTap")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return ui::SnackBarHost::instance().showing() &&
+               ui::SnackBarHost::instance().text() == plugins::refusedWriteText();
+      },
+      kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(ui::SnackBarHost::instance().kind(), ui::SnackBarHost::Kind::Error);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return percents() == QStringList{QStringLiteral("50%"), QStringLiteral("50%")};
+      },
+      kWait))
+      << "rolled back to the server's state: " << percents().join(QStringLiteral(" ")).toStdString();
+  EXPECT_EQ(plugins::PollIndex::of(*graph)
+                .tallyOf(space, spacePollId)
+                .ownChoices(graph->mirrorService().userId().value_or(QString())),
+            QList<int>{1});
 }
 
 }  // namespace

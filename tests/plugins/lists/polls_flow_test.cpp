@@ -27,10 +27,13 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_envelope.h"
 #include "backend/vault/vault_ring_store.h"
+#include "plugins/agenda/agenda_service.h"
 #include "plugins/framework/account_plugins.h"
+#include "plugins/framework/boards/move_state_entries.h"
 #include "plugins/framework/boards/poll_index.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/history/account_timeline_stores.h"
-#include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/history/record_fold.h"
 #include "plugins/lists/date_polls/doodle_room_store.h"
 #include "plugins/lists/date_polls/space_doodles.h"
 #include "plugins/lists/lists_family.h"
@@ -138,8 +141,8 @@ class PollsFlow : public ::testing::Test {
     return options;
   }
 
-  plugins::PluginScreens screens;
-  plugins::FamilyRegistry families{screens};
+  plugins::PluginCatalog catalog;
+  plugins::FamilyRegistry families{catalog};
   QTemporaryDir dir;
   std::shared_ptr<backend::AccountGraph> a;
   std::shared_ptr<backend::AccountGraph> b;
@@ -393,16 +396,66 @@ class HostileTable : public PollsFlow {
     ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(space).has_value(); }, kWait));
   }
   // Anna's client ends as when the app quits and starts again over the same stores.
-  void restart() {
+  void restart() { ASSERT_NO_FATAL_FAILURE(startReader(pair->a, QStringLiteral("anna.json"))); }
+  // Anna signs in on a new device: a fresh login with an empty store and empty preferences.
+  void newDevice() {
+    device.emplace(pair->a.signInAgain());
+    device->openMirror();
+    ASSERT_NO_FATAL_FAILURE(startReader(*device, QStringLiteral("anna-neu.json")));
+  }
+  void startReader(NativeAccount& account, const QString& preferences) {
     plugins::endAccountPlugins(*a);
     runTask(a->mirrorService().stopAndClear(a->roomMirror(), a->accountDataCache(), a->stateCache()), 30000);
     backend::DizBackend::uninstall();
     a.reset();
-    a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+    a = graphOf(dir.filePath(preferences));
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
-    ASSERT_NO_FATAL_FAILURE(startLoop(*a, pair->a));
+    ASSERT_NO_FATAL_FAILURE(startLoop(*a, account));
     plugins::startAccountPlugins(*a, withListStores());
     ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(space).has_value(); }, kWait));
+  }
+
+  // A channel of Anna's that the three writers joined, whose board entries members may write.
+  QString channel(const char* name) {
+    Json users = Json::object();
+    users[pair->a.credentials().userId] = 100;
+    users[manager.id()] = 50;
+    Json request = Json::object();
+    request["name"] = name;
+    request["preset"] = "private_chat";
+    request["invite"] = Json::array({creator.id(), manager.id(), member.id()});
+    request["power_level_content_override"] =
+        Json{{"events", Json{{agenda::kAgendaEntryType.toStdString(), 0}}}, {"users", users}};
+    const QString room = q(http.callOk("POST", "/_matrix/client/v3/createRoom", request, pair->a.token())
+                               .at("room_id")
+                               .get<std::string>());
+    for (const Writer* writer : {&creator, &manager, &member}) {
+      http.callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(room.toStdString()) + "/join",
+                  Json::object(), writer->token());
+    }
+    return room;
+  }
+  int putStateIn(const QString& room, const Writer& writer, const QString& type, const QString& key,
+                 const Json& content) {
+    return http
+        .call("PUT",
+              "/_matrix/client/v3/rooms/" + MatrixHttp::escape(room.toStdString()) + "/state/" + type.toStdString() +
+                  "/" + MatrixHttp::escape(key.toStdString()),
+              content, writer.token())
+        .status;
+  }
+  // Who wrote each filled entry of the type in the room, as Anna's state tells it.
+  std::map<QString, QString> authorsIn(const QString& room, const QString& type) {
+    const auto levelOf = [&](const QString& userId) {
+      return plugins::memberLevelIn(a->roomStateAccess().readState(room, QStringLiteral("m.room.power_levels"), {}),
+                                    userId);
+    };
+    std::map<QString, QString> authors;
+    const backend::StateSenderMap entries = a->roomStateAccess().readStatesWithSender(room, type);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+      if (it->content.is_object() && !it->content.empty()) authors[it.key()] = plugins::entryAuthor(*it, levelOf);
+    }
+    return authors;
   }
 
   std::string roomPath() const { return "/_matrix/client/v3/rooms/" + MatrixHttp::escape(space.toStdString()); }
@@ -449,6 +502,8 @@ class HostileTable : public PollsFlow {
   }
 
   std::optional<RoomPair> pair;
+  // Anna's second device, once she signed in there.
+  std::optional<NativeAccount> device;
   Writer creator;
   Writer manager;
   Writer member;
@@ -548,6 +603,10 @@ TEST_F(HostileTable, PollsAndDatePollsCountOnlyWhatTheirOwnersAndVotersWroteAlso
       },
       kWait));
   check("after a restart");
+  // The other member's deletion met on the start: the poll shows from its last valid version.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return polls->pollOf(space, q("p3")).has_value(); }, kWait))
+      << "a forged deletion after a restart";
+  EXPECT_EQ(polls->pollOf(space, q("p3"))->name, q("Wer kocht?"));
   // The moved poll is still its creator's: his close counts, another member's does not.
   EXPECT_EQ(putState(member, plugins::kSpacePollType, q("p2"), poll("Wohin?", member.id(), "!anderer", true)), 200);
   ASSERT_TRUE(QTest::qWaitFor([&] { return seen(plugins::kSpacePollType, q("p2"), member.id()); }, kWait));
@@ -555,6 +614,25 @@ TEST_F(HostileTable, PollsAndDatePollsCountOnlyWhatTheirOwnersAndVotersWroteAlso
   EXPECT_EQ(putState(creator, plugins::kSpacePollType, q("p2"), poll("Wohin?", creator.id(), "!anderer", true)), 200);
   ASSERT_TRUE(QTest::qWaitFor([&] { return seen(plugins::kSpacePollType, q("p2"), creator.id()); }, kWait));
   ASSERT_TRUE(polls->pollOf(space, q("p2"))) << "the owner's version after the move";
+  EXPECT_TRUE(polls->pollOf(space, q("p2"))->closed);
+
+  // A device that never saw the first versions: the owners come from the space's history, so
+  // the forged rewrites, the forged deletion and the forged close count there neither.
+  ASSERT_NO_FATAL_FAILURE(newDevice());
+  polls = &plugins::PollIndex::of(*a);
+  dates = &plugins::lists::SpaceDoodles::of(*a);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return polls->pollsOf(space).size() == 3 && dates->readSpaceDoodles(space).size() == 1 &&
+               polls->tallyOf(space, q("p1")).hasVoted(anna);
+      },
+      kWait))
+      << polls->pollsOf(space).size();
+  check("on a new device");
+  EXPECT_EQ(polls->pollOf(space, q("p1"))->name, q("Wann grillen?")) << "a forged rewrite on a new device";
+  EXPECT_EQ(polls->pollOf(space, q("p3"))->name, q("Wer kocht?")) << "a forged deletion on a new device";
+  EXPECT_EQ(dates->readSpaceDoodles(space).first().title, q("Vereinsfest"));
+  EXPECT_EQ(polls->pollOf(space, q("p2"))->targetId, q("!anderer"));
   EXPECT_TRUE(polls->pollOf(space, q("p2"))->closed);
 }
 
@@ -622,6 +700,57 @@ TEST_F(HostileTable, AMoveThroughAListOfModeEveryoneHandsOutNothingAlsoAfterARes
     ASSERT_TRUE(QTest::qWaitFor([&] { return held(family, q("x")).first == q("nur-admins"); }, kWait));
     EXPECT_EQ(held(family, q("w")), std::make_pair(q("alle"), q(mallory))) << "after a restart";
   }
+}
+
+// A first-generation board's move: every entry is written anew under the mover's identity in
+// the new channel, and still names the member who wrote it; a member's claim in his own entry
+// that someone else wrote it names nobody but him. Read again after a restart, and after a move
+// back.
+TEST_F(HostileTable, AMovedBoardsEntriesKeepTheirAuthorsAlsoAfterARestart) {
+  const QString anna = q(pair->a.credentials().userId);
+  const QString x = channel("Team X");
+  const QString y = channel("Team Y");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().isAdmin(x) && a->roomsFacade().isAdmin(y); }, kWait));
+  agenda::AgendaService* service = &agenda::AgendaService::of(*a);
+  const plugins::PluginBoard board = runTask(service->createBoard(space, true, QStringLiteral("Plan"), x), kWait);
+  const std::string boardId = board.id.toStdString();
+  const QString type = agenda::kAgendaEntryType;
+  ASSERT_EQ(putStateIn(x, creator, type, q("c1"), Json{{"brett_id", boardId}, {"titel", "Vom Urheber"}}), 200);
+  ASSERT_EQ(
+      putStateIn(x, member, type, q("m1"),
+                 Json{{"brett_id", boardId}, {"titel", "Vom Mitglied"}, {"urheber", pair->a.credentials().userId}}),
+      200);
+  runTask(a->roomStateAccess().writeState(x, type, q("a1"), Json{{"brett_id", boardId}, {"titel", "Von Anna"}}), kWait);
+  const std::map<QString, QString> expected{{q("a1"), anna}, {q("c1"), q(creator.id())}, {q("m1"), q(member.id())}};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return authorsIn(x, type) == expected; }, kWait));
+
+  runTask(service->moveBoard(space, board.id, true, y), kWait);
+  // The copies in Y, as the server holds them: written by Anna, naming their authors.
+  const auto onServer = [&](const QString& room) {
+    std::map<QString, QString> named;
+    for (const Json& event :
+         http.callOk("GET", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(room.toStdString()) + "/state", nullptr,
+                     pair->a.token())) {
+      if (event.value("type", std::string()) != type.toStdString()) continue;
+      const Json content = event.value("content", Json::object());
+      if (content.empty()) continue;
+      EXPECT_EQ(event.value("sender", std::string()), pair->a.credentials().userId) << "the mover writes the copy";
+      named[q(event.value("state_key", std::string()))] = q(content.value("urheber", std::string()));
+    }
+    return named;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(y).size() == 3 && onServer(x).empty(); }, kWait));
+  EXPECT_EQ(onServer(y), expected);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return authorsIn(y, type) == expected; }, kWait)) << "while running";
+
+  ASSERT_NO_FATAL_FAILURE(restart());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return authorsIn(y, type) == expected; }, kWait)) << "after a restart";
+  service = &agenda::AgendaService::of(*a);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service->findBoard(space, board.id).has_value(); }, kWait));
+  runTask(service->moveBoard(space, board.id, true, x), kWait);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(x).size() == 3 && onServer(y).empty(); }, kWait));
+  EXPECT_EQ(onServer(x), expected) << "after a move back";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return authorsIn(x, type) == expected; }, kWait)) << "after a move back";
 }
 
 }  // namespace

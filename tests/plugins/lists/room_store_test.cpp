@@ -10,11 +10,10 @@
 #include "backend/base/backend_clock.h"
 #include "backend/timeline/room_timeline.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
-#include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/history/room_store_families.h"
 #include "plugins/framework/history/room_store_registry.h"
 #include "plugins/framework/history/voter_state.h"
-#include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/lists/lists_family.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 #include "plugins/lists/todo/todo_room_store.h"
@@ -289,9 +288,9 @@ TEST(RoomStore, WritesSendOneItemEventOrATombstone) {
 }
 
 TEST(RoomStore, TheCatalogNamesTheListStoresAndTheirMakersMakeThem) {
-  plugins::registerBuiltins(nullptr);
-  plugins::PluginScreens screens;
-  plugins::FamilyRegistry registry(screens);
+  plugins::PluginCatalog catalog;
+  plugins::registerBuiltins(catalog, nullptr);
+  plugins::FamilyRegistry registry(catalog);
   plugins::lists::registerFamily(registry);
   const std::shared_ptr<const plugins::RoomStoreFamilies> stores = registry.roomStores();
   struct Case {
@@ -300,10 +299,10 @@ TEST(RoomStore, TheCatalogNamesTheListStoresAndTheirMakersMakeThem) {
   };
   for (const Case test : {Case{"shopping", true}, Case{"todo", false}}) {
     const QString id = QString::fromLatin1(test.id);
-    const auto tool = plugins::RoomToolRegistry::instance().byId(id);
+    const auto tool = catalog.roomTools.byId(id);
     ASSERT_TRUE(tool) << test.id;
     EXPECT_EQ(tool->roomStore, id);
-    const auto inSpaces = plugins::RoomPluginRegistry::instance().byId(id);
+    const auto inSpaces = catalog.roomPlugins.byId(id);
     ASSERT_TRUE(inSpaces) << test.id;
     EXPECT_EQ(inSpaces->roomStore, id);
     const plugins::RoomStoreMaker maker = stores->maker(tool->roomStore);

@@ -90,7 +90,7 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
   tap(find("shoppingEmptyCreate"));
   QQuickItem* name = shown("shoppingNewListName");
   ASSERT_NE(name, nullptr);
-  name->setProperty("text", QStringLiteral(" Wocheneinkauf "));
+  ASSERT_NO_FATAL_FAILURE(type(name, QStringLiteral(" Wocheneinkauf ")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("shoppingNewListCreate")->isEnabled(); }, kWait));
   tap(find("shoppingNewListCreate"));
   QQuickItem* listScreen = shown("shoppingListScreen");
@@ -105,8 +105,8 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
   QQuickItem* input = shown("shoppingInput");
   ASSERT_NE(input, nullptr);
   for (const char* typed : {"Milch", "Äpfel", "Mineralwasser"}) {
-    input->setProperty("text", QString::fromUtf8(typed));
-    QMetaObject::invokeMethod(input, "accepted");
+    ASSERT_NO_FATAL_FAILURE(type(input, QString::fromUtf8(typed)));
+    press(Qt::Key_Return);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return visibleTexts("shoppingItemName").contains(QString::fromUtf8(typed)); }, kWait))
         << typed;
@@ -138,20 +138,27 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
       },
       kWait))
       << "the invitation is in the member list";
+  // The item's assign button opens the sheet with what the member list holds.
   QSignalSpy sheet(list, &plugins::lists::ShoppingListController::assignSheetReady);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        sheet.clear();
-        if (!runTask(list->runRequestAssign(milk->id), kWait) || sheet.isEmpty()) return false;
-        return sheet.first().at(2).toList().size() == 3;
-      },
-      kWait));
+  const QByteArray milkRow = (QStringLiteral("shoppingItem_") + milk->id).toUtf8();
+  tap(findItem(shown(milkRow.constData()), QStringLiteral("shoppingAssign")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isEmpty(); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("shoppingAssignLabel").size() == 3; }, kWait))
+      << visibleTexts("shoppingAssignLabel").join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(visibleTexts("shoppingAssignLabel"),
+            (QStringList{QStringLiteral("Niemandem"), QStringLiteral("Mir"), QStringLiteral("bernd-einkauf")}));
   QStringList offered;
   for (const QVariant& option : sheet.first().at(2).toList())
     offered << option.toMap().value(QStringLiteral("label")).toString();
   EXPECT_EQ(offered,
             (QStringList{QStringLiteral("Niemandem"), QStringLiteral("Mir"), QStringLiteral("bernd-einkauf")}));
   EXPECT_EQ(sheet.first().at(1).toString(), QStringLiteral("„Milch\" zuweisen"));
+  // Esc closes it without a choice.
+  QObject* assignSheet = m_window->findChild<QObject*>(QStringLiteral("shoppingAssignSheet"));
+  ASSERT_NE(assignSheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return assignSheet->property("opened").toBool(); }, kWait));
+  press(Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !assignSheet->property("visible").toBool(); }, kWait));
 
   plugins::lists::ShoppingItem ticked = *milk;
   ticked.done = true;

@@ -22,7 +22,6 @@
 #include "fake_homeserver.h"
 #include "people/block_service.h"
 #include "people/verification_badge_service.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "server_calls.h"
@@ -58,8 +57,7 @@ class AccountSettingsFlow : public ComposedAppFlow, protected testing::QmlScreen
   void SetUp() override {
     ComposedAppFlow::SetUp();
     startQml();
-    plugins::registerBuiltins(nullptr);
-    registerPluginScreens();
+    registerAppCatalog(*parts.catalog);
     RouterSlots inputs;
     inputs.signedIn = [] { return true; };
     inputs.onboardingDone = [] { return true; };

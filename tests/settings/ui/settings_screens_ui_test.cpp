@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 #include "app_plugin_import.h"
 
 namespace diz::settings {
@@ -289,6 +291,52 @@ TEST_F(SettingsScreensUi, TheAccentSheetStoresAPresetAndASliderOnlyAtTheEndOfIts
   EXPECT_EQ(pref("accentColorHex"), colorToHexText(preview->property("color").value<QColor>()))
       << "the colour shown is the one stored";
   for (QQuickItem* chip : chips) EXPECT_FALSE(findItem(chip, QStringLiteral("colourChoiceCheck"))->isVisible());
+}
+
+// Both colour sheets open at their own share of the window and follow a drag of their handle
+// between 0.4 and 0.9 without snapping; dragged down to the shortest they close.
+TEST_F(SettingsScreensUi, TheColourSheetsFollowADragOfTheirHandleAndCloseAtTheShortest) {
+  struct Case {
+    const char* row;
+    const char* sheet;
+    qreal opensAt;
+  };
+  ASSERT_NE(showIn("SettingsScreen { anchors.fill: parent }", "settingsScreen"), nullptr);
+  for (const Case& c : {Case{"settingsAccentColor", "accentColorSheet", 0.7},
+                        Case{"settingsBackgroundColor", "backgroundColorSheet", 0.75}}) {
+    tapRow(c.row);
+    QObject* sheet = nullptr;
+    for (QObject* object : m_window->findChildren<QObject*>()) {
+      if (object->objectName() == QString::fromLatin1(c.sheet)) sheet = object;
+    }
+    ASSERT_NE(sheet, nullptr) << c.sheet;
+    // The sheet's entry has ended: its handle stands where a press finds it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); })) << c.sheet;
+    const qreal window = m_window->height();
+    EXPECT_NEAR(sheet->property("height").toReal(), window * c.opensAt, 1) << c.sheet;
+    QQuickItem* handle = nullptr;
+    for (QQuickItem* item : m_window->findChildren<QQuickItem*>()) {
+      if (item->objectName() == QStringLiteral("colourSheetHandle") && item->isVisible()) handle = item;
+    }
+    ASSERT_NE(handle, nullptr) << c.sheet;
+    const auto drag = [&](qreal by) {
+      const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+      const int steps = 12;
+      QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from);
+      for (int i = 1; i <= steps; ++i) QTest::mouseMove(m_window, from + QPoint(0, qRound(by * i / steps)));
+      QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, qRound(by)));
+    };
+    drag(-window * 0.1);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return std::abs(sheet->property("height").toReal() - window * (c.opensAt + 0.1)) < 2;
+    })) << c.sheet
+        << ": taller by the drag, without snapping: " << sheet->property("height").toReal();
+    EXPECT_TRUE(sheet->property("opened").toBool()) << c.sheet;
+    // Far past the shortest: it stops there and closes.
+    drag(window * 0.7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }))
+        << c.sheet << ": closed at the shortest, height " << sheet->property("height").toReal();
+  }
 }
 
 TEST_F(SettingsScreensUi, TheBackgroundSheetPicksBlackAndItsResetClosesIt) {

@@ -6,6 +6,7 @@
 #include "chat/view/messages/link_preview_reader.h"
 #include "chat/view/messages/message_list_hooks.h"
 #include "notifications/message_preview.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 
 namespace diz::chatview {
@@ -141,7 +142,7 @@ QVariant MessageRowModel::messageData(const chat::MessageListItem& item, int rol
   if (role == ToolNameRole || role == ToolIconRole) {
     const std::optional<QString> key = chat::pluginKeyOfEventType(message.eventType);
     const std::shared_ptr<const plugins::RoomToolDescriptor> tool =
-        key ? plugins::RoomToolRegistry::instance().byId(*key) : nullptr;
+        key ? plugins::installedCatalog().roomTools.byId(*key) : nullptr;
     if (!tool) return role == ToolNameRole ? QVariant(QString()) : QVariant(0);
     if (role == ToolIconRole) return plugins::coreToolIcon(tool->iconName);
     const QString language = MessageListHooks::current().language();

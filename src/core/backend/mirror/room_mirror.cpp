@@ -67,6 +67,7 @@ void RoomMirror::putRoom(const DizRoom& room) {
     indexChild(room.roomId, room.parentSpaceIds);
     const auto put = m_rooms.insert(room.roomId, room);
     m_index.insert(room.roomId, &*put);
+    if (room.isSpace) m_spaces.insert(room.roomId, &*put);
     return;
   }
   DizRoom& known = **indexed;
@@ -75,6 +76,11 @@ void RoomMirror::putRoom(const DizRoom& room) {
     indexChild(room.roomId, room.parentSpaceIds);
   }
   known = room;
+  if (room.isSpace) {
+    m_spaces.insert(room.roomId, &known);
+  } else {
+    m_spaces.remove(room.roomId);
+  }
 }
 
 void RoomMirror::upsertRooms(const QList<DizRoom>& rooms) {
@@ -105,6 +111,7 @@ void RoomMirror::replaceRooms(const QList<DizRoom>& rooms) {
   m_index.clear();
   m_index.reserve(rooms.size());
   m_childIds.clear();
+  m_spaces.clear();
   for (const DizRoom& room : rooms) putRoom(room);
   m_loaded = true;
   emit roomsTouched({}, true);
@@ -118,6 +125,7 @@ void RoomMirror::removeRooms(const QStringList& roomIds) {
     if (known == m_rooms.end()) continue;
     unindexChild(id, known->parentSpaceIds);
     m_index.remove(id);
+    m_spaces.remove(id);
     m_rooms.erase(known);
     removed.append(id);
   }
@@ -130,6 +138,7 @@ void RoomMirror::clear() {
   m_rooms.clear();
   m_index.clear();
   m_childIds.clear();
+  m_spaces.clear();
   m_members.clear();
   m_typing.clear();
   m_receipts.clear();
@@ -145,9 +154,8 @@ QList<DizRoom> RoomMirror::rooms() const { return m_rooms.values(); }
 
 QList<DizRoom> RoomMirror::spaces() const {
   QList<DizRoom> out;
-  for (const DizRoom& room : m_rooms) {
-    if (room.isSpace) out.append(room);
-  }
+  out.reserve(m_spaces.size());
+  for (const DizRoom* space : m_spaces) out.append(*space);
   return out;
 }
 

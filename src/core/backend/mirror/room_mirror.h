@@ -104,6 +104,8 @@ class RoomMirror : public QObject {
   QHash<QString, DizRoom*> m_index;
   // parent space id → ids of the mirrored rooms naming it, sorted like m_rooms' keys.
   QHash<QString, QStringList> m_childIds;
+  // The mirrored spaces, room id → entry in m_rooms, in m_rooms' order; kept with m_index.
+  QMap<QString, const DizRoom*> m_spaces;
   QHash<QString, QList<DizUser>> m_members;
   QHash<QString, QStringList> m_typing;
   QHash<QString, ReceiptMap> m_receipts;

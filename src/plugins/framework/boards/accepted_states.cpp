@@ -1,10 +1,17 @@
 #include "plugins/framework/boards/accepted_states.h"
 
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/vault/vault_envelope.h"
 #include "base/text.h"
 #include "log/dev_log.h"
 #include "shared/user_prefs.h"
+
+#include <QTimer>
+
+#include <utility>
 
 namespace diz::plugins {
 
@@ -26,35 +33,69 @@ QString creatorNamedBy(const Json& content, const char* key) {
 QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend::StateSenderMap& entries,
                                            const NamedCreator& namedCreator, const LevelOf& levelOf) {
   QHash<QString, Kept>& kept = m_kept[roomId];
+  const auto isManager = [&](const QString& sender) { return levelOf && levelOf(sender) >= kEditorLevel; };
   const auto mayWrite = [&](const QString& sender, const QString& creator) {
-    return (!creator.isEmpty() && sender == creator) || (levelOf && levelOf(sender) >= kEditorLevel);
+    return (!creator.isEmpty() && sender == creator) || isManager(sender);
   };
+  const bool withHistory = static_cast<bool>(m_history.stateLog);
+  const std::optional<QString> ownUser = m_history.ownUserId ? m_history.ownUserId() : std::nullopt;
   QHash<QString, Kept> next;
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     const QString& key = it.key();
     if (key.isEmpty()) continue;
     const Json& content = it.value().content;
     const QString& sender = it.value().sender;
+    const bool empty = !content.is_object() || content.empty();
     const auto known = kept.constFind(key);
-    if (known == kept.constEnd()) {
-      // Nothing held yet: a deleted entry gives nothing to remember.
-      if (!content.is_object() || content.empty()) continue;
-      const std::optional<QString> booked = bookedOwner(roomId, key);
-      const QString creator = booked ? *booked : namedCreator(key, content);
-      if (!mayWrite(sender, creator)) {
+    if (known != kept.constEnd()) {
+      if (known->content == content || mayWrite(sender, known->creator)) {
+        next.insert(key, {known->creator, content});
+      } else {
         noteRefused(roomId, key, sender);
-        continue;
+        next.insert(key, *known);
       }
-      if (!booked && !creator.isEmpty()) bookOwner(roomId, key, creator);
-      next.insert(key, {creator, content});
       continue;
     }
-    if (known->content == content || mayWrite(sender, known->creator)) {
-      next.insert(key, {known->creator, content});
-    } else {
-      noteRefused(roomId, key, sender);
-      next.insert(key, *known);
+    // Nothing held yet.
+    const std::optional<QString> booked = bookedOwner(roomId, key);
+    const bool reachable = withHistory && !m_histories.value(roomId).beyondReach.contains(key);
+    if (empty) {
+      // A deletion by someone not allowed to delete hides the record only until the history
+      // shows its last valid version.
+      const bool allowed = booked ? mayWrite(sender, *booked) : isManager(sender);
+      if (!allowed && reachable) askHistory(roomId, key, sender);
+      continue;
     }
+    if (booked) {
+      if (mayWrite(sender, *booked)) {
+        next.insert(key, {*booked, content});
+        continue;
+      }
+      noteRefused(roomId, key, sender);
+      if (reachable) askHistory(roomId, key, sender);
+      continue;
+    }
+    if (reachable) {
+      // The owner is the sender of the first version, which the history names. Meanwhile the own
+      // user's new record and a manager's version show; nothing else does.
+      askHistory(roomId, key, sender);
+      const QString creator = namedCreator(key, content);
+      if (ownUser && !ownUser->isEmpty() && sender == *ownUser && creator == *ownUser) {
+        next.insert(key, {*ownUser, content});
+      } else if (isManager(sender)) {
+        next.insert(key, {QString(), content});
+      }
+      continue;
+    }
+    // Without a history that reaches the first version, the first version seen counts only from
+    // the creator it names or from a manager.
+    const QString creator = namedCreator(key, content);
+    if (!mayWrite(sender, creator)) {
+      noteRefused(roomId, key, sender);
+      continue;
+    }
+    if (!creator.isEmpty()) bookOwner(roomId, key, creator);
+    next.insert(key, {creator, content});
   }
   kept = std::move(next);
   QMap<QString, Json> accepted;
@@ -62,6 +103,102 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
     if (it->content.is_object() && !it->content.empty()) accepted.insert(it.key(), it->content);
   }
   return accepted;
+}
+
+void AcceptedStates::askHistory(const QString& roomId, const QString& stateKey, const QString& sender) {
+  RoomHistory& history = m_histories[roomId];
+  const QString pair = stateKey + QLatin1Char('|') + sender;
+  if (history.asked.contains(pair)) return;
+  history.asked.insert(pair);
+  history.waiting.insert(stateKey);
+  if (history.inFlight) {
+    history.again = true;
+    return;
+  }
+  startHistoryRead(roomId);
+}
+
+void AcceptedStates::startHistoryRead(const QString& roomId) {
+  RoomHistory& history = m_histories[roomId];
+  history.inFlight = true;
+  history.again = false;
+  QSet<QString> covering = std::exchange(history.waiting, {});
+  // Started from the event loop: the read may answer at once, and the follow that asked is not
+  // done with the room's entries yet.
+  QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive), roomId, covering = std::move(covering)]() mutable {
+    if (alive.expired()) return;
+    backend::startDetached(readHistory(roomId, std::move(covering)));
+  });
+}
+
+QCoro::Task<void> AcceptedStates::readHistory(QString roomId, QSet<QString> covering) {
+  const std::weak_ptr<int> alive = m_alive;
+  // A copy: this object may go while the read runs.
+  const auto stateLog = m_history.stateLog;
+  QList<backend::FetchedStateEvent> events;
+  bool read = true;
+  try {
+    events = co_await stateLog(roomId);
+  } catch (...) {
+    read = false;
+    log::devLog(QStringLiteral("Plugin"), QStringLiteral("Verlauf von ") + roomId + QStringLiteral(" nicht lesbar: ") +
+                                              backend::errorText(std::current_exception()));
+  }
+  if (alive.expired()) co_return;
+  RoomHistory& history = m_histories[roomId];
+  history.inFlight = false;
+  if (read) {
+    applyHistory(roomId, events, covering);
+  } else {
+    // Asked again by the next read of the state.
+    history.asked.clear();
+  }
+  if (history.again) startHistoryRead(roomId);
+  if (read && m_history.learned) m_history.learned(roomId, m_type);
+}
+
+bool AcceptedStates::historyMayWrite(const QString& roomId, const QString& sender, const QString& owner) const {
+  if (!owner.isEmpty() && sender == owner) return true;
+  return m_history.levelIn && m_history.levelIn(roomId, sender) >= kEditorLevel;
+}
+
+void AcceptedStates::applyHistory(const QString& roomId, const QList<backend::FetchedStateEvent>& events,
+                                  const QSet<QString>& covering) {
+  // Oldest first: the first non-empty version names the owner, later ones count from him or a
+  // manager; the last that counted is the record's valid version ({} once deleted).
+  QHash<QString, Kept> found;
+  for (const backend::FetchedStateEvent& event : events) {
+    if (event.type != m_type || event.stateKey.isEmpty()) continue;
+    const bool empty = event.content.empty();
+    auto record = found.find(event.stateKey);
+    if (record == found.end()) {
+      if (empty) continue;
+      const std::optional<QString> booked = bookedOwner(roomId, event.stateKey);
+      const QString owner = booked.value_or(event.sender);
+      if (!booked) bookOwner(roomId, event.stateKey, owner);
+      record = found.insert(event.stateKey, {owner, Json::object()});
+    }
+    if (historyMayWrite(roomId, event.sender, record->creator)) {
+      record->content = event.content;
+    } else {
+      noteRefused(roomId, event.stateKey, event.sender);
+    }
+  }
+  RoomHistory& history = m_histories[roomId];
+  for (const QString& key : covering) {
+    if (!found.contains(key)) history.beyondReach.insert(key);
+  }
+  QHash<QString, Kept>& kept = m_kept[roomId];
+  for (auto it = found.begin(); it != found.end(); ++it) {
+    const auto held = kept.find(it.key());
+    // What this run accepted from the owner is as new as the history or newer.
+    if (held != kept.end() && held->creator == it->creator) continue;
+    // A sealed version cannot be shown from the history; the state's own version may still count.
+    if (backend::isVaultEnvelope(it->content)) {
+      it->content = held != kept.end() ? held->content : Json::object();
+    }
+    kept.insert(it.key(), *it);
+  }
 }
 
 void AcceptedStates::noteRefused(const QString& roomId, const QString& stateKey, const QString& sender) {

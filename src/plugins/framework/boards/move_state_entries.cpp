@@ -2,7 +2,9 @@
 
 #include "backend/base/error_text.h"
 #include "backend/state/room_state_access.h"
+#include "base/text.h"
 #include "log/dev_log.h"
+#include "plugins/framework/history/record_fold.h"
 
 namespace diz::plugins {
 
@@ -34,7 +36,21 @@ StateDoor StateDoor::of(backend::RoomStateAccess& state) {
   return {[&state](const QString& room, const QString& type) { return state.readStates(room, type); },
           [&state](QString room, QString type, QString stateKey, Json content) {
             return state.writeState(std::move(room), std::move(type), std::move(stateKey), std::move(content));
+          },
+          [&state](const QString& room, const QString& type) { return state.readStatesWithSender(room, type); },
+          [&state](const QString& room, const QString& userId) {
+            return memberLevelIn(state.readState(room, QStringLiteral("m.room.power_levels"), QString()), userId);
           }};
+}
+
+QString entryAuthor(const backend::ContentWithSender& entry, const std::function<qint64(const QString&)>& levelOf) {
+  if (entry.content.is_object() && levelOf && levelOf(entry.sender) >= kMoverLevel) {
+    const auto named = entry.content.find(kEntryAuthorKey);
+    if (named != entry.content.end() && named->is_string() && !named->get<std::string>().empty()) {
+      return toQString(named->get<std::string>());
+    }
+  }
+  return entry.sender;
 }
 
 QCoro::Task<MoveCounts> moveStateEntries(StateDoor state, EntryFilter filter, QString targetRoom, QString spaceId,
@@ -45,6 +61,10 @@ QCoro::Task<MoveCounts> moveStateEntries(StateDoor state, EntryFilter filter, QS
   static_cast<void>(spaceId);
   const backend::StateContentMap source = state.readStates(sourceRoom, type);
   const backend::StateContentMap target = state.readStates(targetRoom, type);
+  const bool keepsAuthors = state.readStatesWithSender && state.levelIn;
+  const backend::StateSenderMap senders =
+      keepsAuthors ? state.readStatesWithSender(sourceRoom, type) : backend::StateSenderMap{};
+  const auto levelOf = [&](const QString& userId) { return state.levelIn(sourceRoom, userId); };
   for (auto it = source.cbegin(); it != source.cend(); ++it) {
     const QString& key = it.key();
     const Json& content = it.value();
@@ -62,6 +82,10 @@ QCoro::Task<MoveCounts> moveStateEntries(StateDoor state, EntryFilter filter, QS
     Json written = content;
     if (transform) {
       if (std::optional<Json> changed = transform(content)) written = std::move(*changed);
+    }
+    if (const auto sent = senders.constFind(key); sent != senders.cend() && written.is_object()) {
+      const QString author = entryAuthor(*sent, levelOf);
+      if (!author.isEmpty()) written[kEntryAuthorKey] = toStdString(author);
     }
     bool failed = false;
     try {

@@ -103,7 +103,7 @@ PollIndex::PollIndex(backend::RoomStateAccess& state, backend::RoomsFacade& room
       m_rooms(rooms),
       m_permissions(std::move(permissions)),
       m_parts(std::move(parts)),
-      m_polls(m_parts.owners) {
+      m_polls(m_parts.owners, m_parts.history, kSpacePollType) {
   if (!m_parts.now) m_parts.now = [] { return QDateTime::currentDateTime(); };
 }
 

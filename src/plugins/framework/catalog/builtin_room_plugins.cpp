@@ -24,7 +24,7 @@ struct Row {
   const char* stateStore = "";
 };
 
-std::shared_ptr<const RoomPluginDescriptor> plugin(const Row& row) {
+std::shared_ptr<const RoomPluginDescriptor> plugin(const Row& row, const PluginScreens& screens) {
   auto made = std::make_shared<RoomPluginDescriptor>();
   made->id = QString::fromLatin1(row.id);
   made->category = row.category;
@@ -35,8 +35,8 @@ std::shared_ptr<const RoomPluginDescriptor> plugin(const Row& row) {
   made->localizedName = Translation{row.names};
   made->localizedDescription = Translation{row.descriptions};
   made->stateStore = QString::fromLatin1(row.stateStore);
-  made->builder = [id = made->id](const QString& spaceRoomId) {
-    return PluginScreens::instance().page(id, {{QStringLiteral("spaceId"), spaceRoomId}});
+  made->builder = [&screens, id = made->id](const QString& spaceRoomId) {
+    return screens.page(id, {{QStringLiteral("spaceId"), spaceRoomId}});
   };
   return made;
 }
@@ -616,15 +616,15 @@ const Row kLaterRows[] = {
 }  // namespace
 
 QList<std::shared_ptr<const RoomPluginDescriptor>> builtinRoomPlugins(
-    const QList<std::shared_ptr<const RoomToolDescriptor>>& tools) {
+    const QList<std::shared_ptr<const RoomToolDescriptor>>& tools, const PluginScreens& screens) {
   QList<std::shared_ptr<const RoomPluginDescriptor>> out;
-  for (const Row& row : kFirstRows) out.append(plugin(row));
+  for (const Row& row : kFirstRows) out.append(plugin(row, screens));
   for (const char* id : {"shopping", "todo", "travel"}) {
     for (const auto& tool : tools) {
-      if (tool->id == QLatin1String(id)) out.append(RoomPluginDescriptor::fromTool(tool));
+      if (tool->id == QLatin1String(id)) out.append(RoomPluginDescriptor::fromTool(tool, screens));
     }
   }
-  for (const Row& row : kLaterRows) out.append(plugin(row));
+  for (const Row& row : kLaterRows) out.append(plugin(row, screens));
   return out;
 }
 

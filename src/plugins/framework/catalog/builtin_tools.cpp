@@ -8,14 +8,12 @@ namespace diz::plugins {
 
 namespace {
 
-RoomPageBuilder chatPage(const QString& id) {
-  return [id](const QString& roomId) {
-    return PluginScreens::instance().page(id, {{QStringLiteral("roomId"), roomId}});
-  };
+RoomPageBuilder chatPage(const PluginScreens& screens, const QString& id) {
+  return [&screens, id](const QString& roomId) { return screens.page(id, {{QStringLiteral("roomId"), roomId}}); };
 }
 
-PersonalPageBuilder personalPage(const QString& id) {
-  return [id] { return PluginScreens::instance().page(id); };
+PersonalPageBuilder personalPage(const PluginScreens& screens, const QString& id) {
+  return [&screens, id] { return screens.page(id); };
 }
 
 std::shared_ptr<const RoomToolDescriptor> tool(const char* id, const char* icon, const char16_t* name,
@@ -26,7 +24,6 @@ std::shared_ptr<const RoomToolDescriptor> tool(const char* id, const char* icon,
   made->iconName = QString::fromLatin1(icon);
   made->name = QString::fromUtf16(name);
   made->description = QString::fromUtf16(description);
-  made->builder = chatPage(made->id);
   return made;
 }
 
@@ -41,11 +38,13 @@ std::shared_ptr<const PersonalPluginDescriptor> personal(const char* id, Persona
   made->iconName = QString::fromLatin1(icon);
   made->name = QString::fromUtf16(name);
   made->description = QString::fromUtf16(description);
-  made->builder = personalPage(made->id);
   if (names) made->localizedName = Translation{*names};
   if (descriptions) made->localizedDescription = Translation{*descriptions};
   return made;
 }
+
+QList<std::shared_ptr<const RoomToolDescriptor>> constantRoomTools();
+QList<std::shared_ptr<const PersonalPluginDescriptor>> constantPersonalTools();
 
 }  // namespace
 
@@ -68,7 +67,29 @@ const LanguageTexts kKanbanNames{u"Kanban Board",   u"Kanban Board", u"Kanban Bo
 const LanguageTexts kTallyNames{u"Bierdeckel", u"Bierdeckel", u"Bierdeckel", u"Bierdeckel",
                                 u"Bierdeckel", u"Bierdeckel", u"Bierdeckel"};
 
-QList<std::shared_ptr<const RoomToolDescriptor>> builtinRoomTools() {
+QList<std::shared_ptr<const RoomToolDescriptor>> builtinRoomTools(const PluginScreens& screens) {
+  QList<std::shared_ptr<const RoomToolDescriptor>> tools;
+  for (const std::shared_ptr<const RoomToolDescriptor>& row : constantRoomTools()) {
+    auto bound = std::make_shared<RoomToolDescriptor>(*row);
+    bound->builder = chatPage(screens, bound->id);
+    tools.append(std::move(bound));
+  }
+  return tools;
+}
+
+QList<std::shared_ptr<const PersonalPluginDescriptor>> builtinPersonalTools(const PluginScreens& screens) {
+  QList<std::shared_ptr<const PersonalPluginDescriptor>> tools;
+  for (const std::shared_ptr<const PersonalPluginDescriptor>& row : constantPersonalTools()) {
+    auto bound = std::make_shared<PersonalPluginDescriptor>(*row);
+    bound->builder = personalPage(screens, bound->id);
+    tools.append(std::move(bound));
+  }
+  return tools;
+}
+
+namespace {
+
+QList<std::shared_ptr<const RoomToolDescriptor>> constantRoomTools() {
   auto travel = std::make_shared<RoomToolDescriptor>(*tool(
       "travel", "flight_takeoff", u"Reiseplaner", u"Gemeinsam planen — Etappen, Unterkünfte, Packliste & Budget"));
   travel->localizedName = Translation{kTravelPlannerNames};
@@ -87,7 +108,7 @@ QList<std::shared_ptr<const RoomToolDescriptor>> builtinRoomTools() {
   };
 }
 
-QList<std::shared_ptr<const PersonalPluginDescriptor>> builtinPersonalTools() {
+QList<std::shared_ptr<const PersonalPluginDescriptor>> constantPersonalTools() {
   using C = PersonalPluginCategory;
   return {
       personal("expense_report", C::business, "receipt_long_outlined", u"Reisekosten",
@@ -236,5 +257,7 @@ QList<std::shared_ptr<const PersonalPluginDescriptor>> builtinPersonalTools() {
                              u"Quatro em linha — contra o computador"}),
   };
 }
+
+}  // namespace
 
 }  // namespace diz::plugins

@@ -40,7 +40,7 @@ QString Translation::in(const QString& languageCode) const {
 }
 
 std::shared_ptr<const RoomPluginDescriptor> RoomPluginDescriptor::fromTool(
-    const std::shared_ptr<const RoomToolDescriptor>& tool) {
+    const std::shared_ptr<const RoomToolDescriptor>& tool, const PluginScreens& screens) {
   auto made = std::make_shared<RoomPluginDescriptor>();
   made->id = tool->id;
   made->name = tool->name;
@@ -51,9 +51,9 @@ std::shared_ptr<const RoomPluginDescriptor> RoomPluginDescriptor::fromTool(
   made->localizedName = tool->localizedName;
   made->localizedDescription = tool->localizedDescription;
   made->roomStore = tool->roomStore;
-  made->builder = [tool](const QString& spaceRoomId) {
-    return PluginScreens::instance().page(
-        kSpaceModuleChannelsScreen, {{QStringLiteral("spaceId"), spaceRoomId}, {QStringLiteral("toolId"), tool->id}});
+  made->builder = [&screens, tool](const QString& spaceRoomId) {
+    return screens.page(kSpaceModuleChannelsScreen,
+                        {{QStringLiteral("spaceId"), spaceRoomId}, {QStringLiteral("toolId"), tool->id}});
   };
   return made;
 }

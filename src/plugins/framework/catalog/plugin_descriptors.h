@@ -46,6 +46,7 @@ class PluginDescriptor {
 };
 
 struct RoomToolDescriptor;
+class PluginScreens;
 
 struct RoomPluginDescriptor : PluginDescriptor {
   QString id;
@@ -66,8 +67,9 @@ struct RoomPluginDescriptor : PluginDescriptor {
   QString stateStore;
 
   // The room plugin of a space made from a core tool: its id, texts and icon, its store, category
-  // free, level 0, and a page listing the space's channels that carry the tool.
-  static std::shared_ptr<const RoomPluginDescriptor> fromTool(const std::shared_ptr<const RoomToolDescriptor>& tool);
+  // free, level 0, and a page listing the space's channels that carry the tool (from `screens`).
+  static std::shared_ptr<const RoomPluginDescriptor> fromTool(const std::shared_ptr<const RoomToolDescriptor>& tool,
+                                                              const PluginScreens& screens);
 };
 
 struct RoomToolDescriptor {

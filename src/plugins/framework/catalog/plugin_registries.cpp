@@ -20,11 +20,6 @@ backend::RoomStateAccess& stateAccess() { return backend::DizBackend::instance()
 
 }  // namespace
 
-RoomPluginRegistry& RoomPluginRegistry::instance() {
-  static RoomPluginRegistry registry;
-  return registry;
-}
-
 void RoomPluginRegistry::registerPlugin(std::shared_ptr<const RoomPluginDescriptor> descriptor) {
   const QString id = descriptor->id;
   m_plugins.put(id, std::move(descriptor));
@@ -42,11 +37,6 @@ QList<std::shared_ptr<const RoomPluginDescriptor>> RoomPluginRegistry::all() con
   return out;
 }
 
-RoomToolRegistry& RoomToolRegistry::instance() {
-  static RoomToolRegistry registry;
-  return registry;
-}
-
 std::shared_ptr<const RoomToolDescriptor> RoomToolRegistry::registerTool(
     std::shared_ptr<const RoomToolDescriptor> tool) {
   m_tools.put(tool->id, tool);
@@ -57,7 +47,7 @@ std::shared_ptr<const RoomToolDescriptor> RoomToolRegistry::byId(const QString& 
 
 QList<std::shared_ptr<const RoomToolDescriptor>> RoomToolRegistry::all() const { return m_tools.values(); }
 
-QStringList RoomToolRegistry::enabledRoomPlugins(const QString& roomId) const {
+QStringList enabledRoomPlugins(const QString& roomId) {
   QStringList ids;
   const backend::StateContentMap entries = stateAccess().readStates(roomId, kRoomPluginType);
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
@@ -77,13 +67,13 @@ QList<std::shared_ptr<const RoomToolDescriptor>> RoomToolRegistry::enabledRoomTo
   return tools;
 }
 
-bool RoomToolRegistry::isTravelRoom(const QString& roomId) const {
+bool isTravelRoom(const QString& roomId) {
   // Most rooms hold none of these types: the cache tells so without a read.
   if (stateAccess().holdsNothingOf(roomId, kTravelRoomType)) return false;
   return hasContent(stateAccess().readState(roomId, kTravelRoomType, QString()));
 }
 
-bool RoomToolRegistry::isDedicatedPluginRoom(const QString& roomId) const {
+bool isDedicatedPluginRoom(const QString& roomId) {
   if (!backend::DizBackend::instance().roomsFacade().hasRoom(roomId)) return false;
   if (isTravelRoom(roomId)) return true;
   if (stateAccess().holdsNothingOf(roomId, kRoomPluginType)) return false;
@@ -94,13 +84,13 @@ bool RoomToolRegistry::isDedicatedPluginRoom(const QString& roomId) const {
   return false;
 }
 
-bool RoomToolRegistry::isClosedTicketRoom(const QString& roomId) const {
+bool isClosedTicketRoom(const QString& roomId) {
   if (stateAccess().holdsNothingOf(roomId, kTicketType)) return false;
   const std::optional<Json> ticket = stateAccess().readState(roomId, kTicketType, QString());
   return backend::nonEmptyTextOf(ticket, "status") == QStringLiteral("closed");
 }
 
-bool RoomToolRegistry::isHiddenToolRoom(const QString& roomId) const {
+bool isHiddenToolRoom(const QString& roomId) {
   const std::optional<QString> notes = backend::personalNotesRoomId();
   if (notes && *notes == roomId) return true;
   const std::optional<QString> expenses = backend::expenseRoomId();
@@ -108,32 +98,25 @@ bool RoomToolRegistry::isHiddenToolRoom(const QString& roomId) const {
   return isDedicatedPluginRoom(roomId);
 }
 
-bool RoomToolRegistry::isHiddenToolRoom(const QString& roomId, const std::optional<QString>& notesRoomId,
-                                        const std::optional<QString>& expenseRoomId) const {
+bool isHiddenToolRoom(const QString& roomId, const std::optional<QString>& notesRoomId,
+                      const std::optional<QString>& expenseRoomId) {
   if (notesRoomId && *notesRoomId == roomId) return true;
   if (expenseRoomId && *expenseRoomId == roomId) return true;
   return isDedicatedPluginRoom(roomId);
 }
 
-bool RoomToolRegistry::canManageRoomPlugins(const QString& roomId) const {
-  return stateAccess().canWriteState(roomId, kRoomPluginType);
-}
+bool canManageRoomPlugins(const QString& roomId) { return stateAccess().canWriteState(roomId, kRoomPluginType); }
 
-QCoro::Task<void> RoomToolRegistry::attachPluginToRoom(QString roomId, QString toolId, bool dedicated) {
+QCoro::Task<void> attachPluginToRoom(QString roomId, QString toolId, bool dedicated) {
   const Json content{{"dedicated", dedicated}, {"attached_at", QDateTime::currentMSecsSinceEpoch()}};
   co_await stateAccess().writeState(roomId, kRoomPluginType, toolId, content);
 }
 
-QCoro::Task<void> RoomToolRegistry::detachPluginFromRoom(QString roomId, QString toolId) {
+QCoro::Task<void> detachPluginFromRoom(QString roomId, QString toolId) {
   co_await stateAccess().writeState(roomId, kRoomPluginType, toolId, Json::object());
   if (toolId != QStringLiteral("travel")) co_return;
   const bool tripRoom = isTravelRoom(roomId);
   if (tripRoom) co_await stateAccess().writeState(roomId, kTravelRoomType, QString(), Json::object());
-}
-
-PersonalPluginRegistry& PersonalPluginRegistry::instance() {
-  static PersonalPluginRegistry registry;
-  return registry;
 }
 
 void PersonalPluginRegistry::add(std::shared_ptr<const PersonalPluginDescriptor> descriptor) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// The three registries of the catalog, each an app-wide singleton created empty on first use and
-// filled once by registerBuiltins. Map registries keep the order of first registration; a second
-// registration of an id replaces the value in place. Nothing is ever removed or persisted.
+// The three registries of the catalog, held by the app's PluginCatalog (plugin_catalog.h) and
+// filled once by registerBuiltins and the families' registrations. Map registries keep the order
+// of first registration; a second registration of an id replaces the value in place. Nothing is
+// ever removed or persisted.
 // ("register" is a keyword here, hence registerPlugin and registerTool.)
 
 #include "plugins/framework/catalog/plugin_descriptors.h"
@@ -42,8 +43,6 @@ class OrderedRegistry {
 
 class RoomPluginRegistry {
  public:
-  static RoomPluginRegistry& instance();
-
   void registerPlugin(std::shared_ptr<const RoomPluginDescriptor> descriptor);
   std::shared_ptr<const RoomPluginDescriptor> byId(const QString& id) const;
   // A new list of the room plugins in registration order.
@@ -53,46 +52,44 @@ class RoomPluginRegistry {
   OrderedRegistry<PluginDescriptor> m_plugins;
 };
 
-// The core room tools and the operations on their instances in single chats: which tools a
-// room has switched on ("com.diz.room_plugin", one entry per tool id), the room markers that make
-// a chat a tool room, and attaching and detaching a tool. Every operation needs the installed
-// backend and fails with its state error without one; nothing is cached, every read goes through
-// the room state access, which already shows this device's pending writes.
+// The core room tools of the catalog.
 class RoomToolRegistry {
  public:
-  static RoomToolRegistry& instance();
-
-  // The tool itself.
   std::shared_ptr<const RoomToolDescriptor> registerTool(std::shared_ptr<const RoomToolDescriptor> tool);
   std::shared_ptr<const RoomToolDescriptor> byId(const QString& id) const;
   QList<std::shared_ptr<const RoomToolDescriptor>> all() const;
 
-  // The tool ids switched on in the room, in the order of its state, "travel" added once for a
-  // trip room; an entry without state key or without content is left out.
-  QStringList enabledRoomPlugins(const QString& roomId) const;
-  // Those the catalog knows, same order.
+  // Those of the tools switched on in the room (enabledRoomPlugins) the catalog knows, same order.
   QList<std::shared_ptr<const RoomToolDescriptor>> enabledRoomTools(const QString& roomId) const;
-  bool isTravelRoom(const QString& roomId) const;
-  // A mirrored room that is a trip room or carries a tool entry marked "dedicated".
-  bool isDedicatedPluginRoom(const QString& roomId) const;
-  bool isClosedTicketRoom(const QString& roomId) const;
-  // The personal notes room, the expense report room, or a dedicated tool room.
-  bool isHiddenToolRoom(const QString& roomId) const;
-  // The same with the notes and expense room ids read by the caller (none: the account has none).
-  bool isHiddenToolRoom(const QString& roomId, const std::optional<QString>& notesRoomId,
-                        const std::optional<QString>& expenseRoomId) const;
-  bool canManageRoomPlugins(const QString& roomId) const;
-  QCoro::Task<void> attachPluginToRoom(QString roomId, QString toolId, bool dedicated = false);
-  QCoro::Task<void> detachPluginFromRoom(QString roomId, QString toolId);
 
  private:
   OrderedRegistry<RoomToolDescriptor> m_tools;
 };
 
+// The operations on the tools' instances in single chats: which tools a room has switched on
+// ("com.diz.room_plugin", one entry per tool id), the room markers that make a chat a tool room,
+// and attaching and detaching a tool. Every operation needs the installed backend and fails with
+// its state error without one; nothing is cached, every read goes through the room state access,
+// which already shows this device's pending writes.
+
+// The tool ids switched on in the room, in the order of its state, "travel" added once for a
+// trip room; an entry without state key or without content is left out.
+QStringList enabledRoomPlugins(const QString& roomId);
+bool isTravelRoom(const QString& roomId);
+// A mirrored room that is a trip room or carries a tool entry marked "dedicated".
+bool isDedicatedPluginRoom(const QString& roomId);
+bool isClosedTicketRoom(const QString& roomId);
+// The personal notes room, the expense report room, or a dedicated tool room.
+bool isHiddenToolRoom(const QString& roomId);
+// The same with the notes and expense room ids read by the caller (none: the account has none).
+bool isHiddenToolRoom(const QString& roomId, const std::optional<QString>& notesRoomId,
+                      const std::optional<QString>& expenseRoomId);
+bool canManageRoomPlugins(const QString& roomId);
+QCoro::Task<void> attachPluginToRoom(QString roomId, QString toolId, bool dedicated = false);
+QCoro::Task<void> detachPluginFromRoom(QString roomId, QString toolId);
+
 class PersonalPluginRegistry {
  public:
-  static PersonalPluginRegistry& instance();
-
   // Appends without any check.
   void add(std::shared_ptr<const PersonalPluginDescriptor> descriptor);
   QList<std::shared_ptr<const PersonalPluginDescriptor>> tools() const { return m_tools; }

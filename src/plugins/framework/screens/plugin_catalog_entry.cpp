@@ -1,5 +1,6 @@
 #include "plugins/framework/screens/plugin_catalog_entry.h"
 
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 
@@ -33,9 +34,9 @@ void PluginCatalogEntry::setPluginId(const QString& pluginId) {
   // The texts are read in the language current when the page is built; a new language builds
   // every screen again. An id in several parts of the catalog (a chat's tool that is also a
   // space's module) takes the first entry that has its texts in every language.
-  const std::optional<Texts> found[] = {textsOf(PersonalPluginRegistry::instance().byId(pluginId)),
-                                        textsOf(RoomToolRegistry::instance().byId(pluginId)),
-                                        textsOf(RoomPluginRegistry::instance().byId(pluginId))};
+  const std::optional<Texts> found[] = {textsOf(installedCatalog().personalTools.byId(pluginId)),
+                                        textsOf(installedCatalog().roomTools.byId(pluginId)),
+                                        textsOf(installedCatalog().roomPlugins.byId(pluginId))};
   const std::optional<Texts>* chosen = nullptr;
   for (const std::optional<Texts>& texts : found) {
     if (!texts) continue;

@@ -3,6 +3,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/loaders/screen_loaders.h"
 
@@ -25,7 +26,7 @@ void PluginHost::setPluginId(const QString& pluginId) {
 }
 
 void PluginHost::resolve() {
-  const std::shared_ptr<const RoomPluginDescriptor> plugin = RoomPluginRegistry::instance().byId(m_pluginId);
+  const std::shared_ptr<const RoomPluginDescriptor> plugin = installedCatalog().roomPlugins.byId(m_pluginId);
   m_found = plugin && !m_spaceId.isEmpty();
   if (m_found) {
     const PluginPage page = plugin->builder(m_spaceId);

@@ -4,11 +4,6 @@
 
 namespace diz::plugins {
 
-PluginScreens& PluginScreens::instance() {
-  static PluginScreens screens;
-  return screens;
-}
-
 void PluginScreens::add(const QString& screenId, const QUrl& source) {
   m_sources.insert(screenId, source);
   m_fixed.remove(screenId);

@@ -16,15 +16,12 @@ namespace diz::plugins {
 inline const QString kSpaceModuleChannelsScreen = QStringLiteral("space_module_channels");
 
 // The QML screens of the plugin families, by catalog id (or by a family's own screen id, such as
-// "agenda.board" for one agenda). A family registers each screen with one line at start:
-//   PluginScreens::instance().add(QStringLiteral("ai_bridge"), QUrl(QStringLiteral("qrc:/...")));
-// The page's initial properties are what the opener hands: "spaceId" for a room plugin, "roomId"
-// for a core tool, none for a personal tool, and a board's "spaceId", "boardId", "boardName".
-// Process-wide like the catalog itself.
+// "agenda.board" for one agenda), part of the app's PluginCatalog. A family registers each screen
+// with one line of its registration (FamilyRegistry::addScreen). The page's initial properties
+// are what the opener hands: "spaceId" for a room plugin, "roomId" for a core tool, none for a
+// personal tool, and a board's "spaceId", "boardId", "boardName".
 class PluginScreens {
  public:
-  static PluginScreens& instance();
-
   void add(const QString& screenId, const QUrl& source);
   // A screen shared by several ids, told apart by the fixed properties it gets beside the
   // opener's (the board list of each board plugin gets its "pluginId").

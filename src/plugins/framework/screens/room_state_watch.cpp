@@ -3,6 +3,8 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
+#include "ui/i18n.h"
+#include "ui/snack_bar.h"
 
 namespace diz::plugins {
 
@@ -51,6 +53,24 @@ void RoomStateWatch::onNotice(const backend::RoomChange& change) {
         rebuild();
       },
       Qt::QueuedConnection);
+}
+
+QString refusedWriteText() {
+  return ui::I18n::translate(QStringLiteral("Nicht gespeichert: Der Server hat die Änderung abgelehnt."));
+}
+
+void showRefusedWrite(const QString& writeKey) {
+  const qsizetype first = writeKey.indexOf(QLatin1Char('|'));
+  const qsizetype second = first < 0 ? -1 : writeKey.indexOf(QLatin1Char('|'), first + 1);
+  if (first <= 0 || second <= first + 1) return;
+  const QString type = writeKey.mid(first + 1, second - first - 1);
+  // A call's state is no edit of the user's; the call shows its own failure.
+  if (type == QStringLiteral("com.diz.active_call")) return;
+  if (backend::DizBackend::isInstalled()) {
+    emit backend::DizBackend::instance().graph().roomMirror().roomChanged(
+        backend::RoomChange{writeKey.left(first), {type}});
+  }
+  ui::SnackBarHost::instance().show(refusedWriteText(), ui::SnackBarHost::Kind::Error);
 }
 
 }  // namespace diz::plugins

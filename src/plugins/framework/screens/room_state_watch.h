@@ -64,4 +64,12 @@ class RoomStateWatch {
   int m_asked = 0;
 };
 
+// A plugin write the server refused (`writeKey`: room id "|" type "|" state key): the reads no
+// longer hold it, so the screens of the room and type rebuild from the server's state, and the
+// user reads in the snack bar that the change was not saved. A call's state is left to the call.
+// The start's refusal slot calls it.
+void showRefusedWrite(const QString& writeKey);
+// The snack bar's text, in the current language.
+QString refusedWriteText();
+
 }  // namespace diz::plugins

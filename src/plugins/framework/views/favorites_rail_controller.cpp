@@ -5,6 +5,7 @@
 #include "backend/services/rooms_changes.h"
 #include "base/diz_error.h"
 #include "log/debug_log.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/favorites/plugin_favorites.h"
 #include "plugins/framework/screens/plugin_screens.h"
@@ -55,9 +56,9 @@ void FavoritesRailController::rebuild() {
 }
 
 void FavoritesRailController::open(const QString& toolId) {
-  const PersonalTool tool = PersonalPluginRegistry::instance().byId(toolId);
+  const PersonalTool tool = installedCatalog().personalTools.byId(toolId);
   if (!tool) return;
-  openPluginPage(this, tool->builder ? tool->builder() : PluginScreens::instance().page(toolId));
+  openPluginPage(this, tool->builder ? tool->builder() : installedCatalog().screens.page(toolId));
 }
 
 void FavoritesRailController::move(int from, int to) {

@@ -9,6 +9,7 @@
 #include "base/diz_error.h"
 #include "log/debug_log.h"
 #include "plugins/framework/account_plugins.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/favorites/plugin_favorites.h"
 #include "plugins/framework/screens/plugin_screens.h"
@@ -20,7 +21,7 @@ namespace diz::plugins {
 
 PersonalToolsParts PersonalToolsParts::installed() {
   PersonalToolsParts parts;
-  parts.tools = [] { return PersonalPluginRegistry::instance().tools(); };
+  parts.tools = [] { return installedCatalog().personalTools.tools(); };
   if (backend::DizBackend::isInstalled()) {
     const std::weak_ptr<backend::AccountGraph> graph = backend::DizBackend::instance().graph().weak_from_this();
     parts.findFavorites = [graph]() -> PluginFavorites* {
@@ -113,9 +114,9 @@ void ToolsHubController::keepExpanded(const QString& sectionKey, bool expanded) 
 }
 
 void ToolsHubController::open(const QString& toolId) {
-  const PersonalTool tool = PersonalPluginRegistry::instance().byId(toolId);
+  const PersonalTool tool = installedCatalog().personalTools.byId(toolId);
   if (!tool) return;
-  openPluginPage(this, tool->builder ? tool->builder() : PluginScreens::instance().page(toolId));
+  openPluginPage(this, tool->builder ? tool->builder() : installedCatalog().screens.page(toolId));
 }
 
 void ToolsHubController::askFavorite(const QString& toolId) {

@@ -128,7 +128,7 @@ SpaceDoodles::SpaceDoodles(backend::RoomStateAccess& state, backend::RoomsFacade
       m_rooms(rooms),
       m_permissions(std::move(permissions)),
       m_parts(std::move(parts)),
-      m_doodles(m_parts.owners) {
+      m_doodles(m_parts.owners, m_parts.history, kSpaceDoodleType) {
   if (!m_parts.now) m_parts.now = [] { return QDateTime::currentDateTime(); };
 }
 

@@ -17,13 +17,9 @@ TimelineStoreOptions todoOptions() {
 
 }  // namespace
 
-TodoAssignMode todoAssignModeFromText(const QString& text) {
-  return text == QLatin1String("admin_only") ? TodoAssignMode::adminOnly : TodoAssignMode::everyone;
-}
+TodoAssignMode todoAssignModeFromText(const QString& text) { return assignModeFromText<TodoAssignMode>(text); }
 
-QString todoAssignModeText(TodoAssignMode mode) {
-  return mode == TodoAssignMode::adminOnly ? QStringLiteral("admin_only") : QStringLiteral("everyone");
-}
+QString todoAssignModeText(TodoAssignMode mode) { return assignModeText(mode); }
 
 TodoPriority todoPriorityFromText(const QString& text) {
   if (text == QLatin1String("low")) return TodoPriority::low;
@@ -50,25 +46,9 @@ TodoAssignMode TodoList::readAssignMode(const Json& content) {
   return todoAssignModeFromText(recordText(content, "assign_mode"));
 }
 
-TodoList TodoList::fromJson(const Json& content) {
-  TodoList list;
-  list.id = recordText(content, "id");
-  list.name = recordText(content, "name");
-  list.assignMode = readAssignMode(content);
-  list.createdBy = recordText(content, "created_by");
-  list.createdAt = recordInteger(content, "created_at");
-  return list;
-}
+TodoList TodoList::fromJson(const Json& content) { return assignableListFromJson<TodoList>(content); }
 
-Json TodoList::toJson() const {
-  Json out = Json::object();
-  out["id"] = toStdString(id);
-  out["name"] = toStdString(name);
-  out["assign_mode"] = toStdString(todoAssignModeText(assignMode));
-  out["created_by"] = toStdString(createdBy);
-  out["created_at"] = createdAt;
-  return out;
-}
+Json TodoList::toJson() const { return assignableListToJson(*this); }
 
 TodoTask TodoTask::fromJson(const Json& content) {
   TodoTask task;
@@ -139,123 +119,41 @@ TodoRoomStore::TodoRoomStore(QString roomId, TimelineStoreParts parts)
     : AssignableListStore(std::move(roomId), std::move(parts), todoOptions(),
                           Types{kTodoListType, kTodoTaskType, QStringLiteral("[Aufgaben] ")}) {}
 
-QList<TodoList> TodoRoomStore::sortedLists() const {
-  QList<TodoList> out = m_lists.values();
-  std::stable_sort(out.begin(), out.end(),
-                   [](const TodoList& a, const TodoList& b) { return a.createdAt > b.createdAt; });
-  return out;
-}
+QList<TodoList> TodoRoomStore::sortedLists() const { return listsNewestFirstOf(); }
 
-std::optional<TodoList> TodoRoomStore::list(const QString& listId) const {
-  const auto it = m_lists.constFind(listId);
-  if (it == m_lists.cend()) return std::nullopt;
-  return it.value();
-}
+std::optional<TodoList> TodoRoomStore::list(const QString& listId) const { return listOf(listId); }
 
-QList<TodoTask> TodoRoomStore::tasksOf(const QString& listId) const {
-  QList<TodoTask> out;
-  for (const TodoTask& task : m_children) {
-    if (task.listId == listId) out.append(task);
-  }
-  std::sort(out.begin(), out.end(), compareTodoTasks);
-  return out;
-}
+QList<TodoTask> TodoRoomStore::tasksOf(const QString& listId) const { return childrenOfList(listId, compareTodoTasks); }
 
-bool TodoRoomStore::canAssign(const TodoList& list) const { return !list.isAdminOnly() || isOwnAdmin(); }
+bool TodoRoomStore::canAssign(const TodoList& list) const { return mayAssignIn(list); }
 
 QCoro::Task<TodoList> TodoRoomStore::createList(TodoAssignMode mode, QString name) {
-  const backend::LifetimeGuard guard = lifetimeGuard();
-  TodoList list;
-  list.id = makeRecordId(QStringLiteral("list"));
-  list.name = std::move(name);
-  list.assignMode = mode;
-  list.createdBy = currentUserId();
-  list.createdAt = nowMs();
-  co_await sendEvent(kTodoListType, list.toJson());
-  guard.check();
-  m_lists.insert(list.id, list);
-  bumpRevision();
-  co_return list;
+  return sendNewList(mode, std::move(name));
 }
 
 QCoro::Task<TodoTask> TodoRoomStore::createTask(QString listId, QString title) {
-  const backend::LifetimeGuard guard = lifetimeGuard();
   TodoTask task;
   task.id = makeRecordId(QStringLiteral("task"));
   task.listId = std::move(listId);
   task.title = std::move(title);
   task.createdBy = currentUserId();
   task.createdAt = nowMs();
-  co_await sendEvent(kTodoTaskType, task.toJson());
-  guard.check();
-  m_children.insert(task.id, task);
-  bumpRevision();
-  co_return task;
+  return sendNewChild(std::move(task));
 }
 
-QCoro::Task<void> TodoRoomStore::saveTask(TodoTask task) {
-  const backend::LifetimeGuard guard = lifetimeGuard();
-  co_await sendEvent(kTodoTaskType, task.toJson());
-  guard.check();
-  m_children.insert(task.id, task);
-  bumpRevision();
-}
+QCoro::Task<void> TodoRoomStore::saveTask(TodoTask task) { return sendChild(std::move(task)); }
 
-QCoro::Task<void> TodoRoomStore::toggleDone(TodoTask task) {
-  const backend::LifetimeGuard guard = lifetimeGuard();
-  TodoTask::Changes changes;
-  if (task.done) {
-    changes.done = false;
-    changes.doneBy = QString();
-    changes.doneAt = 0;
-  } else {
-    changes.done = true;
-    changes.doneBy = currentUserId();
-    changes.doneAt = nowMs();
-  }
-  co_await saveTask(task.copyWith(changes));
-}
+QCoro::Task<void> TodoRoomStore::toggleDone(TodoTask task) { co_await saveTask(doneToggled(task)); }
 
-QCoro::Task<void> TodoRoomStore::deleteTask(QString taskId) {
-  const backend::LifetimeGuard guard = lifetimeGuard();
-  co_await sendTombstone(kTodoTaskType, taskId);
-  guard.check();
-  m_children.remove(taskId);
-  bumpRevision();
-}
+QCoro::Task<void> TodoRoomStore::deleteTask(QString taskId) { return sendChildTombstone(std::move(taskId)); }
 
-QCoro::Task<void> TodoRoomStore::saveList(TodoList list) {
-  const backend::LifetimeGuard guard = lifetimeGuard();
-  co_await sendEvent(kTodoListType, list.toJson());
-  guard.check();
-  m_lists.insert(list.id, list);
-  bumpRevision();
-}
+QCoro::Task<void> TodoRoomStore::saveList(TodoList list) { return sendList(std::move(list)); }
 
 QCoro::Task<void> TodoRoomStore::deleteList(QString listId) {
-  const backend::LifetimeGuard guard = lifetimeGuard();
-  const QList<TodoTask> ofList = tasksOf(listId);
-  for (const TodoTask& task : ofList) {
-    co_await sendTombstone(kTodoTaskType, task.id);
-    guard.check();
-    m_children.remove(task.id);
-  }
-  co_await sendTombstone(kTodoListType, listId);
-  guard.check();
-  m_lists.remove(listId);
-  bumpRevision();
+  QList<TodoTask> ofList = tasksOf(listId);
+  return sendListTombstone(std::move(listId), std::move(ofList));
 }
 
-QCoro::Task<void> TodoRoomStore::clearDone(QString listId) {
-  const backend::LifetimeGuard guard = lifetimeGuard();
-  const QList<TodoTask> ofList = tasksOf(listId);
-  for (const TodoTask& task : ofList) {
-    if (!task.done) continue;
-    co_await sendTombstone(kTodoTaskType, task.id);
-    guard.check();
-    m_children.remove(task.id);
-  }
-  bumpRevision();
-}
+QCoro::Task<void> TodoRoomStore::clearDone(QString listId) { co_await sendDoneTombstones(tasksOf(listId)); }
 
 }  // namespace diz::plugins::lists

@@ -106,6 +106,19 @@ TEST_F(RoomQueriesTest, TheRoomsOfASpaceFollowEveryChangeOfTheMirror) {
        [&] { mirror.upsertRooms({child("!z:example.org", {spaceB})}); },
        {s("!m:example.org")},
        {s("!c:example.org"), s("!m:example.org"), s("!z:example.org")}},
+      {"a room becomes a space, with its new name",
+       [&] {
+         DizRoom turned = child("!b:example.org", {});
+         turned.isSpace = true;
+         turned.name = s("Neuer Space");
+         mirror.upsertRooms({turned});
+       },
+       {s("!m:example.org")},
+       {s("!c:example.org"), s("!m:example.org"), s("!z:example.org")}},
+      {"and a plain room again",
+       [&] { mirror.upsertRooms({child("!b:example.org", {})}); },
+       {s("!m:example.org")},
+       {s("!c:example.org"), s("!m:example.org"), s("!z:example.org")}},
       {"a parent named twice counts once",
        [&] {
          mirror.upsertRooms({child("!d:example.org", {spaceA, spaceA}), child("!a0:example.org", {spaceA})});
@@ -147,9 +160,22 @@ TEST_F(RoomQueriesTest, TheRoomsOfASpaceFollowEveryChangeOfTheMirror) {
     const QList<DizRoom> all = mirror.rooms();
     EXPECT_EQ(mirror.roomIdsInSpace(spaceA), namingParent(all, spaceA)) << step.name;
     EXPECT_EQ(mirror.roomIdsInSpace(spaceB), namingParent(all, spaceB)) << step.name;
+    // The spaces as a walk over every room finds them, in room id order and as they are now.
     QStringList spaceIds;
-    for (const DizRoom& room : mirror.spaces()) spaceIds.append(room.roomId);
-    EXPECT_EQ(spaceIds, mirror.contains(spaceA) ? QStringList{spaceA} : QStringList{}) << step.name;
+    QStringList spaceNames;
+    for (const DizRoom& room : mirror.spaces()) {
+      spaceIds.append(room.roomId);
+      spaceNames.append(room.name);
+    }
+    QStringList walkedIds;
+    QStringList walkedNames;
+    for (const DizRoom& room : all) {
+      if (!room.isSpace) continue;
+      walkedIds.append(room.roomId);
+      walkedNames.append(room.name);
+    }
+    EXPECT_EQ(spaceIds, walkedIds) << step.name;
+    EXPECT_EQ(spaceNames, walkedNames) << step.name;
     EXPECT_EQ(facade->hasRoom(s("!z:example.org")), facade->room(s("!z:example.org")).has_value()) << step.name;
     // The lookups by id answer as a walk over the listed rooms, also for a room put anew.
     for (const char* id : {"!a:example.org", "!z:example.org", "!m:example.org", "!c:example.org", "!d:example.org",

@@ -12,6 +12,7 @@
 #include "plugins/lists/date_polls/space_doodle_screens.h"
 #include "shots.h"
 
+#include <QColor>
 #include <QDate>
 #include <QTest>
 
@@ -46,6 +47,8 @@ class DoodleScreensUi : public chatlist::testing::ChatListAccountTest, protected
     doodles.reset();
     ChatListAccountTest::TearDown();
   }
+  // The colour a user sees in the window's top left corner, outside every dialog.
+  QColor cornerColour() const { return m_window->grabWindow().pixelColor(2, 2); }
   // Picks today in the open date picker and confirms it.
   void pickToday() {
     const QDate today = QDate::currentDate();
@@ -145,13 +148,23 @@ TEST_F(DoodleScreensUi, TheChatsDatePollsAnswerAndTheEditorWithTheSlotPicker) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !room.sent.isEmpty(); }));
   EXPECT_EQ(room.sent.last().first, kDoodleAnswerType);
 
-  // A new poll: the title, then a slot from the picker: today, all day.
+  // A new poll: the title, then a slot from the picker: today, all day. In the dark theme the
+  // editor's veil and the picker's above it darken the screen's corner; neither lightens it.
+  const QColor bare = cornerColour();
   tap(item("doodleAdd"));
   ASSERT_NE(shown("doodleEditorTitle"), nullptr);
+  opened("doodleEditor");
+  const QColor belowOne = cornerColour();
+  EXPECT_LT(belowOne.lightness(), bare.lightness())
+      << belowOne.name(QColor::HexArgb).toStdString() << " over " << bare.name(QColor::HexArgb).toStdString();
   EXPECT_FALSE(item("editorSave")->isEnabled());
-  item("doodleEditorTitle")->setProperty("text", s("Wanderung"));
-  QMetaObject::invokeMethod(item("doodleEditorTitle"), "textEdited");
+  type(item("doodleEditorTitle"), s("Wanderung"));
   tap(item("doodleEditorAddSlot"));
+  opened("datePickerDialog");
+  const QColor belowTwo = cornerColour();
+  EXPECT_LT(belowTwo.lightness(), belowOne.lightness())
+      << belowTwo.name(QColor::HexArgb).toStdString() << " over " << belowOne.name(QColor::HexArgb).toStdString();
+  EXPECT_LT(belowTwo.lightness(), 40) << "the dark screen stays dark below two dialogs";
   pickToday();
   ASSERT_NE(shown("allDayWhole"), nullptr);
   EXPECT_EQ(textOf(item("allDayWhole")), s("Ganztägig"));
@@ -201,8 +214,7 @@ TEST_F(DoodleScreensUi, TheRoomPluginsListEditorAndVoteGrid) {
   ASSERT_NE(shown("spaceDoodleEditor"), nullptr);
   ASSERT_NE(shown("spaceDoodleEditorNoOptions"), nullptr);
   EXPECT_FALSE(item("spaceDoodleEditorSave")->isEnabled());
-  item("spaceDoodleEditorTitle")->setProperty("text", s("Grillabend"));
-  QMetaObject::invokeMethod(item("spaceDoodleEditorTitle"), "textEdited");
+  type(item("spaceDoodleEditorTitle"), s("Grillabend"));
   tap(item("spaceDoodleEditorAdd"));
   pickToday();
   tap(shown("allDayPickTime"));
@@ -235,7 +247,7 @@ TEST_F(DoodleScreensUi, TheRoomPluginsListEditorAndVoteGrid) {
   ASSERT_NE(own, nullptr);
   QQuickItem* third = findItem(own, s("spaceDoodleCell_2"));
   ASSERT_NE(third, nullptr);
-  click(m_window, third);
+  tap(third);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return doodles->readSpaceDoodleVotes(kSpaceRoom, s("d1")).value(kOwn).value(2) == 2; }));
   saveShot(m_window, s("doodle-room-plugin-grid"));
@@ -262,6 +274,7 @@ TEST_F(DoodleScreensUi, TheDatePickerKeepsToItsRangeAndTheTimePickerToItsStart) 
                         "Item { objectName: \"anchor\" }",
                         "anchor"),
             nullptr);
+  // The host window stands for the screen that asks for a day.
   QMetaObject::invokeMethod(m_window, "ask");
   ASSERT_NE(shown("datePickerDay_2024_6_20"), nullptr);
   EXPECT_FALSE(item("datePickerPrevious")->isEnabled()) << "the first day's month";
@@ -292,6 +305,8 @@ TEST_F(DoodleScreensUi, TheDatePickerKeepsToItsRangeAndTheTimePickerToItsStart) 
             nullptr);
   QMetaObject::invokeMethod(m_window, "ask");
   ASSERT_NE(shown("timePickerOk"), nullptr);
+  // The minutes' wheel turned to 45 (its turning is the tumbler's own; the confirmation below is
+  // a click).
   item("timePickerMinutes")->setProperty("currentIndex", 45);
   tap(item("timePickerOk"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->property("picked").toString() == s("19:45"); }));
@@ -309,6 +324,7 @@ TEST_F(DoodleScreensUi, TheCodeConfirmationAnswersOnlyForTheShownCode) {
                         "anchor"),
             nullptr);
   for (const bool typeTheCode : {false, true}) {
+    // The host window stands for the screen that asks for the code.
     QMetaObject::invokeMethod(m_window, "ask");
     ASSERT_NE(shown("codeConfirmField"), nullptr);
     EXPECT_EQ(textOf(item("codeConfirmHeading")), s("Bestätigungscode"));
@@ -317,10 +333,10 @@ TEST_F(DoodleScreensUi, TheCodeConfirmationAnswersOnlyForTheShownCode) {
     const QString code = textOf(item("codeConfirmCode"));
     ASSERT_EQ(code.size(), 6);
     EXPECT_GE(code.toInt(), 100000);
-    item("codeConfirmField")->setProperty("text", s("000000"));
+    type(item("codeConfirmField"), s("000000"));
     EXPECT_FALSE(item("codeConfirmOk")->isEnabled());
     if (typeTheCode) {
-      item("codeConfirmField")->setProperty("text", code);
+      type(item("codeConfirmField"), code);
       ASSERT_TRUE(item("codeConfirmOk")->isEnabled());
       tap(item("codeConfirmOk"));
     } else {

@@ -3,9 +3,8 @@
 // and the room plugins "doodle" and "polls" their room-state stores.
 
 #include "plugins/framework/catalog/builtin_catalog.h"
-#include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/history/room_store_families.h"
-#include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/lists/date_polls/doodle_room_store.h"
 #include "plugins/lists/lists_family.h"
 #include "plugins/lists/polls/poll_room_store.h"
@@ -18,13 +17,13 @@ namespace {
 QString q(const char* text) { return QString::fromUtf8(text); }
 
 TEST(PollCatalog, TheEntriesNameTheirStores) {
-  registerBuiltins(nullptr);
-  PluginScreens screens;
-  FamilyRegistry registry(screens);
+  PluginCatalog catalog;
+  registerBuiltins(catalog, nullptr);
+  FamilyRegistry registry(catalog);
   registerFamily(registry);
   const std::shared_ptr<const RoomStoreFamilies> stores = registry.roomStores();
   for (const char* id : {"poll", "doodle"}) {
-    const auto tool = RoomToolRegistry::instance().byId(q(id));
+    const auto tool = catalog.roomTools.byId(q(id));
     ASSERT_TRUE(tool) << id;
     EXPECT_EQ(tool->roomStore, q(id));
     ASSERT_TRUE(stores->maker(tool->roomStore)) << "registered under the key the tool names";
@@ -34,9 +33,9 @@ TEST(PollCatalog, TheEntriesNameTheirStores) {
   const std::shared_ptr<RoomStore> doodle = stores->maker(q("doodle"))(q("!r"), parts);
   EXPECT_TRUE(std::dynamic_pointer_cast<PollRoomStore>(poll));
   EXPECT_TRUE(std::dynamic_pointer_cast<DoodleRoomStore>(doodle));
-  EXPECT_EQ(RoomPluginRegistry::instance().byId(q("doodle"))->stateStore, q("doodle"));
-  EXPECT_EQ(RoomPluginRegistry::instance().byId(q("polls"))->stateStore, q("polls"));
-  EXPECT_TRUE(RoomPluginRegistry::instance().byId(q("starter_kit"))->stateStore.isEmpty());
+  EXPECT_EQ(catalog.roomPlugins.byId(q("doodle"))->stateStore, q("doodle"));
+  EXPECT_EQ(catalog.roomPlugins.byId(q("polls"))->stateStore, q("polls"));
+  EXPECT_TRUE(catalog.roomPlugins.byId(q("starter_kit"))->stateStore.isEmpty());
 }
 
 }  // namespace

@@ -139,8 +139,7 @@ TEST_F(PollScreensUi, TheChatsPollsVoteAndTheEditor) {
   ASSERT_NE(shown("pollEditorQuestion"), nullptr);
   EXPECT_FALSE(item("editorSave")->isEnabled());
   EXPECT_FALSE(item("pollEditorRemove")->isVisible()) << "two fields";
-  item("pollEditorQuestion")->setProperty("text", s("Wann treffen wir uns?"));
-  QMetaObject::invokeMethod(item("pollEditorQuestion"), "textEdited");
+  type(item("pollEditorQuestion"), s("Wann treffen wir uns?"));
   tap(item("pollEditorAddOption"));
   ASSERT_NE(shown("pollEditorOption_2"), nullptr);
   EXPECT_TRUE(item("pollEditorRemove")->isVisible()) << "three fields";
@@ -148,8 +147,7 @@ TEST_F(PollScreensUi, TheChatsPollsVoteAndTheEditor) {
   for (int i = 0; i < 3; ++i) {
     QQuickItem* field = item(QStringLiteral("pollEditorOption_%1").arg(i).toUtf8().constData());
     ASSERT_NE(field, nullptr);
-    field->setProperty("text", s(texts[i]));
-    QMetaObject::invokeMethod(field, "textEdited");
+    type(field, s(texts[i]));
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("editorSave")->isEnabled(); }));
   opened("pollEditor");
@@ -162,7 +160,9 @@ TEST_F(PollScreensUi, TheChatsPollsVoteAndTheEditor) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("pollQuestion").size() == 3; }));
 
   // The editor of a poll with votes: locked options, the note, multiple choice still there.
-  controller->openEditor(s("p1"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !item("pollEditor") || !item("pollEditor")->isVisible(); }));
+  tap(findItem(item("pollCard_p1"), s("pollMenu")));
+  tap(shown("pollEdit"));
   ASSERT_NE(shown("pollEditorLocked"), nullptr);
   EXPECT_FALSE(item("pollEditorAddOption")->isVisible());
   EXPECT_FALSE(item("pollEditorOption_0")->isEnabled());
@@ -204,7 +204,7 @@ TEST_F(PollScreensUi, TheSpacesPollsShowResultsAfterTheOwnVote) {
   EXPECT_TRUE(findItem(open, s("spacePollClose"))->isVisible()) << "an admin manages it";
 
   // The own vote on the second option: the results show.
-  click(m_window, findItem(findItem(open, s("spacePollOption_1")), s("spacePollOptionTap")));
+  tap(findItem(findItem(open, s("spacePollOption_1")), s("spacePollOptionTap")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return percentsOf(open).size() == 3; }));
   EXPECT_EQ(percentsOf(open), (QStringList{s("33%"), s("67%"), s("0%")}));
   EXPECT_EQ(index->tallyOf(kSpaceRoom, s("s1")).ownChoices(kOwn), QList<int>{1});
@@ -215,18 +215,19 @@ TEST_F(PollScreensUi, TheSpacesPollsShowResultsAfterTheOwnVote) {
   auto* list = screen->property("controller").value<SpacePollsController*>();
   ASSERT_NE(list, nullptr);
   ASSERT_NE(shown("pollEditorScreen"), nullptr);
+  // The page's own load of the space's places has landed; the test's places take its place.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->editor()->loading(); }));
   rooms::SpaceSection section;
   section.id = s("sec-1");
   section.name = s("Vorstand");
   list->editor()->setPlaces({{kChannel, s("Allgemein")}}, {section});
   ASSERT_NE(shown("pollEditorQuestionField"), nullptr);
-  item("pollEditorQuestionField")->setProperty("text", s("Welcher Termin?"));
+  type(item("pollEditorQuestionField"), s("Welcher Termin?"));
   for (const auto& [name, text] :
        {std::pair{"pollEditorOptionField_0", "Mai"}, std::pair{"pollEditorOptionField_1", "Juni"}}) {
     QQuickItem* field = item(name);
     ASSERT_NE(field, nullptr);
-    field->setProperty("text", s(text));
-    QMetaObject::invokeMethod(field, "textEdited");
+    type(field, s(text));
   }
   tap(item("pollEditorSave"));
   EXPECT_TRUE(item("pollEditorScreen")->isVisible()) << "no target yet";

@@ -100,9 +100,9 @@ TEST_F(ShoppingScreensUi, TheOverviewsCardsAndTheNewListDialog) {
   QQuickItem* name = shown("shoppingNewListName");
   ASSERT_NE(name, nullptr);
   EXPECT_FALSE(item("shoppingNewListCreate")->isEnabled());
-  name->setProperty("text", s("   "));
+  type(name, s("   "));
   EXPECT_FALSE(item("shoppingNewListCreate")->isEnabled()) << "blanks only";
-  name->setProperty("text", s(" Drogerie "));
+  type(name, s(" Drogerie "));
   EXPECT_TRUE(item("shoppingNewListCreate")->isEnabled());
   tap(item("shoppingModeAdminOnly"));
   opened("shoppingNewList");
@@ -146,14 +146,16 @@ TEST_F(ShoppingScreensUi, TheListTicksEditsAssignsAndAsksBeforeDeleting) {
   EXPECT_EQ(room.sent.last().second["done"], true);
 
   // A long press opens the editor; its category follows the typed name.
-  QMetaObject::invokeMethod(item("shoppingItem_i1"), "pressAndHold");
+  ASSERT_TRUE(diz::testing::holdThrough(m_window, item("shoppingItem_i1"), [&] {
+    QQuickItem* editorName = item("shoppingEditorName");
+    return editorName && editorName->isVisible();
+  }));
   QQuickItem* name = shown("shoppingEditorName");
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(textOf(name), s("Milch"));
   EXPECT_EQ(item("shoppingEditorCategory")->property("currentIndex").toInt(),
             static_cast<int>(ShoppingCategory::dairy));
-  name->setProperty("text", s("Milchshake"));
-  QMetaObject::invokeMethod(name, "textEdited");
+  type(name, s("Milchshake"));
   EXPECT_EQ(item("shoppingEditorCategory")->property("currentIndex").toInt(),
             static_cast<int>(ShoppingCategory::drinks));
   opened("shoppingItemEditor");
@@ -169,6 +171,8 @@ TEST_F(ShoppingScreensUi, TheListTicksEditsAssignsAndAsksBeforeDeleting) {
   const QVariantList options{QVariantMap{{s("userId"), QString()}, {s("label"), s("Niemandem")}, {s("checked"), false}},
                              QVariantMap{{s("userId"), fed::kMe}, {s("label"), s("Mir")}, {s("checked"), true}},
                              QVariantMap{{s("userId"), fed::kOther}, {s("label"), s("Bernd")}, {s("checked"), false}}};
+  // The controller's answer stands in for the member list, which the test's account does not
+  // have for this room; the sheet it opens is tapped through the window.
   QMetaObject::invokeMethod(controller, "assignSheetReady", Q_ARG(QString, s("i2")),
                             Q_ARG(QString, s("„Äpfel\" zuweisen")), Q_ARG(QVariantList, options));
   ASSERT_NE(shown("shoppingAssignTitle"), nullptr);
@@ -195,11 +199,11 @@ TEST_F(ShoppingScreensUi, TheListTicksEditsAssignsAndAsksBeforeDeleting) {
   tap(deleteEntry);
   QQuickItem* field = shown("codeConfirmField");
   ASSERT_NE(field, nullptr);
-  field->setProperty("text", s("000000"));
+  type(field, s("000000"));
   EXPECT_FALSE(item("codeConfirmOk")->isEnabled());
   opened("shoppingDeleteConfirm");
   saveShot(m_window, s("shopping-delete-confirm"));
-  field->setProperty("text", m_window->findChild<QObject*>(s("shoppingDeleteConfirm"))->property("code"));
+  type(field, textOf(item("codeConfirmCode")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("codeConfirmOk")->isEnabled(); }));
   tap(item("codeConfirmOk"));
   ASSERT_NE(shown("shoppingListGone"), nullptr);

@@ -90,11 +90,6 @@ class TodoScreensUi : public chatlist::testing::ChatListAccountTest, protected L
       EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); })) << popupName;
     }
   }
-  void type(QQuickItem* field, const QString& text) {
-    ASSERT_NE(field, nullptr);
-    field->setProperty("text", text);
-    QMetaObject::invokeMethod(field, "textEdited");
-  }
 
   ListTestRoom room;
   int events = 0;
@@ -116,10 +111,10 @@ TEST_F(TodoScreensUi, TheOverviewShowsItsCardsAndCreatesAList) {
   EXPECT_NE(shown("todoAdd"), nullptr);
   // Its button takes a click through the window (no empty list lies above it) and opens the
   // new-list dialog; Esc closes it again.
-  ASSERT_TRUE(diz::testing::clickThrough(m_window, item("todoEmptyCreate")));
+  tap(item("todoEmptyCreate"));
   QQuickItem* newName = shown("createTodoListName");
   ASSERT_NE(newName, nullptr);
-  diz::testing::pressKey(m_window, Qt::Key_Escape);
+  press(Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !newName->isVisible(); }));
 
   // Other members' lists arrive.
@@ -257,12 +252,12 @@ TEST_F(TodoScreensUi, OneListWithItsRowsSheetEditorAndDeletion) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("todoOnlyMineLabel")) == s("Nur meine"); }));
 
   // The editor: filled from the task; the due date removed, then a day picked; saved.
-  click(m_window, findItem(item("todoTask_b"), s("todoTaskTap")));
+  tap(findItem(item("todoTask_b"), s("todoTaskTap")));
   ASSERT_NE(shown("todoEditorTitle"), nullptr);
   EXPECT_EQ(textOf(item("todoEditorTitle")), s("Umzugswagen mieten"));
   EXPECT_EQ(textOf(item("todoEditorDueText")), todoEditorDueText(midnightOf(today.addDays(3))));
   EXPECT_EQ(item("todoEditorPriority")->property("currentText").toString(), s("Normal"));
-  QMetaObject::invokeMethod(item("todoEditorPriority"), "activated", Q_ARG(int, 2));
+  ASSERT_NO_FATAL_FAILURE(choose(item("todoEditorPriority"), 2));
   tap(item("todoEditorClearDue"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("todoEditorDueText")) == s("Kein Termin"); }));
   EXPECT_FALSE(item("todoEditorClearDue")->isVisible());
@@ -287,12 +282,13 @@ TEST_F(TodoScreensUi, OneListWithItsRowsSheetEditorAndDeletion) {
   // The menu's deletion asks for the code; the typed code deletes the list with its tasks.
   const QVariantList entries = list->property("menuItems").toList();
   ASSERT_EQ(entries.size(), 3) << "done tasks: the clearing entry is there";
-  QMetaObject::invokeMethod(screen, "onMenuAction", Q_ARG(QVariant, QVariant(s("delete"))));
+  tap(item("todoListMenu"));
+  tap(shown("todoMenu_delete"));
   ASSERT_NE(shown("codeConfirmField"), nullptr);
   EXPECT_EQ(textOf(item("codeConfirmOk")), s("Löschen"));
   opened("todoDeleteConfirm");
   saveShot(m_window, s("todo-delete-confirm"));
-  item("codeConfirmField")->setProperty("text", textOf(item("codeConfirmCode")));
+  type(item("codeConfirmField"), textOf(item("codeConfirmCode")));
   ASSERT_TRUE(item("codeConfirmOk")->isEnabled());
   QSignalSpy finished(list, &TodoListController::finished);
   tap(item("codeConfirmOk"));

@@ -1,0 +1,42 @@
+#include "plugins/club/club_family.h"
+
+#include "plugins/club/cash_book_service.h"
+#include "plugins/club/member_list_service.h"
+#include "plugins/framework/family_registry.h"
+
+#include <QString>
+
+namespace diz::club {
+
+void registerFamily(plugins::FamilyRegistry& registry) {
+  registry.beginFamily(QStringLiteral("club"));
+  // The cash book and the member list are not among the watching screens: their lists follow
+  // their own flows.
+  registry.addBoardList({QStringLiteral("kassenbuch"),
+                         QStringLiteral("Neues Kassenbuch"),
+                         QStringLiteral("z. B. Vereinskasse"),
+                         QStringLiteral("Wohin gehört das Kassenbuch?"),
+                         QStringLiteral("Die Buchungen bleiben im Kanal erhalten, sind aber nicht mehr erreichbar. Ein "
+                                        "abgeschlossenes Geschäftsjahr lässt sich damit nicht mehr belegen."),
+                         QStringLiteral("Kassenbuch umbenennen"),
+                         QStringLiteral("z. B. Vereinskasse"),
+                         QStringLiteral("kassenbuch.board"),
+                         {},
+                         plugins::BoardExtra::CashBook,
+                         plugins::boardServiceOf<CashBookService>()});
+  registry.addBoardList(
+      {QStringLiteral("mitglieder"),
+       QStringLiteral("Neue Mitgliederliste"),
+       QStringLiteral("z. B. Mitglieder 2026"),
+       QStringLiteral("Wohin gehört die Liste?"),
+       QStringLiteral("Die Einträge bleiben im Kanal liegen, sind aber nicht mehr erreichbar. Wer Daten "
+                      "wirklich loswerden muss, löscht die einzelnen Mitglieder."),
+       QStringLiteral("Liste umbenennen"),
+       QStringLiteral("z. B. Mitglieder 2026"),
+       QStringLiteral("mitglieder.board"),
+       {},
+       plugins::BoardExtra::MemberList,
+       plugins::boardServiceOf<MemberListService>()});
+}
+
+}  // namespace diz::club

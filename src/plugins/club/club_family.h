@@ -1,0 +1,12 @@
+#pragma once
+
+namespace diz::plugins {
+class FamilyRegistry;
+}
+
+namespace diz::club {
+
+// The family's one registration: the rows of the board list for the cash books and the member lists.
+void registerFamily(plugins::FamilyRegistry& registry);
+
+}  // namespace diz::club

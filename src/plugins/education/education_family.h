@@ -1,0 +1,12 @@
+#pragma once
+
+namespace diz::plugins {
+class FamilyRegistry;
+}
+
+namespace diz::education {
+
+// The family's one registration: the rows of the board list for the video libraries and the course plans.
+void registerFamily(plugins::FamilyRegistry& registry);
+
+}  // namespace diz::education

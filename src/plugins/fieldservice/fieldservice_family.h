@@ -1,0 +1,13 @@
+#pragma once
+
+namespace diz::plugins {
+class FamilyRegistry;
+}
+
+namespace diz::fieldservice {
+
+// The family's one registration: the rows of the board list for the material order lists, the order books and the
+// folder boards.
+void registerFamily(plugins::FamilyRegistry& registry);
+
+}  // namespace diz::fieldservice

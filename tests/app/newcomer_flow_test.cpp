@@ -1,0 +1,287 @@
+// A newcomer's first road through the app as tools/run starts it: the app's own start sequence
+// against the local servers over HTTPS, the real native library and the real Main.qml offscreen,
+// every step a click or a key through the window. "Konto erstellen" on the sign-in screen and the
+// registration form, the recovery code kept, the welcome slides; a new direct chat with Bert and
+// back; a new group with him, a message sent, a chat tool switched on from the group's module page
+// and opened from its tool strip, each screen left by its back arrow; a new space, a module
+// switched on in it through its module page's picker, and back to the main screen.
+
+#include "app/router/router.h"
+#include "app/run_startup.h"
+#include "app/startup_root.h"
+#include "back_navigation_table.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
+#include "local_servers.h"
+#include "plugins/framework/account_plugins.h"
+#include "qml_fixture.h"
+#include "run_task.h"
+#include "shots.h"
+#include "test_text.h"
+#include "window_input.h"
+
+#include <QPointer>
+#include <QQmlEngineExtensionPlugin>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "app_plugin_import.h"
+
+namespace diz::app::newcomer_flow {
+namespace {
+
+using diz::testing::clickThrough;
+using diz::testing::typeThrough;
+
+constexpr int kWait = 60000;
+
+class NewcomerFlow : public ::testing::Test, protected diz::testing::QmlScreens {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    // As tools/run starts the app against the local servers: their certificate authority named.
+    qputenv("VYNORA_CA_FILE", QByteArray::fromStdString(servers.writeCaFile(dir.path().toStdString())));
+    startQml();
+  }
+  void TearDown() override {
+    m_engine.reset();
+    Router::instance().reset();
+    finishQml();
+    if (backend::DizBackend::isInstalled()) {
+      backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+      diz::testing::runTask(
+          graph.mirrorService().stopAndClear(graph.roomMirror(), graph.accountDataCache(), graph.stateCache()), kWait);
+    }
+    backend::DizBackend::uninstall();
+    qunsetenv("VYNORA_CA_FILE");
+  }
+
+  // The app's start on a fresh device, as main runs it, under the real root screen.
+  void launch() {
+    StartupOptions options;
+    options.stores = {std::make_shared<backend::InMemorySecureStore>(),
+                      std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")))};
+    options.parts = &m_appParts;
+    options.homeServer = QString::fromStdString(servers.baseUrl());
+    options.documentsFolder = dir.filePath(QStringLiteral("Dokumente"));
+    options.registerInstallation = true;
+    auto* root = new StartupRoot([options] { return runStartupWith(options); }, m_engine.get());
+    ASSERT_NO_FATAL_FAILURE(showMain(root));
+    m_window->resize(1280, 800);
+  }
+  // Another account on the home server, registered past the app.
+  void registerBeside(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart},
+                              {"password", "geheim 123"},
+                              {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    ASSERT_TRUE(result && result->status == 200) << localpart;
+  }
+
+  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+  // The item once it shows.
+  QQuickItem* shown(const char* name) {
+    QQuickItem* item = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          item = find(name);
+          return item && item->isVisible();
+        },
+        kWait))
+        << name;
+    return item;
+  }
+  // The router's top screen once it is the one named and the view stands still; null when it
+  // did not come.
+  QQuickItem* onScreen(const char* name) {
+    QQuickItem* screen = nullptr;
+    QQuickItem* view = nullptr;
+    const bool came = QTest::qWaitFor(
+        [&] {
+          view = find("routerView");
+          if (!view || view->property("busy").toBool()) return false;
+          auto* part = view->property("currentItem").value<QQuickItem*>();
+          screen = part ? part->property("item").value<QQuickItem*>() : nullptr;
+          return screen && screen->objectName() == QLatin1String(name);
+        },
+        kWait);
+    EXPECT_TRUE(came) << "the screen " << name << " did not show; the router is at "
+                      << Router::instance().currentPath().toStdString() << " of depth " << Router::instance().depth()
+                      << ", its view " << (view && view->property("busy").toBool() ? "busy" : "idle") << " at depth "
+                      << (view ? view->property("depth").toInt() : -1) << " showing "
+                      << (screen ? screen->objectName().toStdString() : std::string("nothing"));
+    return came ? screen : nullptr;
+  }
+  void tap(QQuickItem* item) const { ASSERT_TRUE(clickThrough(m_window, item, Qt::LeftButton, kWait)); }
+  void tap(const char* name) { ASSERT_NO_FATAL_FAILURE(tap(shown(name))); }
+  void type(QQuickItem* field, const QString& text) const { ASSERT_TRUE(typeThrough(m_window, field, text)); }
+  // The text field of one of the sign-up form's fields.
+  QQuickItem* formInput(const char* field) { return findItem(shown(field), QStringLiteral("formFieldInput")); }
+  // The app bar's back arrow of the screen on top, once it is the one named.
+  void back(const char* name) {
+    QQuickItem* screen = onScreen(name);
+    ASSERT_NE(screen, nullptr);
+    QQuickItem* arrow = back_navigation::backArrowIn(screen);
+    ASSERT_NE(arrow, nullptr) << "no back arrow on " << name;
+    ASSERT_TRUE(clickThrough(m_window, arrow, Qt::LeftButton, kWait))
+        << "on " << name << ", the router at " << Router::instance().currentPath().toStdString() << " of depth "
+        << Router::instance().depth();
+  }
+
+  QTemporaryDir dir;
+  diz::testing::LocalServers servers;
+};
+
+TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTime) {
+  ASSERT_NO_FATAL_FAILURE(registerBeside("bert"));
+  // A new space invites the space bot.
+  ASSERT_NO_FATAL_FAILURE(registerBeside("space-bot"));
+  ASSERT_NO_FATAL_FAILURE(launch());
+
+  // Signed out, the app opens on its sign-in screen.
+  ASSERT_NE(onScreen("loginScreen"), nullptr);
+
+  // "Konto erstellen": the form, filled key by key, once the server's challenge is in.
+  ASSERT_NO_FATAL_FAILURE(tap("registerButton"));
+  ASSERT_NE(onScreen("registerScreen"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(formInput("registerUserName"), QStringLiteral("neuling")));
+  ASSERT_NO_FATAL_FAILURE(type(formInput("registerPassword"), QStringLiteral("Geheim123!")));
+  ASSERT_NO_FATAL_FAILURE(type(formInput("registerConfirmation"), QStringLiteral("Geheim123!")));
+  ASSERT_NO_FATAL_FAILURE(tap("registerSubmit"));
+  // The recovery code, kept, leads to the main screen.
+  ASSERT_NO_FATAL_FAILURE(tap("recoveryCodeSaved"));
+  ASSERT_NO_FATAL_FAILURE(tap("recoveryCodeContinue"));
+  // The welcome slides, one press each, then the main screen.
+  ASSERT_NE(onScreen("onboardingScreen"), nullptr);
+  while (Router::instance().currentPath() == QLatin1String("/onboarding")) {
+    const QPointer<QQuickItem> pages = shown("onboardingPages");
+    ASSERT_FALSE(pages.isNull());
+    const int page = pages->property("currentIndex").toInt();
+    ASSERT_NO_FATAL_FAILURE(tap("onboardingButton"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return Router::instance().currentPath() != QLatin1String("/onboarding") || !pages ||
+                 pages->property("currentIndex").toInt() != page;
+        },
+        kWait));
+  }
+  ASSERT_NE(onScreen("mainScreen"), nullptr);
+  ASSERT_TRUE(backend::DizBackend::isInstalled());
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph.roomMirror().isLoaded(); }, kWait));
+
+  // A new direct chat with Bert opens above the main screen; its back arrow leads back.
+  const auto findBert = [&](QQuickItem* dialog) {
+    ASSERT_NO_FATAL_FAILURE(type(findItem(dialog, QStringLiteral("newChatSearch")), QStringLiteral("bert")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown("resultRow")));
+  };
+  ASSERT_NO_FATAL_FAILURE(tap("railNewChat"));
+  QQuickItem* dialog = onScreen("newChatDialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NO_FATAL_FAILURE(findBert(dialog));
+  ASSERT_NO_FATAL_FAILURE(tap(findItem(dialog, QStringLiteral("newChatAction"))));
+  QQuickItem* direct = onScreen("chatScreen");
+  ASSERT_NE(direct, nullptr);
+  EXPECT_EQ(Router::instance().depth(), 2);
+  ASSERT_NO_FATAL_FAILURE(tap(findItem(direct, QStringLiteral("chatBack"))));
+  ASSERT_NE(onScreen("mainScreen"), nullptr);
+
+  // A new group with Bert: "Erstellen" opens it, a message typed there is sent.
+  ASSERT_NO_FATAL_FAILURE(tap("railNewChat"));
+  dialog = onScreen("newChatDialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(findItem(dialog, QStringLiteral("groupNameField")), QStringLiteral("Team")));
+  ASSERT_NO_FATAL_FAILURE(findBert(dialog));
+  ASSERT_NO_FATAL_FAILURE(tap(findItem(dialog, QStringLiteral("newChatAction"))));
+  QQuickItem* group = onScreen("chatScreen");
+  ASSERT_NE(group, nullptr);
+  const QString groupId = group->property("roomId").toString();
+  ASSERT_FALSE(groupId.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(type(findItem(group, QStringLiteral("composerField")), QStringLiteral("Hallo Team")));
+  ASSERT_NO_FATAL_FAILURE(tap(findItem(group, QStringLiteral("composerActionButton"))));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizRoom> room = graph.roomsFacade().room(groupId);
+        return room && room->lastMessage && room->lastMessage->body == QStringLiteral("Hallo Team");
+      },
+      kWait))
+      << "the message reached the group";
+
+  // The group's module page switches the poll tool on; the chat's tool strip opens it; each
+  // back arrow leads to the screen below.
+  ASSERT_NO_FATAL_FAILURE(tap(findItem(group, QStringLiteral("modulesButton"))));
+  // Added, the tool opens at once; back on the module page it is the chat's own.
+  ASSERT_NE(onScreen("modulesPage"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(tap("addableTool_poll"));
+  ASSERT_NO_FATAL_FAILURE(back("pollsScreen"));
+  ASSERT_NE(onScreen("modulesPage"), nullptr);
+  ASSERT_NE(shown("ownToolRow_poll"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(back("modulesPage"));
+  ASSERT_NE(onScreen("chatScreen"), nullptr);
+  // The chat's tool button: in the header or in the strip below, as the chat places its tools.
+  QQuickItem* toolButton = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const char* name : {"headerModuleButton", "moduleTab"}) {
+          QQuickItem* button = find(name);
+          if (button && button->isVisible()) toolButton = button;
+        }
+        return toolButton != nullptr;
+      },
+      kWait));
+  ASSERT_NO_FATAL_FAILURE(tap(toolButton));
+  ASSERT_NO_FATAL_FAILURE(back("pollsScreen"));
+  group = onScreen("chatScreen");
+  ASSERT_NE(group, nullptr);
+  ASSERT_NO_FATAL_FAILURE(tap(findItem(group, QStringLiteral("chatBack"))));
+  ASSERT_NE(onScreen("mainScreen"), nullptr);
+
+  // A new space from the communities tab; it opens once made.
+  QQuickItem* communities = nullptr;
+  for (QQuickItem* tab : findItems(m_window->contentItem(), QStringLiteral("railTab"))) {
+    if (tab->property("tabIndex").toInt() == 1) communities = tab;
+  }
+  ASSERT_NO_FATAL_FAILURE(tap(communities));
+  ASSERT_NO_FATAL_FAILURE(tap("noCommunitiesCreateSpace"));
+  QQuickItem* newSpace = onScreen("newSpaceScreen");
+  ASSERT_NE(newSpace, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(findItem(newSpace, QStringLiteral("newSpaceName")), QStringLiteral("Verein")));
+  ASSERT_NO_FATAL_FAILURE(tap(findItem(newSpace, QStringLiteral("newSpaceCreate"))));
+  ASSERT_NE(onScreen("mainScreen"), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("communityPanelName")) == QStringLiteral("Verein"); }, kWait));
+
+  // Its module page has none yet: the owner switches the polls on through the picker, which
+  // goes back to the management page once they are on.
+  ASSERT_NO_FATAL_FAILURE(tap("communityPanelModules"));
+  QQuickItem* spaceModules = onScreen("spaceModulesPage");
+  ASSERT_NE(spaceModules, nullptr);
+  const QString spaceId = spaceModules->property("spaceId").toString();
+  ASSERT_NO_FATAL_FAILURE(tap("spaceModulesEmptyManage"));
+  ASSERT_NE(onScreen("manageSpaceModulesPage"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(tap("manageModulesPick"));
+  ASSERT_NE(onScreen("spaceModulePicker"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(tap("pickModule_polls"));
+  plugins::SpaceModuleActivation& activation = plugins::AccountPlugins::of(graph).activation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activation.isActive(spaceId, QStringLiteral("polls")); }, kWait));
+  ASSERT_NE(onScreen("manageSpaceModulesPage"), nullptr);
+  ASSERT_NE(shown("manageModuleSwitch_polls"), nullptr);
+  saveShot(m_window, QStringLiteral("newcomer-space-modules"));
+
+  // Back arrow by back arrow to the main screen: the module page lists the polls on the way.
+  ASSERT_NO_FATAL_FAILURE(back("manageSpaceModulesPage"));
+  ASSERT_NE(onScreen("spaceModulesPage"), nullptr);
+  ASSERT_NE(shown("spaceModule_polls"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(back("spaceModulesPage"));
+  ASSERT_NE(onScreen("mainScreen"), nullptr);
+  EXPECT_EQ(Router::instance().depth(), 1);
+}
+
+}  // namespace
+}  // namespace diz::app::newcomer_flow
