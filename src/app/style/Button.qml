@@ -11,7 +11,7 @@ M.Button {
 
     topInset: control.flat ? Theme.spacingTiny : 0
     bottomInset: control.flat ? Theme.spacingTiny : 0
-    font.pixelSize: control.flat ? Theme.textButtonLabelSize : Theme.buttonLabelSize
+    font.pixelSize: control.flat ? Theme.flatButtonLabelSize : Theme.buttonLabelSize
     font.weight: control.flat ? Font.Medium : Theme.buttonLabelWeight
     M.Material.elevation: 0
     // A screen that gives a button colours of its own sets these two.

@@ -669,8 +669,8 @@ struct ThemeValues {
   qreal buttonRadius = 12;
   qreal buttonLabelSize = 16;
   qreal buttonLabelWeight = 600;
-  // A text button's label.
-  qreal textButtonLabelSize = 14;
+  // A text button's label, as the toolkit's own style sizes it: the text scale leaves it alone.
+  qreal flatButtonLabelSize = 14;
   // A card's margin left and right, top and bottom.
   qreal cardMarginH = 8;
   qreal cardMarginV = 4;
@@ -682,9 +682,11 @@ struct ThemeValues {
   // A dialog's corners, a bottom sheet's top corners.
   qreal dialogRadius = 16;
   qreal sheetRadius = 16;
-  // The type size of controls that name none of their own, and of input fields.
-  qreal controlTextSize = 14;
+  // The type size of input fields and of menu rows and choice boxes, as the toolkit's own style
+  // sizes them: the text scale leaves them alone, as it leaves controls that name no size (14, the
+  // style's default font).
   qreal inputTextSize = 16;
+  qreal menuTextSize = 16;
   // A switch's track and thumb.
   qreal switchTrackWidth = 36;
   qreal switchTrackHeight = 14;
@@ -1114,7 +1116,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal buttonRadius READ buttonRadius NOTIFY changed)
   Q_PROPERTY(qreal buttonLabelSize READ buttonLabelSize NOTIFY changed)
   Q_PROPERTY(qreal buttonLabelWeight READ buttonLabelWeight NOTIFY changed)
-  Q_PROPERTY(qreal textButtonLabelSize READ textButtonLabelSize NOTIFY changed)
+  Q_PROPERTY(qreal flatButtonLabelSize READ flatButtonLabelSize NOTIFY changed)
   Q_PROPERTY(qreal cardMarginH READ cardMarginH NOTIFY changed)
   Q_PROPERTY(qreal cardMarginV READ cardMarginV NOTIFY changed)
   Q_PROPERTY(qreal inputRadius READ inputRadius NOTIFY changed)
@@ -1122,8 +1124,8 @@ class Theme : public QObject {
   Q_PROPERTY(qreal dividerThickness READ dividerThickness NOTIFY changed)
   Q_PROPERTY(qreal dialogRadius READ dialogRadius NOTIFY changed)
   Q_PROPERTY(qreal sheetRadius READ sheetRadius NOTIFY changed)
-  Q_PROPERTY(qreal controlTextSize READ controlTextSize NOTIFY changed)
   Q_PROPERTY(qreal inputTextSize READ inputTextSize NOTIFY changed)
+  Q_PROPERTY(qreal menuTextSize READ menuTextSize NOTIFY changed)
   Q_PROPERTY(qreal switchTrackWidth READ switchTrackWidth NOTIFY changed)
   Q_PROPERTY(qreal switchTrackHeight READ switchTrackHeight NOTIFY changed)
   Q_PROPERTY(qreal switchThumbDiameter READ switchThumbDiameter NOTIFY changed)
@@ -1644,7 +1646,7 @@ class Theme : public QObject {
   qreal buttonRadius() const { return m_values.buttonRadius; }
   qreal buttonLabelSize() const { return m_values.buttonLabelSize * m_textScale; }
   qreal buttonLabelWeight() const { return m_values.buttonLabelWeight; }
-  qreal textButtonLabelSize() const { return m_values.textButtonLabelSize * m_textScale; }
+  qreal flatButtonLabelSize() const { return m_values.flatButtonLabelSize; }
   qreal cardMarginH() const { return m_values.cardMarginH; }
   qreal cardMarginV() const { return m_values.cardMarginV; }
   qreal inputRadius() const { return m_values.inputRadius; }
@@ -1652,8 +1654,8 @@ class Theme : public QObject {
   qreal dividerThickness() const { return m_values.dividerThickness; }
   qreal dialogRadius() const { return m_values.dialogRadius; }
   qreal sheetRadius() const { return m_values.sheetRadius; }
-  qreal controlTextSize() const { return m_values.controlTextSize * m_textScale; }
-  qreal inputTextSize() const { return m_values.inputTextSize * m_textScale; }
+  qreal inputTextSize() const { return m_values.inputTextSize; }
+  qreal menuTextSize() const { return m_values.menuTextSize; }
   qreal switchTrackWidth() const { return m_values.switchTrackWidth; }
   qreal switchTrackHeight() const { return m_values.switchTrackHeight; }
   qreal switchThumbDiameter() const { return m_values.switchThumbDiameter; }
