@@ -3,13 +3,14 @@
 // What the benchmarks of screens share: the UI thread's CPU time, finding an item by its name,
 // and a main that renders offscreen on the UI thread, where the frames are measured.
 
+#include "app/app_engine.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QList>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QString>
 
 #include <ctime>
@@ -59,7 +60,7 @@ inline int runViewBenchmarks(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication app(argc, argv);
-  QQuickStyle::setStyle(QStringLiteral("Material"));
+  diz::app::useAppStyle();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

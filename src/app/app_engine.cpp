@@ -34,9 +34,11 @@
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <initializer_list>
+#include <utility>
 
 // The app's feature modules are linked in statically with the app module; every
 // engine of the app finds them through this.
@@ -74,10 +76,17 @@ Q_IMPORT_QML_PLUGIN(Vynora_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SettingsAccountPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SettingsPrivacyPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_StylePlugin)
 
 namespace diz::app {
 
 QUrl mainQmlUrl() { return QUrl(QStringLiteral("qrc:/Vynora/App/qml/Main.qml")); }
+
+void useAppStyle() {
+  // Set once per process: the style cannot change after the first engine imported the controls.
+  const QString style = QStringLiteral("Vynora.Style");
+  if (QQuickStyle::name() != style) QQuickStyle::setStyle(style);
+}
 
 namespace {
 
@@ -172,6 +181,10 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
     if (!backend::DizBackend::isInstalled()) return QString();
     const shared::GroupCallProvider* call = shared::GroupCallProvider::find(backend::DizBackend::instance().graph());
     return call && (call->connected() || call->connecting()) ? call->roomId() : QString();
+  };
+  // The theme's chat background picture, from the signed-in account's folder or its address.
+  chatScreen.themeBackgroundImage = [images = parts.themeImages](QString address) {
+    return images->localFile(std::move(address));
   };
   chatScreen.ensureCallRenderers = [] {
     if (CallProvider* provider = CallProvider::appWide()) provider->ensureRenderers();

@@ -9,7 +9,9 @@
 #include "shared/screen_protection.h"
 #include "shared/secure_copy.h"
 #include "shared/theme.h"
+#include "shared/theme_image_cache.h"
 
+#include <functional>
 #include <memory>
 
 class QGuiApplication;
@@ -64,6 +66,13 @@ struct AppParts {
   // screens, the makers of their per-room stores, which each account's start takes, and their
   // translations.
   std::shared_ptr<plugins::FamilyRegistry> families;
+  // The pictures of the themes' chat backgrounds, in the signed-in account's folder.
+  std::shared_ptr<shared::ThemeImageCache> themeImages;
 };
+
+// The app's cache of theme pictures: in the signed-in account's folder under the app's data
+// folder, fetched through `client` (empty: the app's own over its shared roots).
+std::shared_ptr<shared::ThemeImageCache> makeThemeImageCache(
+    std::function<std::shared_ptr<shared::HttpClient>()> client = {});
 
 }  // namespace diz::app

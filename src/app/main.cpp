@@ -15,7 +15,6 @@
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
@@ -24,7 +23,7 @@ int main(int argc, char** argv) {
   diz::app::installTerminateHandler();
   diz::app::reportDetachedFailures();
 
-  QQuickStyle::setStyle(QStringLiteral("Material"));
+  diz::app::useAppStyle();
   diz::app::GuardedApplication app(argc, argv);
   // Fixes the app data directory, where the last-run log lives.
   QCoreApplication::setOrganizationName(QStringLiteral("Vynora"));

@@ -13,7 +13,6 @@
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -30,7 +29,7 @@ class QmlScreens {
   void startQml() {
     // The screens' texts are checked in their German source.
     m_language = std::make_unique<LanguageScope>(ui::AppLanguage::german);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    app::useAppStyle();
     m_capture = std::make_unique<LogCapture>();
     freshEngine();
   }

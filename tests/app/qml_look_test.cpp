@@ -1,5 +1,7 @@
 // The screens take their look from the Theme: no QML file under src/ writes a colour, a type
-// size, a spacing, a margin, a padding or a corner radius of its own (0 is no look of its own).
+// size, a spacing, a margin, a padding or a corner radius of its own (0 is no look of its own),
+// and none imports the Material controls past the app's style (whose own files name them with a
+// qualifier).
 
 #include <QDirIterator>
 #include <QFile>
@@ -91,6 +93,28 @@ TEST(ScreenLook, TheCheckFindsWhatItLooksFor) {
     EXPECT_EQ(findingsIn(QString::fromLatin1(c.line)).join(QStringLiteral(", ")), QString::fromLatin1(c.found))
         << c.line;
   }
+}
+
+// A plain import of the Material module puts its controls above the app's style in that file;
+// the style's module brings the Material attached type along.
+bool importsMaterialPlainly(const QString& line) {
+  static const QRegularExpression plain(QStringLiteral("^import\\s+QtQuick\\.Controls\\.Material\\s*(//.*)?$"));
+  return plain.match(line.trimmed()).hasMatch();
+}
+
+TEST(ScreenLook, NoQmlFileImportsTheMaterialControlsPastTheAppsStyle) {
+  for (const QString& path : qmlFiles()) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      EXPECT_FALSE(importsMaterialPlainly(lines.at(i)))
+          << path.toStdString() << ":" << (i + 1) << " imports QtQuick.Controls.Material; import Vynora.Style instead";
+    }
+  }
+  EXPECT_TRUE(importsMaterialPlainly(QStringLiteral("import QtQuick.Controls.Material")));
+  EXPECT_FALSE(importsMaterialPlainly(QStringLiteral("import QtQuick.Controls.Material as M")));
+  EXPECT_FALSE(importsMaterialPlainly(QStringLiteral("import QtQuick.Controls.Material.impl")));
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
-#include <QQuickStyle>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@ class QmlScreenScope {
   QmlScreenScope() {
     // The style is set once, before the first engine loads Qt Quick Controls.
     static const bool styled = [] {
-      QQuickStyle::setStyle(QStringLiteral("Material"));
+      app::useAppStyle();
       return true;
     }();
     EXPECT_TRUE(styled);

@@ -20,9 +20,12 @@
 #include <QFile>
 #include <QFont>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngineExtensionPlugin>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <memory>
 #include "app_plugin_import.h"
 
 using namespace diz::app;
@@ -330,6 +333,101 @@ TEST_F(WholeStart, TheTextScaleStaysInItsLimitsAndANewLanguageRebuildsTheScreen)
       << "the screen is built anew";
   EXPECT_EQ(item("userNameField")->property("placeholderText").toString(), QStringLiteral("Username"));
   EXPECT_EQ(diz::app::Router::instance().currentPath(), QStringLiteral("/login")) << "on the same route";
+}
+
+// Controls that name no type size of their own draw in the sizes Material's own style gave them,
+// whatever the user's text size, while the theme's type sizes follow it. They are placed in the
+// app's own window, under its font, as a screen places them.
+TEST_F(WholeStart, ControlsWithoutATypeSizeKeepTheToolkitsSizesAndTheThemesSizesFollowTheTextSize) {
+  ASSERT_TRUE(m_data.isValid());
+  const QString file = m_data.filePath(QStringLiteral("preferences.json"));
+  {
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write(R"({"appLanguage":"de","fontScale":1.5})");
+  }
+  m_options.stores.preferences = std::make_shared<diz::backend::PreferencesStore>(file);
+  diz::shared::Theme& theme = m_appParts.theme;
+  const auto resetScale = qScopeGuard([&theme] { theme.setTextScale(1.0); });
+  showWholeStart();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("loginScreen"); }, 10000));
+  ASSERT_DOUBLE_EQ(theme.textScale(), 1.5);
+
+  QQmlComponent component(m_engine.get());
+  component.setData(R"(
+      import QtQuick
+      import QtQuick.Controls
+      import Vynora.Shared
+      Column {
+        Label { objectName: "plainLabel"; text: "Hallo" }
+        Label { objectName: "themedLabel"; text: "Hallo"; font.pixelSize: Theme.textBody }
+        Switch { objectName: "plainSwitch"; text: "An" }
+        CheckBox { objectName: "plainCheckBox"; text: "Ja" }
+        RadioButton { objectName: "plainRadio"; text: "Eins" }
+        ItemDelegate { objectName: "plainRow"; text: "Zeile" }
+        ToolButton { objectName: "plainToolButton"; text: "Speichern" }
+        Button { objectName: "flatButton"; flat: true; text: "Abbrechen" }
+        Button { objectName: "raisedButton"; text: "Weiter" }
+        MenuItem { objectName: "plainMenuItem"; text: "Löschen" }
+        ComboBox { objectName: "plainChoice"; model: ["A", "B"] }
+        TextField { objectName: "plainField" }
+        TextArea { objectName: "plainArea" }
+        ToolTip { objectName: "plainTip"; text: "Tipp" }
+      })",
+                    QUrl(QStringLiteral("qrc:/controls_in_the_app_window.qml")));
+  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+  std::unique_ptr<QObject> column(component.createWithInitialProperties(
+      {{QStringLiteral("parent"), QVariant::fromValue(m_window->contentItem())}}));
+  ASSERT_NE(column, nullptr);
+  const auto fontOf = [&](const char* name) {
+    QObject* found = column->findChild<QObject*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found ? found->property("font").value<QFont>() : QFont();
+  };
+
+  struct Case {
+    const char* name;
+    int pixelSize;  // at the text sizes 1.5 and 0.8 alike
+    int weight;
+  };
+  const Case fixed[] = {
+      {"plainLabel", 14, QFont::Normal},
+      {"plainSwitch", 14, QFont::Normal},
+      {"plainCheckBox", 14, QFont::Normal},
+      {"plainRadio", 14, QFont::Normal},
+      {"plainRow", 14, -1},
+      {"plainToolButton", 14, -1},
+      {"flatButton", 14, QFont::Medium},
+      {"plainMenuItem", 16, QFont::Normal},
+      {"plainChoice", 16, QFont::Normal},
+      {"plainField", 16, QFont::Normal},
+      {"plainArea", 16, QFont::Normal},
+      {"plainTip", 14, QFont::Medium},
+  };
+  const auto checkAt = [&](qreal scale) {
+    SCOPED_TRACE(scale);
+    for (const Case& c : fixed) {
+      SCOPED_TRACE(c.name);
+      const QFont font = fontOf(c.name);
+      EXPECT_EQ(font.pixelSize(), c.pixelSize);
+      if (c.weight >= 0) {
+        EXPECT_EQ(int(font.weight()), c.weight);
+      }
+      EXPECT_EQ(font.family(), theme.fontFamily()) << "the window's family";
+    }
+    // The theme's sizes: a body text, and a raised button's label of 16 at weight 600.
+    EXPECT_EQ(fontOf("themedLabel").pixelSize(), qRound(theme.values().textBody * scale));
+    EXPECT_EQ(fontOf("raisedButton").pixelSize(), qRound(16 * scale));
+    EXPECT_EQ(int(fontOf("raisedButton").weight()), int(QFont::DemiBold));
+  };
+  checkAt(1.5);
+
+  AppSettingsController& settings = *m_root->result()->settings;
+  UserSettingsChange smaller;
+  smaller.fontScale = 0.8;
+  settings.apply(smaller);
+  ASSERT_DOUBLE_EQ(theme.textScale(), 0.8);
+  checkAt(0.8);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Vynora.Style
 import QtQuick.Layouts
 import Vynora.App
 import Vynora.Ui

@@ -351,6 +351,24 @@ QUrl ChatScreenController::chatBackgroundUrl() const {
   return asUrl.isLocalFile() ? asUrl : QUrl::fromLocalFile(path);
 }
 
+void ChatScreenController::setThemeBackgroundAddress(const QString& address) {
+  if (address == m_themeBackgroundAddress) return;
+  m_themeBackgroundAddress = address;
+  m_themeBackgroundFile.clear();
+  emit themeBackgroundChanged();
+  if (!address.isEmpty() && hooks().themeBackgroundImage) backend::startDetached(loadThemeBackground(address));
+}
+
+QCoro::Task<void> ChatScreenController::loadThemeBackground(QString address) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<QString> file = co_await hooks().themeBackgroundImage(address);
+  guard.check();
+  // Another theme meanwhile: its own load answers.
+  if (m_disposed || address != m_themeBackgroundAddress || !file) co_return;
+  m_themeBackgroundFile = QUrl::fromLocalFile(*file);
+  emit themeBackgroundChanged();
+}
+
 QObject* ChatScreenController::providerObject() const { return m_provider.get(); }
 
 QVariantList ChatScreenController::typingUsers() const {

@@ -60,6 +60,11 @@ class ChatScreenController : public QObject {
   Q_PROPERTY(bool sendOnEnter READ sendOnEnter NOTIFY changed)
   Q_PROPERTY(QUrl chatBackgroundUrl READ chatBackgroundUrl NOTIFY backgroundChanged)
   Q_PROPERTY(bool hasChatBackgroundImage READ hasChatBackgroundImage NOTIFY backgroundChanged)
+  // The theme's chat background picture: its address (the page hands in the theme's), and its
+  // file once it is on disk (empty meanwhile and when it cannot be had).
+  Q_PROPERTY(QString themeBackgroundAddress READ themeBackgroundAddress WRITE setThemeBackgroundAddress NOTIFY
+                 themeBackgroundChanged)
+  Q_PROPERTY(QUrl themeBackgroundFile READ themeBackgroundFile NOTIFY themeBackgroundChanged)
   Q_PROPERTY(QObject* provider READ providerObject NOTIFY providerChanged)
   Q_PROPERTY(QVariantList typingUsers READ typingUsers NOTIFY providerNotified)
   Q_PROPERTY(int slowModeSecondsLeft READ slowModeSecondsLeft NOTIFY providerNotified)
@@ -118,6 +123,9 @@ class ChatScreenController : public QObject {
   // The app setting "chatBackgroundUrl" as a file URL; empty: the theme's chat background.
   QUrl chatBackgroundUrl() const;
   bool hasChatBackgroundImage() const { return !chatBackgroundUrl().isEmpty(); }
+  QString themeBackgroundAddress() const { return m_themeBackgroundAddress; }
+  void setThemeBackgroundAddress(const QString& address);
+  QUrl themeBackgroundFile() const { return m_themeBackgroundFile; }
   chat::ChatProvider* provider() const { return m_provider.get(); }
   QObject* providerObject() const;
   QVariantList typingUsers() const;
@@ -176,6 +184,7 @@ class ChatScreenController : public QObject {
   // A notification of the open chat's state.
   void providerNotified();
   void backgroundChanged();
+  void themeBackgroundChanged();
   void searchStateChanged();
   // The list scrolls to the message and highlights it.
   void jumpRequested(const QString& eventId);
@@ -187,6 +196,7 @@ class ChatScreenController : public QObject {
   void onRoomsChanged();
   void requestPartnerBadge();
   QCoro::Task<void> awaitPartnerBadge(people::VerificationBadgeService* badges, QString partner);
+  QCoro::Task<void> loadThemeBackground(QString address);
   // Whether a step that started with this generation may still redraw.
   bool stillShows(quint64 generation) const { return !m_disposed && generation == m_generation; }
 
@@ -204,6 +214,8 @@ class ChatScreenController : public QObject {
   bool m_opened = false;
   bool m_disposed = false;
   QVariantMap m_texts;
+  QString m_themeBackgroundAddress;
+  QUrl m_themeBackgroundFile;
   chat::MessageSearch m_search;
   backend::LifetimeToken m_lifetime{"ChatScreenController"};
 };

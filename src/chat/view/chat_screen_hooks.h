@@ -2,11 +2,13 @@
 
 #include "shared/screen_hooks.h"
 
+#include <QCoroTask>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace diz::chatview {
 
@@ -28,6 +30,10 @@ struct ChatScreenHooks : shared::ScreenHooks {
   std::function<void()> ensureCallRenderers;
   // Connects the group call of the room and shows its screen.
   std::function<void(QString roomId, bool audioOnly, QString roomName)> connectGroupCall;
+
+  // The file of the theme's chat background picture at this address, fetched first when needed;
+  // none while it cannot be had (the page then draws the theme's colour). Empty: never a picture.
+  std::function<QCoro::Task<std::optional<QString>>(QString address)> themeBackgroundImage;
 
   // A per-account switch of the signed-in user's settings ("useInAppKeyboard",
   // "keyboardSuggestions", "keyboardIncognito"); empty: every switch is off.

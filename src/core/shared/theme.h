@@ -635,6 +635,65 @@ struct ThemeValues {
   QColor composerBarBorder{QStringLiteral("#1FFFFFFF")};
   QColor composerField{QStringLiteral("#2C2C2C")};
   qreal composerFieldRadius = 24;
+  // The toolkit's controls as the app's style draws them (the visual theme fills them from the
+  // palette).
+  // The app bar: its background and what is drawn on it.
+  QColor appBarBackground{QStringLiteral("#424242")};
+  QColor appBarForeground{QStringLiteral("#FFFFFF")};
+  // Input fields: the fill, the hint, the line of the focused field.
+  QColor inputFill{QStringLiteral("#2C2C2C")};
+  QColor inputHint{QStringLiteral("#9E9E9E")};
+  QColor inputFocusBorder{QStringLiteral("#3F51B5")};
+  // Raised buttons, text buttons and the floating action button.
+  QColor buttonBackground{QStringLiteral("#3F51B5")};
+  QColor buttonForeground{QStringLiteral("#FFFFFF")};
+  QColor textButtonForeground{QStringLiteral("#3F51B5")};
+  QColor fabBackground{QStringLiteral("#3F51B5")};
+  QColor fabForeground{QStringLiteral("#FFFFFF")};
+  // A list row's icon and text.
+  QColor listRowIcon{QStringLiteral("#9E9E9E")};
+  QColor listRowText{QStringLiteral("#FFFFFF")};
+  // Dialogs and bottom sheets.
+  QColor dialogBackground{QStringLiteral("#424242")};
+  QColor sheetBackground{QStringLiteral("#424242")};
+  // A switch's thumb and track, on and off.
+  QColor switchThumbOn{QStringLiteral("#3F51B5")};
+  QColor switchThumbOff{QStringLiteral("#9E9E9E")};
+  QColor switchTrackOn{QStringLiteral("#663F51B5")};
+  QColor switchTrackOff{QStringLiteral("#1FFFFFFF")};
+  // The app bar's title weight, without elevation.
+  qreal appBarTitleWeight = 600;
+  qreal appBarElevation = 0;
+  // A raised button: its least height, corners, label size and weight.
+  qreal buttonMinHeight = 50;
+  qreal buttonRadius = 12;
+  qreal buttonLabelSize = 16;
+  qreal buttonLabelWeight = 600;
+  // A text button's label, as the toolkit's own style sizes it: the text scale leaves it alone.
+  qreal flatButtonLabelSize = 14;
+  // A card's margin left and right, top and bottom.
+  qreal cardMarginH = 8;
+  qreal cardMarginV = 4;
+  // An input field's corners and the focused line.
+  qreal inputRadius = 12;
+  qreal inputFocusWidth = 2;
+  // A divider's thickness.
+  qreal dividerThickness = 0.5;
+  // A dialog's corners, a bottom sheet's top corners.
+  qreal dialogRadius = 16;
+  qreal sheetRadius = 16;
+  // The type size of input fields and of menu rows and choice boxes, as the toolkit's own style
+  // sizes them: the text scale leaves them alone, as it leaves controls that name no size (14, the
+  // style's default font).
+  qreal inputTextSize = 16;
+  qreal menuTextSize = 16;
+  // A switch's track and thumb.
+  qreal switchTrackWidth = 36;
+  qreal switchTrackHeight = 14;
+  qreal switchThumbDiameter = 20;
+  qreal switchHeight = 32;
+  // The theme's chat background picture (an address, https only), empty without one.
+  QString chatBackgroundImage;
   // How long a change of the whole look blends over, in milliseconds.
   qreal themeChangeMs = 200;
 
@@ -1033,6 +1092,45 @@ class Theme : public QObject {
   Q_PROPERTY(QColor composerField READ composerField NOTIFY coloursChanged)
   Q_PROPERTY(qreal composerFieldRadius READ composerFieldRadius NOTIFY changed)
   Q_PROPERTY(qreal themeChangeMs READ themeChangeMs NOTIFY changed)
+  Q_PROPERTY(QColor appBarBackground READ appBarBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor appBarForeground READ appBarForeground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor inputFill READ inputFill NOTIFY coloursChanged)
+  Q_PROPERTY(QColor inputHint READ inputHint NOTIFY coloursChanged)
+  Q_PROPERTY(QColor inputFocusBorder READ inputFocusBorder NOTIFY coloursChanged)
+  Q_PROPERTY(QColor buttonBackground READ buttonBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor buttonForeground READ buttonForeground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor textButtonForeground READ textButtonForeground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor fabBackground READ fabBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor fabForeground READ fabForeground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor listRowIcon READ listRowIcon NOTIFY coloursChanged)
+  Q_PROPERTY(QColor listRowText READ listRowText NOTIFY coloursChanged)
+  Q_PROPERTY(QColor dialogBackground READ dialogBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor sheetBackground READ sheetBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor switchThumbOn READ switchThumbOn NOTIFY coloursChanged)
+  Q_PROPERTY(QColor switchThumbOff READ switchThumbOff NOTIFY coloursChanged)
+  Q_PROPERTY(QColor switchTrackOn READ switchTrackOn NOTIFY coloursChanged)
+  Q_PROPERTY(QColor switchTrackOff READ switchTrackOff NOTIFY coloursChanged)
+  Q_PROPERTY(qreal appBarTitleWeight READ appBarTitleWeight NOTIFY changed)
+  Q_PROPERTY(qreal appBarElevation READ appBarElevation NOTIFY changed)
+  Q_PROPERTY(qreal buttonMinHeight READ buttonMinHeight NOTIFY changed)
+  Q_PROPERTY(qreal buttonRadius READ buttonRadius NOTIFY changed)
+  Q_PROPERTY(qreal buttonLabelSize READ buttonLabelSize NOTIFY changed)
+  Q_PROPERTY(qreal buttonLabelWeight READ buttonLabelWeight NOTIFY changed)
+  Q_PROPERTY(qreal flatButtonLabelSize READ flatButtonLabelSize NOTIFY changed)
+  Q_PROPERTY(qreal cardMarginH READ cardMarginH NOTIFY changed)
+  Q_PROPERTY(qreal cardMarginV READ cardMarginV NOTIFY changed)
+  Q_PROPERTY(qreal inputRadius READ inputRadius NOTIFY changed)
+  Q_PROPERTY(qreal inputFocusWidth READ inputFocusWidth NOTIFY changed)
+  Q_PROPERTY(qreal dividerThickness READ dividerThickness NOTIFY changed)
+  Q_PROPERTY(qreal dialogRadius READ dialogRadius NOTIFY changed)
+  Q_PROPERTY(qreal sheetRadius READ sheetRadius NOTIFY changed)
+  Q_PROPERTY(qreal inputTextSize READ inputTextSize NOTIFY changed)
+  Q_PROPERTY(qreal menuTextSize READ menuTextSize NOTIFY changed)
+  Q_PROPERTY(qreal switchTrackWidth READ switchTrackWidth NOTIFY changed)
+  Q_PROPERTY(qreal switchTrackHeight READ switchTrackHeight NOTIFY changed)
+  Q_PROPERTY(qreal switchThumbDiameter READ switchThumbDiameter NOTIFY changed)
+  Q_PROPERTY(qreal switchHeight READ switchHeight NOTIFY changed)
+  Q_PROPERTY(QString chatBackgroundImage READ chatBackgroundImage NOTIFY changed)
   // The message list of a chat.
   Q_PROPERTY(QColor messageListCard READ messageListCard NOTIFY coloursChanged)
   Q_PROPERTY(QColor messageListOwnGroup READ messageListOwnGroup NOTIFY coloursChanged)
@@ -1523,6 +1621,46 @@ class Theme : public QObject {
   QColor composerField() const { return m_values.composerField; }
   qreal composerFieldRadius() const { return m_values.composerFieldRadius; }
   qreal themeChangeMs() const { return m_values.themeChangeMs; }
+  // The controls of the app's style.
+  QColor appBarBackground() const { return m_values.appBarBackground; }
+  QColor appBarForeground() const { return m_values.appBarForeground; }
+  QColor inputFill() const { return m_values.inputFill; }
+  QColor inputHint() const { return m_values.inputHint; }
+  QColor inputFocusBorder() const { return m_values.inputFocusBorder; }
+  QColor buttonBackground() const { return m_values.buttonBackground; }
+  QColor buttonForeground() const { return m_values.buttonForeground; }
+  QColor textButtonForeground() const { return m_values.textButtonForeground; }
+  QColor fabBackground() const { return m_values.fabBackground; }
+  QColor fabForeground() const { return m_values.fabForeground; }
+  QColor listRowIcon() const { return m_values.listRowIcon; }
+  QColor listRowText() const { return m_values.listRowText; }
+  QColor dialogBackground() const { return m_values.dialogBackground; }
+  QColor sheetBackground() const { return m_values.sheetBackground; }
+  QColor switchThumbOn() const { return m_values.switchThumbOn; }
+  QColor switchThumbOff() const { return m_values.switchThumbOff; }
+  QColor switchTrackOn() const { return m_values.switchTrackOn; }
+  QColor switchTrackOff() const { return m_values.switchTrackOff; }
+  qreal appBarTitleWeight() const { return m_values.appBarTitleWeight; }
+  qreal appBarElevation() const { return m_values.appBarElevation; }
+  qreal buttonMinHeight() const { return m_values.buttonMinHeight; }
+  qreal buttonRadius() const { return m_values.buttonRadius; }
+  qreal buttonLabelSize() const { return m_values.buttonLabelSize * m_textScale; }
+  qreal buttonLabelWeight() const { return m_values.buttonLabelWeight; }
+  qreal flatButtonLabelSize() const { return m_values.flatButtonLabelSize; }
+  qreal cardMarginH() const { return m_values.cardMarginH; }
+  qreal cardMarginV() const { return m_values.cardMarginV; }
+  qreal inputRadius() const { return m_values.inputRadius; }
+  qreal inputFocusWidth() const { return m_values.inputFocusWidth; }
+  qreal dividerThickness() const { return m_values.dividerThickness; }
+  qreal dialogRadius() const { return m_values.dialogRadius; }
+  qreal sheetRadius() const { return m_values.sheetRadius; }
+  qreal inputTextSize() const { return m_values.inputTextSize; }
+  qreal menuTextSize() const { return m_values.menuTextSize; }
+  qreal switchTrackWidth() const { return m_values.switchTrackWidth; }
+  qreal switchTrackHeight() const { return m_values.switchTrackHeight; }
+  qreal switchThumbDiameter() const { return m_values.switchThumbDiameter; }
+  qreal switchHeight() const { return m_values.switchHeight; }
+  QString chatBackgroundImage() const { return m_values.chatBackgroundImage; }
   // The message list of a chat.
   QColor messageListCard() const { return m_values.messageListCard; }
   QColor messageListOwnGroup() const { return m_values.messageListOwnGroup; }

@@ -92,6 +92,13 @@ shared::ThemeValues buildThemeData(const VisualThemeInput& input, const shared::
     v.chatBackgroundKind = 1;
     v.chatGradientTop = parseHexColor(chat->gradientColors->first());
     v.chatGradientBottom = parseHexColor(chat->gradientColors->last());
+  } else if (chat && chat->type == ChatBackgroundType::image && chat->imageUrl &&
+             !chat->imageUrl->trimmed().isEmpty()) {
+    // The picture once it is loaded; meanwhile, and when it cannot be had, the record's colour.
+    v.chatBackgroundKind = 2;
+    v.chatBackgroundImage = chat->imageUrl->trimmed();
+    if (chat->color) v.chatBackground = parseHexColor(*chat->color);
+    v.chatGradientTop = v.chatGradientBottom = v.chatBackground;
   }
 
   v.bubbleStyle = input.theme && input.theme->bubbleStyle ? bubbleStyleOf(*input.theme->bubbleStyle, input.bubbleRadius)
@@ -102,6 +109,27 @@ shared::ThemeValues buildThemeData(const VisualThemeInput& input, const shared::
   v.composerField = palette[P::cardBackground];
   v.composerFieldRadius = bar && bar->radius ? *bar->radius : 24;
   v.fontFamily = input.theme && input.theme->fontFamily ? *input.theme->fontFamily : QString();
+
+  // The toolkit's controls, each from the palette.
+  const QColor white(Qt::white);
+  v.appBarBackground = palette[P::secondaryBackground];
+  v.appBarForeground = palette[P::textPrimary];
+  v.inputFill = palette[P::cardBackground];
+  v.inputHint = palette[P::textSecondary];
+  v.inputFocusBorder = palette[P::primary];
+  v.buttonBackground = palette[P::primary];
+  v.buttonForeground = white;
+  v.textButtonForeground = palette[P::primary];
+  v.fabBackground = palette[P::primary];
+  v.fabForeground = white;
+  v.listRowIcon = palette[P::textSecondary];
+  v.listRowText = palette[P::textPrimary];
+  v.dialogBackground = palette[P::secondaryBackground];
+  v.sheetBackground = palette[P::secondaryBackground];
+  v.switchThumbOn = palette[P::primary];
+  v.switchThumbOff = palette[P::textSecondary];
+  v.switchTrackOn = withAlpha(palette[P::primary], 0.4);
+  v.switchTrackOff = palette[P::divider];
   return v;
 }
 

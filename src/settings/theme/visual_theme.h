@@ -25,8 +25,10 @@ struct VisualThemeInput {
 };
 
 // The palette, then every colour role of the app's look from it: brightness by the linear test
-// of the palette's background (above 0.5 is light), the theme's font, its chat background,
-// bubbles and composer bar. Sizes and the colours the palette has no word for stay as `base`.
+// of the palette's background (above 0.5 is light), the theme's font, its chat background (a
+// colour, a gradient, or a picture's address over its colour), bubbles and composer bar, and
+// the colours of the controls the app's style draws (app bar, input fields, buttons, list rows,
+// dialogs, sheets, switches). Sizes and the colours the palette has no word for stay as `base`.
 shared::ThemeValues buildThemeData(const VisualThemeInput& input, const shared::ThemeValues& base = {});
 // 0.299 r + 0.587 g + 0.114 b above 0.5.
 bool isLightBackground(const QColor& background);

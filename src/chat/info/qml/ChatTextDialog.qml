@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Vynora.Style
 import Vynora.Shared
 
 // A name or description to edit: one field filled with the current text; "Speichern" answers

@@ -33,6 +33,8 @@ Page {
     ChatScreenController {
         id: chat
         roomId: screen.roomId
+        // The theme's picture is fetched only while the user's own picture does not cover it.
+        themeBackgroundAddress: Theme.chatBackgroundKind === 2 && !chat.hasChatBackgroundImage ? Theme.chatBackgroundImage : ""
     }
 
     header: ToolBar {
@@ -258,7 +260,8 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                // The theme's own chat background: a colour, or a gradient from top to bottom.
+                // The theme's own chat background: a colour, or a gradient from top to bottom,
+                // or a picture over its colour once the picture is loaded.
                 Rectangle {
                     objectName: "chatBackgroundColour"
                     anchors.fill: parent
@@ -277,6 +280,14 @@ Page {
                             color: Theme.chatGradientBottom
                         }
                     }
+                }
+                Image {
+                    objectName: "chatThemeBackgroundImage"
+                    anchors.fill: parent
+                    visible: !chat.hasChatBackgroundImage && Theme.chatBackgroundKind === 2 && status === Image.Ready
+                    source: Theme.chatBackgroundKind === 2 ? chat.themeBackgroundFile : ""
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
                 }
                 Image {
                     objectName: "chatBackgroundImage"

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Vynora.Style
 import Vynora.Shared
 import Vynora.Contacts
 import Vynora.Elements

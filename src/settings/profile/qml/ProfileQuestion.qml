@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Vynora.Style
 import Vynora.Shared
 
 // A question of the profile with its two answers: "Abbrechen" and the confirming button, filled

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Vynora.Style
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vynora.Elements
