@@ -164,13 +164,14 @@ class NewcomerFlow : public ::testing::Test,
   // The window as it stands: no text on it in the other language (the names the road typed
   // aside), and its picture under tools/shots, named for the flow's language.
   void look(const char* name) {
-    QQuickItem* root = m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem()
-                                                             : m_window->contentItem();
+    QQuickItem* root =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
     QStringList texts;
     diz::testing::visibleTexts(root, texts);
     const QSet<QString> foreign = english() ? diz::testing::germanOnlyTexts() : diz::testing::englishOnlyTexts();
-    static const QSet<QString> typedNames{QStringLiteral("neuling"), QStringLiteral("newcomer"), QStringLiteral("bert"), QStringLiteral("Team"),
-                                          QStringLiteral("Verein"), QStringLiteral("Hallo Team")};
+    static const QSet<QString> typedNames{QStringLiteral("neuling"), QStringLiteral("newcomer"),
+                                          QStringLiteral("bert"),    QStringLiteral("Team"),
+                                          QStringLiteral("Verein"),  QStringLiteral("Hallo Team")};
     QStringList wrong;
     for (const QString& text : texts) {
       if (foreign.contains(text) && !typedNames.contains(text)) wrong << text;
