@@ -170,9 +170,12 @@ class NewcomerFlow : public ::testing::Test,
     QStringList texts;
     diz::testing::visibleTexts(root, texts);
     const QSet<QString> foreign = english() ? diz::testing::germanOnlyTexts() : diz::testing::englishOnlyTexts();
-    static const QSet<QString> typedNames{QStringLiteral("neuling"), QStringLiteral("newcomer"),
-                                          QStringLiteral("bert"),    QStringLiteral("Team"),
-                                          QStringLiteral("Verein"),  QStringLiteral("Hallo Team")};
+    // The chat tools the catalog names in German only (no translation of their own) keep that
+    // name in every language, as the catalog's rule has it.
+    static const QSet<QString> typedNames{
+        QStringLiteral("neuling"),  QStringLiteral("newcomer"),      QStringLiteral("bert"),
+        QStringLiteral("Team"),     QStringLiteral("Verein"),        QStringLiteral("Hallo Team"),
+        QStringLiteral("Aufgaben"), QStringLiteral("Einkaufsliste"), QStringLiteral("Terminfindung")};
     QStringList wrong;
     for (const QString& text : texts) {
       if (foreign.contains(text) && !typedNames.contains(text)) wrong << text;

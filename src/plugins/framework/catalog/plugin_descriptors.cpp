@@ -60,15 +60,13 @@ std::shared_ptr<const RoomPluginDescriptor> RoomPluginDescriptor::fromTool(
 
 namespace {
 
-// The entry's own text in the user's language, else its German text through the translation
-// table (a tool named like its family's screen shares that screen's row), else the German text.
 template <typename Entry>
 QString byRule(const std::optional<Translation>& getter, const Entry&, const QString& german) {
   if (getter) {
     QString text = (*getter)();
     if (!text.isNull()) return text;
   }
-  return ui::I18n::translate(german);
+  return german;
 }
 
 }  // namespace
