@@ -1,10 +1,12 @@
-// A newcomer's first road through the app as tools/run starts it: the app's own start sequence
-// against the local servers over HTTPS, the real native library and the real Main.qml offscreen,
-// every step a click or a key through the window. "Konto erstellen" on the sign-in screen and the
-// registration form, the recovery code kept, the welcome slides; a new direct chat with Bert and
-// back; a new group with him, a message sent, a chat tool switched on from the group's module page
-// and opened from its tool strip, each screen left by its back arrow; a new space, a module
-// switched on in it through its module page's picker, and back to the main screen.
+// A newcomer's first road through the app as tools/run starts it, in German and in English: the
+// app's own start sequence against the local servers over HTTPS, the real native library and the
+// real Main.qml offscreen, every step a click or a key through the window. "Konto erstellen" on
+// the sign-in screen and the registration form, the recovery code kept, the welcome slides; a new
+// direct chat with Bert and back; a new group with him, a message sent, the four chat tools
+// switched on from the group's module page, one opened from its tool strip, each screen left by its
+// back arrow; a new space, a module switched on in it through its module page's picker, and back to
+// the main screen. Every screen on the road shows no text of the other language, and is taken as a
+// picture under tools/shots.
 
 #include "app/router/router.h"
 #include "app/run_startup.h"
@@ -12,9 +14,11 @@
 #include "back_navigation_table.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "language_texts.h"
 #include "local_servers.h"
 #include "plugins/framework/account_plugins.h"
 #include "qml_fixture.h"
@@ -41,12 +45,30 @@ using diz::testing::typeThrough;
 
 constexpr int kWait = 60000;
 
-class NewcomerFlow : public ::testing::Test, protected diz::testing::QmlScreens {
+class NewcomerFlow : public ::testing::Test,
+                     protected diz::testing::QmlScreens,
+                     public ::testing::WithParamInterface<bool> {
  protected:
+  // One pair of local servers for both languages, as the process trusts the certificate
+  // authority of the first start it made; Bert and the space bot registered on it past the app.
+  static void SetUpTestSuite() {
+    s_serverDir = new QTemporaryDir;
+    s_servers = new diz::testing::LocalServers;
+    registerBeside("bert");
+    // A new space invites the space bot.
+    registerBeside("space-bot");
+  }
+  static void TearDownTestSuite() {
+    delete s_servers;
+    s_servers = nullptr;
+    delete s_serverDir;
+    s_serverDir = nullptr;
+  }
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(s_serverDir->isValid());
     // As tools/run starts the app against the local servers: their certificate authority named.
-    qputenv("VYNORA_CA_FILE", QByteArray::fromStdString(servers.writeCaFile(dir.path().toStdString())));
+    qputenv("VYNORA_CA_FILE", QByteArray::fromStdString(servers.writeCaFile(s_serverDir->path().toStdString())));
     startQml();
   }
   void TearDown() override {
@@ -62,11 +84,16 @@ class NewcomerFlow : public ::testing::Test, protected diz::testing::QmlScreens 
     qunsetenv("VYNORA_CA_FILE");
   }
 
-  // The app's start on a fresh device, as main runs it, under the real root screen.
+  bool english() const { return GetParam(); }
+  // The newcomer's name, one per language, as both register on the same server.
+  QString newcomer() const { return english() ? QStringLiteral("newcomer") : QStringLiteral("neuling"); }
+  // The app's start on a fresh device, as main runs it, under the real root screen; the language
+  // chosen before, as a preference the start reads (without one it follows the system's).
   void launch() {
     StartupOptions options;
-    options.stores = {std::make_shared<backend::InMemorySecureStore>(),
-                      std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")))};
+    auto preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")));
+    preferences->setString(QStringLiteral("appLanguage"), english() ? QStringLiteral("en") : QStringLiteral("de"));
+    options.stores = {std::make_shared<backend::InMemorySecureStore>(), preferences};
     options.parts = &m_appParts;
     options.homeServer = QString::fromStdString(servers.baseUrl());
     options.documentsFolder = dir.filePath(QStringLiteral("Dokumente"));
@@ -76,8 +103,8 @@ class NewcomerFlow : public ::testing::Test, protected diz::testing::QmlScreens 
     m_window->resize(1280, 800);
   }
   // Another account on the home server, registered past the app.
-  void registerBeside(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+  static void registerBeside(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", s_servers->homeserver().port());
     const nlohmann::json body{{"username", localpart},
                               {"password", "geheim 123"},
                               {"auth", {{"type", "m.login.dummy"}}}};
@@ -135,28 +162,56 @@ class NewcomerFlow : public ::testing::Test, protected diz::testing::QmlScreens 
         << Router::instance().depth();
   }
 
+  // The window as it stands: no text on it in the other language (the names the road typed
+  // aside), and its picture under tools/shots, named for the flow's language.
+  void look(const char* name) {
+    QQuickItem* root =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    QStringList texts;
+    diz::testing::visibleTexts(root, texts);
+    const QSet<QString> foreign = english() ? diz::testing::germanOnlyTexts() : diz::testing::englishOnlyTexts();
+    // The chat tools the catalog names in German only (no translation of their own) keep that
+    // name in every language, as the catalog's rule has it.
+    static const QSet<QString> typedNames{
+        QStringLiteral("neuling"),  QStringLiteral("newcomer"),      QStringLiteral("bert"),
+        QStringLiteral("Team"),     QStringLiteral("Verein"),        QStringLiteral("Hallo Team"),
+        QStringLiteral("Aufgaben"), QStringLiteral("Einkaufsliste"), QStringLiteral("Terminfindung")};
+    QStringList wrong;
+    for (const QString& text : texts) {
+      if (foreign.contains(text) && !typedNames.contains(text)) wrong << text;
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << name << (english() ? " in English shows German: " : " in German shows English: ")
+                                 << wrong.join(QStringLiteral(" | ")).toStdString();
+    saveShot(m_window, QString::fromLatin1(name) + (english() ? QStringLiteral("-en") : QStringLiteral("-de")));
+  }
   QTemporaryDir dir;
-  diz::testing::LocalServers servers;
+  static QTemporaryDir* s_serverDir;
+  static diz::testing::LocalServers* s_servers;
+  diz::testing::LocalServers& servers = *s_servers;
 };
 
-TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTime) {
-  ASSERT_NO_FATAL_FAILURE(registerBeside("bert"));
-  // A new space invites the space bot.
-  ASSERT_NO_FATAL_FAILURE(registerBeside("space-bot"));
+QTemporaryDir* NewcomerFlow::s_serverDir = nullptr;
+diz::testing::LocalServers* NewcomerFlow::s_servers = nullptr;
+
+TEST_P(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTime) {
+  ASSERT_NE(s_servers, nullptr);
   ASSERT_NO_FATAL_FAILURE(launch());
 
   // Signed out, the app opens on its sign-in screen.
   ASSERT_NE(onScreen("loginScreen"), nullptr);
+  look("newcomer-login");
 
   // "Konto erstellen": the form, filled key by key, once the server's challenge is in.
   ASSERT_NO_FATAL_FAILURE(tap("registerButton"));
   ASSERT_NE(onScreen("registerScreen"), nullptr);
-  ASSERT_NO_FATAL_FAILURE(type(formInput("registerUserName"), QStringLiteral("neuling")));
+  ASSERT_NO_FATAL_FAILURE(type(formInput("registerUserName"), newcomer()));
   ASSERT_NO_FATAL_FAILURE(type(formInput("registerPassword"), QStringLiteral("Geheim123!")));
   ASSERT_NO_FATAL_FAILURE(type(formInput("registerConfirmation"), QStringLiteral("Geheim123!")));
+  look("newcomer-register");
   ASSERT_NO_FATAL_FAILURE(tap("registerSubmit"));
   // The recovery code, kept, leads to the main screen.
   ASSERT_NO_FATAL_FAILURE(tap("recoveryCodeSaved"));
+  look("newcomer-recovery-code");
   ASSERT_NO_FATAL_FAILURE(tap("recoveryCodeContinue"));
   // The welcome slides, one press each, then the main screen.
   ASSERT_NE(onScreen("onboardingScreen"), nullptr);
@@ -164,6 +219,7 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
     const QPointer<QQuickItem> pages = shown("onboardingPages");
     ASSERT_FALSE(pages.isNull());
     const int page = pages->property("currentIndex").toInt();
+    if (page == 0) look("newcomer-welcome");
     ASSERT_NO_FATAL_FAILURE(tap("onboardingButton"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -173,6 +229,7 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
         kWait));
   }
   ASSERT_NE(onScreen("mainScreen"), nullptr);
+  look("newcomer-main");
   ASSERT_TRUE(backend::DizBackend::isInstalled());
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
   ASSERT_TRUE(QTest::qWaitFor([&] { return graph.roomMirror().isLoaded(); }, kWait));
@@ -186,6 +243,7 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
   QQuickItem* dialog = onScreen("newChatDialog");
   ASSERT_NE(dialog, nullptr);
   ASSERT_NO_FATAL_FAILURE(findBert(dialog));
+  look("newcomer-new-chat");
   ASSERT_NO_FATAL_FAILURE(tap(findItem(dialog, QStringLiteral("newChatAction"))));
   QQuickItem* direct = onScreen("chatScreen");
   ASSERT_NE(direct, nullptr);
@@ -199,6 +257,7 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
   ASSERT_NE(dialog, nullptr);
   ASSERT_NO_FATAL_FAILURE(type(findItem(dialog, QStringLiteral("groupNameField")), QStringLiteral("Team")));
   ASSERT_NO_FATAL_FAILURE(findBert(dialog));
+  look("newcomer-new-group");
   ASSERT_NO_FATAL_FAILURE(tap(findItem(dialog, QStringLiteral("newChatAction"))));
   QQuickItem* group = onScreen("chatScreen");
   ASSERT_NE(group, nullptr);
@@ -213,19 +272,40 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
       },
       kWait))
       << "the message reached the group";
+  look("newcomer-group-chat");
 
   // The group's module page switches the poll tool on; the chat's tool strip opens it; each
   // back arrow leads to the screen below.
   ASSERT_NO_FATAL_FAILURE(tap(findItem(group, QStringLiteral("modulesButton"))));
   // Added, the tool opens at once; back on the module page it is the chat's own.
   ASSERT_NE(onScreen("modulesPage"), nullptr);
-  ASSERT_NO_FATAL_FAILURE(tap("addableTool_poll"));
-  ASSERT_NO_FATAL_FAILURE(back("pollsScreen"));
-  ASSERT_NE(onScreen("modulesPage"), nullptr);
-  ASSERT_NE(shown("ownToolRow_poll"), nullptr);
+  look("newcomer-chat-modules");
+  // Each of the four chat tools: added, it opens at once; its back arrow leads to the module
+  // page, where it is now the chat's own.
+  const struct {
+    const char* tool;
+    const char* screen;
+    const char* shot;
+  } tools[] = {
+      {"poll", "pollsScreen", "newcomer-polls"},
+      {"doodle", "doodleScreen", "newcomer-date-polls"},
+      {"todo", "todoPluginScreen", "newcomer-todo"},
+      {"shopping", "shoppingPluginScreen", "newcomer-shopping"},
+  };
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.tool);
+    ASSERT_NO_FATAL_FAILURE(tap(shown((std::string("addableTool_") + t.tool).c_str())));
+    ASSERT_NE(onScreen(t.screen), nullptr);
+    look(t.shot);
+    ASSERT_NO_FATAL_FAILURE(back(t.screen));
+    ASSERT_NE(onScreen("modulesPage"), nullptr);
+    ASSERT_NE(shown((std::string("ownToolRow_") + t.tool).c_str()), nullptr);
+  }
+  look("newcomer-chat-modules-own");
   ASSERT_NO_FATAL_FAILURE(back("modulesPage"));
   ASSERT_NE(onScreen("chatScreen"), nullptr);
-  // The chat's tool button: in the header or in the strip below, as the chat places its tools.
+  // The chat's tool button: in the header or in the strip below, as the chat places its tools;
+  // it opens one of the four, whose back arrow leads to the chat.
   QQuickItem* toolButton = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -236,8 +316,22 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
         return toolButton != nullptr;
       },
       kWait));
+  look("newcomer-chat-tools");
   ASSERT_NO_FATAL_FAILURE(tap(toolButton));
-  ASSERT_NO_FATAL_FAILURE(back("pollsScreen"));
+  const char* opened = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* view = find("routerView");
+        auto* part = view ? view->property("currentItem").value<QQuickItem*>() : nullptr;
+        QQuickItem* top = part ? part->property("item").value<QQuickItem*>() : nullptr;
+        for (const auto& t : tools) {
+          if (top && top->objectName() == QLatin1String(t.screen)) opened = t.screen;
+        }
+        return opened != nullptr;
+      },
+      kWait))
+      << "the chat's tool button opened none of its tools";
+  ASSERT_NO_FATAL_FAILURE(back(opened));
   group = onScreen("chatScreen");
   ASSERT_NE(group, nullptr);
   ASSERT_NO_FATAL_FAILURE(tap(findItem(group, QStringLiteral("chatBack"))));
@@ -249,13 +343,17 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
     if (tab->property("tabIndex").toInt() == 1) communities = tab;
   }
   ASSERT_NO_FATAL_FAILURE(tap(communities));
+  ASSERT_NE(shown("noCommunitiesCreateSpace"), nullptr);
+  look("newcomer-no-communities");
   ASSERT_NO_FATAL_FAILURE(tap("noCommunitiesCreateSpace"));
   QQuickItem* newSpace = onScreen("newSpaceScreen");
   ASSERT_NE(newSpace, nullptr);
   ASSERT_NO_FATAL_FAILURE(type(findItem(newSpace, QStringLiteral("newSpaceName")), QStringLiteral("Verein")));
+  look("newcomer-new-space");
   ASSERT_NO_FATAL_FAILURE(tap(findItem(newSpace, QStringLiteral("newSpaceCreate"))));
   ASSERT_NE(onScreen("mainScreen"), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("communityPanelName")) == QStringLiteral("Verein"); }, kWait));
+  look("newcomer-space");
 
   // Its module page has none yet: the owner switches the polls on through the picker, which
   // goes back to the management page once they are on.
@@ -263,25 +361,35 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
   QQuickItem* spaceModules = onScreen("spaceModulesPage");
   ASSERT_NE(spaceModules, nullptr);
   const QString spaceId = spaceModules->property("spaceId").toString();
+  ASSERT_NE(shown("spaceModulesEmptyManage"), nullptr);
+  look("newcomer-space-modules-empty");
   ASSERT_NO_FATAL_FAILURE(tap("spaceModulesEmptyManage"));
   ASSERT_NE(onScreen("manageSpaceModulesPage"), nullptr);
+  ASSERT_NE(shown("manageModulesPick"), nullptr);
+  look("newcomer-manage-modules-empty");
   ASSERT_NO_FATAL_FAILURE(tap("manageModulesPick"));
   ASSERT_NE(onScreen("spaceModulePicker"), nullptr);
+  ASSERT_NE(shown("pickModule_polls"), nullptr);
+  look("newcomer-module-picker");
   ASSERT_NO_FATAL_FAILURE(tap("pickModule_polls"));
   plugins::SpaceModuleActivation& activation = plugins::AccountPlugins::of(graph).activation();
   ASSERT_TRUE(QTest::qWaitFor([&] { return activation.isActive(spaceId, QStringLiteral("polls")); }, kWait));
   ASSERT_NE(onScreen("manageSpaceModulesPage"), nullptr);
   ASSERT_NE(shown("manageModuleSwitch_polls"), nullptr);
-  saveShot(m_window, QStringLiteral("newcomer-space-modules"));
+  look("newcomer-manage-modules");
 
   // Back arrow by back arrow to the main screen: the module page lists the polls on the way.
   ASSERT_NO_FATAL_FAILURE(back("manageSpaceModulesPage"));
   ASSERT_NE(onScreen("spaceModulesPage"), nullptr);
   ASSERT_NE(shown("spaceModule_polls"), nullptr);
+  look("newcomer-space-modules");
   ASSERT_NO_FATAL_FAILURE(back("spaceModulesPage"));
   ASSERT_NE(onScreen("mainScreen"), nullptr);
   EXPECT_EQ(Router::instance().depth(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, NewcomerFlow, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "en" : "de"; });
 
 }  // namespace
 }  // namespace diz::app::newcomer_flow

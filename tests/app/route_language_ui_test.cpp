@@ -7,8 +7,8 @@
 #include "app/router/route_redirect.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
+#include "language_texts.h"
 #include "qml_fixture.h"
-#include "ui/translation_table.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include "app_plugin_import.h"
@@ -16,41 +16,11 @@
 #include <tuple>
 
 using namespace diz::app;
+using diz::testing::englishOnlyTexts;
+using diz::testing::germanOnlyTexts;
+using diz::testing::visibleTexts;
 
 namespace {
-
-// The texts of the other language: German sources whose English differs, for the English
-// screen, and those English texts, for the German one.
-QSet<QString> germanOnlyTexts() {
-  QSet<QString> texts;
-  const auto& table = diz::ui::translationTable();
-  for (auto it = table.cbegin(); it != table.cend(); ++it) {
-    if (!it.value().at(0).isEmpty() && it.value().at(0) != it.key()) texts.insert(it.key());
-  }
-  return texts;
-}
-QSet<QString> englishOnlyTexts() {
-  QSet<QString> texts;
-  const auto& table = diz::ui::translationTable();
-  for (auto it = table.cbegin(); it != table.cend(); ++it) {
-    if (!it.value().at(0).isEmpty() && it.value().at(0) != it.key()) texts.insert(it.value().at(0));
-  }
-  // A text that is the German source of another row is German as well.
-  for (auto it = table.cbegin(); it != table.cend(); ++it) texts.remove(it.key());
-  return texts;
-}
-
-// The texts a user sees below the item: every shown item's text and placeholder.
-void visibleTexts(QQuickItem* item, QStringList& texts) {
-  if (!item || !item->isVisible() || item->opacity() <= 0.0) return;
-  for (const char* property : {"text", "placeholderText"}) {
-    const QVariant value = item->property(property);
-    if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
-      texts << value.toString().trimmed();
-    }
-  }
-  for (QQuickItem* child : item->childItems()) visibleTexts(child, texts);
-}
 
 QString languagePath(const RouteDefinition& route) {
   QVariantMap parameters;

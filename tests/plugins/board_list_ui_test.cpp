@@ -1,7 +1,7 @@
 // The board list screen offscreen over an installed account, without a QML warning: every board
-// plugin's list, the flows through its dialogs as a manager taps them (the place dialog with its
-// rows, the name, confirmation, company header and folder board dialogs), and the place dialog
-// of a space without channels.
+// plugin's list, the flows through its dialogs as a manager clicks and types through the window
+// (the place dialog with its rows, the name, confirmation, company header and folder board dialogs
+// reached through a row's menu), and the place dialog of a space without channels.
 
 #include "app/start/plugin_wiring.h"
 #include "chatlist_fixture.h"
@@ -14,6 +14,7 @@
 #include "shots.h"
 #include "ui/i18n.h"
 #include "ui/navigation.h"
+#include "window_input.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -80,10 +81,19 @@ class BoardListUi : public chatlist::testing::ChatListAccountTest, protected tes
     return findInWindow(m_window, s("boardList"))->findChild<BoardListController*>(s("boardListController"));
   }
   QQuickItem* item(const char* name) const { return findInWindow(m_window, s(name)); }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
+  // A click at the item's place in the window, once a press there reaches it.
+  void tap(QQuickItem* item) const { ASSERT_TRUE(diz::testing::clickThrough(m_window, item)); }
+  // The field clicked and the text typed into it key by key.
+  void type(QQuickItem* field, const QString& text) const {
+    ASSERT_TRUE(diz::testing::typeThrough(m_window, field, text));
   }
+  // The row's menu opened by its button and the entry named clicked in it.
+  void fromMenu(QQuickItem* row, const char* entry) {
+    ASSERT_NE(row, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(findItem(row, s("boardMenuButton"))));
+    ASSERT_NO_FATAL_FAILURE(tap(shownDialogItem(entry)));
+  }
+  QList<QQuickItem*> rows() const { return findItems(item("boardRows"), s("boardRow")); }
   // The shown dialog's item by name, once it is visible.
   QQuickItem* shownDialogItem(const char* name) {
     QQuickItem* found = nullptr;
@@ -123,12 +133,14 @@ TEST_F(BoardListUi, AManagerCreatesAnAgendaThroughTheDialogs) {
   }
   putState(kSpace, agenda::kAgendaConfigType, s("a0"), R"({"name":"Urlaub","ziel_id":"!c1:example.org","order":0})");
   ASSERT_NE(showList("agenda"), nullptr);
-  tap(item("boardCreate"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(tap(item("boardCreate")));
   EXPECT_EQ(textOf(item("boardListTitle")), s("Agenda"));
   const QPointer<QQuickItem> field = shownDialogItem("boardNameField");
   ASSERT_NE(field, nullptr);
-  field->setProperty("text", s("Geburten"));
-  tap(item("boardNameConfirm"));
+  ASSERT_NO_FATAL_FAILURE(type(field, s("Geburten")));
+  EXPECT_EQ(textOf(field), s("Geburten"));
+  ASSERT_NO_FATAL_FAILURE(tap(item("boardNameConfirm")));
   ASSERT_NE(shownDialogItem("boardPlaceCancel"), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return field.isNull() || !field->isVisible(); }));
   QList<QQuickItem*> tiles;
@@ -143,24 +155,24 @@ TEST_F(BoardListUi, AManagerCreatesAnAgendaThroughTheDialogs) {
   EXPECT_EQ(textOf(findItem(tiles[0], s("boardPlaceTileLine"))), s("nur als Gliederung"));
   EXPECT_TRUE(tiles[2]->isEnabled());
   EXPECT_TRUE(tiles[3]->isEnabled());
-  tap(tiles[2]);
+  ASSERT_NO_FATAL_FAILURE(tap(tiles[2]));
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->boards().size() == 2; }));
   EXPECT_TRUE(controller()->dialog().isEmpty());
+  EXPECT_EQ(controller()->boards().value(1).toMap().value(s("name")).toString(), s("Geburten"));
   EXPECT_EQ(controller()->boards().value(1).toMap().value(s("channelId")).toString(), s("!c1:example.org"));
 
   // A board opens its family's screen: the placeholder until the family registers it.
   ui::Navigation* navigation = ui::Navigation::of(controller());
   ASSERT_NE(navigation, nullptr);
   QSignalSpy pushed(navigation, &ui::Navigation::pushPageRequested);
-  const QList<QQuickItem*> rows = findItems(item("boardRows"), s("boardRow"));
-  ASSERT_EQ(rows.size(), 2);
-  tap(rows[1]);
-  ASSERT_EQ(pushed.size(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 2; }));
+  ASSERT_NO_FATAL_FAILURE(tap(rows()[1]));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pushed.size() == 1; }));
   EXPECT_EQ(pushed[0][0].toUrl(), plugins::PluginScreens::placeholderSource());
   EXPECT_EQ(pushed[0][1].toMap().value(s("pluginId")).toString(), s("agenda.board"));
 
-  // Moving it: the channel it hangs on is disabled and says so.
-  controller()->startMove(controller()->boards().value(1).toMap().value(s("id")).toString());
+  // Moving it through its row's menu: the channel it hangs on is disabled and says so.
+  ASSERT_NO_FATAL_FAILURE(fromMenu(rows()[1], "boardMove"));
   ASSERT_NE(shownDialogItem("boardPlaceCancel"), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] {
     tiles = findItems(item("boardPlaceList"), s("boardPlaceTile"));
@@ -168,50 +180,55 @@ TEST_F(BoardListUi, AManagerCreatesAnAgendaThroughTheDialogs) {
   }));
   EXPECT_FALSE(tiles[2]->isEnabled());
   EXPECT_EQ(textOf(findItem(tiles[2], s("boardPlaceTileLine"))), s("hängt hier"));
-  tap(item("boardPlaceCancel"));
+  ASSERT_NO_FATAL_FAILURE(tap(item("boardPlaceCancel")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->dialog().isEmpty(); }));
+  EXPECT_EQ(controller()->boards().value(1).toMap().value(s("channelId")).toString(), s("!c1:example.org"));
 }
 
 TEST_F(BoardListUi, ASpaceWithoutChannelsOffersNoPlace) {
   spaceWith({});
   ASSERT_NE(showList("dienstplan"), nullptr);
-  controller()->startCreate();
-  controller()->answer(s("Café"));
+  ASSERT_NO_FATAL_FAILURE(tap(item("boardCreate")));
+  ASSERT_NO_FATAL_FAILURE(type(shownDialogItem("boardNameField"), s("Café")));
+  ASSERT_NO_FATAL_FAILURE(tap(item("boardNameConfirm")));
   QQuickItem* empty = shownDialogItem("boardPlaceEmpty");
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(textOf(empty), s("In diesem Space gibt es weder Kanäle noch Bereiche, an die sich etwas hängen liesse."));
-  tap(item("boardPlaceCancel"));
+  ASSERT_NO_FATAL_FAILURE(tap(item("boardPlaceCancel")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->dialog().isEmpty(); }));
   EXPECT_TRUE(controller()->boards().isEmpty());
 }
 
-// The member's own dialogs show without a warning: the delete confirmation, the company header,
-// the folder board's name and kind.
-TEST_F(BoardListUi, TheMembersOwnDialogsShow) {
+// The member's own dialogs, each reached through the row's menu, show without a warning and
+// close on their "Abbrechen" with nothing changed: the delete confirmation, the company header,
+// the folder board's name and kind, the new name.
+TEST_F(BoardListUi, TheMembersOwnDialogsShowAndCloseOnCancel) {
   spaceWith({s("Team")});
   const struct {
     const char* pluginId;
     const char* configType;
+    const char* entry;
     const char* dialog;
-    std::function<void(BoardListController&)> open;
+    const char* cancel;
   } cases[] = {
-      {"agenda", "com.diz.agenda.config", "boardConfirmYes", [](BoardListController& c) { c.startDelete(s("b1")); }},
-      {"auftrag", "com.diz.auftrag.config", "boardCompanyName",
-       [](BoardListController& c) { c.startCompanyHeader(s("b1")); }},
-      {"mappe", "com.diz.mappe.config", "boardFolderName", [](BoardListController& c) { c.startFolderEdit(s("b1")); }},
-      {"kassenbuch", "com.diz.kasse.config", "boardNameField", [](BoardListController& c) { c.startRename(s("b1")); }},
+      {"agenda", "com.diz.agenda.config", "boardDelete", "boardConfirmYes", "boardConfirmCancel"},
+      {"auftrag", "com.diz.auftrag.config", "boardCompanyHeader", "boardCompanyName", "boardCompanyCancel"},
+      {"mappe", "com.diz.mappe.config", "boardFolderEdit", "boardFolderName", "boardFolderCancel"},
+      {"kassenbuch", "com.diz.kasse.config", "boardRename", "boardNameField", "boardNameCancel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pluginId);
     putState(kSpace, s(c.configType), s("b1"), R"({"name":"Erstes","ziel_id":"!c0:example.org","order":0})");
     ASSERT_NE(showList(c.pluginId), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->boards().size() == 1; }));
-    c.open(*controller());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(fromMenu(rows()[0], c.entry));
     const QPointer<QQuickItem> shown = shownDialogItem(c.dialog);
     ASSERT_NE(shown, nullptr);
-    controller()->dismiss();
+    ASSERT_NO_FATAL_FAILURE(tap(item(c.cancel)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull() || !shown->isVisible(); }));
     EXPECT_TRUE(controller()->dialog().isEmpty());
+    ASSERT_EQ(controller()->boards().size(), 1);
+    EXPECT_EQ(controller()->boards().value(0).toMap().value(s("name")).toString(), s("Erstes"));
   }
 }
 

@@ -39,8 +39,8 @@ SpaceModuleActivation* activation() {
 
 QVariantMap rowOf(const RoomPluginDescriptor& module) {
   return {{QStringLiteral("id"), module.id},
-          {QStringLiteral("name"), module.name},
-          {QStringLiteral("description"), module.description},
+          {QStringLiteral("name"), displayName(module)},
+          {QStringLiteral("description"), displayDescription(module)},
           {QStringLiteral("codePoint"), roomPluginIcon(module.iconName)},
           {QStringLiteral("mirrored"), iconMirrored(module.iconName)}};
 }

@@ -118,30 +118,35 @@ Page {
                     onTriggered: lists.startMove(row.modelData.id)
                 }
                 MenuItem {
+                    objectName: "boardRename"
                     visible: lists.canRename
                     height: visible ? implicitHeight : 0
                     text: I18n.t("Umbenennen")
                     onTriggered: lists.startRename(row.modelData.id)
                 }
                 MenuItem {
+                    objectName: "boardCompanyHeader"
                     visible: lists.editsCompanyHeader
                     height: visible ? implicitHeight : 0
                     text: I18n.t("Firmenkopf")
                     onTriggered: lists.startCompanyHeader(row.modelData.id)
                 }
                 MenuItem {
+                    objectName: "boardFolderEdit"
                     visible: lists.editsFolderBoard
                     height: visible ? implicitHeight : 0
                     text: I18n.t("Brett bearbeiten")
                     onTriggered: lists.startFolderEdit(row.modelData.id)
                 }
                 MenuItem {
+                    objectName: "boardInvoiceSource"
                     visible: lists.choosesInvoiceSource
                     height: visible ? implicitHeight : 0
                     text: I18n.t("Woher kommen die Rechnungen?")
                     onTriggered: lists.startInvoiceSource(row.modelData.id)
                 }
                 MenuItem {
+                    objectName: "boardDelete"
                     text: I18n.t("Löschen")
                     onTriggered: lists.startDelete(row.modelData.id)
                 }
@@ -184,6 +189,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button {
+                objectName: "boardNameCancel"
                 flat: true
                 text: I18n.t("Abbrechen")
                 onClicked: lists.dismiss()
@@ -216,6 +222,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button {
+                objectName: "boardConfirmCancel"
                 flat: true
                 text: I18n.t("Abbrechen")
                 onClicked: lists.dismiss()
@@ -281,6 +288,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button {
+                objectName: "boardCompanyCancel"
                 flat: true
                 text: I18n.t("Abbrechen")
                 onClicked: lists.dismiss()
@@ -359,6 +367,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button {
+                objectName: "boardFolderCancel"
                 flat: true
                 text: I18n.t("Abbrechen")
                 onClicked: lists.dismiss()

@@ -8,6 +8,7 @@ import Vynora.Elements
 import Vynora.Help
 import Vynora.Lists
 import Vynora.Shared
+import Vynora.Ui
 
 // "Terminfindung" of a chat: a card per date poll with its slots, answers and the best date;
 // the editor, the slot picker, fixing a date and deleting. The texts are fixed German ones.
@@ -18,7 +19,7 @@ Page {
     readonly property DoodleScreenController controller: doodles
 
     objectName: "doodlePluginScreen"
-    title: "Terminfindung"
+    title: I18n.t("Terminfindung")
     background: Rectangle {
         color: Theme.background
     }
