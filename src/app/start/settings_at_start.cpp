@@ -21,15 +21,18 @@ QCoro::Task<void> loadSettingsStep(AppSettingsController& settings,
                                    std::shared_ptr<backend::PreferencesStore> preferences,
                                    std::shared_ptr<backend::SecureStore> secureStore) {
   held().reset();
+  // Held by the step until its end: the reads run across waits.
+  const std::shared_ptr<backend::PreferencesStore> prefs = std::move(preferences);
+  const std::shared_ptr<backend::SecureStore> secure = std::move(secureStore);
   co_await settings.load();
   SettingsAtStart loaded;
   loaded.onlyFromContacts = settings.settings().spaceInvitationsOnlyFromContacts;
-  if (preferences) {
-    spacenav::CollapsedSectionsStore collapsed(preferences);
+  if (prefs) {
+    spacenav::CollapsedSectionsStore collapsed(prefs);
     collapsed.load();
     loaded.collapsedSections = collapsed.ids();
   }
-  if (secureStore) loaded.dismissedRequests = co_await invites::ContactRequestService::readDismissed(*secureStore);
+  if (secure) loaded.dismissedRequests = co_await invites::ContactRequestService::readDismissed(*secure);
   held() = std::move(loaded);
 }
 
