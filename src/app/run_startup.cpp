@@ -23,6 +23,7 @@
 #include "app/start/privacy_screen_wiring.h"
 #include "app/start/profile_wiring.h"
 #include "app/start/security_wiring.h"
+#include "app/start/settings_at_start.h"
 #include "app/start/settings_wiring.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
@@ -505,6 +506,8 @@ void startAccountServices(const AccountServiceParts& parts) {
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
   const std::shared_ptr<backend::PreferencesStore>& preferences = parts.preferences;
   configureBotAccounts(graph.mirrorService().userId());
+  // What "Einstellungen" read for the account of this launch; none for a later one.
+  const std::optional<SettingsAtStart> atStart = takeSettingsAtStart();
   // What the steps start is made first: the account's chat list, its notification services, its
   // space rail and its plugins.
   chatlist::AccountChatList::Options chatList;
@@ -523,6 +526,8 @@ void startAccountServices(const AccountServiceParts& parts) {
     if (protection) protection->setRequired(on);
   };
   spacenav::startAccountSpaceRail(graph, std::move(rail));
+  if (spacenav::SpaceRailState* made = spacenav::spaceRailStateOf(graph); made && atStart)
+    handSettingsAtStart(*atStart, &made->collapsedSections(), nullptr);
   plugins::AccountPlugins::Options pluginOptions;
   pluginOptions.preferences = preferences;
   pluginOptions.reportStoredMedia = chat::storedMediaReporterOf(graph);
@@ -583,11 +588,12 @@ void startAccountServices(const AccountServiceParts& parts) {
   });
   start.setSlot(Step::themes, [themes = parts.themes] { startThemeSync(themes); });
   start.setSlot(Step::vaultExchange, [&graph, preferences] { graph.vaultExchangeService().start(preferences.get()); });
-  start.setSlot(Step::invites, [&graph, preferences] {
+  start.setSlot(Step::invites, [&graph, preferences, atStart] {
     invites::AccountInvites::Options invites;
     invites.preferences = preferences;
     invites.confirmSpaceJoin = askAppJoinPrompt;
     invites.communitySpaceId = people::communitySpaceId();
+    if (atStart) handSettingsAtStart(*atStart, nullptr, &invites::AccountInvites::of(graph, invites).requests());
     invites::startAccountInvites(graph, invites);
   });
   // The round's running flag is the start's: a sign-out clears it and the round stops.
@@ -803,8 +809,10 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   settings->setScreenProtection(&parts.screenProtection);
   // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a std::function
   // inside a co_await expression.
-  const StepAction loadSettings = [settings, extras = options.loadSettingsExtras]() -> QCoro::Task<void> {
-    co_await settings->load();
+  const StepAction loadSettings = [settings, preferences = options.stores.preferences,
+                                   secure = options.stores.secureStore,
+                                   extras = options.loadSettingsExtras]() -> QCoro::Task<void> {
+    co_await loadSettingsStep(*settings, preferences, secure);
     co_await runHook(extras);
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);

@@ -16,8 +16,10 @@
 #include "app/shell/shell_composition.h"
 #include "app/start/account_service_start.h"
 #include "app/start/app_lifecycle.h"
+#include "app/start/app_settings_controller.h"
 #include "app/start/plugin_wiring.h"
 #include "app/start/session_controller.h"
+#include "app/start/settings_at_start.h"
 #include "app/start/sign_in_composition.h"
 #include "app_state.h"
 #include "backend/account_data/account_data_store.h"
@@ -579,6 +581,44 @@ TEST_F(AccountServicesFlow, ARestoredSessionRecordsThisInstallationAndSetsTheOwn
   preferences->setBool(shared::perAccountKey(invites::kSpaceInvitesOnlyFromContactsKey, q(userId)), true);
   EXPECT_TRUE(invites->requests().onlyContactsMayInviteToSpaces()) << "and on its change";
   protection.setOwnSetting(false);
+}
+
+// What "Einstellungen" reads beside the record, the collapsed section blocks and the dropped
+// contact requests, is what the account of that launch starts with: its stores hold it from the
+// account start on, before any screen asks. The account signed in after a sign-out starts with
+// its own (the sign-out removed the first one's).
+TEST_F(AccountServicesFlow, TheSettingsStepsCollapsedSectionsAndDroppedRequestsAreTheLaunchedAccounts) {
+  registerAccount("greta");
+  ASSERT_TRUE(signIn("greta"));
+  // As the previous run left them on this device.
+  preferences->setStringList(QStringLiteral("bereiche_eingeklappt"), {QStringLiteral("abschnitt-a")});
+  runTask(deviceSecureStore->write(QStringLiteral("anfragen_verworfen"), QStringLiteral(R"(["!alt:hs","!alt2:hs"])")));
+
+  launch();
+  AppSettingsController settings(preferences);
+  runTask(loadSettingsStep(settings, preferences, deviceSecureStore));
+  EXPECT_TRUE(settings.isLoaded());
+  runTask(signInAtLaunch(session, {}, {}), 60000);
+  spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(rail, nullptr);
+  EXPECT_TRUE(rail->collapsedSections().isLoaded()) << "handed over by the account start, no screen asked yet";
+  EXPECT_TRUE(rail->collapsedSections().isCollapsed(QStringLiteral("abschnitt-a")));
+  invites::AccountInvites* invites = invites::AccountInvites::find(*graph);
+  ASSERT_NE(invites, nullptr);
+  EXPECT_TRUE(invites->requests().isDismissedLoaded()) << "the late keychain is not asked again";
+  EXPECT_EQ(invites->requests().dismissed(), (QStringList{QStringLiteral("!alt:hs"), QStringLiteral("!alt2:hs")}));
+  EXPECT_TRUE(invites->requests().onlyContactsMayInviteToSpaces());
+
+  runTask(composition->controller().signOut(), 60000);
+  registerAccount("hanna");
+  ASSERT_TRUE(signIn("hanna"));
+  rail = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(rail, nullptr);
+  EXPECT_FALSE(rail->collapsedSections().isCollapsed(QStringLiteral("abschnitt-a"))) << "the first account's set went";
+  invites = invites::AccountInvites::find(*graph);
+  ASSERT_NE(invites, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return invites->requests().isDismissedLoaded(); }, 30000));
+  EXPECT_TRUE(invites->requests().dismissed().isEmpty());
 }
 
 // A kick and a ban by another member leave no room behind: the app forgets it at the server. A

@@ -6,6 +6,7 @@
 #include "app/app_parts.h"
 #include "app/run_startup.h"
 #include "app/start/app_settings_controller.h"
+#include "app/start/settings_at_start.h"
 #include "backend/base/json.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -14,6 +15,7 @@
 #include "backend/storage/preferences_store.h"
 #include "chat/stickers/sticker_service.h"
 #include "language_scope.h"
+#include "log_capture.h"
 #include "run_task.h"
 #include "settings/privacy/privacy_settings_controller.h"
 #include "settings/theme/builtin_themes.h"
@@ -316,6 +318,40 @@ TEST_F(SettingsStart, TheFontScaleScalesEveryTypeSize) {
   EXPECT_DOUBLE_EQ(parts.theme.textScale(), 1.5);
   EXPECT_DOUBLE_EQ(parts.theme.textBody(), body * 1.5);
 }
+
+// Beside the record, "Einstellungen" reads the collapsed section blocks and the dropped contact
+// requests for the account that starts first; an unreadable dropped set is logged, an empty text
+// is an empty set without a line.
+struct DroppedCase {
+  const char* stored;
+  std::optional<QStringList> dismissed;
+  int logLines;
+};
+
+class SettingsStartDropped : public SettingsStart, public ::testing::WithParamInterface<DroppedCase> {};
+
+TEST_P(SettingsStartDropped, TheStepReadsTheCollapsedSectionsAndTheDroppedRequests) {
+  const DroppedCase& c = GetParam();
+  preferences->setStringList(QStringLiteral("bereiche_eingeklappt"), {QStringLiteral("b2"), QStringLiteral("b1")});
+  diz::testing::runTask(
+      options.stores.secureStore->write(QStringLiteral("anfragen_verworfen"), QString::fromUtf8(c.stored)));
+  const diz::testing::LogCapture log;
+  const auto settings = start();
+  ASSERT_TRUE(settings && settings->isLoaded());
+  const std::optional<diz::app::SettingsAtStart> loaded = diz::app::takeSettingsAtStart();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->collapsedSections, (QStringList{QStringLiteral("b1"), QStringLiteral("b2")}));
+  EXPECT_EQ(loaded->dismissedRequests, c.dismissed);
+  EXPECT_TRUE(loaded->onlyFromContacts) << "no account known yet: the default";
+  EXPECT_EQ(log.linesStartingWith(QStringLiteral("[Anfragen] Verworfene nicht lesbar: ")).size(), c.logLines);
+  EXPECT_FALSE(diz::app::takeSettingsAtStart()) << "handed out once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, SettingsStartDropped,
+                         ::testing::Values(DroppedCase{R"(["!a:hs","!b:hs","!a:hs"])",
+                                                       QStringList{QStringLiteral("!a:hs"), QStringLiteral("!b:hs")},
+                                                       0},
+                                           DroppedCase{"", QStringList{}, 0}, DroppedCase{"{kaputt", std::nullopt, 1}));
 
 TEST_F(SettingsStart, PerAccountSwitchesAreTheAccountsOnceItIsKnown) {
   const auto settings = start();

@@ -141,6 +141,19 @@ TEST_F(PluginViewsUi, AFamilyThatRegistersItselfWithOneCallIsReachedThroughTheHu
   const char* tileName = "toolTile_probe_family";
   if (!shown(tileName)) click(m_window, find("toolSectionHeader_tools"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown(tileName) && find(tileName)->y() > 0; }));
+  // Its card in its own colour: the icon and, at 12 %, its box; a tool without one in the accent.
+  const auto colourIn = [](QQuickItem* tile, const char* part, const char* property) {
+    QQuickItem* item = findItem(tile, QString::fromLatin1(part));
+    return item ? item->property(property).value<QColor>() : QColor();
+  };
+  const QColor green(0x2E, 0x7D, 0x32);
+  QColor tint = green;
+  tint.setAlphaF(0.12F);
+  EXPECT_EQ(colourIn(find(tileName), "toolTileIcon", "color"), green);
+  EXPECT_EQ(colourIn(find(tileName), "toolTileIconBox", "color").rgba(), tint.rgba());
+  QQuickItem* plain = find("toolTile_calculator");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(colourIn(plain, "toolTileIcon", "color"), m_appParts.theme.primary());
   click(m_window, find(tileName));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("probeFamilyScreen"); }))
       << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();

@@ -26,13 +26,10 @@ bool isJoinGoneError(const QString& errorText) {
 
 ContactRequestService::ContactRequestService(Parts parts) : m_parts(std::move(parts)) {}
 
-QCoro::Task<void> ContactRequestService::loadDismissed() {
-  if (m_dismissedLoaded) co_return;
-  const backend::LifetimeGuard guard = m_lifetime.guard();
+QCoro::Task<std::optional<QStringList>> ContactRequestService::readDismissed(backend::SecureStore& store) {
   QStringList read;
   try {
-    const std::optional<QString> stored = co_await m_parts.secureStore.read(kDismissedKey);
-    guard.check();
+    const std::optional<QString> stored = co_await store.read(kDismissedKey);
     if (stored && !stored->isEmpty()) {
       const Json list = Json::parse(toStdString(*stored));
       if (!list.is_array()) throw std::runtime_error("keine Liste");
@@ -46,11 +43,26 @@ QCoro::Task<void> ContactRequestService::loadDismissed() {
     throw;
   } catch (...) {
     log::devLog(kTag, QStringLiteral("Verworfene nicht lesbar: ") + backend::errorText(std::current_exception()));
-    read.clear();
+    co_return std::nullopt;
   }
+  co_return read;
+}
+
+QCoro::Task<void> ContactRequestService::loadDismissed() {
+  if (m_dismissedLoaded) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<QStringList> read = co_await readDismissed(m_parts.secureStore);
+  guard.check();
+  // A load that ran meanwhile (or a set taken from the start) counts; a second one changes nothing.
+  if (m_dismissedLoaded) co_return;
+  adoptDismissed(read.value_or(QStringList()));
+}
+
+void ContactRequestService::adoptDismissed(const QStringList& ids) {
+  if (m_dismissedLoaded) return;
   m_dismissedLoaded = true;
   // A drop made while the read ran stays.
-  for (const QString& id : read) {
+  for (const QString& id : ids) {
     if (!m_dismissed.contains(id)) m_dismissed.append(id);
   }
 }

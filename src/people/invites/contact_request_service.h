@@ -65,6 +65,10 @@ class ContactRequestService {
 
   // Reads the dropped set once per run; an unreadable value is logged and leaves it empty.
   QCoro::Task<void> loadDismissed();
+  // The stored dropped set as loadDismissed reads it; unreadable: logged, none.
+  static QCoro::Task<std::optional<QStringList>> readDismissed(backend::SecureStore& store);
+  // A set read at the start taken in place of a read of its own; nothing once loaded.
+  void adoptDismissed(const QStringList& ids);
   bool isDismissedLoaded() const { return m_dismissedLoaded; }
   const QStringList& dismissed() const { return m_dismissed; }
   const QSet<QString>& acceptedInThisRun() const { return m_accepted; }

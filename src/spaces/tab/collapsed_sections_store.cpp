@@ -17,8 +17,24 @@ void CollapsedSectionsStore::load() {
   if (m_loaded) return;
   m_loaded = true;
   if (!m_preferences) return;
-  const std::optional<QStringList> stored = m_preferences->getStringList(kKey);
-  if (stored) m_collapsed = QSet<QString>(stored->begin(), stored->end());
+  try {
+    const std::optional<QStringList> stored = m_preferences->getStringList(kKey);
+    if (stored) m_collapsed = QSet<QString>(stored->begin(), stored->end());
+  } catch (const DizError& e) {
+    log::devLog(QStringLiteral("Bereiche"), QStringLiteral("Klappzustand nicht lesbar: ") + e.message());
+  }
+}
+
+void CollapsedSectionsStore::adoptLoaded(const QStringList& ids) {
+  if (m_loaded) return;
+  m_loaded = true;
+  m_collapsed = QSet<QString>(ids.begin(), ids.end());
+}
+
+QStringList CollapsedSectionsStore::ids() const {
+  QStringList list(m_collapsed.begin(), m_collapsed.end());
+  std::sort(list.begin(), list.end());
+  return list;
 }
 
 bool CollapsedSectionsStore::isCollapsed(const QString& sectionId) {
@@ -34,10 +50,8 @@ void CollapsedSectionsStore::setCollapsed(const QString& sectionId, bool collaps
     m_collapsed.remove(sectionId);
   }
   if (!m_preferences) return;
-  QStringList list(m_collapsed.begin(), m_collapsed.end());
-  std::sort(list.begin(), list.end());
   try {
-    m_preferences->setStringList(kKey, list);
+    m_preferences->setStringList(kKey, ids());
   } catch (const DizError& e) {
     log::devLog(QStringLiteral("Bereiche"), QStringLiteral("Klappzustand nicht schreibbar: ") + e.message());
   }

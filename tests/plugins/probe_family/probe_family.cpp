@@ -26,6 +26,7 @@ void registerFamily(plugins::FamilyRegistry& registry) {
   tool->description = QStringLiteral("Das Werkzeug einer Familie, die nur ihren Ordner mitbringt");
   tool->iconName = QStringLiteral("science_outlined");
   tool->category = plugins::PersonalPluginCategory::tool;
+  tool->colourText = QStringLiteral("#2E7D32");
   registry.addPersonalTool(std::move(tool));
   registry.addScreen(kToolId, QUrl::fromLocalFile(QStringLiteral(PROBE_FAMILY_DIR "/ProbeFamilyScreen.qml")));
   registry.addTranslations({kProbeTexts});

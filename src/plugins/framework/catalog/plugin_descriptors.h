@@ -93,6 +93,9 @@ struct PersonalPluginDescriptor {
   PersonalPluginCategory category = PersonalPluginCategory::tool;
   std::optional<Translation> localizedName;
   std::optional<Translation> localizedDescription;
+  // The colour its card draws its icon, icon box and star in, as a colour text (parseHexColor);
+  // empty: the accent colour.
+  QString colourText;
 };
 
 // The display rule: the getter's text where the entry has a getter, else the German field.

@@ -1,5 +1,7 @@
 #include "plugins/framework/views/tools_hub_controller.h"
 
+#include "settings/theme/colour_text.h"
+
 #include "backend/base/detached_task.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
@@ -60,6 +62,8 @@ QVariantMap toolRow(const PersonalTool& tool, bool favorite) {
           {QStringLiteral("description"), displayDescription(*tool)},
           {QStringLiteral("icon"), personalToolIcon(tool->iconName)},
           {QStringLiteral("mirrored"), personalToolIconMirrored(tool->iconName)},
+          {QStringLiteral("colour"),
+           tool->colourText.isEmpty() ? QVariant() : QVariant(settings::parseHexColor(tool->colourText))},
           {QStringLiteral("favorite"), favorite}};
 }
 

@@ -12,6 +12,8 @@ ItemDelegate {
     id: tile
 
     required property var tool
+    // The tool's own colour, else the accent colour.
+    readonly property color toolColour: tile.tool.colour ? tile.tool.colour : Theme.primary
 
     signal opened
     signal favoriteAsked
@@ -29,16 +31,18 @@ ItemDelegate {
         spacing: Theme.spacingMedium
 
         Rectangle {
+            objectName: "toolTileIconBox"
             Layout.preferredWidth: ToolMetrics.tileIconBox
             Layout.preferredHeight: ToolMetrics.tileIconBox
             radius: Theme.radiusSmall
-            color: Theme.primaryTint
+            color: Qt.alpha(tile.toolColour, 0.12)
 
             MirroredIcon {
+                objectName: "toolTileIcon"
                 anchors.centerIn: parent
                 codePoint: tile.tool.icon
                 mirrored: tile.tool.mirrored
-                color: Theme.primary
+                color: tile.toolColour
                 font.pixelSize: Theme.iconMedium
             }
         }
@@ -73,8 +77,7 @@ ItemDelegate {
             // star, or chevron_right
             codePoint: tile.tool.favorite ? 0xE838 : 0xE5CC
             mirrored: !tile.tool.favorite
-            // The tool's colour is the accent colour.
-            color: tile.tool.favorite ? Theme.primary : Theme.textSecondary
+            color: tile.tool.favorite ? tile.toolColour : Theme.textSecondary
             font.pixelSize: Theme.iconMedium
         }
     }
