@@ -46,6 +46,15 @@ function(vynora_no_automoc_for_qml_parts)
   endforeach()
 endfunction()
 
+# clang writes the times of the headers into a precompiled header and refuses it when a header's
+# time differs, as in another clone, or after ccache restored the header from its cache; without
+# the times ccache can cache it and its users (its manual).
+function(vynora_pch_without_timestamps target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
 # The precompiled header of the client's own libraries: QtCore, QCoro and nlohmann/json, which
 # nearly every source of src/ reaches through its headers and which took about a sixth of each
 # translation unit's time. GCC uses it only where the macros these headers read are set as they
@@ -60,6 +69,7 @@ foreach(_kind plain strict)
   target_link_libraries(diz_client_pch_${_kind} PRIVATE Qt6::Core QCoro6::Coro nlohmann_json::nlohmann_json)
   target_precompile_headers(diz_client_pch_${_kind} PRIVATE
     <nlohmann/json.hpp> <QCoroTask> <QHash> <QList> <QObject> <QString>)
+  vynora_pch_without_timestamps(diz_client_pch_${_kind})
   set_target_properties(diz_client_pch_${_kind} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
 endforeach()
 vynora_qt_defaults(diz_client_pch_strict)

@@ -11,6 +11,7 @@ foreach(_kind plain strict)
     nlohmann_json::nlohmann_json)
   target_precompile_headers(diz_test_pch_${_kind} PRIVATE
     <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <QCoroTask> <QObject> <QString>)
+  vynora_pch_without_timestamps(diz_test_pch_${_kind})
   set_target_properties(diz_test_pch_${_kind} PROPERTIES AUTOMOC OFF)
 endforeach()
 vynora_qt_defaults(diz_test_pch_strict)

@@ -73,8 +73,9 @@ TEST(LargeBackup, ABackupAboveTheAnswerLimitIsRestoredRoomByRoom) {
   });
   const quint32 restored = runTask(bridge::nativeRestoreKeyBackup(second.mirror(), setup.recoveryKey), kLargeSetupMs);
   EXPECT_EQ(restored, quint32(2 * kSessionsPerRoom));
-  for (const auto& [roomId, body] : sent) {
-    RoomPair::windowUntil(second, roomId, "\"" + s(body) + "\" decrypted",
+  for (const auto& entry : sent) {
+    const auto& body = entry.second;
+    RoomPair::windowUntil(second, entry.first, "\"" + s(body) + "\" decrypted",
                           [&](const TimelinePage& page) { return decrypted(page, body); });
   }
 }

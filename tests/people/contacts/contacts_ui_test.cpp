@@ -40,7 +40,7 @@ class PeopleScreensUi : public diz::testing::QmlFixture {
       parts.search = directory.searchFunction();
       parts.addContact = [](QString) -> QCoro::Task<void> { co_return; };
       parts.removeContact = [](QString) -> QCoro::Task<void> { co_return; };
-      parts.isContact = [this](const QString& id) { return id == s("@anna:hs") || id == s("@bert:hs"); };
+      parts.isContact = [](const QString& id) { return id == s("@anna:hs") || id == s("@bert:hs"); };
       parts.ownUserId = [] { return std::optional<QString>(testing::kOwn); };
       parts.snackBar = [this](const QString& text) { snackBars.append(text); };
       parts.changes = &changes;

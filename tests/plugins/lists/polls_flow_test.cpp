@@ -332,8 +332,10 @@ TEST_F(PollsFlow, BerndVotesInAnnasSpacePollAndTheServerHoldsItOnlySealed) {
   EXPECT_EQ(annasDates.readSpaceDoodles(space).first().title, q("Vereinsfest"));
 
   // The server holds the poll and the vote as envelopes, never in plain.
-  for (const auto& [type, key] :
+  for (const auto& entry :
        {std::pair{plugins::kSpacePollType, poll.id}, std::pair{plugins::kSpacePollVoteType, bernd}}) {
+    const auto& type = entry.first;
+    const auto& key = entry.second;
     Json stored;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -117,8 +117,8 @@ class AccountSettingsFlow : public ComposedAppFlow, protected testing::QmlScreen
 };
 
 TEST_F(AccountSettingsFlow, ABlockedUserIsListedAndLeavesTheListOnceTheBlockIsLifted) {
-  const auto [brunoId, brunoToken] = registerAccount("bruno", "Bruno Berg");
-  const auto [carlaId, carlaToken] = registerAccount("carla");
+  const std::string brunoId = registerAccount("bruno", "Bruno Berg").first;
+  const std::string carlaId = registerAccount("carla").first;
   ASSERT_NO_FATAL_FAILURE(signIn("lotte"));
   // Blocked from elsewhere in the app (the chat info's block); the list shows both.
   runTask(people::BlockService::block(q(brunoId)), kWait);

@@ -213,7 +213,9 @@ TEST_F(SpaceScreens, AnEditorReachesTheRoleScreensFromTheOpenedSpace) {
       {"spaceAdmin_bannedMembers", space + QStringLiteral("/banned")},
       {"spaceAdmin_auditLog", space + QStringLiteral("/audit-log")},
   };
-  for (const auto& [name, route] : buttons) {
+  for (const auto& entry : buttons) {
+    const char* const name = entry.first;
+    const QString& route = entry.second;
     QQuickItem* button = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(button = findItem(root, QString::fromLatin1(name))); }, 10000))
         << name;
