@@ -7,7 +7,9 @@
 #include "app/router/route_redirect.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
+#include "app/start/plugin_wiring.h"
 #include "language_texts.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "qml_fixture.h"
 
 #include <QQmlEngineExtensionPlugin>
@@ -37,6 +39,9 @@ class RoutesInOneLanguage : public diz::testing::QmlFixture,
  protected:
   void SetUp() override {
     QmlFixture::SetUp();
+    // The table as the app's start leaves it: the plugin families' rows join it through their
+    // registrations.
+    registerAppCatalog(m_catalog);
     RouterSlots inputs;
     inputs.signedIn = [this] { return m_signedIn; };
     inputs.onboardingDone = [] { return true; };
@@ -48,6 +53,7 @@ class RoutesInOneLanguage : public diz::testing::QmlFixture,
   }
 
   bool m_signedIn = true;
+  diz::plugins::PluginCatalog m_catalog;
 };
 
 TEST_P(RoutesInOneLanguage, ShowNoTextOfTheOtherLanguage) {

@@ -140,20 +140,32 @@ TEST_F(BoardLists, EachCatalogIdOfABoardPluginHasItsList) {
 
 // Each board family brings its rows of the list with its own registration, and only those: a
 // catalog that holds one family's registration knows its lists and screens, the list screen of
-// another family's id stays unknown until that family registers.
+// another family's id stays unknown until that family registers. The rows of the translation
+// table that the lists show come with the same registration: the create button's label in
+// English, the delete confirmation's text from the family's own rows.
 TEST_F(BoardLists, EachBoardFamilysRowsReachTheListThroughItsOwnRegistration) {
   const struct {
     plugins::FamilyRegistration family;
     const char* name;
     QStringList ids;
+    QStringList englishLabels;
   } cases[] = {
-      {agenda::registerFamily, "agenda", {s("agenda")}},
-      {club::registerFamily, "club", {s("kassenbuch"), s("mitglieder")}},
-      {education::registerFamily, "education", {s("videokurs_start"), s("videokurs_pro"), s("kursplan")}},
-      {fieldservice::registerFamily, "fieldservice", {s("material"), s("auftrag"), s("mappe")}},
-      {office::registerFamily, "office", {s("raumbuchung"), s("personalakte")}},
-      {shifts::registerFamily, "shifts", {s("dienstplan")}},
-      {timetracking::registerFamily, "timetracking", {s("zeiterfassung")}},
+      {agenda::registerFamily, "agenda", {s("agenda")}, {s("New agenda")}},
+      {club::registerFamily, "club", {s("kassenbuch"), s("mitglieder")}, {s("New cash book"), s("New member list")}},
+      {education::registerFamily,
+       "education",
+       {s("videokurs_start"), s("videokurs_pro"), s("kursplan")},
+       {s("New library"), s("New library"), s("New course plan")}},
+      {fieldservice::registerFamily,
+       "fieldservice",
+       {s("material"), s("auftrag"), s("mappe")},
+       {s("New order list"), s("New order book"), s("New board")}},
+      {office::registerFamily,
+       "office",
+       {s("raumbuchung"), s("personalakte")},
+       {s("New booking plan"), s("New personnel file")}},
+      {shifts::registerFamily, "shifts", {s("dienstplan")}, {s("New roster")}},
+      {timetracking::registerFamily, "timetracking", {s("zeiterfassung")}, {s("New time tracking")}},
   };
   QStringList all;
   for (const auto& c : cases) {
@@ -173,6 +185,12 @@ TEST_F(BoardLists, EachBoardFamilysRowsReachTheListThroughItsOwnRegistration) {
       page.setPluginId(id);
       EXPECT_TRUE(page.known()) << id.toStdString();
       EXPECT_FALSE(page.createLabel().isEmpty()) << id.toStdString();
+      const std::shared_ptr<const BoardListKind> kind = alone->boardLists.find(id);
+      ASSERT_NE(kind, nullptr) << id.toStdString();
+      EXPECT_TRUE(families.translationsOf(s(c.name)).contains(kind->deleteText)) << id.toStdString();
+      ui::setCurrentLanguage(ui::AppLanguage::english);
+      EXPECT_EQ(page.createLabel(), c.englishLabels.value(c.ids.indexOf(id))) << id.toStdString();
+      ui::setCurrentLanguage(ui::AppLanguage::german);
     }
     for (const QString& other : all) {
       BoardListController page;

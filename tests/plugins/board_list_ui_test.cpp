@@ -5,6 +5,7 @@
 
 #include "app/start/plugin_wiring.h"
 #include "chatlist_fixture.h"
+#include "language_scope.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/boards/board_list_controller.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
@@ -19,6 +20,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,26 @@ class BoardListUi : public chatlist::testing::ChatListAccountTest, protected tes
     ASSERT_NO_FATAL_FAILURE(tap(shownDialogItem(entry)));
   }
   QList<QQuickItem*> rows() const { return findItems(item("boardRows"), s("boardRow")); }
+  // A press at the item's place in the window, as a user's finger.
+  void press(QQuickItem* target) const {
+    ASSERT_NE(target, nullptr);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  }
+  // The visible item in the window, popups included (the overlay is the content item's sibling),
+  // that shows `text`; null if none.
+  QQuickItem* shownText(const QString& text) const {
+    QQuickItem* root =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+      QQuickItem* next = pending.takeFirst();
+      if (!next->isVisible()) continue;
+      if (next->property("text").toString() == text) return next;
+      pending += next->childItems();
+    }
+    return nullptr;
+  }
   // The shown dialog's item by name, once it is visible.
   QQuickItem* shownDialogItem(const char* name) {
     QQuickItem* found = nullptr;
@@ -120,6 +143,60 @@ TEST_F(BoardListUi, EveryBoardPluginsListShowsItsBoards) {
     EXPECT_EQ(textOf(item("boardRowSubtitle")), s("Kanal: Team"));
     EXPECT_TRUE(item("boardCreate")->isVisible());
     EXPECT_EQ(textOf(item("boardCreate")), ui::I18n::translate(kind.nameTitle));
+  }
+}
+
+// In English, each board plugin's list on the catalog the app's start fills shows the texts its
+// family's own registration brought to the translation table: the create button's label, and
+// after a tap on it the name dialog's title and hint (the folder board asks in its own dialog).
+TEST_F(BoardListUi, EveryBoardPluginsListSpeaksEnglishThroughItsFamilysRows) {
+  spaceWith({s("Team")});
+  const testing::LanguageScope english(ui::AppLanguage::english);
+  const std::map<QString, std::pair<const char*, const char*>> expected{
+      {s("agenda"), {"New agenda", "e.g. due dates of births"}},
+      {s("kassenbuch"), {"New cash book", "e.g. Club funds"}},
+      {s("mitglieder"), {"New member list", "e.g. Members 2026"}},
+      {s("videokurs_start"), {"New library", "e.g. Trainings 2026"}},
+      {s("videokurs_pro"), {"New library", "e.g. Trainings 2026"}},
+      {s("kursplan"), {"New course plan", "e.g. Course offer"}},
+      {s("material"), {"New order list", "e.g. Sample Road site"}},
+      {s("auftrag"), {"New order book", "e.g. Installation orders"}},
+      {s("mappe"), {"New board", "e.g. Client projects, rehab patients"}},
+      {s("raumbuchung"), {"New booking plan", "e.g. Meeting rooms"}},
+      {s("personalakte"), {"New personnel file", "e.g. HR office"}},
+      {s("dienstplan"), {"New roster", "e.g. Café shift plan"}},
+      {s("zeiterfassung"), {"New time tracking", "e.g. North workshop"}},
+  };
+  ASSERT_FALSE(m_catalog->boardLists.all().isEmpty());
+  for (const std::shared_ptr<const BoardListKind>& row : m_catalog->boardLists.all()) {
+    const BoardListKind& kind = *row;
+    SCOPED_TRACE(kind.pluginId.toStdString());
+    const auto texts = expected.find(kind.pluginId);
+    ASSERT_NE(texts, expected.end()) << "a board list without its English texts in this table";
+    ASSERT_NE(showList(kind.pluginId.toUtf8().constData()), nullptr);
+    QQuickItem* create = item("boardCreate");
+    ASSERT_NE(create, nullptr);
+    // The header's last button, once the header is laid out at the window's width.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      return create->isVisible() && create->width() > 0 &&
+             create->mapToScene(QPointF(create->width(), 0)).x() > m_window->width() - create->width();
+    }));
+    EXPECT_EQ(textOf(create), s(texts->second.first));
+    press(create);
+    const bool folder = kind.extra == BoardExtra::FolderBoard;
+    const QPointer<QQuickItem> field = shownDialogItem(folder ? "boardFolderName" : "boardNameField");
+    ASSERT_NE(field, nullptr);
+    const QObject* dialog = findInWindow(m_window, s("boardList"))
+                                ->findChild<QObject*>(s(folder ? "boardFolderDialog" : "boardNameDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), s(texts->second.first));
+    EXPECT_EQ(field->property("placeholderText").toString(), s(texts->second.second));
+    QQuickItem* cancel = shownText(QStringLiteral("Cancel"));
+    ASSERT_NE(cancel, nullptr) << "the dialog's way back in English";
+    press(cancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.isNull() || !field->isVisible(); }));
+    EXPECT_TRUE(controller()->dialog().isEmpty());
+    EXPECT_TRUE(controller()->boards().isEmpty());
   }
 }
 

@@ -4,18 +4,27 @@
 #include "backend/state/room_state_access.h"
 #include "base/diz_error.h"
 #include "chatlist_fixture.h"
+#include "plugins/agenda/agenda_family.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/club/cash_book_service.h"
+#include "plugins/club/club_family.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/education/course_plan_service.h"
+#include "plugins/education/education_family.h"
 #include "plugins/education/video_course_service.h"
+#include "plugins/fieldservice/fieldservice_family.h"
 #include "plugins/fieldservice/folder_service.h"
 #include "plugins/fieldservice/material_order_service.h"
 #include "plugins/fieldservice/order_service.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
+#include "plugins/framework/family_registry.h"
+#include "plugins/office/office_family.h"
 #include "plugins/office/personnel_file_service.h"
 #include "plugins/office/room_booking_service.h"
 #include "plugins/shifts/roster_service.h"
+#include "plugins/shifts/shifts_family.h"
 #include "plugins/timetracking/time_tracking_board_service.h"
+#include "plugins/timetracking/timetracking_family.h"
 #include "run_task.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
@@ -148,6 +157,14 @@ TEST_F(Members, TheTwelveMembersTypesAndDefaults) {
       {"cash", club::cashBookMember(), "com.diz.kasse.config", "", {}, false},
       {"members", club::memberListMember(), "com.diz.mitglieder.config", "", {s("com.diz.mitglieder.eintrag")}, false},
   };
+  // The members' texts are their families' rows, which each family's registration brings.
+  PluginCatalog catalog;
+  FamilyRegistry families(catalog);
+  registerFamilies(
+      families, {agenda::registerFamily, club::registerFamily, education::registerFamily, fieldservice::registerFamily,
+                 office::registerFamily, shifts::registerFamily, timetracking::registerFamily});
+  QStringList familyRows;
+  for (const QString& family : families.families()) familyRows += families.translationsOf(family);
   for (const MemberCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.member.read.configType, s(c.configType));
@@ -160,6 +177,7 @@ TEST_F(Members, TheTwelveMembersTypesAndDefaults) {
     for (const QString& text : {c.member.placeError, c.member.notFoundText, c.member.moveTitle, c.member.successText}) {
       if (text.isEmpty()) continue;
       EXPECT_TRUE(ui::translationTable().contains(text)) << text.toStdString();
+      EXPECT_TRUE(familyRows.contains(text)) << text.toStdString() << " is not a family's own row";
     }
   }
   EXPECT_FALSE(office::bookingPlanMember().levelsAfterMove) << "a booking plan opens its levels at creation only";

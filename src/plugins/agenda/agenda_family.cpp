@@ -1,6 +1,7 @@
 #include "plugins/agenda/agenda_family.h"
 
 #include "plugins/agenda/agenda_service.h"
+#include "plugins/agenda/agenda_texts.h"
 #include "plugins/framework/family_registry.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ void registerFamily(plugins::FamilyRegistry& registry) {
                          {QStringLiteral("com.diz.agenda.config")},
                          plugins::BoardExtra::None,
                          plugins::boardServiceOf<AgendaService>()});
+  registry.addTranslations(agendaTexts());
 }
 
 }  // namespace diz::agenda

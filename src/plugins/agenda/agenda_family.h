@@ -6,7 +6,8 @@ class FamilyRegistry;
 
 namespace diz::agenda {
 
-// The family's one registration: the rows of the board list for the agendas.
+// The family's one registration: the rows of the board list for the agendas, and its rows of the translation
+// table.
 void registerFamily(plugins::FamilyRegistry& registry);
 
 }  // namespace diz::agenda

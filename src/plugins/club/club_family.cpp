@@ -1,6 +1,7 @@
 #include "plugins/club/club_family.h"
 
 #include "plugins/club/cash_book_service.h"
+#include "plugins/club/club_texts.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/framework/family_registry.h"
 
@@ -37,6 +38,7 @@ void registerFamily(plugins::FamilyRegistry& registry) {
        {},
        plugins::BoardExtra::MemberList,
        plugins::boardServiceOf<MemberListService>()});
+  registry.addTranslations(clubTexts());
 }
 
 }  // namespace diz::club

@@ -1,6 +1,7 @@
 #include "plugins/education/education_family.h"
 
 #include "plugins/education/course_plan_service.h"
+#include "plugins/education/education_texts.h"
 #include "plugins/education/video_course_service.h"
 #include "plugins/framework/family_registry.h"
 
@@ -41,6 +42,7 @@ void registerFamily(plugins::FamilyRegistry& registry) {
        {QStringLiteral("com.diz.kursplan.config")},
        plugins::BoardExtra::None,
        plugins::boardServiceOf<CoursePlanService>()});
+  registry.addTranslations(educationTexts());
 }
 
 }  // namespace diz::education

@@ -1,5 +1,6 @@
 #include "plugins/fieldservice/fieldservice_family.h"
 
+#include "plugins/fieldservice/fieldservice_texts.h"
 #include "plugins/fieldservice/folder_service.h"
 #include "plugins/fieldservice/material_order_service.h"
 #include "plugins/fieldservice/order_service.h"
@@ -48,6 +49,7 @@ void registerFamily(plugins::FamilyRegistry& registry) {
         QStringLiteral("com.diz.mappe.mappe")},
        plugins::BoardExtra::FolderBoard,
        plugins::boardServiceOf<FolderService>()});
+  registry.addTranslations(fieldServiceTexts());
 }
 
 }  // namespace diz::fieldservice

@@ -49,7 +49,14 @@ void FamilyRegistry::addRoomStore(const QString& key, const RoomStoreMaker& make
 }
 
 void FamilyRegistry::addTranslations(const QList<ui::TranslationBlock>& blocks) {
-  for (const ui::TranslationBlock& block : blocks) ui::addTranslations(block);
+  QStringList& keys = m_translations[m_current];
+  for (const ui::TranslationBlock& block : blocks) {
+    ui::addTranslations(block);
+    for (const ui::TranslationEntry& entry : block) {
+      const QString key = QString::fromUtf16(entry.key);
+      if (!keys.contains(key)) keys.append(key);
+    }
+  }
 }
 
 void registerFamilies(FamilyRegistry& registry, std::initializer_list<FamilyRegistration> families) {

@@ -54,6 +54,8 @@ class FamilyRegistry {
   QStringList screensOf(const QString& family) const { return m_screenIds.value(family); }
   QStringList roomStoresOf(const QString& family) const { return m_stores.value(family); }
   QStringList boardListsOf(const QString& family) const { return m_boardLists.value(family); }
+  // The German sources of the rows each family brought to the translation table.
+  QStringList translationsOf(const QString& family) const { return m_translations.value(family); }
   std::shared_ptr<const RoomStoreFamilies> roomStores() const { return m_roomStores; }
   // The catalog the rows go into; a family's own descriptors open their pages through its
   // screens.
@@ -67,6 +69,7 @@ class FamilyRegistry {
   QHash<QString, QStringList> m_screenIds;
   QHash<QString, QStringList> m_stores;
   QHash<QString, QStringList> m_boardLists;
+  QHash<QString, QStringList> m_translations;
 };
 
 // A family's registration function, in its folder.

@@ -1,6 +1,7 @@
 #include "plugins/office/office_family.h"
 
 #include "plugins/framework/family_registry.h"
+#include "plugins/office/office_texts.h"
 #include "plugins/office/personnel_file_service.h"
 #include "plugins/office/room_booking_service.h"
 
@@ -34,6 +35,7 @@ void registerFamily(plugins::FamilyRegistry& registry) {
                          {QStringLiteral("com.diz.personalakte.akte"), QStringLiteral("com.diz.personalakte.stamm")},
                          plugins::BoardExtra::PersonnelFile,
                          plugins::boardServiceOf<PersonnelFileService>()});
+  registry.addTranslations(officeTexts());
 }
 
 }  // namespace diz::office

@@ -2,6 +2,7 @@
 
 #include "plugins/framework/family_registry.h"
 #include "plugins/shifts/roster_service.h"
+#include "plugins/shifts/shifts_texts.h"
 
 #include <QString>
 
@@ -22,6 +23,7 @@ void registerFamily(plugins::FamilyRegistry& registry) {
        {QStringLiteral("com.diz.dienstplan.config")},
        plugins::BoardExtra::None,
        plugins::boardServiceOf<RosterService>()});
+  registry.addTranslations(shiftTexts());
 }
 
 }  // namespace diz::shifts

@@ -6,7 +6,8 @@ class FamilyRegistry;
 
 namespace diz::shifts {
 
-// The family's one registration: the rows of the board list for the rosters.
+// The family's one registration: the rows of the board list for the rosters, and its rows of the translation
+// table.
 void registerFamily(plugins::FamilyRegistry& registry);
 
 }  // namespace diz::shifts

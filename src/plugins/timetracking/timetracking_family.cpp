@@ -2,6 +2,7 @@
 
 #include "plugins/framework/family_registry.h"
 #include "plugins/timetracking/time_tracking_board_service.h"
+#include "plugins/timetracking/timetracking_texts.h"
 
 #include <QString>
 
@@ -22,6 +23,7 @@ void registerFamily(plugins::FamilyRegistry& registry) {
        {QStringLiteral("com.diz.zeit.brett")},
        plugins::BoardExtra::None,
        plugins::boardServiceOf<TimeTrackingBoardService>()});
+  registry.addTranslations(timeTrackingTexts());
 }
 
 }  // namespace diz::timetracking

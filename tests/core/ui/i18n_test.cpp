@@ -3,7 +3,14 @@
 #include "ui/i18n.h"
 #include "elements/material_icons.h"
 #include "language_scope.h"
+#include "plugins/agenda/agenda_texts.h"
+#include "plugins/club/club_texts.h"
+#include "plugins/education/education_texts.h"
+#include "plugins/fieldservice/fieldservice_texts.h"
 #include "plugins/lists/list_texts.h"
+#include "plugins/office/office_texts.h"
+#include "plugins/shifts/shifts_texts.h"
+#include "plugins/timetracking/timetracking_texts.h"
 #include "ui/app_language.h"
 #include "ui/translation_table.h"
 
@@ -28,7 +35,12 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
 // The table as the running app holds it: the plugin families' blocks from their folders join it
 // at start, through their registration.
 [[maybe_unused]] const bool kFamilyTexts = [] {
-  for (const TranslationBlock& block : diz::plugins::lists::listTexts()) addTranslations(block);
+  for (const QList<TranslationBlock>& family :
+       {diz::agenda::agendaTexts(), diz::club::clubTexts(), diz::education::educationTexts(),
+        diz::fieldservice::fieldServiceTexts(), diz::office::officeTexts(), diz::shifts::shiftTexts(),
+        diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts()}) {
+    for (const TranslationBlock& block : family) addTranslations(block);
+  }
   return true;
 }();
 

@@ -136,34 +136,12 @@ QStringList ShoppingItemEditorState::categoryNames() {
   return names;
 }
 
-// --- the screens' base ---
-
-ShoppingScreenBase::ShoppingScreenBase(QObject* parent)
-    : QObject(parent), m_binding(this, kShoppingFamily, kShoppingLoadFailure, [this] { redraw(); }) {}
-
-void ShoppingScreenBase::setRoomId(const QString& roomId) {
-  if (roomId == m_roomId) return;
-  m_roomId = roomId;
-  emit roomIdChanged();
-  m_binding.takeAccountStore(m_roomId);
-}
-
-void ShoppingScreenBase::setStore(std::shared_ptr<ShoppingRoomStore> store) { m_binding.setStore(std::move(store)); }
-
-void ShoppingScreenBase::redraw() {
-  ++m_redraws;
-  draw();
-  emit changed();
-}
-
-QCoro::Task<bool> ShoppingScreenBase::runWrite(std::function<QCoro::Task<void>(ShoppingRoomStore&)> write) {
-  return m_binding.runWrite(std::move(write));
-}
-
 // --- overview ---
 
 ShoppingPluginController::ShoppingPluginController(QObject* parent)
-    : ShoppingScreenBase(parent), m_lists({"key", "name", "line", "muted", "adminOnly"}) {}
+    : AssignableListScreen(parent),
+      AssignableListStoreHold(this, kShoppingFamily, kShoppingLoadFailure, [this] { redraw(); }),
+      m_lists({"key", "name", "line", "muted", "adminOnly"}) {}
 
 void ShoppingPluginController::draw() {
   QList<QVariantMap> rows;
@@ -214,7 +192,9 @@ void ShoppingPluginController::openList(const QString& listId) {
 // --- one list ---
 
 ShoppingListController::ShoppingListController(QObject* parent)
-    : ShoppingScreenBase(parent), m_rows({"key", "header", "title", "detail", "done", "assigned"}) {
+    : AssignableListScreen(parent),
+      AssignableListStoreHold(this, kShoppingFamily, kShoppingLoadFailure, [this] { redraw(); }),
+      m_rows({"key", "header", "title", "detail", "done", "assigned"}) {
   m_displayName = [this](const QString& userId) {
     if (!backend::DizBackend::isInstalled()) return QString();
     const std::optional<backend::DizUser> member =

@@ -2,13 +2,14 @@
 
 // The shopping lists of a chat on screen: the overview of the lists with their counts and the
 // new-list dialog, one list with its category groups, its done section, the filter "Für mich",
-// the input line, the assignment sheet and the item editor's working state. The rows are
-// KeyedRowModels fed on every revision of the room's ShoppingRoomStore, so a tick by another
+// the input line, the assignment sheet and the item editor's working state. The overview and the
+// list are assignable list screens (`assignable_list_screen.h`, as the to-do screens): their rows
+// are KeyedRowModels fed on every revision of the room's ShoppingRoomStore, so a tick by another
 // member moves one row instead of redrawing the list. A failed write shows its user text in the
 // snack bar.
 
 #include "plugins/framework/screens/keyed_row_model.h"
-#include "plugins/framework/screens/room_store_binding.h"
+#include "plugins/lists/assignable_list_screen.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -91,48 +92,12 @@ class ShoppingItemEditorState : public QObject {
   bool m_follows = false;
 };
 
-// Common part of both screens: the room's store from the account, its revision and first load.
-class ShoppingScreenBase : public QObject {
-  Q_OBJECT
-  QML_ANONYMOUS
-  Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY roomIdChanged)
-  Q_PROPERTY(bool loading READ loading NOTIFY changed)
-
- public:
-  explicit ShoppingScreenBase(QObject* parent = nullptr);
-
-  QString roomId() const { return m_roomId; }
-  void setRoomId(const QString& roomId);
-  // The store the screen shows (the account's by default); loads it.
-  void setStore(std::shared_ptr<ShoppingRoomStore> store);
-  ShoppingRoomStore* store() const { return m_binding.store().get(); }
-  bool loading() const { return m_binding.loading(); }
-  // Draws again from the store (also on the return from a pushed page).
-  Q_INVOKABLE void refresh() { redraw(); }
-  // How often the screen was drawn.
-  int redraws() const { return m_redraws; }
-
-  // The write behind a button, awaitable for tests; a failure is shown, never passed on.
-  QCoro::Task<bool> runWrite(std::function<QCoro::Task<void>(ShoppingRoomStore&)> write);
-
- signals:
-  void roomIdChanged();
-  void changed();
-
- protected:
-  virtual void draw() = 0;
-  void redraw();
-  QString m_roomId;
-  RoomStoreBinding<ShoppingRoomStore> m_binding;
-
- private:
-  int m_redraws = 0;
-};
-
 // "Einkaufsliste": one card per list, newest first, and the new-list dialog.
-class ShoppingPluginController : public diz::plugins::lists::ShoppingScreenBase {
+class ShoppingPluginController : public diz::plugins::lists::AssignableListScreen,
+                                 public diz::plugins::lists::AssignableListStoreHold<ShoppingRoomStore> {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(bool loading READ loading NOTIFY changed)
   // Per list: "key" (the list id), "name", "line", "muted" (no open item), "adminOnly".
   Q_PROPERTY(diz::plugins::KeyedRowModel* lists READ lists CONSTANT)
 
@@ -140,6 +105,8 @@ class ShoppingPluginController : public diz::plugins::lists::ShoppingScreenBase 
   explicit ShoppingPluginController(QObject* parent = nullptr);
 
   KeyedRowModel* lists() { return &m_lists; }
+  // Draws again from the store (also on the return from a pushed page).
+  Q_INVOKABLE void refresh() { redraw(); }
   // "Anlegen" is enabled for a name with more than blanks.
   Q_INVOKABLE static bool canCreate(const QString& name) { return !name.trimmed().isEmpty(); }
   // The new list with the trimmed name, then its screen.
@@ -149,6 +116,7 @@ class ShoppingPluginController : public diz::plugins::lists::ShoppingScreenBase 
   Q_INVOKABLE void openList(const QString& listId);
 
  protected:
+  void showRoom(const QString& roomId) override { m_binding.takeAccountStore(roomId); }
   void draw() override;
 
  private:
@@ -156,9 +124,11 @@ class ShoppingPluginController : public diz::plugins::lists::ShoppingScreenBase 
 };
 
 // One shopping list.
-class ShoppingListController : public diz::plugins::lists::ShoppingScreenBase {
+class ShoppingListController : public diz::plugins::lists::AssignableListScreen,
+                               public diz::plugins::lists::AssignableListStoreHold<ShoppingRoomStore> {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY changed)
   Q_PROPERTY(bool exists READ exists NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -172,6 +142,8 @@ class ShoppingListController : public diz::plugins::lists::ShoppingScreenBase {
 
  public:
   explicit ShoppingListController(QObject* parent = nullptr);
+  // Draws again from the store (also on the return from a pushed page).
+  Q_INVOKABLE void refresh() { redraw(); }
 
   QString listId() const { return m_listId; }
   void setListId(const QString& listId);
@@ -226,6 +198,7 @@ class ShoppingListController : public diz::plugins::lists::ShoppingScreenBase {
   void assignSheetReady(const QString& itemId, const QString& title, const QVariantList& options);
 
  protected:
+  void showRoom(const QString& roomId) override { m_binding.takeAccountStore(roomId); }
   void draw() override;
 
  private:

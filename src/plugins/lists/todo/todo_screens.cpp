@@ -31,21 +31,11 @@ TodoPriority priorityOf(int value) {
 // --- the overview ---
 
 TodoPluginController::TodoPluginController(QObject* parent)
-    : QObject(parent),
-      m_binding(this, kTodoFamily, kLoadFailure, [this] { redraw(); }),
+    : AssignableListScreen(parent),
+      AssignableListStoreHold(this, kTodoFamily, kLoadFailure, [this] { redraw(); }),
       m_rows({"key", "name", "countLine", "hasOpen", "overdueLine", "adminOnly"}) {}
 
-void TodoPluginController::setRoomId(const QString& roomId) {
-  if (roomId == m_roomId) return;
-  m_roomId = roomId;
-  emit roomIdChanged();
-  m_binding.takeAccountStore(m_roomId);
-}
-
-void TodoPluginController::setStore(std::shared_ptr<TodoRoomStore> store) { m_binding.setStore(std::move(store)); }
-
-void TodoPluginController::redraw() {
-  ++m_redraws;
+void TodoPluginController::draw() {
   QList<QVariantMap> rows;
   if (m_binding.store()) {
     const qint64 now = m_binding.store()->nowMs();
@@ -72,7 +62,6 @@ void TodoPluginController::redraw() {
     }
   }
   m_rows.setRows(rows);
-  emit changed();
 }
 
 bool TodoPluginController::canCreate(const QString& name) { return canCreateTodoList(name); }
@@ -114,8 +103,8 @@ void TodoPluginController::openList(const QString& listId) {
 // --- one list ---
 
 TodoListController::TodoListController(QObject* parent)
-    : QObject(parent),
-      m_binding(this, kTodoFamily, kLoadFailure, [this] { redraw(); }),
+    : AssignableListScreen(parent),
+      AssignableListStoreHold(this, kTodoFamily, kLoadFailure, [this] { redraw(); }),
       m_nameOf([](const QString& roomId, const QString& userId) { return rooms::memberDisplayName(roomId, userId); }),
       m_membersOf([](QString roomId) -> QCoro::Task<QList<backend::DizUser>> {
         QCoro::Task<QList<backend::DizUser>> loading =
@@ -127,21 +116,12 @@ TodoListController::TodoListController(QObject* parent)
           {"key", "title", "notes", "done", "high", "priority", "dueAt", "dueText", "overdue", "assignee", "doneBy"}),
       m_assignees({"key", "userId", "label", "chosen", "nobody"}) {}
 
-void TodoListController::setRoomId(const QString& roomId) {
-  if (roomId == m_roomId) return;
-  m_roomId = roomId;
-  emit roomIdChanged();
-  m_binding.followAccountStore(m_roomId);
-}
-
 void TodoListController::setListId(const QString& listId) {
   if (listId == m_listId) return;
   m_listId = listId;
   emit listIdChanged();
   redraw();
 }
-
-void TodoListController::setStore(std::shared_ptr<TodoRoomStore> store) { m_binding.follow(std::move(store)); }
 
 QString TodoListController::ownId() const { return m_binding.store() ? m_binding.store()->currentUserId() : QString(); }
 
@@ -156,8 +136,7 @@ std::optional<TodoTask> TodoListController::taskOf(const QString& taskId) const 
   return it.value();
 }
 
-void TodoListController::redraw() {
-  ++m_redraws;
+void TodoListController::draw() {
   m_list = m_binding.store() ? m_binding.store()->list(m_listId) : std::nullopt;
   m_ownOpen = 0;
   m_done = 0;
@@ -190,7 +169,6 @@ void TodoListController::redraw() {
     }
   }
   m_rows.setRows(rows);
-  emit changed();
 }
 
 void TodoListController::setOnlyMine(bool onlyMine) {
@@ -216,10 +194,6 @@ void TodoListController::setAddText(const QString& text) {
 }
 
 QString TodoListController::deleteMessage() const { return todoDeleteListMessage(name()); }
-
-QCoro::Task<bool> TodoListController::runWrite(std::function<QCoro::Task<void>(TodoRoomStore&)> write) {
-  return m_binding.runWrite(std::move(write));
-}
 
 void TodoListController::addTask() { backend::startDetached(runAddTask()); }
 

@@ -2,14 +2,15 @@
 
 // The controllers of the to-do screens over the room's TodoRoomStore: the overview of the lists
 // ("Aufgaben") with the new-list dialog, one list with its tasks, filter, input row, assign sheet
-// and menu, and the task editor's working state. Each redraws on every revision of the store, so
-// other members' changes show as they arrive; the rows change only where they differ. A failed
-// write shows its user text in the snack bar.
+// and menu, and the task editor's working state. The overview and the list are assignable list
+// screens (`assignable_list_screen.h`, as the shopping screens): each redraws on every revision
+// of the store, so other members' changes show as they arrive; the rows change only where they
+// differ. A failed write shows its user text in the snack bar.
 
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/screens/keyed_row_model.h"
-#include "plugins/framework/screens/room_store_binding.h"
+#include "plugins/lists/assignable_list_screen.h"
 #include "plugins/lists/todo/todo_room_store.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -29,10 +30,10 @@ namespace diz::plugins::lists {
 
 // "Aufgaben": a card per list, newest first, with its counts; the new-list dialog's rule and the
 // create write, after which the new list opens.
-class TodoPluginController : public QObject {
+class TodoPluginController : public diz::plugins::lists::AssignableListScreen,
+                             public diz::plugins::lists::AssignableListStoreHold<TodoRoomStore> {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY roomIdChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   // Per list: "key" (the list id), "name", "countLine", "hasOpen", "overdueLine", "adminOnly".
   Q_PROPERTY(diz::plugins::KeyedRowModel* lists READ lists CONSTANT)
@@ -40,13 +41,6 @@ class TodoPluginController : public QObject {
  public:
   explicit TodoPluginController(QObject* parent = nullptr);
 
-  QString roomId() const { return m_roomId; }
-  void setRoomId(const QString& roomId);
-  // The store the screen shows (the account's by default); loads it.
-  void setStore(std::shared_ptr<TodoRoomStore> store);
-  TodoRoomStore* store() const { return m_binding.store().get(); }
-
-  bool loading() const { return m_binding.loading(); }
   KeyedRowModel* lists() { return &m_rows; }
 
   // The new-list dialog: "Anlegen" only with a name that is not blank; the two choices' texts.
@@ -61,30 +55,25 @@ class TodoPluginController : public QObject {
   // The create write, awaitable for tests: the new list's id, none after a failure (shown).
   QCoro::Task<std::optional<QString>> runCreateList(QString name, bool adminOnly);
 
-  int redraws() const { return m_redraws; }
-
  signals:
-  void roomIdChanged();
-  void changed();
   // A list's screen was asked for.
   void listOpened(const QString& listId);
 
- private:
-  void redraw();
+ protected:
+  void showRoom(const QString& roomId) override { m_binding.takeAccountStore(roomId); }
+  void draw() override;
 
-  QString m_roomId;
-  RoomStoreBinding<TodoRoomStore> m_binding;
+ private:
   KeyedRowModel m_rows;
-  int m_redraws = 0;
   backend::LifetimeToken m_lifetime{"TodoPluginController"};
 };
 
 // One list: its tasks in the store's order, the "Nur meine" filter, the input row, the assign
 // sheet's members and the menu.
-class TodoListController : public QObject {
+class TodoListController : public diz::plugins::lists::AssignableListScreen,
+                           public diz::plugins::lists::AssignableListStoreHold<TodoRoomStore> {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY roomIdChanged)
   Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY listIdChanged)
   // The list is gone (deleted here or by another member).
   Q_PROPERTY(bool deleted READ deleted NOTIFY changed)
@@ -114,14 +103,12 @@ class TodoListController : public QObject {
 
   explicit TodoListController(QObject* parent = nullptr);
 
-  QString roomId() const { return m_roomId; }
-  void setRoomId(const QString& roomId);
   QString listId() const { return m_listId; }
   void setListId(const QString& listId);
-  void setStore(std::shared_ptr<TodoRoomStore> store);
+  // The store the screen shows, followed without starting its load (the overview loads it).
+  void setStore(std::shared_ptr<TodoRoomStore> store) { m_binding.follow(std::move(store)); }
   void setNameOf(NameOf nameOf) { m_nameOf = std::move(nameOf); }
   void setMembersOf(MembersOf membersOf) { m_membersOf = std::move(membersOf); }
-  TodoRoomStore* store() const { return m_binding.store().get(); }
 
   bool deleted() const { return !m_list.has_value(); }
   QString name() const { return m_list ? m_list->name : QString(); }
@@ -164,15 +151,10 @@ class TodoListController : public QObject {
   QCoro::Task<bool> runApplyEdit(QString taskId, QString title, QString note, int priority, qint64 dueAt,
                                  bool deleteRequest);
   QCoro::Task<bool> runAssignTask(QString taskId);
-  QCoro::Task<bool> runWrite(std::function<QCoro::Task<void>(TodoRoomStore&)> write);
   QCoro::Task<bool> runDeleteList();
 
-  int redraws() const { return m_redraws; }
-
  signals:
-  void roomIdChanged();
   void listIdChanged();
-  void changed();
   void addTextChanged();
   void sheetChanged();
   // The members are read: the screen shows the sheet.
@@ -180,15 +162,16 @@ class TodoListController : public QObject {
   // The list was deleted here: the screen leaves.
   void finished();
 
+ protected:
+  void showRoom(const QString& roomId) override { m_binding.followAccountStore(roomId); }
+  void draw() override;
+
  private:
-  void redraw();
   std::optional<TodoTask> taskOf(const QString& taskId) const;
   QString nameOf(const QString& userId) const;
   QString ownId() const;
 
-  QString m_roomId;
   QString m_listId;
-  RoomStoreBinding<TodoRoomStore> m_binding;
   NameOf m_nameOf;
   MembersOf m_membersOf;
   std::optional<TodoList> m_list;
@@ -197,7 +180,6 @@ class TodoListController : public QObject {
   int m_done = 0;
   QString m_addText;
   KeyedRowModel m_rows;
-  int m_redraws = 0;
   QString m_sheetHeading;
   QString m_sheetTaskId;
   KeyedRowModel m_assignees;
