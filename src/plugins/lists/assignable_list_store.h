@@ -117,6 +117,11 @@ class AssignableListStore : public RoomStore {
   }
   // Everyone: true; admin-only: the own level in the room is at least 50.
   bool mayAssignIn(const List& list) const { return !list.isAdminOnly() || isOwnAdmin(); }
+  // Only the list's owner or a member at level 50 deletes it; another member's deletion is
+  // passed over on every client. An unknown owner leaves it to the admins.
+  bool mayDeleteList(const List& list) const {
+    return (!list.createdBy.isEmpty() && list.createdBy == currentUserId()) || isOwnAdmin();
+  }
 
   // A new list made by the own user now.
   QCoro::Task<List> sendNewList(AssignMode mode, QString name) {

@@ -60,6 +60,7 @@ TEST_F(ThemeValues, EveryShownValueCanBeFilledByName) {
     if (name == QLatin1String("textScale")) continue;              // the user's setting, not the look's
     if (name == QLatin1String("fontFamily")) continue;             // a text: the theme's, through setValues
     if (name == QLatin1String("bubbleStyle")) continue;            // a map: the theme's, through setValues
+    if (name == QLatin1String("chatBackgroundImage")) continue;    // a picture: the theme's, fetched and kept apart
     ++shown;
     EXPECT_TRUE(names.contains(name)) << name.toStdString();
   }

@@ -167,12 +167,13 @@ TEST(HttpClient, ADrippingOrEndlessAnswerEndsAtTheDeadlineOrTheCap) {
     // Loaded machines take their time for the handshake; only the endless answer meets the deadline.
     const std::chrono::milliseconds total(c.drip ? 2000 : 20000);
     HttpClient client(TrustedRoots(server.caFile()).configuration(), {total, 64 * 1024});
-    // The silence time-out alone would never end the dripping answer.
+    // The silence time-out alone would never end the dripping answer; for the others it is long
+    // enough that a loaded machine's slow start is no silence.
+    const std::chrono::milliseconds silence(c.drip ? 1000 : 10000);
     std::optional<TransportError::Kind> failure;
     std::size_t received = 0;
     try {
-      received = static_cast<std::size_t>(
-          runTask(client.get(QUrl(server.url()), {}, std::chrono::milliseconds(1000)), 30000).body.size());
+      received = static_cast<std::size_t>(runTask(client.get(QUrl(server.url()), {}, silence), 30000).body.size());
     } catch (const TransportError& error) {
       failure = error.kind();
     }

@@ -64,6 +64,8 @@ Page {
                     }
                     MenuItem {
                         objectName: "shoppingDeleteList"
+                        visible: list.mayDelete
+                        height: visible ? implicitHeight : 0
                         text: I18n.t("Liste löschen")
                         onTriggered: confirm.confirmWithCode("list", PluginLabels.remove(), I18n.t("Liste löschen"), list.deleteQuestion())
                     }

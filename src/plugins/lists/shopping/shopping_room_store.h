@@ -75,6 +75,7 @@ struct ShoppingItem {
 
 class ShoppingRoomStore : public AssignableListStore<ShoppingList, ShoppingItem> {
  public:
+  using AssignableListStore::mayDeleteList;
   ShoppingRoomStore(QString roomId, TimelineStoreParts parts);
 
   // By creation time, newest first.

@@ -135,6 +135,7 @@ class ShoppingListController : public diz::plugins::lists::AssignableListScreen,
   Q_PROPERTY(bool mineOnly READ mineOnly WRITE setMineOnly NOTIFY changed)
   Q_PROPERTY(QString mineChip READ mineChip NOTIFY changed)
   Q_PROPERTY(bool canClearDone READ canClearDone NOTIFY changed)
+  Q_PROPERTY(bool mayDelete READ mayDelete NOTIFY changed)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   // The rows of shoppingListView.
@@ -157,6 +158,7 @@ class ShoppingListController : public diz::plugins::lists::AssignableListScreen,
   void setMineOnly(bool mineOnly);
   QString mineChip() const;
   bool canClearDone() const { return m_view.hasDone; }
+  bool mayDelete() const { return m_list && m_binding.store() && m_binding.store()->mayDeleteList(*m_list); }
   bool empty() const { return m_view.empty; }
   QString emptyText() const;
   KeyedRowModel* rows() { return &m_rows; }

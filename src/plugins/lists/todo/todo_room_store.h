@@ -89,6 +89,7 @@ bool compareTodoTasks(const TodoTask& a, const TodoTask& b);
 
 class TodoRoomStore : public AssignableListStore<TodoList, TodoTask> {
  public:
+  using AssignableListStore::mayDeleteList;
   TodoRoomStore(QString roomId, TimelineStoreParts parts);
 
   // Newest creation first.

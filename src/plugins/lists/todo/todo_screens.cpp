@@ -179,7 +179,9 @@ void TodoListController::setOnlyMine(bool onlyMine) {
 
 QString TodoListController::filterLabel() const { return todoOnlyMineLabel(m_ownOpen); }
 QString TodoListController::emptyText() const { return todoEmptyText(m_onlyMine); }
-QList<QVariantMap> TodoListController::menuItems() const { return todoMenuItems(m_done); }
+QList<QVariantMap> TodoListController::menuItems() const {
+  return todoMenuItems(m_done, m_list && m_binding.store() && m_binding.store()->mayDeleteList(*m_list));
+}
 
 QVariantList TodoListController::menuItemsList() const {
   QVariantList items;

@@ -83,13 +83,13 @@ QString todoDeleteListMessage(const QString& name) {
   return tr(u"„{name}\" wird für alle im Chat gelöscht — samt aller Aufgaben.", {{QStringLiteral("name"), name}});
 }
 
-QList<QVariantMap> todoMenuItems(int doneCount) {
+QList<QVariantMap> todoMenuItems(int doneCount, bool mayDelete) {
   const auto entry = [](const char16_t* label, const char* value) {
     return QVariantMap{{QStringLiteral("label"), tr(label)}, {QStringLiteral("value"), QString::fromLatin1(value)}};
   };
   QList<QVariantMap> items{entry(u"Umbenennen", "rename")};
   if (doneCount > 0) items.append(entry(u"Erledigte entfernen", "clear_done"));
-  items.append(entry(u"Liste löschen", "delete"));
+  if (mayDelete) items.append(entry(u"Liste löschen", "delete"));
   return items;
 }
 

@@ -47,7 +47,7 @@ QString todoBlankTitleRefusal();
 QString todoDeleteListMessage(const QString& name);
 
 // The menu: "label" and "value" per entry; "Erledigte entfernen" only with done tasks.
-QList<QVariantMap> todoMenuItems(int doneCount);
+QList<QVariantMap> todoMenuItems(int doneCount, bool mayDelete);
 
 // The task editor's due-date row: "EEEE, dd.MM.yyyy" (German), or "Kein Termin".
 QString todoEditorDueText(qint64 dueAtMs);

@@ -243,7 +243,13 @@ TEST_F(PollScreensUi, TheSpacesPollsShowResultsAfterTheOwnVote) {
   // The space's own state names no such section: the card shows its id.
   EXPECT_EQ(list->polls()->rowAt(0).value(s("target")).toString(), s("Ordner: sec-1"));
 
-  // Delete: the question, then the card goes.
+  // Delete: the question, then the card goes. The card lies below the window's edge: the list is
+  // scrolled to its end, the add button's clearance included, as a user's swipe would (a scroll, not a press of the
+  // screen's own).
+  QQuickItem* cards = item("spacePollCards");
+  ASSERT_NE(cards, nullptr);
+  cards->setProperty("contentY", cards->property("originY").toReal() + cards->property("contentHeight").toReal() +
+                                     cards->property("bottomMargin").toReal() - cards->height());
   tap(findItem(item("spacePollCard_s2"), s("spacePollDelete")));
   ASSERT_NE(shown("spacePollDeleteConfirm"), nullptr);
   tap(item("spacePollDeleteConfirm"));

@@ -191,6 +191,21 @@ TEST_F(ShoppingScreensUi, TheListTicksEditsAssignsAndAsksBeforeDeleting) {
   EXPECT_EQ(textOf(item("shoppingListEmpty")), s("Dir ist gerade nichts zugewiesen."));
   tap(item("shoppingChipAll"));
 
+  // Only the list's owner or an admin is offered the deletion.
+  tap(item("shoppingListMenu"));
+  ASSERT_NE(shown("shoppingClearDone"), nullptr);
+  QQuickItem* offered = item("shoppingDeleteList");
+  EXPECT_TRUE(offered == nullptr || !offered->isVisible()) << "another member's list";
+  QTest::keyClick(m_window, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QQuickItem* clear = item("shoppingClearDone");
+    return clear == nullptr || !clear->isVisible();
+  }));
+  room.ownAdmin = true;
+  room.levels.insert(fed::kMe, 50);
+  tap(item("shoppingChipMine"));
+  tap(item("shoppingChipAll"));
+
   // Deleting asks for the code; a wrong one keeps the button off.
   tap(item("shoppingListMenu"));
   QQuickItem* deleteEntry = shown("shoppingDeleteList");

@@ -151,9 +151,12 @@ TEST(TodoTexts, TheMenuOffersClearingOnlyWithDoneTasks) {
       out << item.value(q("value")).toString() + q("=") + item.value(q("label")).toString();
     return out;
   };
-  EXPECT_EQ(values(todoMenuItems(0)), (QStringList{q("rename=Umbenennen"), q("delete=Liste löschen")}));
-  EXPECT_EQ(values(todoMenuItems(2)),
+  EXPECT_EQ(values(todoMenuItems(0, true)), (QStringList{q("rename=Umbenennen"), q("delete=Liste löschen")}));
+  EXPECT_EQ(values(todoMenuItems(2, true)),
             (QStringList{q("rename=Umbenennen"), q("clear_done=Erledigte entfernen"), q("delete=Liste löschen")}));
+  // Neither the owner nor an admin: the deletion would be passed over, so it is not offered.
+  EXPECT_EQ(values(todoMenuItems(2, false)),
+            (QStringList{q("rename=Umbenennen"), q("clear_done=Erledigte entfernen")}));
 }
 
 Json listJson(const char* id, const char* name, qint64 created, bool adminOnly = false) {
@@ -313,6 +316,7 @@ class TodoListScreenTest : public TodoScreens {
 };
 
 TEST_F(TodoListScreenTest, TheFilterShowsOwnTasksAndCountsOnlyTheOpenOnes) {
+  room.ownAdmin = true;  // another member's list: the deletion is offered to an admin
   arrive(kTodoTaskType, kOther, taskJson("a", "l", "Kartons", 1, kMe));
   arrive(kTodoTaskType, kOther, taskJson("b", "l", "Van", 2, kOther));
   arrive(kTodoTaskType, kOther, taskJson("c", "l", "Keller", 3, kMe, true, 0, TodoPriority::normal, kMe));
@@ -505,6 +509,7 @@ TEST_F(TodoListScreenTest, TheSheetListsJoinedMembersAndItsChoiceIsSaved) {
 }
 
 TEST_F(TodoListScreenTest, RenameClearAndDeleteTheList) {
+  room.ownAdmin = true;  // another member's list: an admin deletes it
   arrive(kTodoTaskType, kOther, taskJson("a", "l", "Kartons", 1));
   arrive(kTodoTaskType, kOther, taskJson("b", "l", "Van", 2, {}, true));
   arrive(kTodoTaskType, kOther, taskJson("c", "l", "Keller", 3, {}, true));

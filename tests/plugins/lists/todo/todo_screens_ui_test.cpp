@@ -170,6 +170,8 @@ TEST_F(TodoScreensUi, TheOverviewShowsItsCardsAndCreatesAList) {
 TEST_F(TodoScreensUi, OneListWithItsRowsSheetEditorAndDeletion) {
   const QDate today = QDate::currentDate();
   const QString bernd = s("@bernd:fake.test");
+  // Another member's list: an admin of the room may delete it.
+  room.ownAdmin = true;
   arrive(kTodoListType, listJson("l", "Umzug", 100));
   arrive(kTodoTaskType, taskJson("l",
                                  {.id = "a",
@@ -297,6 +299,21 @@ TEST_F(TodoScreensUi, OneListWithItsRowsSheetEditorAndDeletion) {
   EXPECT_NE(shown("todoListDeleted"), nullptr);
   EXPECT_EQ(textOf(item("todoListDeleted")), s("Diese Liste wurde gelöscht."));
   EXPECT_FALSE(item("todoListMenu")->isVisible());
+}
+
+TEST_F(TodoScreensUi, AMemberWhoNeitherOwnsNorManagesAListIsNotOfferedItsDeletion) {
+  arrive(kTodoListType, listJson("l", "Umzug", 100));
+  diz::testing::runTask(store->ensureLoaded());
+  QQuickItem* screen = show("TodoListScreen { anchors.fill: parent; roomId: \"\"; listId: \"l\" }", "todoListScreen");
+  ASSERT_NE(screen, nullptr);
+  auto* list = screen->property("controller").value<TodoListController*>();
+  ASSERT_NE(list, nullptr);
+  list->setStore(store);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("todoListTitle")) == s("Umzug"); }));
+  tap(item("todoListMenu"));
+  ASSERT_NE(shown("todoMenu_rename"), nullptr);
+  QQuickItem* offered = item("todoMenu_delete");
+  EXPECT_TRUE(offered == nullptr || !offered->isVisible());
 }
 
 }  // namespace
