@@ -104,6 +104,7 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <utility>
 
 namespace diz::app {
 
@@ -483,6 +484,7 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
     if (options.parts) services.catalog = options.parts->catalog;
     services.recorder = options.accountStartRecorder;
     services.checkForUpdates = options.checkForUpdates;
+    services.settingsAtStart = options.settingsAtStart;
     start.startAccountServices = [services] { startAccountServices(services); };
   }
   fillNotificationStart(start);
@@ -507,7 +509,8 @@ void startAccountServices(const AccountServiceParts& parts) {
   const std::shared_ptr<backend::PreferencesStore>& preferences = parts.preferences;
   configureBotAccounts(graph.mirrorService().userId());
   // What "Einstellungen" read for the account of this launch; none for a later one.
-  const std::optional<SettingsAtStart> atStart = takeSettingsAtStart();
+  const std::optional<SettingsAtStart> atStart =
+      parts.settingsAtStart ? std::exchange(*parts.settingsAtStart, std::nullopt) : std::nullopt;
   // What the steps start is made first: the account's chat list, its notification services, its
   // space rail and its plugins.
   chatlist::AccountChatList::Options chatList;
@@ -810,9 +813,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a std::function
   // inside a co_await expression.
   const StepAction loadSettings = [settings, preferences = options.stores.preferences,
-                                   secure = options.stores.secureStore,
-                                   extras = options.loadSettingsExtras]() -> QCoro::Task<void> {
-    co_await loadSettingsStep(*settings, preferences, secure);
+                                   secure = options.stores.secureStore, extras = options.loadSettingsExtras,
+                                   slot = options.settingsAtStart]() -> QCoro::Task<void> {
+    co_await loadSettingsStep(*settings, preferences, secure, slot);
     co_await runHook(extras);
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);

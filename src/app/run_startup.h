@@ -4,6 +4,7 @@
 #include "accounts/signin/username_choice_state.h"
 #include "app/shell/shell_composition.h"
 #include "app/start/session_controller.h"
+#include "app/start/settings_at_start.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_out_steps.h"
 #include "app/start/start_steps.h"
@@ -75,6 +76,8 @@ struct StartupOptions {
   StepAction leaveOrphanedCourseRooms;
   // Loaded in "Einstellungen" after the app settings.
   StepAction loadSettingsExtras;
+  // What the step "Einstellungen" read, for the account that starts first (copies share it).
+  std::shared_ptr<SettingsAtStartSlot> settingsAtStart = std::make_shared<SettingsAtStartSlot>();
   // "Ausweis": awaited, then the check started without waiting.
   StepAction ensureInstallationCredential;
   StepAction checkInstallationCredential;
@@ -147,6 +150,8 @@ struct AccountServiceParts {
   std::function<void(const QString& step)> recorder;
   // The check for a newer version; empty: none.
   std::function<void()> checkForUpdates;
+  // What the step "Einstellungen" read (StartupOptions::settingsAtStart); none: nothing.
+  std::shared_ptr<SettingsAtStartSlot> settingsAtStart;
 };
 void startAccountServices(const AccountServiceParts& parts);
 // What a sign-out resets of those services, looked up on the account installed then, and the

@@ -596,7 +596,7 @@ TEST_F(AccountServicesFlow, TheSettingsStepsCollapsedSectionsAndDroppedRequestsA
 
   launch();
   AppSettingsController settings(preferences);
-  runTask(loadSettingsStep(settings, preferences, deviceSecureStore));
+  runTask(loadSettingsStep(settings, preferences, deviceSecureStore, settingsAtStart));
   EXPECT_TRUE(settings.isLoaded());
   runTask(signInAtLaunch(session, {}, {}), 60000);
   spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);

@@ -94,6 +94,7 @@ class ComposedAppFlow : public ::testing::Test {
     startup.stores.preferences = preferences;
     startup.parts = &parts;
     adjustStartup(startup);
+    settingsAtStart = startup.settingsAtStart;
     session->setAccountStart(composeAccountStart(startup, *composition));
     composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   }
@@ -113,6 +114,8 @@ class ComposedAppFlow : public ::testing::Test {
   backend::AccountGraph* graph = nullptr;
   std::shared_ptr<SessionController> session;
   std::shared_ptr<SignInComposition> composition;
+  // What the step "Einstellungen" of a test leaves for the account started by the last launch.
+  std::shared_ptr<SettingsAtStartSlot> settingsAtStart;
 };
 
 }  // namespace diz::app

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using diz::app::AppSettingsController;
@@ -338,13 +340,13 @@ TEST_P(SettingsStartDropped, TheStepReadsTheCollapsedSectionsAndTheDroppedReques
   const diz::testing::LogCapture log;
   const auto settings = start();
   ASSERT_TRUE(settings && settings->isLoaded());
-  const std::optional<diz::app::SettingsAtStart> loaded = diz::app::takeSettingsAtStart();
+  const std::optional<diz::app::SettingsAtStart> loaded = std::exchange(*options.settingsAtStart, std::nullopt);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->collapsedSections, (QStringList{QStringLiteral("b1"), QStringLiteral("b2")}));
   EXPECT_EQ(loaded->dismissedRequests, c.dismissed);
   EXPECT_TRUE(loaded->onlyFromContacts) << "no account known yet: the default";
   EXPECT_EQ(log.linesStartingWith(QStringLiteral("[Anfragen] Verworfene nicht lesbar: ")).size(), c.logLines);
-  EXPECT_FALSE(diz::app::takeSettingsAtStart()) << "handed out once";
+  EXPECT_FALSE(std::exchange(*options.settingsAtStart, std::nullopt)) << "handed out once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, SettingsStartDropped,

@@ -8,19 +8,11 @@
 
 namespace diz::app {
 
-namespace {
-
-std::optional<SettingsAtStart>& held() {
-  static std::optional<SettingsAtStart> loaded;
-  return loaded;
-}
-
-}  // namespace
-
 QCoro::Task<void> loadSettingsStep(AppSettingsController& settings,
                                    std::shared_ptr<backend::PreferencesStore> preferences,
-                                   std::shared_ptr<backend::SecureStore> secureStore) {
-  held().reset();
+                                   std::shared_ptr<backend::SecureStore> secureStore,
+                                   std::shared_ptr<SettingsAtStartSlot> slot) {
+  if (slot) slot->reset();
   // Held by the step until its end: the reads run across waits.
   const std::shared_ptr<backend::PreferencesStore> prefs = std::move(preferences);
   const std::shared_ptr<backend::SecureStore> secure = std::move(secureStore);
@@ -33,10 +25,8 @@ QCoro::Task<void> loadSettingsStep(AppSettingsController& settings,
     loaded.collapsedSections = collapsed.ids();
   }
   if (secure) loaded.dismissedRequests = co_await invites::ContactRequestService::readDismissed(*secure);
-  held() = std::move(loaded);
+  if (slot) *slot = std::move(loaded);
 }
-
-std::optional<SettingsAtStart> takeSettingsAtStart() { return std::exchange(held(), std::nullopt); }
 
 void handSettingsAtStart(const SettingsAtStart& loaded, spacenav::CollapsedSectionsStore* collapsed,
                          invites::ContactRequestService* requests) {
