@@ -13,7 +13,7 @@
 #include "backend/vault/room_vault.h"
 #include "backend/vault/vault_envelope.h"
 #include "backend/vault/vault_ring_store.h"
-#include "plugins/club/cash_book_records.h"
+#include "plugins/club/cashbook/cash_book_records.h"
 #include "spaces/channel_backup.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
-#include "plugins/club/cash_book_records.h"
+#include "plugins/club/cashbook/cash_book_records.h"
 #include "plugins/club/member_list_records.h"
 #include "spaces/section_wipe.h"
 #include "spaces/space_backend.h"
@@ -120,7 +120,9 @@ QString buildCashBookCsv(const club::CashBookConfig& book, const QList<club::Cas
     text.append(separator);
     text.append(backupCsvField(book.accountName(booking->accountId)));
     text.append(separator);
-    if (!booking->targetAccountId.isEmpty()) text.append(backupCsvField(book.accountName(booking->targetAccountId)));
+    if (booking->targetAccountId && !booking->targetAccountId->isEmpty()) {
+      text.append(backupCsvField(book.accountName(*booking->targetAccountId)));
+    }
     text.append(separator);
     text.append(club::buchungsartName(booking->kind));
     text.append(separator);

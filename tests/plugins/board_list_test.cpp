@@ -10,7 +10,7 @@
 #include "plugins/agenda/agenda_family.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/boards/board_list_controller.h"
-#include "plugins/club/cash_book_service.h"
+#include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_family.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/education/education_family.h"
@@ -421,6 +421,12 @@ TEST_F(BoardLists, TheCashBookAsksToJoinAnInvoiceChannelItIsNotIn) {
   page.answer(kX);
   testing::runTask(std::move(joined));
   EXPECT_EQ(config(club::kCashBookConfigType, id)["beleg_kanal"], kX.toStdString());
+  // The list saves the book as the book writes itself: the invoice channel before the currency.
+  const Json saved = config(club::kCashBookConfigType, id);
+  QStringList keys;
+  for (const auto& entry : saved.items()) keys.append(QString::fromStdString(entry.key()));
+  EXPECT_EQ(keys, (QStringList{s("name"), s("ziel_id"), s("konten"), s("kategorien"), s("jahr_tag"), s("jahr_monat"),
+                               s("ust"), s("lastschrift"), s("anteilig"), s("beleg_kanal"), s("waehrung")}));
 
   QCoro::Task<void> rename = page.runRename(id);
   EXPECT_EQ(page.dialogData().value(s("title")).toString(), s("Kassenbuch umbenennen"));

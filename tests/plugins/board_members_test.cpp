@@ -6,7 +6,7 @@
 #include "chatlist_fixture.h"
 #include "plugins/agenda/agenda_family.h"
 #include "plugins/agenda/agenda_service.h"
-#include "plugins/club/cash_book_service.h"
+#include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_family.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/education/course_plan_service.h"

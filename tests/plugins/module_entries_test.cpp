@@ -4,7 +4,7 @@
 
 #include "chat/screen/chat_screen_rules.h"
 #include "plugins/agenda/agenda_service.h"
-#include "plugins/club/cash_book_service.h"
+#include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/education/video_course_service.h"
 #include "plugins/fieldservice/material_order_service.h"
 #include "plugins/framework/catalog/builtin_catalog.h"

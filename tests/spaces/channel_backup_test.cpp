@@ -3,7 +3,7 @@
 // list in column order.
 
 #include "spaces/channel_backup.h"
-#include "plugins/club/cash_book_records.h"
+#include "plugins/club/cashbook/cash_book_records.h"
 #include "plugins/club/member_list_records.h"
 #include "test_text.h"
 

@@ -1,6 +1,7 @@
 #include "shared/local_id.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 
 #include <chrono>
 #include <random>
@@ -20,6 +21,13 @@ QString generateLocalId() {
   std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<int> draw(0, 65534);
   return localIdFrom(static_cast<qint64>(micros), draw(generator));
+}
+
+QString generateSharedRandomId() {
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  return localIdFrom(static_cast<qint64>(micros), static_cast<int>(QRandomGenerator::global()->bounded(0xffffU)));
 }
 
 QString pipeKey(const QString& a, const QString& b) { return a + QLatin1Char('|') + b; }

@@ -1,6 +1,6 @@
 #include "plugins/club/club_family.h"
 
-#include "plugins/club/cash_book_service.h"
+#include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_texts.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/framework/family_registry.h"

@@ -57,6 +57,43 @@ const ui::TranslationBlock kClubTexts = {
       u"singoli soci.",
       u"As entradas ficam no canal, mas deixam de estar acessíveis. Quem precisa mesmo de apagar dados apaga cada "
       u"sócio."}},
+    {u"Für dieses Kassenbuch ist kein Rechnungskanal gesetzt.",
+     {u"No invoice channel is set for this cash book.", u"Voor dit kasboek is geen factuurkanaal ingesteld.",
+      u"Aucun canal de factures n’est défini pour ce livre de caisse.",
+      u"Este libro de caja no tiene canal de facturas.", u"Per questo libro cassa non è impostato alcun canale fatture.",
+      u"Este livro de caixa não tem canal de faturas definido."}},
+    {u"Ohne Konto lässt sich nichts buchen.",
+     {u"Nothing can be booked without an account.", u"Zonder rekening valt er niets te boeken.",
+      u"Sans compte, impossible de passer une écriture.", u"Sin cuenta no se puede registrar nada.",
+      u"Senza conto non si può registrare nulla.", u"Sem conta não é possível lançar nada."}},
+    {u"Dafür fehlt das Recht.",
+     {u"You do not have the right to do that.", u"Daarvoor ontbreekt het recht.", u"Tu n’as pas le droit de le faire.",
+      u"No tienes permiso para ello.", u"Non hai il diritto di farlo.", u"Não tens permissão para isso."}},
+    {u"Du bist nicht im Rechnungskanal. Tritt ihm bei — ohne Mitgliedschaft sind die Rechnungen für dieses Gerät nicht "
+     u"lesbar.",
+     {u"You are not in the invoice channel. Join it — without membership this device cannot read the invoices.",
+      u"Je zit niet in het factuurkanaal. Word lid — zonder lidmaatschap kan dit apparaat de facturen niet lezen.",
+      u"Tu n’es pas dans le canal des factures. Rejoins-le — sans adhésion, cet appareil ne peut pas lire les "
+      u"factures.",
+      u"No estás en el canal de facturas. Únete — sin ser miembro, este dispositivo no puede leer las facturas.",
+      u"Non sei nel canale fatture. Unisciti — senza iscrizione questo dispositivo non può leggere le fatture.",
+      u"Não estás no canal de faturas. Junta-te — sem ser membro, este dispositivo não consegue ler as faturas."}},
+    {u"Keine neuen Rechnungen im Kanal.",
+     {u"No new invoices in the channel.", u"Geen nieuwe facturen in het kanaal.",
+      u"Aucune nouvelle facture dans le canal.", u"No hay facturas nuevas en el canal.",
+      u"Nessuna nuova fattura nel canale.", u"Não há faturas novas no canal."}},
+    {u"{zahl} Rechnungen geholt, davon {erkannt} mit erkanntem Betrag. Sie stehen als ungeprüft im Buch.",
+     {u"{zahl} invoices fetched, {erkannt} of them with a recognised amount. They are in the book as unchecked.",
+      u"{zahl} facturen opgehaald, waarvan {erkannt} met herkend bedrag. Ze staan als ongecontroleerd in het boek.",
+      u"{zahl} factures récupérées, dont {erkannt} avec un montant reconnu. Elles figurent comme non vérifiées dans "
+      u"le livre.",
+      u"{zahl} facturas recogidas, {erkannt} de ellas con importe reconocido. Figuran como no revisadas en el libro.",
+      u"{zahl} fatture recuperate, di cui {erkannt} con importo riconosciuto. Sono nel libro come non verificate.",
+      u"{zahl} faturas obtidas, {erkannt} delas com valor reconhecido. Estão no livro como não verificadas."}},
+    {u"{n} Rechnungen nicht gebucht: {grund}",
+     {u"{n} invoices not booked: {grund}", u"{n} facturen niet geboekt: {grund}",
+      u"{n} factures non comptabilisées : {grund}", u"{n} facturas no registradas: {grund}",
+      u"{n} fatture non registrate: {grund}", u"{n} faturas não lançadas: {grund}"}},
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "plugins/agenda/agenda_service.h"
-#include "plugins/club/cash_book_service.h"
+#include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/education/course_plan_service.h"
 #include "plugins/education/video_course_service.h"
@@ -163,6 +163,13 @@ QList<PluginBoard> firstGenerationInChannel(const ModuleEntrySources& sources, c
                                             const QString& channelId, const FirstGenerationRow& member) {
   QList<PluginBoard> boards;
   const backend::StateContentMap entries = sources.readStates(spaceId, member.read.configType);
+  if (member.read.readEntries) {
+    // The member's own reader and order (the cash books by name).
+    for (PluginBoard& board : member.read.readEntries(entries)) {
+      if (board.targetId == channelId) boards.append(std::move(board));
+    }
+    return boards;
+  }
   const std::string channel = channelId.toStdString();
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (!namesChannel(it.value(), channel) || !isBoardEntry(it.key(), it.value(), member.read)) continue;

@@ -59,6 +59,9 @@ struct BoardMember {
   bool ordered = true;
   // The member's keys of a new board beside name, ziel_id and order.
   std::function<Json(bool isChannel)> newExtra;
+  // The config content of a board as the member writes it (the cash book's key order); empty:
+  // PluginBoard::toJson.
+  std::function<Json(const PluginBoard& board)> encodeConfig;
   // Ids read in the source room before anything moves (empty: none).
   std::function<QSet<QString>(const StateDoor& door, const PluginBoard& board, const QString& sourceRoom)> collectIds;
   // Where the board's items are (the roster on a section keeps them in the space room); empty:

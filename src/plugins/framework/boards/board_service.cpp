@@ -79,6 +79,7 @@ void BoardService::checkPlace(bool isChannel) const {
 }
 
 Json BoardService::configOf(const PluginBoard& board) const {
+  if (m_member.encodeConfig) return m_member.encodeConfig(board);
   Json content = board.toJson();
   if (!m_member.ordered) content.erase("order");
   return content;

@@ -4,12 +4,11 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "shared/local_id.h"
 #include "ui/i18n.h"
 
-#include <QRandomGenerator>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace diz::plugins {
@@ -53,6 +52,7 @@ PluginBoard decodeBoard(const QString& stateKey, const Json& content, const Boar
 QList<PluginBoard> readBoards(backend::RoomStateAccess& state, const QString& spaceId, const BoardReadRule& rule) {
   QList<PluginBoard> boards;
   const backend::StateContentMap entries = state.readStates(spaceId, rule.configType);
+  if (rule.readEntries) return rule.readEntries(entries);
   boards.reserve(static_cast<qsizetype>(entries.size()));
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (!it.value().is_object()) {
@@ -70,13 +70,7 @@ QList<PluginBoard> readBoards(backend::RoomStateAccess& state, const QString& sp
   return boards;
 }
 
-QString newBoardId() {
-  const qint64 micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  const quint32 random = QRandomGenerator::global()->bounded(0xffffU);
-  return QString::number(micros, 36) + QStringLiteral("_") + QStringLiteral("%1").arg(random, 4, 16, QLatin1Char('0'));
-}
+QString newBoardId() { return shared::generateSharedRandomId(); }
 
 QString boardChannelSubtitle(const PluginBoard& board, const backend::RoomsFacade& rooms) {
   const std::optional<backend::DizRoom> room = rooms.room(board.targetId);

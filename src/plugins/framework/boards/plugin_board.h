@@ -5,9 +5,12 @@
 // as room state of that channel.
 
 #include "backend/base/json.h"
+#include "backend/state/state_content_map.h"
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace diz::backend {
 class RoomStateAccess;
@@ -40,6 +43,9 @@ struct BoardReadRule {
   bool skipEmptyKey = false;
   // Keys kept from the content beside name, ziel_id and order.
   QStringList extraKeys;
+  // A member whose records have a reader of their own (the cash book) reads the space's config
+  // entries through it, in its order; empty: isBoardEntry and decodeBoard per entry, by order.
+  std::function<QList<PluginBoard>(const backend::StateContentMap& entries)> readEntries = {};
 };
 
 // Whether a config entry is a board: content present and not {}, "deleted" not exactly true.
