@@ -118,9 +118,7 @@ QString CashBookPeriod::label() const {
   return QString::number(start.year()) + QStringLiteral("/") + QString::number(end.year());
 }
 
-CashBookPeriod CashBookPeriod::following() const {
-  return {end, carriedDate(end.year() + 1, end.month(), end.day())};
-}
+CashBookPeriod CashBookPeriod::following() const { return {end, carriedDate(end.year() + 1, end.month(), end.day())}; }
 
 CashBookConfig CashBookConfig::initial(const QString& id, const QString& name, const QString& targetId) {
   CashBookConfig book;
@@ -129,8 +127,9 @@ CashBookConfig CashBookConfig::initial(const QString& id, const QString& name, c
   book.targetId = targetId;
   book.accounts = {{QStringLiteral("kasse"), QStringLiteral("Barkasse"), 0},
                    {QStringLiteral("bank"), QStringLiteral("Girokonto"), 0}};
-  book.categories = {QStringLiteral("Mitgliedsbeiträge"), QStringLiteral("Spenden"), QStringLiteral("Veranstaltungen"),
-                     QStringLiteral("Miete"),             QStringLiteral("Material"), QStringLiteral("Versicherung"),
+  book.categories = {QStringLiteral("Mitgliedsbeiträge"), QStringLiteral("Spenden"),
+                     QStringLiteral("Veranstaltungen"),   QStringLiteral("Miete"),
+                     QStringLiteral("Material"),          QStringLiteral("Versicherung"),
                      QStringLiteral("Sonstiges")};
   return book;
 }
@@ -297,8 +296,7 @@ Json CashBooking::toJson() const {
 }
 
 BookingFigures BookingFigures::of(const CashBooking& booking) {
-  return {booking.id,          booking.accountId, booking.targetAccountId, booking.amountCents,
-          booking.kind,        booking.category};
+  return {booking.id, booking.accountId, booking.targetAccountId, booking.amountCents, booking.kind, booking.category};
 }
 
 qint64 BookingFigures::effectOn(const QString& account) const {

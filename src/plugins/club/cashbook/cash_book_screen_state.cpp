@@ -32,9 +32,9 @@ QString CashBookScreenState::resultText(const InvoiceFetchResult& result) {
         {{QStringLiteral("zahl"), result.booked}, {QStringLiteral("erkannt"), result.recognised}});
   }
   if (!result.errors.isEmpty()) {
-    const QString failed =
-        ui::I18n::translate(QStringLiteral("{n} Rechnungen nicht gebucht: {grund}"),
-                            {{QStringLiteral("n"), result.errors.size()}, {QStringLiteral("grund"), result.errors.first()}});
+    const QString failed = ui::I18n::translate(
+        QStringLiteral("{n} Rechnungen nicht gebucht: {grund}"),
+        {{QStringLiteral("n"), result.errors.size()}, {QStringLiteral("grund"), result.errors.first()}});
     text = text.isEmpty() ? failed : text + QStringLiteral(" ") + failed;
   }
   return text;

@@ -13,8 +13,6 @@
 #include "ui/i18n.h"
 #include "ui/user_error_text.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 namespace diz::club {
@@ -22,10 +20,6 @@ namespace diz::club {
 namespace {
 
 using backend::UserMessageError;
-
-QString tr(const char16_t* source, const QVariantMap& params = {}) {
-  return ui::I18n::translate(QString::fromUtf16(source), params);
-}
 
 // The board list's record of a book: name and channel, the other keys as the book writes them.
 plugins::PluginBoard boardOf(const CashBookConfig& book) {
@@ -105,14 +99,14 @@ QString noteText(const std::exception_ptr& error) {
 
 plugins::BoardMember cashBookMember() {
   plugins::BoardMember member;
-  member.read = {kCashBookConfigType,
-                 QStringLiteral(""),
-                 true,
-                 {QStringLiteral("konten"), QStringLiteral("kategorien"), QStringLiteral("jahr_tag"),
-                  QStringLiteral("jahr_monat"), QStringLiteral("ust"), QStringLiteral("lastschrift"),
-                  QStringLiteral("anteilig"), QStringLiteral("mitglieder_id"), QStringLiteral("beleg_kanal"),
-                  QStringLiteral("waehrung")},
-                 &boardsOf};
+  member.read = {
+      kCashBookConfigType,
+      QStringLiteral(""),
+      true,
+      {QStringLiteral("konten"), QStringLiteral("kategorien"), QStringLiteral("jahr_tag"), QStringLiteral("jahr_monat"),
+       QStringLiteral("ust"), QStringLiteral("lastschrift"), QStringLiteral("anteilig"),
+       QStringLiteral("mitglieder_id"), QStringLiteral("beleg_kanal"), QStringLiteral("waehrung")},
+      &boardsOf};
   member.levelsAfterMove = false;
   member.ordered = false;
   member.newExtra = [](bool) {
@@ -211,8 +205,7 @@ void CashBookService::ensureYearOpen(const CashBookConfig& book, const QDate& da
     const Json& content = it.value();
     const auto textAt = [&content](const char* key) {
       const auto found = content.find(key);
-      return found != content.end() && found->is_string() ? toQString(found->get_ref<const std::string&>())
-                                                          : QString();
+      return found != content.end() && found->is_string() ? toQString(found->get_ref<const std::string&>()) : QString();
     };
     if (textAt("buch_id") != book.id) continue;
     const QDate from = QDate::fromString(textAt("von").left(10), Qt::ISODate);
@@ -312,13 +305,19 @@ bool CashBookService::canManage(const QString& spaceId) const { return rooms().i
 QCoro::Task<InvoiceFetchResult> CashBookService::fetchInvoices(CashBookConfig book) {
   const backend::LifetimeGuard guard = lifetime().guard();
   const QString channel = book.invoiceChannel.value_or(QString());
-  if (channel.isEmpty()) throw UserMessageError(tr(u"Für dieses Kassenbuch ist kein Rechnungskanal gesetzt."));
-  if (book.accounts.isEmpty()) throw UserMessageError(tr(u"Ohne Konto lässt sich nichts buchen."));
-  if (!canBook(book)) throw UserMessageError(tr(u"Dafür fehlt das Recht."));
+  if (channel.isEmpty()) {
+    throw UserMessageError(
+        ui::I18n::translate(QStringLiteral("Für dieses Kassenbuch ist kein Rechnungskanal gesetzt.")));
+  }
+  if (book.accounts.isEmpty()) {
+    throw UserMessageError(ui::I18n::translate(QStringLiteral("Ohne Konto lässt sich nichts buchen.")));
+  }
+  if (!canBook(book)) throw UserMessageError(ui::I18n::translate(QStringLiteral("Dafür fehlt das Recht.")));
   const std::optional<backend::DizRoom> room = m_invoices.room(channel);
   if (!room || room->membership != backend::DizMembership::join) {
-    throw UserMessageError(tr(u"Du bist nicht im Rechnungskanal. Tritt ihm bei — ohne Mitgliedschaft sind die "
-                              u"Rechnungen für dieses Gerät nicht lesbar."));
+    throw UserMessageError(ui::I18n::translate(
+        QStringLiteral("Du bist nicht im Rechnungskanal. Tritt ihm bei — ohne Mitgliedschaft sind die Rechnungen für "
+                       "dieses Gerät nicht lesbar.")));
   }
   InvoiceTimeline timeline = co_await m_invoices.openTimeline(channel);
   std::exception_ptr failure;
@@ -358,8 +357,8 @@ QCoro::Task<InvoiceFetchResult> CashBookService::walkInvoices(CashBookConfig boo
     // being sent, or whose sending failed here, is booked once it is sent.
     if (message.sendState != backend::DizSendState::synced || !message.eventId.startsWith(QLatin1Char('$'))) continue;
     if (booked.contains(message.eventId)) continue;
-    if (!isReceiptFile(message.media->mimeType, message.media->fileName.has_value() ? message.media->fileName
-                                                                                   : std::optional(message.body))) {
+    if (!isReceiptFile(message.media->mimeType,
+                       message.media->fileName.has_value() ? message.media->fileName : std::optional(message.body))) {
       continue;
     }
     try {

@@ -9,8 +9,8 @@
 // writer. A cash book does not move.
 
 #include "backend/base/backend_enums.h"
-#include "backend/base/diz_message.h"
 #include "backend/base/backend_models.h"
+#include "backend/base/diz_message.h"
 #include "plugins/club/cashbook/cash_book_records.h"
 #include "plugins/framework/boards/board_service.h"
 

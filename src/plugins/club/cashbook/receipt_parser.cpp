@@ -22,9 +22,9 @@ struct Patterns {
   QRegularExpression date{QStringLiteral("([0-9]{1,2})[./]([0-9]{1,2})[./]([0-9]{2}|[0-9]{4})(?![0-9])")};
   QRegularExpression percent{QStringLiteral("([0-9]{1,2})(?:[.,]([0-9]{1,2}))?") + kBlank + QStringLiteral("*%")};
   QRegularExpression vatWords{QStringLiteral("mwst|m\\.w\\.st|ust|u\\.st|steuer|vat|tax|satz"), kCaseless};
-  QRegularExpression changeWords{
-      QStringLiteral("r[üu]ckgeld|zur[üu]ck|gegeben|rabatt|nachlass|skonto|pfand") + kBlank + QStringLiteral("*r[üu]ck"),
-      kCaseless};
+  QRegularExpression changeWords{QStringLiteral("r[üu]ckgeld|zur[üu]ck|gegeben|rabatt|nachlass|skonto|pfand") + kBlank +
+                                     QStringLiteral("*r[üu]ck"),
+                                 kCaseless};
   QRegularExpression notMerchant{QStringLiteral("^") + kBlank +
                                      QStringLiteral("*$|ust[-.]?id|steuernr|tel[.:]|fax|www\\.|@|straße [0-9]|"
                                                     "str\\. [0-9]|^[0-9]+$"),
@@ -44,9 +44,9 @@ const QRegularExpression& wholeKeyword(const QString& keyword) {
   static QHash<QString, QRegularExpression> compiled;
   auto found = compiled.find(keyword);
   if (found == compiled.end()) {
-    found = compiled.insert(keyword, QRegularExpression(QStringLiteral("(?<![A-Z0-9ÄÖÜ])") +
-                                                        QRegularExpression::escape(keyword) +
-                                                        QStringLiteral("(?![A-Z0-9ÄÖÜ])")));
+    found = compiled.insert(
+        keyword, QRegularExpression(QStringLiteral("(?<![A-Z0-9ÄÖÜ])") + QRegularExpression::escape(keyword) +
+                                    QStringLiteral("(?![A-Z0-9ÄÖÜ])")));
   }
   return *found;
 }
@@ -74,30 +74,48 @@ const QList<MerchantGroup>& merchantGroups() {
         u"HEM"_qs, u"WESTFALEN"_qs, u"TANKSTELLE"_qs, u"DIESEL"_qs, u"SUPER E5"_qs, u"SUPER E10"_qs, u"ADBLUE"_qs},
        ExpenseCategory::transport,
        u"Tankstelle"_qs},
-      {{u"DEUTSCHE BAHN"_qs, u"DB VERTRIEB"_qs, u"DB FERNVERKEHR"_qs, u"DB REGIO"_qs, u"FLIXBUS"_qs,
-        u"FLIXTRAIN"_qs, u"FAHRKARTE"_qs, u"FAHRSCHEIN"_qs, u"TAXI"_qs, u"UBER"_qs, u"BOLT.EU"_qs, u"FREENOW"_qs,
-        u"FREE NOW"_qs, u"PARKHAUS"_qs, u"PARKSCHEIN"_qs, u"PARKTICKET"_qs, u"PARKGARAGE"_qs, u"MVG"_qs, u"MVV"_qs,
-        u"HVV"_qs, u"BVG"_qs, u"RMV"_qs},
+      {{u"DEUTSCHE BAHN"_qs,
+        u"DB VERTRIEB"_qs,
+        u"DB FERNVERKEHR"_qs,
+        u"DB REGIO"_qs,
+        u"FLIXBUS"_qs,
+        u"FLIXTRAIN"_qs,
+        u"FAHRKARTE"_qs,
+        u"FAHRSCHEIN"_qs,
+        u"TAXI"_qs,
+        u"UBER"_qs,
+        u"BOLT.EU"_qs,
+        u"FREENOW"_qs,
+        u"FREE NOW"_qs,
+        u"PARKHAUS"_qs,
+        u"PARKSCHEIN"_qs,
+        u"PARKTICKET"_qs,
+        u"PARKGARAGE"_qs,
+        u"MVG"_qs,
+        u"MVV"_qs,
+        u"HVV"_qs,
+        u"BVG"_qs,
+        u"RMV"_qs},
        ExpenseCategory::transport,
        u"Bahn/ÖPNV"_qs},
       {{u"HOTEL"_qs, u"PENSION"_qs, u"HOSTEL"_qs, u"MOTEL ONE"_qs, u"MOTEL"_qs, u"APARTHOTEL"_qs, u"BOOKING.COM"_qs,
-        u"AIRBNB"_qs, u"IBIS"_qs, u"MERCURE"_qs, u"NOVOTEL"_qs, u"HOLIDAY INN"_qs, u"BEST WESTERN"_qs,
-        u"B&B HOTEL"_qs, u"INTERCITYHOTEL"_qs, u"ÜBERNACHTUNG"_qs},
+        u"AIRBNB"_qs, u"IBIS"_qs, u"MERCURE"_qs, u"NOVOTEL"_qs, u"HOLIDAY INN"_qs, u"BEST WESTERN"_qs, u"B&B HOTEL"_qs,
+        u"INTERCITYHOTEL"_qs, u"ÜBERNACHTUNG"_qs},
        ExpenseCategory::accommodation,
        u"Hotel"_qs},
-      {{u"OBI"_qs, u"HORNBACH"_qs, u"BAUHAUS"_qs, u"TOOM"_qs, u"HAGEBAUMARKT"_qs, u"HAGEBAU"_qs,
-        u"GLOBUS BAUMARKT"_qs, u"BAUMARKT"_qs, u"BAUSTOFF"_qs},
+      {{u"OBI"_qs, u"HORNBACH"_qs, u"BAUHAUS"_qs, u"TOOM"_qs, u"HAGEBAUMARKT"_qs, u"HAGEBAU"_qs, u"GLOBUS BAUMARKT"_qs,
+        u"BAUMARKT"_qs, u"BAUSTOFF"_qs},
        ExpenseCategory::other,
        u"Baumarkt"_qs},
-      {{u"EDEKA"_qs, u"REWE"_qs, u"ALDI"_qs, u"LIDL"_qs, u"NETTO"_qs, u"PENNY"_qs, u"KAUFLAND"_qs,
-        u"DM-DROGERIE"_qs, u"DM DROGERIE"_qs, u"ROSSMANN"_qs},
+      {{u"EDEKA"_qs, u"REWE"_qs, u"ALDI"_qs, u"LIDL"_qs, u"NETTO"_qs, u"PENNY"_qs, u"KAUFLAND"_qs, u"DM-DROGERIE"_qs,
+        u"DM DROGERIE"_qs, u"ROSSMANN"_qs},
        ExpenseCategory::other,
        u"Supermarkt"_qs},
-      {{u"RESTAURANT"_qs, u"RISTORANTE"_qs, u"GASTSTÄTTE"_qs, u"GASTHAUS"_qs, u"GASTHOF"_qs, u"WIRTSHAUS"_qs,
-        u"BRAUHAUS"_qs, u"BIERGARTEN"_qs, u"PIZZERIA"_qs, u"TRATTORIA"_qs, u"OSTERIA"_qs, u"CAFÉ"_qs, u"CAFE"_qs,
-        u"BÄCKEREI"_qs, u"BACKSTUBE"_qs, u"KONDITOREI"_qs, u"IMBISS"_qs, u"KANTINE"_qs, u"MENSA"_qs, u"BISTRO"_qs,
-        u"MCDONALD"_qs, u"BURGER KING"_qs, u"KFC"_qs, u"SUBWAY"_qs, u"NORDSEE"_qs, u"VAPIANO"_qs, u"DÖNER"_qs,
-        u"SUSHI"_qs},
+      {{u"RESTAURANT"_qs, u"RISTORANTE"_qs, u"GASTSTÄTTE"_qs, u"GASTHAUS"_qs,    u"GASTHOF"_qs, u"WIRTSHAUS"_qs,
+        u"BRAUHAUS"_qs,   u"BIERGARTEN"_qs, u"PIZZERIA"_qs,   u"TRATTORIA"_qs,   u"OSTERIA"_qs, u"CAFÉ"_qs,
+        u"CAFE"_qs,       u"BÄCKEREI"_qs,   u"BACKSTUBE"_qs,  u"KONDITOREI"_qs,  u"IMBISS"_qs,  u"KANTINE"_qs,
+        u"MENSA"_qs,      u"BISTRO"_qs,     u"MCDONALD"_qs,   u"BURGER KING"_qs, u"KFC"_qs,     u"SUBWAY"_qs,
+        u"NORDSEE"_qs,    u"VAPIANO"_qs,    u"DÖNER"_qs,      u"SUSHI"_qs},
        ExpenseCategory::food,
        u"Restaurant"_qs}};
   return groups;
@@ -176,7 +194,8 @@ std::optional<qint64> findReceiptVatRate(const QStringList& lines) {
       const qint64 rate = whole * 100 + fraction;
       if (rate < 0 || rate > 3000) continue;
       if (!vatLine && std::find(kKnownVatRates.begin(), kKnownVatRates.end(), rate) == kKnownVatRates.end()) continue;
-      auto found = std::find_if(weights.begin(), weights.end(), [rate](const auto& entry) { return entry.first == rate; });
+      auto found =
+          std::find_if(weights.begin(), weights.end(), [rate](const auto& entry) { return entry.first == rate; });
       if (found == weights.end()) {
         weights.append({rate, weight});
       } else {

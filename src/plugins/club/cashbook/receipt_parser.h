@@ -33,9 +33,7 @@ struct ReceiptScanResult {
   // At most 40 characters.
   std::optional<QString> merchant;
 
-  bool isEmpty() const {
-    return !totalCents && !vatBasisPoints && !date && !category && !categoryLabel && !merchant;
-  }
+  bool isEmpty() const { return !totalCents && !vatBasisPoints && !date && !category && !categoryLabel && !merchant; }
   bool operator==(const ReceiptScanResult&) const = default;
 };
 

@@ -7,7 +7,6 @@
 #include "shared/local_id.h"
 #include "ui/i18n.h"
 
-
 #include <algorithm>
 #include <cmath>
 

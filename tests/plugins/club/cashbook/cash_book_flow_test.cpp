@@ -19,6 +19,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/mirror/umzug_service.h"
 #include "backend/services/rooms_facade.h"
+#include "backend/session/native_session_provider.h"
 #include "backend/state/room_state_access.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
@@ -31,6 +32,7 @@
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/framework/account_plugins.h"
 #include "shared/trusted_roots.h"
+#include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/section_service.h"
 #include "spaces/space_creation.h"
@@ -159,8 +161,7 @@ class CashBookFlow : public ::testing::Test {
   }
   void putState(const NativeAccount& account, const QString& roomId, const std::string& type, const Json& content) {
     MatrixHttp(TestHomeserver::instance())
-        .callOk("PUT",
-                "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/state/" + type + "/",
+        .callOk("PUT", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/state/" + type + "/",
                 content, account.token());
   }
   // A file message as a client that sends no MIME type writes it.
@@ -169,8 +170,8 @@ class CashBookFlow : public ::testing::Test {
     const std::string fileName = name;
     MatrixHttp(TestHomeserver::instance())
         .callOk("PUT",
-                "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) +
-                    "/send/m.room.message/kasse-" + std::to_string(++txn),
+                "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/send/m.room.message/kasse-" +
+                    std::to_string(++txn),
                 Json{{"msgtype", "m.file"}, {"body", fileName}, {"url", "mxc://example.org/" + std::to_string(txn)}},
                 account.token());
   }
@@ -280,8 +281,8 @@ TEST_F(CashBookFlow, TwoMembersKeepOneBookThroughSyncWithImportClosingAndReopeni
   runTask(annasBooks.addCashBooking(
               book, bookingOf(club::Buchungsart::einnahme, 5000, QDate(2025, 7, 3), "kasse", "Spenden")),
           30000);
-  runTask(berndsBooks.addCashBooking(
-              berndsBook, bookingOf(club::Buchungsart::ausgabe, 2000, QDate(2025, 8, 1), "bank", "Miete")),
+  runTask(berndsBooks.addCashBooking(berndsBook,
+                                     bookingOf(club::Buchungsart::ausgabe, 2000, QDate(2025, 8, 1), "bank", "Miete")),
           30000);
   const club::CashBookPeriod year = book.fiscalYearOf(QDate(2025, 7, 3));
   EXPECT_EQ(year.label(), QStringLiteral("2025/2026"));
@@ -380,7 +381,8 @@ TEST_F(CashBookFlow, TwoMembersKeepOneBookThroughSyncWithImportClosingAndReopeni
       [&] {
         return isEnvelope(serverState(anna, space, "com.diz.kasse.config", bookId.toStdString())) &&
                isEnvelope(serverState(anna, kasse, "com.diz.kasse.buchung", corrected.id.toStdString())) &&
-               serverState(anna, kasse, "com.diz.kasse.abschluss", (bookId + QStringLiteral("_2025/2026")).toStdString())
+               serverState(anna, kasse, "com.diz.kasse.abschluss",
+                           (bookId + QStringLiteral("_2025/2026")).toStdString())
                    .is_object();
       },
       kWait));
@@ -389,8 +391,9 @@ TEST_F(CashBookFlow, TwoMembersKeepOneBookThroughSyncWithImportClosingAndReopeni
         << serverState(anna, kasse, "com.diz.kasse.buchung", booking.id.toStdString()).dump();
   }
   EXPECT_TRUE(isEnvelope(serverState(anna, space, "com.diz.kasse.config", bookId.toStdString())));
-  const Json closed = serverState(anna, kasse, "com.diz.kasse.abschluss", (bookId + QStringLiteral("_2025/2026")).toStdString());
-  EXPECT_TRUE(isEnvelope(closed) || closed == Json{{"deleted", true}})
+  const Json closed =
+      serverState(anna, kasse, "com.diz.kasse.abschluss", (bookId + QStringLiteral("_2025/2026")).toStdString());
+  EXPECT_TRUE(isEnvelope(closed) || closed == Json({{"deleted", true}}))
       << "the reopened closing: its tombstone, or its envelope: " << closed.dump();
 }
 

@@ -3,11 +3,11 @@
 // the rights to book and manage, and the invoice import over a scripted channel timeline with the
 // screen state's busy flag and snack texts.
 
+#include "plugins/club/cashbook/cash_book_service.h"
 #include "backend/base/user_message_error.h"
 #include "backend/state/room_state_access.h"
 #include "chatlist_fixture.h"
 #include "plugins/club/cashbook/cash_book_screen_state.h"
-#include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_texts.h"
 #include "run_task.h"
 #include "ui/app_language.h"
@@ -171,9 +171,9 @@ TEST_F(CashBookServiceTest, AClosedYearRefusesBookingsAndOnlyAManagerReopensIt) 
                   {"jahr", "2024"},
                   {"von", "2024-01-01T00:00:00.000"},
                   {"bis", "2025-01-01T00:00:00.000"},
-                  {"wann", localIsoDateTime(std::chrono::system_clock::time_point(
-                                                std::chrono::milliseconds(1'720'000'000'000)))
-                               .toStdString()},
+                  {"wann",
+                   localIsoDateTime(std::chrono::system_clock::time_point(std::chrono::milliseconds(1'720'000'000'000)))
+                       .toStdString()},
                   {"wer", kOwn.toStdString()}})
                 .dump());
   EXPECT_TRUE(service->isYearClosed(book, year2024));
@@ -189,7 +189,8 @@ TEST_F(CashBookServiceTest, AClosedYearRefusesBookingsAndOnlyAManagerReopensIt) 
   const CashBooking written = testing::runTask(service->addCashBooking(book, late));
   EXPECT_EQ(service->loadBookings(book), QList<CashBooking>{written});
   EXPECT_EQ(written.bookId, book.id);
-  EXPECT_TRUE(QRegularExpression(s("^[0-9a-z]+_[0-9a-f]{4}$")).match(written.id).hasMatch()) << written.id.toStdString();
+  EXPECT_TRUE(QRegularExpression(s("^[0-9a-z]+_[0-9a-f]{4}$")).match(written.id).hasMatch())
+      << written.id.toStdString();
 
   // The closing asks for level 100 here: a manager of level 50 may not reopen.
   levels(50, 100);
@@ -207,8 +208,9 @@ TEST_F(CashBookServiceTest, AClosingStillHoldsItsSpanAfterTheFiscalStartMoved) {
            R"({"buch_id": "buch1", "jahr": "2024", "von": "2024-01-01T00:00:00.000",
                "bis": "2025-01-01T00:00:00.000", "wann": "2025-01-03T10:00:00.000", "wer": "@ich:example.org"})");
   // Another book's closing on the same channel and a tombstone count for nothing.
-  putState(kKasse, kCashBookClosingType, s("buch2_2025"),
-           R"({"buch_id": "buch2", "jahr": "2025", "von": "2025-01-01T00:00:00.000", "bis": "2026-01-01T00:00:00.000"})");
+  putState(
+      kKasse, kCashBookClosingType, s("buch2_2025"),
+      R"({"buch_id": "buch2", "jahr": "2025", "von": "2025-01-01T00:00:00.000", "bis": "2026-01-01T00:00:00.000"})");
   book.yearStartMonth = 7;
   const QDate inOldSpan(2024, 8, 1);
   EXPECT_FALSE(service->isYearClosed(book, book.fiscalYearOf(inOldSpan))) << "the label 2024/2025 has no closing";
@@ -292,8 +294,10 @@ TEST_F(InvoiceImport, ThePreconditionsRefuseWithTheirTextsAndWriteNothing) {
     std::function<void(CashBookConfig&, ScriptedChannel&)> make;
   };
   const std::vector<Case> cases{
-      {"Für dieses Kassenbuch ist kein Rechnungskanal gesetzt.", [](CashBookConfig& b, auto&) { b.invoiceChannel.reset(); }},
-      {"Für dieses Kassenbuch ist kein Rechnungskanal gesetzt.", [](CashBookConfig& b, auto&) { b.invoiceChannel = s(""); }},
+      {"Für dieses Kassenbuch ist kein Rechnungskanal gesetzt.",
+       [](CashBookConfig& b, auto&) { b.invoiceChannel.reset(); }},
+      {"Für dieses Kassenbuch ist kein Rechnungskanal gesetzt.",
+       [](CashBookConfig& b, auto&) { b.invoiceChannel = s(""); }},
       {"Ohne Konto lässt sich nichts buchen.", [](CashBookConfig& b, auto&) { b.accounts.clear(); }},
       {"Dafür fehlt das Recht.", [this](CashBookConfig&, auto&) { levels(0, 50); }},
       {"Du bist nicht im Rechnungskanal. Tritt ihm bei — ohne Mitgliedschaft sind die Rechnungen für dieses Gerät "
@@ -326,8 +330,13 @@ TEST_F(InvoiceImport, InvoicesAreBookedOnceOldestFirstWithTheirReceiptsAndTicks)
   redacted.isRedacted = true;
   backend::DizMessage undecryptable = fileMessage("$zu", "zu.pdf", s("application/pdf"));
   undecryptable.media.reset();
-  channel.newestFirst = {fileMessage("$neu", "Rechnung_07.PDF", std::nullopt, QDateTime(QDate(2025, 7, 3), QTime(23, 59))),
-                         fileMessage("$txt", "notiz.txt", std::nullopt), sending, failed, redacted, undecryptable};
+  channel.newestFirst = {
+      fileMessage("$neu", "Rechnung_07.PDF", std::nullopt, QDateTime(QDate(2025, 7, 3), QTime(23, 59))),
+      fileMessage("$txt", "notiz.txt", std::nullopt),
+      sending,
+      failed,
+      redacted,
+      undecryptable};
   channel.olderPages = {{fileMessage("$alt", "alt.jpg", s("IMAGE/JPEG "))}};
   channel.failingReactions = {s("$alt")};
 
@@ -343,22 +352,21 @@ TEST_F(InvoiceImport, InvoicesAreBookedOnceOldestFirstWithTheirReceiptsAndTicks)
   EXPECT_EQ(bookedEvents(book), (QStringList{s("$alt"), s("$neu")}));
 
   const QList<CashBooking> bookings = service->loadBookings(book);
-  const auto imported = std::find_if(bookings.begin(), bookings.end(),
-                                     [](const CashBooking& b) { return b.receiptEvent == s("$neu"); });
+  const auto imported =
+      std::find_if(bookings.begin(), bookings.end(), [](const CashBooking& b) { return b.receiptEvent == s("$neu"); });
   ASSERT_NE(imported, bookings.end());
-  EXPECT_EQ(imported->toJson().dump(),
-            (Json{{"buch_id", "buch1"},
-                  {"datum", "2025-07-03"},
-                  {"konto_id", "kasse"},
-                  {"betrag_cent", 0},
-                  {"art", "ausgabe"},
-                  {"kategorie", ""},
-                  {"zweck", "Rechnung_07.PDF"},
-                  {"beleg", "mxc://example.org/neu"},
-                  {"beleg_raum", kBelege.toStdString()},
-                  {"beleg_event", "$neu"},
-                  {"ungeprueft", true}})
-                .dump());
+  EXPECT_EQ(imported->toJson().dump(), (Json{{"buch_id", "buch1"},
+                                             {"datum", "2025-07-03"},
+                                             {"konto_id", "kasse"},
+                                             {"betrag_cent", 0},
+                                             {"art", "ausgabe"},
+                                             {"kategorie", ""},
+                                             {"zweck", "Rechnung_07.PDF"},
+                                             {"beleg", "mxc://example.org/neu"},
+                                             {"beleg_raum", kBelege.toStdString()},
+                                             {"beleg_event", "$neu"},
+                                             {"ungeprueft", true}})
+                                           .dump());
 
   // A second run books nothing; the sent message is booked once it is confirmed.
   EXPECT_TRUE(testing::runTask(service->fetchInvoices(book)).isEmpty());
@@ -401,7 +409,8 @@ TEST_F(InvoiceImport, InvoicesOfAClosedYearFailAloneAndTheScreenSaysSo) {
   EXPECT_EQ(busy.count(), 2) << "set, then cleared";
   EXPECT_FALSE(screen.fetching());
   EXPECT_TRUE(service->loadBookings(book).isEmpty());
-  const QString closed = s("Das Geschäftsjahr 2024 ist abgeschlossen. Korrekturen gehören als Storno ins laufende Jahr.");
+  const QString closed =
+      s("Das Geschäftsjahr 2024 ist abgeschlossen. Korrekturen gehören als Storno ins laufende Jahr.");
   ASSERT_EQ(snacks.size(), 1);
   EXPECT_EQ(snacks.last(), s("2 Rechnungen nicht gebucht: alt2.pdf: ") + closed) << "the oldest first";
   EXPECT_EQ(channel.notes.first(), s("Kassenbuch: Beleg $alt2: ") + closed);
