@@ -260,6 +260,8 @@ TEST_F(CashBookFlow, TwoMembersKeepOneBookThroughSyncWithImportClosingAndReopeni
   club::CashBookConfig::Changes july;
   july.yearStartMonth = 7;
   runTask(annasBooks.saveConfig(space, created->copyWith(july)), 30000);
+  // The list reads again after the settings, as it does when the settings sheet closes.
+  annas.reload();
 
   club::CashBookService& berndsBooks = club::CashBookService::of(*b);
   ASSERT_TRUE(QTest::qWaitFor(
