@@ -34,16 +34,31 @@ plugins::PluginBoard boardOf(const CashBookConfig& book) {
   return board;
 }
 
-// The book a board list record names: its keys read through the book's reader, then written in
-// the book's order. A record the reader refuses is written as the plain record, as it was read.
-Json configOfBoard(const plugins::PluginBoard& board) {
-  Json content = board.toJson();
-  content.erase("order");
+// The book the board list saves. The list changes a book's name and invoice channel only; every
+// other key comes from the book as the room holds it now, so a list opened before another change
+// (the fiscal start saved by the settings, another member's accounts) does not undo it. Written in
+// the book's key order. A record the reader refuses is written as the plain record, as it was read.
+Json configOfBoard(const plugins::PluginBoard& board, const std::optional<Json>& stored) {
+  Json listed = board.toJson();
+  listed.erase("order");
+  CashBookConfig fromList;
   try {
-    return CashBookConfig::fromJson(board.id, content).toJson();
+    fromList = CashBookConfig::fromJson(board.id, listed);
   } catch (const std::exception&) {
-    return content;
+    return listed;
   }
+  CashBookConfig base = fromList;
+  if (stored && isLiveCashEntry(board.id, *stored)) {
+    try {
+      base = CashBookConfig::fromJson(board.id, *stored);
+    } catch (const std::exception&) {
+      base = fromList;
+    }
+  }
+  CashBookConfig::Changes changes;
+  changes.name = fromList.name;
+  changes.invoiceChannel = fromList.invoiceChannel;
+  return base.copyWith(changes).toJson();
 }
 
 QList<plugins::PluginBoard> boardsOf(const backend::StateContentMap& entries) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace diz::plugins {
 
@@ -59,9 +60,10 @@ struct BoardMember {
   bool ordered = true;
   // The member's keys of a new board beside name, ziel_id and order.
   std::function<Json(bool isChannel)> newExtra;
-  // The config content of a board as the member writes it (the cash book's key order); empty:
+  // The config content of a board as the member writes it, given the entry the room holds now
+  // (the cash book: its key order, and only the list's own changes over the stored book); empty:
   // PluginBoard::toJson.
-  std::function<Json(const PluginBoard& board)> encodeConfig;
+  std::function<Json(const PluginBoard& board, const std::optional<Json>& stored)> encodeConfig;
   // Ids read in the source room before anything moves (empty: none).
   std::function<QSet<QString>(const StateDoor& door, const PluginBoard& board, const QString& sourceRoom)> collectIds;
   // Where the board's items are (the roster on a section keeps them in the space room); empty:

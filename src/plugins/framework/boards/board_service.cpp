@@ -78,8 +78,10 @@ void BoardService::checkPlace(bool isChannel) const {
   if (!isChannel && !m_member.placeError.isEmpty()) throw StateError(m_member.placeError);
 }
 
-Json BoardService::configOf(const PluginBoard& board) const {
-  if (m_member.encodeConfig) return m_member.encodeConfig(board);
+Json BoardService::configOf(const QString& spaceId, const PluginBoard& board) const {
+  if (m_member.encodeConfig) {
+    return m_member.encodeConfig(board, m_state.readState(spaceId, m_member.read.configType, board.id));
+  }
   Json content = board.toJson();
   if (!m_member.ordered) content.erase("order");
   return content;
@@ -94,7 +96,7 @@ QCoro::Task<PluginBoard> BoardService::createBoard(QString spaceId, bool isChann
   board.targetId = targetId;
   board.order = m_member.ordered ? static_cast<int>(loadBoards(spaceId).size()) : 0;
   if (m_member.newExtra) board.extra = m_member.newExtra(isChannel);
-  co_await m_state.writeState(spaceId, m_member.read.configType, board.id, configOf(board));
+  co_await m_state.writeState(spaceId, m_member.read.configType, board.id, configOf(spaceId, board));
   guard.check();
   if (m_member.afterCreate) {
     co_await m_member.afterCreate(spaceId, board);
@@ -142,7 +144,7 @@ QCoro::Task<void> BoardService::moveFound(QString spaceId, PluginBoard board, QS
       throw StateError(QStringLiteral("Umzug unvollständig (") + counts.text() + m_member.incompleteTail);
     }
   }
-  co_await m_state.writeState(spaceId, m_member.read.configType, moved.id, configOf(moved));
+  co_await m_state.writeState(spaceId, m_member.read.configType, moved.id, configOf(spaceId, moved));
   guard.check();
   if (m_member.levelsAfterMove) co_await ensurePowerLevels(targetId);
 }
@@ -153,7 +155,7 @@ QCoro::Task<void> BoardService::renameBoard(QString spaceId, PluginBoard board, 
 }
 
 QCoro::Task<void> BoardService::saveBoard(QString spaceId, PluginBoard board) {
-  co_await m_state.writeState(spaceId, m_member.read.configType, board.id, configOf(board));
+  co_await m_state.writeState(spaceId, m_member.read.configType, board.id, configOf(spaceId, board));
 }
 
 QCoro::Task<void> BoardService::deleteBoard(QString spaceId, QString boardId) {

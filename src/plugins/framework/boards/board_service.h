@@ -56,7 +56,7 @@ class BoardService {
 
  private:
   QCoro::Task<void> moveFound(QString spaceId, PluginBoard board, QString targetId);
-  Json configOf(const PluginBoard& board) const;
+  Json configOf(const QString& spaceId, const PluginBoard& board) const;
 
   BoardMember m_member;
   backend::RoomStateAccess& m_state;

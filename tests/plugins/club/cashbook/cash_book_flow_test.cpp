@@ -260,8 +260,6 @@ TEST_F(CashBookFlow, TwoMembersKeepOneBookThroughSyncWithImportClosingAndReopeni
   club::CashBookConfig::Changes july;
   july.yearStartMonth = 7;
   runTask(annasBooks.saveConfig(space, created->copyWith(july)), 30000);
-  // The list reads again after the settings, as it does when the settings sheet closes.
-  annas.reload();
 
   club::CashBookService& berndsBooks = club::CashBookService::of(*b);
   ASSERT_TRUE(QTest::qWaitFor(
@@ -310,7 +308,7 @@ TEST_F(CashBookFlow, TwoMembersKeepOneBookThroughSyncWithImportClosingAndReopeni
   runTask(std::move(choose), 30000);
   book = *annasBooks.findBoard(space, bookId);
   ASSERT_EQ(book.invoiceChannel, belege);
-  EXPECT_EQ(book.yearStartMonth, 7) << "the list's save keeps the book's keys";
+  EXPECT_EQ(book.yearStartMonth, 7) << "the list, opened before the fiscal start moved, saves only its own change";
   const std::string written = a->roomStateAccess().readState(space, club::kCashBookConfigType, bookId)->dump();
   EXPECT_LT(written.find("\"beleg_kanal\""), written.find("\"waehrung\"")) << written;
 

@@ -270,6 +270,41 @@ TEST_F(CashBookServiceTest, TheRightsToBookAndToManageFollowThePowerLevels) {
   EXPECT_TRUE(service->canManage(kSpace));
 }
 
+TEST_F(CashBookServiceTest, TheBoardListReadsBooksThroughTheBookReaderAndSavesOnlyItsOwnChanges) {
+  CashBookConfig stored = book;
+  stored.yearStartMonth = 7;
+  stored.accounts.append({s("sparbuch"), s("Sparbuch"), 0});
+  testing::runTask(service->saveConfig(kSpace, stored));
+  putState(kSpace, kCashBookConfigType, s("kaputt"), R"({"name": "Kaputt", "ziel_id": 5})");
+  putState(kSpace, kCashBookConfigType, s("alt"), R"({"name": "Ältere Kasse", "ziel_id": "!kasse:example.org"})");
+
+  // The list's copy of the book from before the fiscal start moved, with its own two changes.
+  const QList<plugins::PluginBoard> listed = service->plugins::BoardService::loadBoards(kSpace);
+  QStringList names;
+  for (const plugins::PluginBoard& board : listed) names.append(board.name);
+  EXPECT_EQ(names, (QStringList{s("Vereinskasse"), s("Ältere Kasse")})) << "by name, the broken entry skipped";
+  plugins::PluginBoard stale = listed.first();
+  stale.extra["jahr_monat"] = 1;
+  stale.extra["konten"] = Json::array();
+  stale.extra["beleg_kanal"] = kBelege.toStdString();
+  stale.name = s("Kasse des Vereins");
+  testing::runTask(service->saveBoard(kSpace, stale));
+
+  const CashBookConfig saved = *service->findBoard(kSpace, book.id);
+  EXPECT_EQ(saved.name, s("Kasse des Vereins"));
+  EXPECT_EQ(saved.invoiceChannel, kBelege);
+  EXPECT_EQ(saved.yearStartMonth, 7);
+  EXPECT_EQ(saved.accounts.size(), 3);
+  EXPECT_EQ(graph->roomStateAccess().readState(kSpace, kCashBookConfigType, book.id)->dump(), saved.toJson().dump());
+
+  testing::runTask(service->renameBoard(kSpace, service->plugins::BoardService::findBoard(kSpace, book.id).value(),
+                                        s("Vereinskasse")));
+  EXPECT_EQ(service->findBoard(kSpace, book.id)->name, s("Vereinskasse"));
+  testing::runTask(service->deleteBoard(kSpace, *service->findBoard(kSpace, book.id)));
+  EXPECT_EQ(graph->roomStateAccess().readState(kSpace, kCashBookConfigType, book.id), Json({{"deleted", true}}));
+  EXPECT_FALSE(service->findBoard(kSpace, book.id));
+}
+
 class InvoiceImport : public CashBookServiceTest {
  protected:
   void SetUp() override {
