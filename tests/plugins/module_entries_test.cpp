@@ -306,6 +306,22 @@ TEST_F(ModuleEntries, TheChannelRowGathersEachModuleInItsOrderUnderItsFixedLabel
   EXPECT_TRUE(channelRowEntries({stranger}).isEmpty());
 }
 
+// A channel's cash books come through the book's own reader: by name, a book the reader refuses left out.
+TEST_F(ModuleEntries, TheCashBooksOfAChannelComeThroughTheBookReader) {
+  Fixture f;
+  f.on << u"kassenbuch"_qs;
+  f.put(kSpace, club::kCashBookConfigType, u"a"_qs, Json{{"name", "Zeltlager"}, {"ziel_id", kChannel.toStdString()}});
+  f.put(kSpace, club::kCashBookConfigType, u"b"_qs, Json{{"name", "Abteilung"}, {"ziel_id", kChannel.toStdString()}});
+  f.put(kSpace, club::kCashBookConfigType, u"c"_qs,
+        Json{{"name", "Kaputt"}, {"ziel_id", kChannel.toStdString()}, {"konten", "bank"}});
+  f.put(kSpace, club::kCashBookConfigType, u"d"_qs, Json{{"deleted", true}});
+  const QList<ChannelRowEntry> row = channelRowEntries(spaceModuleEntries(f.sources(), kSpace, kChannel));
+  ASSERT_EQ(row.size(), 1);
+  QStringList labels;
+  for (const auto& board : row.first().boards) labels.append(board.label);
+  EXPECT_EQ(labels, (QStringList{u"Kassenbuch: Abteilung"_qs, u"Kassenbuch: Zeltlager"_qs}));
+}
+
 TEST_F(ModuleEntries, TheRowsFourRoutesCarryTheSpaceInThePathAndTheBoardInTheQuery) {
   Fixture f;
   const QString space = u"!a/b?c#d:test"_qs;

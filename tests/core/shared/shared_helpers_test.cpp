@@ -98,22 +98,25 @@ TEST(LocalId, TimeInBase36AndTheRandomPartInAtLeastFourHexDigits) {
 }
 
 TEST(LocalId, AFreshIdHasTheCurrentTimeAndNeverTheLargestRandomPart) {
-  const QRegularExpression form(s("^([0-9a-z]+)_([0-9a-f]{4,})$"));
-  const qint64 before = QDateTime::currentMSecsSinceEpoch() * 1000;
-  std::set<QString> seen;
-  for (int i = 0; i < 200; ++i) {
-    const QString id = generateLocalId();
-    const QRegularExpressionMatch match = form.match(id);
-    ASSERT_TRUE(match.hasMatch()) << id.toStdString();
-    bool ok = false;
-    const qint64 micros = match.captured(1).toLongLong(&ok, 36);
-    ASSERT_TRUE(ok);
-    EXPECT_GE(micros, before);
-    EXPECT_LE(micros, (QDateTime::currentMSecsSinceEpoch() + 1) * 1000);
-    EXPECT_LE(match.captured(2).toInt(&ok, 16), 65534);
-    seen.insert(id);
+  // The plugin items' ids and the shared ones of boards, cash books and bookings.
+  for (QString (*const make)() : {&generateLocalId, &generateSharedRandomId}) {
+    const QRegularExpression form(s("^([0-9a-z]+)_([0-9a-f]{4,})$"));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() * 1000;
+    std::set<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+      const QString id = make();
+      const QRegularExpressionMatch match = form.match(id);
+      ASSERT_TRUE(match.hasMatch()) << id.toStdString();
+      bool ok = false;
+      const qint64 micros = match.captured(1).toLongLong(&ok, 36);
+      ASSERT_TRUE(ok);
+      EXPECT_GE(micros, before);
+      EXPECT_LE(micros, (QDateTime::currentMSecsSinceEpoch() + 1) * 1000);
+      EXPECT_LE(match.captured(2).toInt(&ok, 16), 65534);
+      seen.insert(id);
+    }
+    EXPECT_GT(seen.size(), 150U) << "ids made one after another differ";
   }
-  EXPECT_GT(seen.size(), 150U) << "ids made one after another differ";
 }
 
 TEST(LocalId, APipeKeyJoinsTwoTexts) {
