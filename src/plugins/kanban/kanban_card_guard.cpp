@@ -34,7 +34,7 @@ QList<std::pair<QString, const Json*>> KanbanCardGuard::follow(const QString& ro
       if (allowed) {
         next.insert(key, Kept{creator, std::move(content)});
       } else if (known != kept.end()) {
-        next.insert(key, std::move(*known));
+        next.insert(key, *known);
         const QString note = roomId + QLatin1Char('|') + key + QLatin1Char('|') + sender;
         if (!m_noted.contains(note)) {
           m_noted.insert(note);

@@ -90,7 +90,7 @@ QList<SpaceBoard> KanbanIndex::boardsIn(const backend::StateContentMap& entries)
 // ---- the attachments -------------------------------------------------------------------------
 
 QList<Json> KanbanAttachmentService::currentAttachments(const QString& roomId, const QString& cardId) {
-  const QList<Json> stated = attachmentsOf(m_service.m_state.readState(roomId, kCardType, cardId));
+  QList<Json> stated = attachmentsOf(m_service.m_state.readState(roomId, kCardType, cardId));
   const QString key = chainKey(roomId, cardId);
   const auto kept = m_kept.constFind(key);
   if (kept == m_kept.constEnd()) return stated;
@@ -151,7 +151,7 @@ QCoro::Task<void> KanbanAttachmentService::addAttachment(QString roomId, QString
     }
     guard.check();
   }
-  const QString id = *eventId;
+  const QString& id = *eventId;
   // Bound first: g++ 12 may destroy a converted temporary inside a co_await expression twice.
   Update append = [id, name, image](QList<Json> list) {
     list.append(attachmentEntry(id, name, image));
