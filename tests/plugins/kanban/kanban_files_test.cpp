@@ -49,7 +49,12 @@ TEST(KanbanAttachmentFiles, ThePlainCopyGetsItsSafeNameInThePrivateFolder) {
   QFile copy(*path);
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
   EXPECT_EQ(copy.readAll(), QByteArray("PDF-Inhalt"));
-  EXPECT_EQ(QFile::permissions(*path) & 0x0FFF, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QFileDevice::Permissions mode = QFile::permissions(*path);
+  EXPECT_TRUE(mode.testFlag(QFileDevice::ReadOwner) && mode.testFlag(QFileDevice::WriteOwner));
+  for (const QFileDevice::Permission other : {QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
+                                              QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther}) {
+    EXPECT_FALSE(mode.testFlag(other)) << "mode 0600";
+  }
   EXPECT_EQ(asked, QStringList{s(R"({"url":"mxc://hs/abc"})")});
   ASSERT_EQ(kept.size(), 1);
   EXPECT_TRUE(kept.first().endsWith(s("_bersicht_2024.pdf"))) << kept.first().toStdString();
