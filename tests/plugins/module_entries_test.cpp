@@ -127,6 +127,21 @@ TEST_F(ModuleEntries, TheRowsOfTheTable) {
          f.put(kSpace, u"com.diz.work_plan.config"_qs, u"w"_qs, placed("Plan", kChannel));
        },
        {}},
+      {"a kanban board of the channel, read by the family's reader",
+       [](Fixture& f) {
+         f.on << u"kanban"_qs;
+         f.put(kSpace, u"com.diz.kanban.board"_qs, u"k1"_qs, Json{{"deleted", true}});
+         f.put(kSpace, u"com.diz.kanban.board"_qs, u"k2"_qs, placed("Team", kChannel, "channel", 1));
+         f.put(kSpace, u"com.diz.kanban.board"_qs, u"k3"_qs, placed("Andere", kOther));
+       },
+       {u"Kanban"_qs}},
+      {"only a deleted or another channel's kanban board",
+       [](Fixture& f) {
+         f.on << u"kanban"_qs;
+         f.put(kSpace, u"com.diz.kanban.board"_qs, u"k1"_qs, Json{{"deleted", true}, {"name", "Alt"}});
+         f.put(kSpace, u"com.diz.kanban.board"_qs, u"k3"_qs, placed("Andere", kOther));
+       },
+       {}},
       {"a second calendar adds nothing",
        [](Fixture& f) {
          f.on << u"calendar"_qs;

@@ -13,6 +13,7 @@
 #include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
+#include "plugins/kanban/kanban_service.h"
 #include "plugins/office/personnel_file_service.h"
 #include "plugins/office/room_booking_service.h"
 #include "plugins/shifts/roster_service.h"
@@ -320,7 +321,9 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   }
   const Row kanban{QStringLiteral("kanban"), QStringLiteral("Kanban"), QStringLiteral("view_kanban")};
   if (on(kanban.pluginId)) {
-    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, now, channel);
+    // The family's own reader of the space's boards.
+    const QList<SpaceBoard> found =
+        diz::kanban::KanbanIndex::boardsIn(sources.readStates(spaceId, spaceBoardType(Kind::kanban)));
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::kanban, found, channelId)) {
       out.append(entryOf(kanban, boardPage(screens, kanban.pluginId, spaceId, first->id, std::nullopt)));
     }

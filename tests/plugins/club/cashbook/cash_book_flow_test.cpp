@@ -168,12 +168,12 @@ class CashBookFlow : public ::testing::Test {
   void postFile(const NativeAccount& account, const QString& roomId, const char* name) {
     static int txn = 0;
     const std::string fileName = name;
+    const std::string id = std::to_string(++txn);
     MatrixHttp(TestHomeserver::instance())
-        .callOk("PUT",
-                "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/send/m.room.message/kasse-" +
-                    std::to_string(++txn),
-                Json{{"msgtype", "m.file"}, {"body", fileName}, {"url", "mxc://example.org/" + std::to_string(txn)}},
-                account.token());
+        .callOk(
+            "PUT",
+            "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/send/m.room.message/kasse-" + id,
+            Json{{"msgtype", "m.file"}, {"body", fileName}, {"url", "mxc://example.org/" + id}}, account.token());
   }
   static bool isEnvelope(const Json& content) {
     return content.is_object() && content.contains("ct") && content.contains("iv") && !content.contains("name") &&

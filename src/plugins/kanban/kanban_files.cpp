@@ -1,0 +1,54 @@
+#include "plugins/kanban/kanban_files.h"
+
+#include "base/text.h"
+#include "plugins/kanban/kanban_records.h"
+
+#include <exception>
+#include <utility>
+
+namespace diz::kanban {
+
+std::optional<backend::MediaReference> attachmentMediaOf(const backend::DizMessage& message) {
+  const Json& content = *message.content;
+  if (!content.is_object()) return std::nullopt;
+  const auto file = content.find("file");
+  if (file != content.end() && file->is_object()) return backend::MediaReference::ofEncryptedFile(*file);
+  const auto url = content.find("url");
+  if (url != content.end() && url->is_string()) {
+    return backend::MediaReference::ofUri(toQString(url->get<std::string>()));
+  }
+  return std::nullopt;
+}
+
+QString attachmentCopyName(const backend::DizMessage& message) {
+  const QString name = message.media && message.media->fileName && !message.media->fileName->isEmpty()
+                           ? *message.media->fileName
+                           : message.body;
+  return safeFileName(name);
+}
+
+QCoro::Task<std::optional<QString>> downloadAttachmentFile(chatview::AttachmentOpening opening,
+                                                           backend::DizMessage message) {
+  const std::optional<backend::MediaReference> media = attachmentMediaOf(message);
+  if (!media || !opening.download) co_return std::nullopt;
+  const QString name = attachmentCopyName(message);
+  QCoro::Task<std::optional<QByteArray>> downloading = opening.download(*media);
+  const std::optional<QByteArray> bytes = co_await std::move(downloading);
+  if (!bytes || bytes->isEmpty()) co_return std::nullopt;
+  if (opening.keepEncrypted) {
+    QCoro::Task<void> keeping = opening.keepEncrypted(chatview::keptCopyName(*media, name), *bytes);
+    co_await std::move(keeping);
+  }
+  co_return chatview::writePlainAttachmentFile(opening.folder, name, *bytes, opening.now());
+}
+
+QCoro::Task<std::optional<QString>> openAttachmentFile(chatview::AttachmentOpening opening,
+                                                       backend::DizMessage message) {
+  const std::optional<backend::MediaReference> media = attachmentMediaOf(message);
+  if (!media) co_return QStringLiteral("Anhang nicht ladbar");
+  QCoro::Task<std::optional<QString>> opening_ =
+      chatview::openAttachment(std::move(opening), *media, attachmentCopyName(message));
+  co_return co_await std::move(opening_);
+}
+
+}  // namespace diz::kanban
