@@ -24,7 +24,8 @@ bool PendingWrites::confirms(const Json& server, const Json& pending) {
   for (auto it = pending.begin(); it != pending.end(); ++it) {
     const auto there = server.find(it.key());
     if (there == server.end()) return false;
-    if (it->is_structured() || there->is_structured()) return false;
+    // Maps and lists compare by value too: a content with nested values is confirmed by its
+    // echo like any other, so a later write of another member shows once the own one arrived.
     if (*it != *there) return false;
   }
   return true;

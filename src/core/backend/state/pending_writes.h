@@ -32,8 +32,8 @@ class PendingWrites {
   std::optional<Json> overlayOne(const QString& roomId, const QString& type, const QString& stateKey,
                                  const std::optional<Json>& server, qint64 nowMs);
 
-  // The server content confirms a pending one: the same top-level keys with equal scalar
-  // values. A map or list value never counts as equal.
+  // The server content confirms a pending one: the same top-level keys with equal values, maps
+  // and lists compared by value.
   static bool confirms(const Json& server, const Json& pending);
 
  private:

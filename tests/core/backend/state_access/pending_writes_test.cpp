@@ -14,7 +14,7 @@ namespace {
 
 Json j(const char* text) { return Json::parse(text); }
 
-TEST(PendingWrites, ConfirmationComparesTopLevelScalarsOnly) {
+TEST(PendingWrites, ConfirmationComparesEveryTopLevelValueNestedOnesByValue) {
   struct Case {
     const char* server;
     const char* pending;
@@ -30,9 +30,12 @@ TEST(PendingWrites, ConfirmationComparesTopLevelScalarsOnly) {
       {R"({"a":1,"b":2})", R"({"a":1})", false},
       {R"({"a":1})", R"({"a":1,"b":2})", false},
       {R"({"a":1,"b":2})", R"({"a":1,"c":2})", false},
-      {R"({"a":{"x":1}})", R"({"a":{"x":1}})", false},
-      {R"({"a":[1]})", R"({"a":[1]})", false},
-      {R"({"a":[]})", R"({"a":[]})", false},
+      {R"({"a":{"x":1,"y":[2]}})", R"({"a":{"y":[2],"x":1}})", true},
+      {R"({"a":[1]})", R"({"a":[1]})", true},
+      {R"({"a":[]})", R"({"a":[]})", true},
+      {R"({"a":{"x":1}})", R"({"a":{"x":2}})", false},
+      {R"({"a":[1,2]})", R"({"a":[2,1]})", false},
+      {R"({"a":{"x":1}})", R"({"a":{"x":1,"y":null}})", false},
       {R"([1])", R"({"a":1})", false},
   };
   for (const Case& c : cases) {
@@ -67,9 +70,9 @@ TEST(PendingWrites, TheOverlayTakesOnlyItsRoomAndTypeAndDropsWhatTheServerConfir
   const StateContentMap server{{s("a"), j(R"({"v":1})")}, {s("b"), j(R"({"v":0})")}, {s("c"), j(R"({"v":[3]})")}};
 
   const StateContentMap overlay = writes.overlay(s("!r"), s("t"), server, 10);
-  EXPECT_EQ(overlay.keys(), (QList<QString>{s("b"), s("c")})) << "a is confirmed, b differs, c holds a list";
+  EXPECT_EQ(overlay.keys(), (QList<QString>{s("b")})) << "a and c (with its list) are confirmed, b differs";
   EXPECT_EQ(overlay.value(s("b")), j(R"({"v":2})"));
-  EXPECT_EQ(writes.size(), 4) << "only the confirmed write left";
+  EXPECT_EQ(writes.size(), 3) << "only the confirmed writes left";
 }
 
 TEST(PendingWrites, OneItemIsConfirmedByItsOwnServerContent) {
