@@ -13,6 +13,7 @@
 #include "plugins/framework/family_registry.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/framework/screens/room_state_watch.h"
+#include "plugins/group_cash/group_cash_family.h"
 #include "plugins/lists/lists_family.h"
 #include "plugins/modules/channel_row_entries.h"
 #include "plugins/modules/module_tabs.h"
@@ -49,7 +50,7 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
   plugins::registerFamilies(
       registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
                  fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
-                 timetracking::registerFamily, plugins::lists::registerFamily});
+                 timetracking::registerFamily, plugins::lists::registerFamily, plugins::group_cash::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {
