@@ -75,7 +75,7 @@ QCoro::Task<void> GroupCashBoxIndex::markSettled(QString roomId, GroupCashBox bo
 
 QCoro::Task<GroupCashBox> GroupCashBoxIndex::addCustomMember(QString roomId, GroupCashBox box, QString guestName) {
   QMap<QString, QString> members = box.customMembers;
-  members.insert(newGuestId(nowMicros()), std::move(guestName));
+  members.insert(newGuestId(nowMicros()), guestName);
   GroupCashBox updated = box.copyWith(std::nullopt, std::nullopt, std::move(members));
   co_await saveBox(std::move(roomId), updated);
   co_return updated;

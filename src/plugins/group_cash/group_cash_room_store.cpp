@@ -64,7 +64,7 @@ void GroupCashRoomStore::fold(const QList<backend::DizMessage>& messages) {
     GroupCashExpense expense = GroupCashExpense::fromState(it.key(), *it.value()->content, now);
     // The author is the sender of the entry's first version, never what the content claims.
     expense.createdBy = oldestRecordVersion(entryGroups.value(it.key()))->senderId;
-    entries.insert(it.key(), std::move(expense));
+    entries.insert(it.key(), expense);
   }
   m_entries = std::move(entries);
 }
@@ -116,7 +116,7 @@ QList<GroupCashExpense> GroupCashRoomStore::expensesOf(const QString& boxId) {
 
 QCoro::Task<GroupCashBox> GroupCashRoomStore::addCustomMember(GroupCashBox box, QString guestName) {
   QMap<QString, QString> members = box.customMembers;
-  members.insert(newGuestId(nowMicros()), std::move(guestName));
+  members.insert(newGuestId(nowMicros()), guestName);
   GroupCashBox updated = box.copyWith(std::nullopt, std::nullopt, std::move(members));
   co_await saveConfig(updated);
   co_return updated;
