@@ -306,7 +306,7 @@ TEST_F(GroupCashFlow, AChatsBoxOnTheTimelineFoldsAlikeOnBothDevicesAndLeavesOthe
   Json forged =
       gc::timelineRecordContent(q("0"), box.copyWith(std::nullopt, std::nullopt, QMap<QString, QString>{}).toJson());
   forged["name"] = "Fremd";
-  runTask(b->roomsFacade().sendEvent(chat, gc::kConfigType, forged), kWait);
+  runTask(bernds->sendEvent(gc::kConfigType, forged), kWait);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (const backend::DizMessage& message : annas->timeline()->messageSnapshot()) {
@@ -346,8 +346,7 @@ TEST_F(GroupCashFlow, AChatsBoxOnTheTimelineFoldsAlikeOnBothDevicesAndLeavesOthe
 
   // Bernd writes a message, then an expense; Anna signs in again and opens a fresh store of the
   // chat: her read marker stays before his message.
-  runTask(b->roomsFacade().sendEvent(chat, q("m.room.message"),
-                                     Json{{"msgtype", "m.text"}, {"body", "Wer zahlt die Getränke?"}}),
+  runTask(bernds->sendEvent(q("m.room.message"), Json{{"msgtype", "m.text"}, {"body", "Wer zahlt die Getränke?"}}),
           kWait);
   QString message;
   ASSERT_TRUE(QTest::qWaitFor(
