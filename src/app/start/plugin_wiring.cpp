@@ -13,6 +13,7 @@
 #include "plugins/framework/family_registry.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/framework/screens/room_state_watch.h"
+#include "plugins/group_cash/group_cash_family.h"
 #include "plugins/kanban/kanban_family.h"
 #include "plugins/lists/lists_family.h"
 #include "plugins/modules/channel_row_entries.h"
@@ -50,7 +51,8 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
   plugins::registerFamilies(
       registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
                  fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
-                 timetracking::registerFamily, plugins::lists::registerFamily, kanban::registerFamily});
+                 timetracking::registerFamily, plugins::lists::registerFamily, kanban::registerFamily,
+                 plugins::group_cash::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

@@ -13,14 +13,6 @@ qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b
 
 }  // namespace
 
-QString utcMicrosText(qint64 micros) {
-  const qint64 ms = floorDiv(micros, 1000);
-  const qint64 rest = micros - ms * 1000;
-  QString text = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-  if (rest != 0) text += QStringLiteral("%1").arg(rest, 3, 10, QLatin1Char('0'));
-  return text + QLatin1Char('Z');
-}
-
 std::optional<qint64> parseIsoMicros(const QString& text) {
   static const QRegularExpression fraction(QStringLiteral(R"((T\d{2}:\d{2}:\d{2})[.,](\d+))"));
   QString whole = text;

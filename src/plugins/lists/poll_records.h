@@ -7,6 +7,7 @@
 
 #include "backend/base/json.h"
 #include "plugins/framework/history/record_fold.h"
+#include "plugins/framework/history/record_times.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -24,9 +25,8 @@ class WrongKeyType : public std::runtime_error {
   explicit WrongKeyType(const char* key) : std::runtime_error(key) {}
 };
 
-// Microseconds since the epoch, as UTC text: date, "T", time with three digits of milliseconds,
-// three more of microseconds only when these are not zero, and "Z".
-QString utcMicrosText(qint64 micros);
+// The records' times as UTC text (the framework's, shared with the other families).
+using plugins::utcMicrosText;
 // ISO-8601 text to microseconds since the epoch (fractions beyond microseconds dropped); none
 // when it does not parse.
 std::optional<qint64> parseIsoMicros(const QString& text);

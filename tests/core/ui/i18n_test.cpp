@@ -7,6 +7,7 @@
 #include "plugins/club/club_texts.h"
 #include "plugins/education/education_texts.h"
 #include "plugins/fieldservice/fieldservice_texts.h"
+#include "plugins/group_cash/group_cash_texts.h"
 #include "plugins/lists/list_texts.h"
 #include "plugins/office/office_texts.h"
 #include "plugins/shifts/shifts_texts.h"
@@ -38,7 +39,8 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
   for (const QList<TranslationBlock>& family :
        {diz::agenda::agendaTexts(), diz::club::clubTexts(), diz::education::educationTexts(),
         diz::fieldservice::fieldServiceTexts(), diz::office::officeTexts(), diz::shifts::shiftTexts(),
-        diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts()}) {
+        diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(),
+        diz::plugins::group_cash::groupCashTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

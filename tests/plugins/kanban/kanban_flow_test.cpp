@@ -326,10 +326,11 @@ TEST_F(KanbanFlow, TwoMembersKeepOneBoardInASealedSpace) {
                                   std::pair{kanban::kLabelType, label.id}}) {
     expectSealed(type, key);
   }
-  for (const auto& [type, key] :
-       {std::pair{QStringLiteral("com.diz.kanban.board"), board.id}, std::pair{kanban::kColumnType, open},
-        std::pair{kanban::kCardType, first.id}, std::pair{kanban::kCardType, second.id},
-        std::pair{kanban::kCardType, annasCard.id}}) {
+  for (const auto& entry : {std::pair{QStringLiteral("com.diz.kanban.board"), board.id},
+                            std::pair{kanban::kColumnType, open}, std::pair{kanban::kCardType, first.id},
+                            std::pair{kanban::kCardType, second.id}, std::pair{kanban::kCardType, annasCard.id}}) {
+    const QString& type = entry.first;
+    const QString& key = entry.second;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           return serverState(pair.b, space, type, key).json() == Json{{"deleted", true}};

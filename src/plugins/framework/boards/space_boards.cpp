@@ -3,6 +3,9 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "plugins/framework/history/record_times.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +69,9 @@ std::optional<SpaceBoard> parseSpaceBoard(SpaceBoardKind kind, const QString& st
                                           const QDateTime& now) {
   if (!content.is_object() || content.empty()) return std::nullopt;
   const char* nameKey = kind == Kind::poll ? "question" : "name";
-  const std::optional<QString> name = textAt(content, nameKey);
+  const std::optional<QString> name = kind == Kind::groupCash && content.contains(nameKey)
+                                          ? std::optional<QString>(QString())
+                                          : textAt(content, nameKey);
   if (!name) return std::nullopt;
   const bool albumRule = kind == Kind::album;
   if (!albumRule && stateKey.isEmpty()) return std::nullopt;
@@ -85,18 +90,7 @@ std::optional<SpaceBoard> parseSpaceBoard(SpaceBoardKind kind, const QString& st
   if (kind != Kind::timetable && kind != Kind::poll) board.order = orderAt(content);
   switch (kind) {
     case Kind::sprint: board.linkedBoardId = textAt(content, "linked_board_id").value_or(QString()); break;
-    case Kind::groupCash: {
-      board.currency = textAt(content, "currency").value_or(QStringLiteral("EUR"));
-      board.settled = boolAt(content, "settled", false);
-      board.settledAt = timeAt(content, "settled_at");
-      const auto members = content.find("custom_members");
-      if (members != content.end() && members->is_object()) {
-        for (auto it = members->begin(); it != members->end(); ++it) {
-          if (it->is_string()) board.customMembers.insert(toQString(it.key()), toQString(it->get<std::string>()));
-        }
-      }
-      break;
-    }
+    case Kind::groupCash: return groupCashBoxFields(stateKey, content);
     case Kind::poll: {
       const auto options = content.find("options");
       if (options != content.end() && options->is_array()) {
@@ -181,6 +175,7 @@ Json spaceBoardToJson(SpaceBoardKind kind, const SpaceBoard& board) {
                   {"closed", board.closed},
                   {"created_at", toStdString(utcText(board.createdAt))}};
     }
+    case Kind::groupCash: return groupCashBoxJson(board);
     default: return Json{{"name", name}, {"target_type", place}, {"target_id", target}, {"order", board.order}};
   }
 }
@@ -217,6 +212,105 @@ QList<SpaceBoard> pollsForTarget(const QList<SpaceBoard>& polls, const QString& 
   std::stable_sort(matching.begin(), matching.end(),
                    [](const SpaceBoard& a, const SpaceBoard& b) { return a.createdAt > b.createdAt; });
   return matching;
+}
+
+namespace {
+
+const char kGroupCashType[] = "com.diz.gruppenkasse";
+
+// One line per entry and key for the run.
+void noteWrongType(const QString& stateKey, const char* key) {
+  static QSet<QString> noted;
+  const QString what = stateKey + QLatin1Char('/') + QString::fromLatin1(key);
+  if (noted.contains(what)) return;
+  noted.insert(what);
+  log::devLog(QStringLiteral("Gruppenkasse"), QString::fromLatin1(kGroupCashType) + QLatin1Char('/') + stateKey +
+                                                  QStringLiteral(": \"") + QString::fromLatin1(key) +
+                                                  QStringLiteral("\" hat einen anderen Typ — Vorgabe genommen"));
+}
+
+// The text under the key; missing: the fallback; another type: the fallback, noted.
+QString boxText(const QString& stateKey, const Json& content, const char* key, const QString& fallback) {
+  const auto found = content.find(key);
+  if (found == content.end()) return fallback;
+  if (!found->is_string()) {
+    noteWrongType(stateKey, key);
+    return fallback;
+  }
+  return toQString(found->get<std::string>());
+}
+
+// A JSON value as text: a text as it is, anything else as its JSON.
+QString asText(const Json& value) {
+  return value.is_string() ? toQString(value.get<std::string>()) : toQString(value.dump());
+}
+
+}  // namespace
+
+SpaceBoard groupCashBoxFields(const QString& stateKey, const Json& content) {
+  SpaceBoard box;
+  box.id = stateKey;
+  if (!content.is_object()) return box;
+  box.name = boxText(stateKey, content, "name", QString());
+  box.targetType = boxText(stateKey, content, "target_type", QStringLiteral("channel"));
+  box.placeKind = box.targetType == QStringLiteral("section") ? PlaceKind::section : PlaceKind::channel;
+  box.targetId = boxText(stateKey, content, "target_id", QString());
+  box.currency = boxText(stateKey, content, "currency", QStringLiteral("EUR"));
+  if (const auto settled = content.find("settled"); settled != content.end()) {
+    if (settled->is_boolean()) {
+      box.settled = settled->get<bool>();
+    } else {
+      noteWrongType(stateKey, "settled");
+    }
+  }
+  if (const auto at = content.find("settled_at"); at != content.end()) {
+    if (at->is_string()) {
+      box.settledAtMicros = isoTextMicros(toQString(at->get<std::string>()));
+      if (box.settledAtMicros) box.settledAt = QDateTime::fromMSecsSinceEpoch(*box.settledAtMicros / 1000, Qt::UTC);
+    } else if (!at->is_null()) {
+      noteWrongType(stateKey, "settled_at");
+    }
+  }
+  if (const auto order = content.find("order"); order != content.end()) {
+    if (order->is_number_integer()) {
+      box.order = static_cast<int>(std::clamp<qint64>(order->get<qint64>(), -1'000'000'000, 1'000'000'000));
+    } else if (order->is_number()) {
+      box.order = orderAt(content);
+    } else {
+      noteWrongType(stateKey, "order");
+    }
+  }
+  if (const auto members = content.find("custom_members"); members != content.end()) {
+    if (members->is_object()) {
+      for (auto it = members->begin(); it != members->end(); ++it) {
+        box.customMembers.insert(toQString(it.key()), asText(it.value()));
+      }
+    } else {
+      noteWrongType(stateKey, "custom_members");
+    }
+  }
+  return box;
+}
+
+Json groupCashBoxJson(const SpaceBoard& box) {
+  Json json = Json::object();
+  json["name"] = toStdString(box.name);
+  json["target_type"] = toStdString(box.targetType);
+  json["target_id"] = toStdString(box.targetId);
+  json["currency"] = toStdString(box.currency);
+  json["settled"] = box.settled;
+  if (box.settledAtMicros) {
+    json["settled_at"] = toStdString(utcMicrosText(*box.settledAtMicros));
+  } else if (box.settledAt) {
+    json["settled_at"] = toStdString(utcMicrosText(box.settledAt->toMSecsSinceEpoch() * 1000));
+  }
+  json["order"] = box.order;
+  Json members = Json::object();
+  for (auto it = box.customMembers.cbegin(); it != box.customMembers.cend(); ++it) {
+    members[toStdString(it.key())] = toStdString(it.value());
+  }
+  json["custom_members"] = std::move(members);
+  return json;
 }
 
 }  // namespace diz::plugins

@@ -41,6 +41,8 @@ struct SpaceBoard {
   QString currency = QStringLiteral("EUR");
   bool settled = false;
   std::optional<QDateTime> settledAt;
+  // The same time to the microsecond, as the box's JSON carries it.
+  std::optional<qint64> settledAtMicros;
   QMap<QString, QString> customMembers;
   // Space poll.
   QStringList options;
@@ -79,5 +81,15 @@ std::optional<SpaceBoard> firstInChannel(SpaceBoardKind kind, const QList<SpaceB
                                          const QString& channelId);
 // Polls whose "target_type" is T and "target_id" X, newest first.
 QList<SpaceBoard> pollsForTarget(const QList<SpaceBoard>& polls, const QString& targetType, const QString& targetId);
+
+// The group cash box (the group cash family's records read and write through these two, on the
+// room-state road and the timeline road alike): every field with its default ("name" "",
+// "target_type" "channel", "target_id" "", "currency" "EUR", "settled" false, "settled_at" none
+// when absent or not a time, "order" 0, "custom_members" empty with keys and values as text). A
+// value of the wrong JSON type under one of these keys takes the default with one developer-log
+// line per entry and key.
+SpaceBoard groupCashBoxFields(const QString& stateKey, const Json& content);
+// The box's JSON, keys in that order; "settled_at" only when set; the id is never part of it.
+Json groupCashBoxJson(const SpaceBoard& box);
 
 }  // namespace diz::plugins

@@ -97,7 +97,7 @@ QList<std::shared_ptr<const RoomToolDescriptor>> constantRoomTools() {
   return {
       travel,
       tool("gruppenkasse", "payments_outlined", u"Gruppenkasse",
-           u"Ausgaben teilen — Salden und Ausgleich automatisch berechnet"),
+           u"Ausgaben teilen — Salden und Ausgleich automatisch berechnet", "gruppenkasse"),
       tool("shopping", "shopping_cart_outlined", u"Einkaufsliste",
            u"Gemeinsam einkaufen — zuweisen, abhaken, nach Warengruppen", "shopping"),
       tool("poll", "poll_outlined", u"Umfrage", u"Kurz abstimmen — im Gruppenchat wie im 1:1", "poll"),

@@ -5,6 +5,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/room_timeline.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/history/personal_rooms.h"
 #include "plugins/framework/history/plugin_room_read.h"
 #include "plugins/framework/history/record_fold.h"
@@ -37,8 +38,10 @@ TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const Acco
     return state->redactEvent(std::move(roomId), std::move(eventId), std::move(reason));
   };
   parts.ownUserId = [mirror] { return mirror->userId(); };
-  parts.markRoomRead = [rooms](QString roomId, QList<backend::DizMessage> messages) {
-    return markPluginRoomRead(*rooms, std::move(roomId), std::move(messages));
+  // The quiet test asks the account's catalog (handed over at its start) which core tools exist.
+  parts.markRoomRead = [rooms, mirror, account = &graph](QString roomId, QList<backend::DizMessage> messages) {
+    return markPluginRoomRead(*rooms, std::move(roomId), std::move(messages),
+                              registeredToolTypeTest(catalogOf(*account).roomTools), mirror->userId());
   };
   parts.memberLevel = [state](const QString& roomId, const QString& userId) {
     return memberLevelIn(state->readState(roomId, QStringLiteral("m.room.power_levels"), QString()), userId);

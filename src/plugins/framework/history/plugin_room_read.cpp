@@ -7,17 +7,17 @@
 
 namespace diz::plugins {
 
-QCoro::Task<void> markPluginRoomRead(backend::RoomsFacade& rooms, QString roomId, QList<backend::DizMessage> messages) {
-  const backend::DizMessage* newest = nullptr;
-  for (const backend::DizMessage& message : messages) {
-    if (message.isConfirmed()) {
-      newest = &message;
-      break;
-    }
-  }
-  if (!newest) co_return;
+QCoro::Task<void> markPluginRoomRead(backend::RoomsFacade& rooms, QString roomId, QList<backend::DizMessage> messages,
+                                     PluginTypeTest isPluginType, std::optional<QString> ownUserId) {
   try {
-    co_await rooms.markRead(roomId, *newest);
+    const std::optional<backend::DizRoom> room = rooms.room(roomId);
+    if (!room || (room->notificationCount <= 0 && room->highlightCount <= 0)) co_return;
+    const std::optional<backend::DizMessage> delivered = firstDeliveredMessage(messages);
+    if (!delivered) co_return;
+    const std::optional<QString> marker = rooms.ownReadMarker(roomId);
+    if (marker && *marker == delivered->eventId) co_return;
+    if (!allQuietAfterReadMarker(isPluginType, ownUserId, messagesAfterMarker(messages, marker))) co_return;
+    co_await rooms.markRead(roomId, *delivered);
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

@@ -246,6 +246,20 @@ std::optional<QString> firstLiveRecordId(const RecordGroups& groups) {
   return first;
 }
 
+std::optional<QString> earliestLiveRecordId(const RecordGroups& groups) {
+  std::optional<QString> chosen;
+  qint64 chosenTime = 0;
+  for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+    if (it.value().isEmpty() || isRecordDeleted(newestRecordEvent(it.value()))) continue;
+    const qint64 time = oldestRecordVersion(it.value()).timeMs;
+    if (!chosen || time < chosenTime || (time == chosenTime && it.key() < *chosen)) {
+      chosen = it.key();
+      chosenTime = time;
+    }
+  }
+  return chosen;
+}
+
 qint64 memberLevelIn(const std::optional<Json>& powerLevels, const QString& userId) {
   if (!powerLevels || !powerLevels->is_object()) return 0;
   const auto users = powerLevels->find("users");

@@ -146,6 +146,12 @@ RecordVersions assignVersions(const RecordVersions& versions, const AssignRule& 
 // the one cash box of a room that holds several configs. None without a live record.
 std::optional<QString> firstLiveRecordId(const RecordGroups& groups);
 
+// The one record of a room that holds several (the chat's cash box): among the records whose
+// newest version is live, the one whose oldest version is earliest (server time), of equal times
+// the smaller id. A record sent later under a smaller id does not take the place of the first.
+// None without a live record.
+std::optional<QString> earliestLiveRecordId(const RecordGroups& groups);
+
 // The power level of a member by the room's m.room.power_levels content: its "users" entry,
 // else "users_default", else 0.
 qint64 memberLevelIn(const std::optional<Json>& powerLevels, const QString& userId);

@@ -89,7 +89,7 @@ QCoro::Task<void> TimelineRecordStore::load() {
       guard.check();
       ++pages;
     }
-    m_historyComplete = true;
+    m_historyComplete = !(m_options.completeOnlyAtStart && timeline->hasMore());
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

@@ -82,6 +82,9 @@ struct TimelineStoreOptions {
   // The own read marker follows the room's newest sent event after each load.
   bool marksRoomRead = true;
   int maxPages = 100;
+  // The history counts as complete only once its start was reached: a load that stopped at
+  // `maxPages` is forgotten, so the next ensureLoaded pages on from where it stopped.
+  bool completeOnlyAtStart = false;
   // Timeline changes that arrive within one pass of the event loop make one rebuild, run when
   // the loop comes back; off: every change notice rebuilds at once.
   bool coalesceRebuilds = false;
