@@ -126,7 +126,7 @@ QList<ScoreCounterGame> ScoreCounterCache::listGames(const QString& roomId) {
 
 QString ScoreCounterCache::createGame(const QString& roomId, const QStringList& playerNames, const QString& title,
                                       CreateFailed failed) {
-  const QString gameId = newGameId();
+  QString gameId = newGameId();
   ScoreCounterGame game;
   game.id = gameId;
   game.title = title;

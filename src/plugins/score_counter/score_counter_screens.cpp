@@ -26,7 +26,6 @@ namespace diz::plugins::score_counter {
 namespace {
 
 ScoreCounterCache* g_testCache = nullptr;
-std::optional<backend::Clock> g_testClock;
 std::shared_ptr<backend::PreferencesStore> g_testPreferences;
 QString g_testUserId;
 bool g_testPreferencesSet = false;
@@ -97,12 +96,9 @@ ScoreCounterCache* scoreCounterCacheService() {
 void setScoreCounterCacheForTests(ScoreCounterCache* cache) { g_testCache = cache; }
 
 backend::Clock scoreCounterClock() {
-  if (g_testClock) return *g_testClock;
   if (!backend::DizBackend::isInstalled()) return {};
   return backend::DizBackend::instance().graph().clock();
 }
-
-void setScoreCounterClockForTests(std::optional<backend::Clock> clock) { g_testClock = std::move(clock); }
 
 std::shared_ptr<backend::PreferencesStore> scoreCounterPreferences() {
   if (g_testPreferencesSet) return g_testPreferences;
@@ -480,6 +476,12 @@ void ScoreCounterGameListController::setRoomId(const QString& roomId) {
   m_roomId = roomId;
   backend::RoomsFacade* rooms = installedRooms();
   m_roomHeld = rooms && rooms->hasRoom(m_roomId);
+  if (m_roomHeld) {
+    m_watch = std::make_unique<RoomStateWatch>(this, QStringList{QStringLiteral("m.room.power_levels")},
+                                               [this] { reload(); });
+    m_watch->setRooms({m_roomId});
+    m_watch->watchChanges();
+  }
   reload();
 }
 

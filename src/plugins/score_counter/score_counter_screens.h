@@ -9,6 +9,7 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/screens/keyed_row_model.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/score_counter/score_counter_game.h"
 #include "plugins/score_counter/solo_score_counter_game.h"
 
@@ -50,11 +51,11 @@ QString gameCountLine(int count);
 // order: "name", "total", "leader").
 QVariantMap gameCardRow(const QString& id, const QString& title, const QStringList& players, const Rounds& rounds);
 
-// Which account's services the screens use; a test may set its own clock and cache.
+// Which account's services the screens use (a test may set its own cache); the timers run on
+// the account's clock.
 ScoreCounterCache* scoreCounterCacheService();
 void setScoreCounterCacheForTests(ScoreCounterCache* cache);
 backend::Clock scoreCounterClock();
-void setScoreCounterClockForTests(std::optional<backend::Clock> clock);
 // The account's preferences and user id for the personal games; none without an account.
 std::shared_ptr<backend::PreferencesStore> scoreCounterPreferences();
 void setScoreCounterPreferencesForTests(std::shared_ptr<backend::PreferencesStore> preferences, QString userId);
@@ -272,7 +273,8 @@ class NewGameForm : public QObject {
   KeyedRowModel m_people;
 };
 
-// The games of a channel: the cards, the new game, the deletion.
+// The games of a channel: the cards, the new game, the deletion. The rights follow the room's
+// power levels, which may arrive after the list is first shown.
 class ScoreCounterGameListController : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -315,6 +317,7 @@ class ScoreCounterGameListController : public QObject {
   bool m_canDelete = false;
   KeyedRowModel m_games;
   NewGameForm m_form;
+  std::unique_ptr<RoomStateWatch> m_watch;
   backend::LifetimeToken m_lifetime{"ScoreCounterGameListController"};
 };
 

@@ -69,7 +69,16 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (const backend::DizRoom& known : chatlist::visibleChannelsOfSpace(space)) {
-          if (known.roomId == channel) return graph->roomsFacade().members(channel).size() >= 2;
+          if (known.roomId == channel) return true;
+        }
+        return false;
+      },
+      kWait));
+  // Bernd's join, as the channel's members show it.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const backend::DizUser& member : runTask(graph->roomsFacade().loadMembers(channel), kWait)) {
+          if (member.userId == bernd.userId && member.membership == backend::DizMembership::join) return true;
         }
         return false;
       },
@@ -130,6 +139,24 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   EXPECT_EQ(game->writesStarted(), 2);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !game->hasUnsavedChanges(); }, kWait));
   saveShot(m_window, QStringLiteral("score-counter-game"));
+
+  // The score dialog keeps an optional "-" and digits; cancelled, nothing changes. The reset's
+  // question, cancelled, changes nothing either.
+  tap(shown("scoreValue_1"));
+  ASSERT_NE(shown("scoreEntryDialog"), nullptr);
+  QQuickItem* entry = shown("scoreEntryField");
+  entry->setProperty("text", QString());
+  ASSERT_NO_FATAL_FAILURE(type(entry, QStringLiteral("12a")));
+  EXPECT_EQ(textOf(entry), QStringLiteral("12"));
+  saveShot(m_window, QStringLiteral("score-counter-entry"));
+  tap(shown("scoreEntryCancel"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("scoreEntryDialog")->isVisible(); }, kWait));
+  tap(shown("scoreReset"));
+  ASSERT_NE(shown("scoreResetDialog"), nullptr);
+  tap(shown("scoreResetCancel"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("scoreResetDialog")->isVisible(); }, kWait));
+  EXPECT_EQ(game->rounds(), (sc::Rounds{{15, 0}, {0, 0}}));
+  EXPECT_EQ(game->writesStarted(), 2);
 
   // The server holds the record once the outbox is empty.
   const std::string statePath =
