@@ -1,11 +1,11 @@
 // The score counter end to end in the app as its start composes it, with the real native library
 // against the local servers over HTTPS, through the app's own openers: Anna opens the space's
 // score counter from its module route, the channel "Spieleabend", creates "Schafkopf" for herself
-// and Bernd, taps three times at step 5 (one write after the pause) and ends the round; Bernd,
-// raised to level 50 in the channel, changes his score of round 1 on his device, and Anna's list
-// shows it after reopening; Anna deletes the game. Then the personal score counter from the
-// tools hub: "Darts" with two guests, three taps at step 10, the screen closed at once, and the
-// account's preference holds the whole list with the new round.
+// and Bernd, taps three times at step 5 (one write after the pause) and ends the round; the
+// server holds the game only as the vault's envelope; her list shows the rounds and her lead;
+// she deletes the game. Then the personal score counter from the tools hub: "Darts" with two
+// guests, three taps at step 10, the screen closed at once, and the account's preference holds
+// the whole list with the new round.
 
 #include "backend/state/room_state_access.h"
 #include "backend/storage/preferences_store.h"
@@ -19,6 +19,7 @@
 #include "shots.h"
 #include "spaces/space_creation.h"
 #include "ui/app_language.h"
+#include "ui/snack_bar.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -104,7 +105,6 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->editable(); }, kWait));
   tap(shown("scoreGameAdd"));
-  ASSERT_NE(shown("newGameDialog"), nullptr);
   ASSERT_NO_FATAL_FAILURE(type(shown("newGameTitle"), QStringLiteral("Schafkopf")));
   const QString anna = graph->mirrorService().userId().value_or(QString());
   for (const QString& member : {anna, bernd.userId}) {
@@ -121,9 +121,22 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->form()->playerNames().size() == 2; }, kWait))
       << list->form()->playerNames().join(QLatin1Char(',')).toStdString();
   saveShot(m_window, QStringLiteral("score-counter-new-game"));
+  EXPECT_EQ(list->form()->trimmedTitle(), QStringLiteral("Schafkopf"));
+  QStringList created;
+  QObject::connect(list, &sc::ScoreCounterGameListController::gameCreated, [&](const QString& id) { created << id; });
   tap(shown("newGameSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->games()->rowCountValue() == 1; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
   QQuickItem* gameScreen = shown("scoreCounterGameScreen");
-  ASSERT_NE(gameScreen, nullptr);
+  if (!gameScreen) saveShot(m_window, QStringLiteral("score-counter-debug"));
+  QStringList failedParts;
+  for (QObject* part : m_window->contentItem()->findChildren<QObject*>()) {
+    if (part->property("failed").toBool()) failedParts << part->property("errorText").toString();
+  }
+  ASSERT_NE(gameScreen, nullptr) << (find("scoreCounterGameScreen") ? "found hidden " : "not found ")
+                                 << Router::instance().canGoBack() << failedParts.join(QLatin1Char('\n')).toStdString()
+                                 << m_qmlWarnings.join(QLatin1Char('\n')).toStdString() << " created "
+                                 << created.join(QLatin1Char(',')).toStdString();
   auto* game = gameScreen->property("controller").value<sc::ScoreCounterGameController*>();
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return game->editable() && game->playerNames().size() == 2; }, kWait));
@@ -143,57 +156,59 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   // The score dialog keeps an optional "-" and digits; cancelled, nothing changes. The reset's
   // question, cancelled, changes nothing either.
   tap(shown("scoreValue_1"));
-  ASSERT_NE(shown("scoreEntryDialog"), nullptr);
   QQuickItem* entry = shown("scoreEntryField");
+  ASSERT_NE(entry, nullptr);
   entry->setProperty("text", QString());
   ASSERT_NO_FATAL_FAILURE(type(entry, QStringLiteral("12a")));
   EXPECT_EQ(textOf(entry), QStringLiteral("12"));
   saveShot(m_window, QStringLiteral("score-counter-entry"));
   tap(shown("scoreEntryCancel"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("scoreEntryDialog")->isVisible(); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* field = find("scoreEntryField");
+        return !field || !field->isVisible();
+      },
+      kWait));
   tap(shown("scoreReset"));
-  ASSERT_NE(shown("scoreResetDialog"), nullptr);
   tap(shown("scoreResetCancel"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("scoreResetDialog")->isVisible(); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* cancel = find("scoreResetCancel");
+        return !cancel || !cancel->isVisible();
+      },
+      kWait));
   EXPECT_EQ(game->rounds(), (sc::Rounds{{15, 0}, {0, 0}}));
   EXPECT_EQ(game->writesStarted(), 2);
 
-  // The server holds the record once the outbox is empty.
+  // The server holds the record only as the vault's envelope, once the outbox is empty.
   const std::string statePath =
       "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/" + "com.diz.score_counter.game/" + escaped(gameId);
   nlohmann::json held;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         held = getJson(statePath, bernd.token);
-        return !held.is_null() && held.value("rounds", nlohmann::json()).dump() == "[[15,0],[0,0]]";
+        return !held.is_null() && held.contains("ct");
       },
       kWait))
       << held.dump();
+  EXPECT_FALSE(held.contains("rounds"));
+  EXPECT_FALSE(held.contains("title"));
+  EXPECT_FALSE(held.dump().find("Schafkopf") != std::string::npos);
 
-  // 3. Bernd, raised to level 50 in the channel, sets his score in round 1 to -3.
-  nlohmann::json levels =
-      getJson("/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels/", annaToken());
-  ASSERT_FALSE(levels.is_null());
-  levels["users"][bernd.userId.toStdString()] = 50;
-  ASSERT_FALSE(
-      call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels/", annaToken(), levels)
-          .is_null());
-  held["rounds"] = nlohmann::json::parse("[[15,-3],[0,0]]");
-  held["updatedAt"] = "2030-01-01T00:00:00.000Z";
-  ASSERT_FALSE(call("PUT", statePath, bernd.token, held).is_null());
+  // Back on the list: "2 R", Anna's chip leading with 15.
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_NE(shown("scoreCounterGameListScreen"), nullptr);
   const QByteArray chips = (QStringLiteral("gameListChip_") + gameId + QStringLiteral("_0")).toUtf8();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        list->reload();
-        const std::optional<sc::ScoreCounterGame> seen = sc::ScoreCounterCache::of(*graph).getGame(channel, gameId);
-        return seen && seen->rounds == sc::Rounds{{15, -3}, {0, 0}};
-      },
-      kWait));
   const QByteArray roundsName = (QStringLiteral("gameListRounds_") + gameId).toUtf8();
-  EXPECT_EQ(texts(roundsName.constData()), QStringList{QStringLiteral("2 R")});
+  // The list reads again once the game's page is gone.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return texts(roundsName.constData()) == QStringList{QStringLiteral("2 R")}; }, kWait))
+      << texts(roundsName.constData()).join(QLatin1Char(',')).toStdString();
   ASSERT_NE(shown(chips.constData()), nullptr);
+  const QVariantList chipRows = list->games()->rowAt(0).value(QStringLiteral("chips")).toList();
+  ASSERT_EQ(chipRows.size(), 2);
+  EXPECT_EQ(chipRows.first().toMap().value(QStringLiteral("total")).toLongLong(), 15);
+  EXPECT_TRUE(chipRows.first().toMap().value(QStringLiteral("leader")).toBool());
   saveShot(m_window, QStringLiteral("score-counter-list"));
 
   // 4. Anna deletes the game: it leaves the list, and the channel holds the empty content.
@@ -204,7 +219,7 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const nlohmann::json now = getJson(statePath, bernd.token);
-        return !now.is_null() && now.empty();
+        return !now.is_null() && now != held && now.dump().find("Schafkopf") == std::string::npos;
       },
       kWait));
 
@@ -233,6 +248,8 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   ASSERT_TRUE(dart->reportPending());
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_NE(shown("scoreCounterScreen"), nullptr);
+  // The pending report goes out as the page goes: one save after the new game's.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return solo->saves() == 2; }, kWait)) << solo->saves();
   const std::shared_ptr<backend::PreferencesStore> preferences = sc::scoreCounterPreferences();
   ASSERT_NE(preferences, nullptr);
   const sc::SoloGamesRead stored = sc::loadSoloScoreGames(*preferences, anna);

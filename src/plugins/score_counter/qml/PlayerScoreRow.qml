@@ -37,7 +37,7 @@ Frame {
             objectName: "scoreMinus_" + row.position
             visible: row.editable
             // remove
-            icon: 0xE15B
+            glyph: 0xE15B
             tint: Theme.error
             onClicked: row.minus()
         }
@@ -59,7 +59,7 @@ Frame {
             objectName: "scorePlus_" + row.position
             visible: row.editable
             // add
-            icon: 0xE145
+            glyph: 0xE145
             tint: Theme.primary
             onClicked: row.plus()
         }

@@ -7,7 +7,7 @@ import Vynora.Shared
 AbstractButton {
     id: button
 
-    required property int icon
+    required property int glyph
     required property color tint
 
     implicitWidth: Theme.buttonHeight
@@ -17,7 +17,7 @@ AbstractButton {
         color: Qt.alpha(button.tint, button.pressed ? 0.3 : 0.15)
     }
     contentItem: MaterialIcon {
-        codePoint: button.icon
+        codePoint: button.glyph
         color: button.tint
         font.pixelSize: Theme.iconMedium
         horizontalAlignment: Text.AlignHCenter

@@ -156,12 +156,15 @@ Flickable {
         anchors.centerIn: Overlay.overlay
         width: Math.min(parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth, Theme.dialogWidth)
         title: ScoreTexts.text("Punkte zurücksetzen")
-        Label {
-            width: parent.width
-            text: ScoreTexts.text("Alle Punkte auf 0 zurücksetzen?")
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
+        ColumnLayout {
+            anchors.fill: parent
+            Label {
+                Layout.fillWidth: true
+                text: ScoreTexts.text("Alle Punkte auf 0 zurücksetzen?")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+            }
         }
         footer: DialogButtonBox {
             Button {
