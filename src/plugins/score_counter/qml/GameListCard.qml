@@ -84,7 +84,14 @@ ItemDelegate {
             visible: card.canDelete
             flat: true
             text: PluginLabels.remove()
-            palette.buttonText: Theme.error
+            contentItem: Label {
+                text: PluginLabels.remove()
+                textFormat: Text.PlainText
+                color: Theme.error
+                font.pixelSize: Theme.textSmall
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: card.deleteRequested()
         }
     }

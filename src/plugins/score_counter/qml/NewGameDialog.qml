@@ -24,10 +24,6 @@ Dialog {
     width: parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth
     height: Math.min(implicitHeight, parent ? parent.height - 2 * Theme.spacingLarge : implicitHeight)
     title: ScoreTexts.text("Neues Spiel")
-    background: Rectangle {
-        color: Theme.cardBackground
-        radius: Theme.dialogRadius
-    }
 
     onOpened: titleField.forceActiveFocus()
 
