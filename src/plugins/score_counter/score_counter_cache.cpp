@@ -19,6 +19,24 @@ QString keyOf(const QString& roomId, const QString& gameId) { return roomId + QL
 
 bool isEmptyContent(const Json& content) { return !content.is_object() || content.empty(); }
 
+bool isTextOrNull(const Json& content, const char* key) {
+  const auto found = content.find(key);
+  return found == content.end() || found->is_null() || found->is_string();
+}
+
+// What fromState skips, told without reading the times.
+bool isReadableContent(const Json& content) {
+  if (!isTextOrNull(content, "title") || !isTextOrNull(content, "createdBy")) return false;
+  QStringList players;
+  Rounds rounds;
+  try {
+    readPlayersAndRounds(content, players, rounds);
+  } catch (const MalformedGame&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::pair<QString, QString>> splitGameKey(const QString& key) {
@@ -122,6 +140,25 @@ QList<ScoreCounterGame> ScoreCounterCache::listGames(const QString& roomId) {
     return a.updatedAt.micros > b.updatedAt.micros;
   });
   return result;
+}
+
+qsizetype ScoreCounterCache::countGames(const QString& roomId) {
+  qsizetype count = 0;
+  QSet<QString> seen;
+  const QHash<QString, Json> games = acceptedGames(roomId);
+  for (auto it = games.cbegin(); it != games.cend(); ++it) {
+    if (isEmptyContent(it.value())) continue;
+    seen.insert(it.key());
+    const auto archived = it.value().find("archived");
+    if (archived != it.value().end() && archived->is_boolean() && archived->get<bool>()) continue;
+    // A content with a value of the wrong type is not listed, so it is not counted either.
+    if (isReadableContent(it.value())) ++count;
+  }
+  for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+    const std::optional<std::pair<QString, QString>> parts = splitGameKey(it.key());
+    if (parts && parts->first == roomId && !seen.contains(parts->second)) ++count;
+  }
+  return count;
 }
 
 QString ScoreCounterCache::createGame(const QString& roomId, const QStringList& playerNames, const QString& title,

@@ -52,6 +52,8 @@ class ScoreCounterCache {
   // The room's games without the empty and archived ones, the own new ones the state does not
   // show yet among them, the most recently updated first.
   QList<ScoreCounterGame> listGames(const QString& roomId);
+  // How many games listGames would give, without reading them.
+  qsizetype countGames(const QString& roomId);
   // The new game's id at once; the write runs on. A failed write removes the entry, is logged
   // and is told to `failed`.
   QString createGame(const QString& roomId, const QStringList& playerNames, const QString& title,

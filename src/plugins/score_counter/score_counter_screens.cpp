@@ -573,10 +573,9 @@ void ScoreCounterPluginController::reload() {
   QList<QVariantMap> rows;
   if (m_spaceFound) {
     for (const backend::DizRoom& channel : chatlist::visibleChannelsOfSpace(m_spaceId)) {
-      rows.append(
-          {{QStringLiteral("key"), channel.roomId},
-           {QStringLiteral("name"), channel.name},
-           {QStringLiteral("subtitle"), gameCountLine(static_cast<int>(cache->listGames(channel.roomId).size()))}});
+      rows.append({{QStringLiteral("key"), channel.roomId},
+                   {QStringLiteral("name"), channel.name},
+                   {QStringLiteral("subtitle"), gameCountLine(static_cast<int>(cache->countGames(channel.roomId)))}});
     }
   }
   m_channels.setRows(rows);

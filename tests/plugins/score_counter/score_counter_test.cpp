@@ -310,6 +310,7 @@ TEST_F(ScoreCounterAccount, ListsVisibleGamesNewestFirstWithTheOwnNewOnesUntilTh
   game(kRoom, "leer", "{}");
   game(kRoom, "kaputt", R"({"title":5})");
   EXPECT_EQ(ids(kRoom), (QStringList{s("neu"), s("alt")}));
+  EXPECT_EQ(cache->countGames(kRoom), 2);
   EXPECT_TRUE(log.contains(s("Spiel kaputt in "))) << "the skipped game is logged";
   EXPECT_TRUE(cache->getGame(kRoom, s("archiviert")).has_value()) << "readable by id";
   EXPECT_FALSE(cache->getGame(kRoom, s("leer")).has_value());
@@ -319,6 +320,8 @@ TEST_F(ScoreCounterAccount, ListsVisibleGamesNewestFirstWithTheOwnNewOnesUntilTh
   const QString made = cache->createGame(kRoom, {s("A"), s("B"), s("C")}, s("Skat"));
   EXPECT_EQ(ids(kRoom).first(), made);
   EXPECT_EQ(ids(kOther), QStringList()) << "another room's entry";
+  EXPECT_EQ(cache->countGames(kRoom), 3);
+  EXPECT_EQ(cache->countGames(kOther), 0);
   ASSERT_TRUE(cache->getGame(kRoom, made).has_value());
   EXPECT_EQ(cache->pendingCount(), 1);
   const Json content = cache->getGame(kRoom, made)->toJson();
