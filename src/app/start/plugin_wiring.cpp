@@ -20,6 +20,7 @@
 #include "plugins/modules/module_tabs.h"
 #include "plugins/modules/space_module_entries.h"
 #include "plugins/office/office_family.h"
+#include "plugins/score_counter/score_counter_family.h"
 #include "plugins/shifts/shifts_family.h"
 #include "plugins/timetracking/timetracking_family.h"
 #include "spaces/tab/module_entry_lookup.h"
@@ -52,7 +53,7 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
       registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
                  fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
                  timetracking::registerFamily, plugins::lists::registerFamily, kanban::registerFamily,
-                 plugins::group_cash::registerFamily});
+                 plugins::group_cash::registerFamily, plugins::score_counter::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

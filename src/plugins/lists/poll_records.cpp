@@ -3,31 +3,7 @@
 #include "base/text.h"
 #include "log/dev_log.h"
 
-#include <QRegularExpression>
-
 namespace diz::plugins::lists {
-
-namespace {
-
-qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-}  // namespace
-
-std::optional<qint64> parseIsoMicros(const QString& text) {
-  static const QRegularExpression fraction(QStringLiteral(R"((T\d{2}:\d{2}:\d{2})[.,](\d+))"));
-  QString whole = text;
-  qint64 fractionMicros = 0;
-  const QRegularExpressionMatch match = fraction.match(text);
-  if (match.hasMatch()) {
-    fractionMicros = match.captured(2).left(6).leftJustified(6, QLatin1Char('0')).toLongLong();
-    whole.replace(match.capturedStart(), match.capturedLength(), match.captured(1));
-  }
-  const QDateTime parsed = QDateTime::fromString(whole, Qt::ISODate);
-  if (!parsed.isValid()) return std::nullopt;
-  return parsed.toMSecsSinceEpoch() * 1000 + fractionMicros;
-}
-
-QDateTime localTimeOfMicros(qint64 micros) { return QDateTime::fromMSecsSinceEpoch(floorDiv(micros, 1000)); }
 
 QString textKey(const Json& content, const char* key, const QString& fallback) {
   return optionalTextKey(content, key).value_or(fallback);

@@ -7,7 +7,7 @@
 
 #include "backend/base/json.h"
 #include "plugins/framework/history/record_fold.h"
-#include "plugins/framework/history/record_times.h"
+#include "plugins/framework/records/iso_micros.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -25,12 +25,10 @@ class WrongKeyType : public std::runtime_error {
   explicit WrongKeyType(const char* key) : std::runtime_error(key) {}
 };
 
-// The records' times as UTC text (the framework's, shared with the other families).
+// The times with microseconds are the framework's.
+using plugins::localTimeOfMicros;
+using plugins::parseIsoMicros;
 using plugins::utcMicrosText;
-// ISO-8601 text to microseconds since the epoch (fractions beyond microseconds dropped); none
-// when it does not parse.
-std::optional<qint64> parseIsoMicros(const QString& text);
-QDateTime localTimeOfMicros(qint64 micros);
 
 // Missing: the fallback; present and of another type: WrongKeyType.
 QString textKey(const Json& content, const char* key, const QString& fallback = {});

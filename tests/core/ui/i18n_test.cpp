@@ -10,6 +10,7 @@
 #include "plugins/group_cash/group_cash_texts.h"
 #include "plugins/lists/list_texts.h"
 #include "plugins/office/office_texts.h"
+#include "plugins/score_counter/score_counter_texts.h"
 #include "plugins/shifts/shifts_texts.h"
 #include "plugins/timetracking/timetracking_texts.h"
 #include "ui/app_language.h"
@@ -40,7 +41,7 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
        {diz::agenda::agendaTexts(), diz::club::clubTexts(), diz::education::educationTexts(),
         diz::fieldservice::fieldServiceTexts(), diz::office::officeTexts(), diz::shifts::shiftTexts(),
         diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(),
-        diz::plugins::group_cash::groupCashTexts()}) {
+        diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

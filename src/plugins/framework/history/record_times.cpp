@@ -7,20 +7,6 @@
 
 namespace diz::plugins {
 
-namespace {
-
-qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-}  // namespace
-
-QString utcMicrosText(qint64 micros) {
-  const qint64 ms = floorDiv(micros, 1000);
-  const qint64 rest = micros - ms * 1000;
-  QString text = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-  if (rest != 0) text += QStringLiteral("%1").arg(rest, 3, 10, QLatin1Char('0'));
-  return text + QLatin1Char('Z');
-}
-
 std::optional<qint64> isoTextMicros(const QString& text) {
   // The fraction is read here, to the microsecond; the parse sees the whole seconds only, so no
   // rounding of the fraction can carry into them.

@@ -3,15 +3,15 @@
 // The times of plugin records as their JSON carries them: UTC ISO-8601 text ending in "Z", with
 // microsecond digits only when they are not zero. Shared by every family that writes such times.
 
+#include "plugins/framework/records/iso_micros.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace diz::plugins {
 
-// Microseconds since the epoch, as UTC text: date, "T", time with three digits of milliseconds,
-// three more of microseconds only when these are not zero, and "Z".
-QString utcMicrosText(qint64 micros);
+// `utcMicrosText` is the one of records/iso_micros.h.
 
 // An ISO-8601 text (read with tryParseDateTime) as microseconds since the epoch; the digits of a
 // fraction beyond the milliseconds are kept up to the microseconds. None when it does not parse.

@@ -19,6 +19,19 @@ QString labelFolder();
 // "Gesamt" (Total): the sum row of a table.
 QString labelTotal();
 
+// The score counter's shared words and test (beside the tally's and the group cash's).
+// "Punktezähler" (Score Counter): the catalog name of the score counter.
+QString labelScoreCounter();
+// "Fehler" (Error).
+QString labelError();
+// "Keine Chats" (No chats).
+QString labelNoChats();
+// "Kontakte" (Contacts).
+QString labelContacts();
+// Whether the mirror holds the room and the own membership in it is join; false without an
+// installed backend.
+bool isJoined(const QString& roomId);
+
 class PluginLabels : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -35,6 +48,11 @@ class PluginLabels : public QObject {
   Q_INVOKABLE static QString channel() { return labelChannel(); }
   Q_INVOKABLE static QString folder() { return labelFolder(); }
   Q_INVOKABLE static QString total() { return labelTotal(); }
+  // The score counter's.
+  Q_INVOKABLE static QString scoreCounter() { return labelScoreCounter(); }
+  Q_INVOKABLE static QString error() { return labelError(); }
+  Q_INVOKABLE static QString noChats() { return labelNoChats(); }
+  Q_INVOKABLE static QString contacts() { return labelContacts(); }
 };
 
 }  // namespace diz::plugins
