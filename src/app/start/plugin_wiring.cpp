@@ -19,6 +19,7 @@
 #include "plugins/modules/space_module_entries.h"
 #include "plugins/office/office_family.h"
 #include "plugins/shifts/shifts_family.h"
+#include "plugins/tally/tally_family.h"
 #include "plugins/timetracking/timetracking_family.h"
 #include "spaces/tab/module_entry_lookup.h"
 
@@ -49,7 +50,7 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
   plugins::registerFamilies(
       registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
                  fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
-                 timetracking::registerFamily, plugins::lists::registerFamily});
+                 timetracking::registerFamily, plugins::lists::registerFamily, plugins::tally::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

@@ -19,6 +19,20 @@ QString labelFolder();
 // "Gesamt" (Total): the sum row of a table.
 QString labelTotal();
 
+// The shared words of the cash, tally and score plugins, each from its own seven-language map
+// (the current language's word, else the English one).
+QString labelConfirmationCode();
+QString labelAdd();
+QString labelName();
+QString labelAddItem();
+QString labelRename();
+QString labelAddExpense();
+QString labelNoChannelsYet();
+QString labelNoSectionsYet();
+// Whether the room mirror holds the room and the own membership in it is join; false without an
+// installed backend.
+bool isJoined(const QString& roomId);
+
 class PluginLabels : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -35,6 +49,16 @@ class PluginLabels : public QObject {
   Q_INVOKABLE static QString channel() { return labelChannel(); }
   Q_INVOKABLE static QString folder() { return labelFolder(); }
   Q_INVOKABLE static QString total() { return labelTotal(); }
+
+  Q_INVOKABLE static QString confirmationCode() { return labelConfirmationCode(); }
+  Q_INVOKABLE static QString add() { return labelAdd(); }
+  Q_INVOKABLE static QString name() { return labelName(); }
+  Q_INVOKABLE static QString addItem() { return labelAddItem(); }
+  Q_INVOKABLE static QString rename() { return labelRename(); }
+  Q_INVOKABLE static QString addExpense() { return labelAddExpense(); }
+  Q_INVOKABLE static QString noChannelsYet() { return labelNoChannelsYet(); }
+  Q_INVOKABLE static QString noSectionsYet() { return labelNoSectionsYet(); }
+  Q_INVOKABLE static bool joined(const QString& roomId) { return isJoined(roomId); }
 };
 
 }  // namespace diz::plugins
