@@ -4,6 +4,7 @@
 #include "backend/mirror/room_change.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
+#include "base/text.h"
 #include "plugins/framework/family_services.h"
 #include "shared/local_id.h"
 
@@ -95,10 +96,14 @@ QList<TallyItem> TallyIndex::itemsOf(const QString& spaceId, const QString& shee
   if (working != m_items.cend()) {
     for (const TallyItem& item : *working) keep(item);
   } else {
-    // Only the sheet's entries are turned into items: the key starts with the sheet's id.
+    // Only the sheet's entries are turned into items: those whose "bierdeckel_id" names it.
+    const std::string wanted = toStdString(sheetId);
     const backend::StateContentMap entries = m_state.readStates(spaceId, kTallyItemType);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-      if (std::optional<TallyItem> item = TallyItem::fromState(it.key(), it.value())) keep(*item);
+      const Json& content = it.value();
+      const auto named = content.is_object() ? content.find("bierdeckel_id") : content.end();
+      if (named == content.end() || !named->is_string() || named->get_ref<const std::string&>() != wanted) continue;
+      if (std::optional<TallyItem> item = TallyItem::fromState(it.key(), content)) keep(*item);
     }
   }
   sortByOrder(items);
