@@ -23,8 +23,6 @@ namespace diz::plugins::tally {
 
 namespace {
 
-TallyIndex* g_testTallyIndex = nullptr;
-
 backend::RoomsFacade* tallyRooms() {
   if (!backend::DizBackend::isInstalled()) return nullptr;
   return &backend::DizBackend::instance().graph().roomsFacade();
@@ -50,12 +48,9 @@ const QString kModerationOnly = QStringLiteral("Striche setzen kann hier nur die
 }  // namespace
 
 TallyIndex* tallyIndexService() {
-  if (g_testTallyIndex) return g_testTallyIndex;
   if (!backend::DizBackend::isInstalled()) return nullptr;
   return &TallyIndex::of(backend::DizBackend::instance().graph());
 }
-
-void setTallyIndexServiceForTests(TallyIndex* index) { g_testTallyIndex = index; }
 
 QString tallyTargetLine(const TallySheet& sheet, const QString& channelName,
                         const QList<rooms::SpaceSection>& sections) {

@@ -25,9 +25,8 @@ namespace diz::plugins::tally {
 
 class TallyIndex;
 
-// The index the screens use: the account's, or the one a test sets for every screen.
+// The index the screens use: the installed account's; none without one.
 TallyIndex* tallyIndexService();
-void setTallyIndexServiceForTests(TallyIndex* index);
 
 // The card's target line: "Channel" or "Ordner", ": " and the channel's or section's name, the
 // raw target id when neither is known.

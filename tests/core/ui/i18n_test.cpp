@@ -10,6 +10,7 @@
 #include "plugins/lists/list_texts.h"
 #include "plugins/office/office_texts.h"
 #include "plugins/shifts/shifts_texts.h"
+#include "plugins/tally/tally_texts.h"
 #include "plugins/timetracking/timetracking_texts.h"
 #include "ui/app_language.h"
 #include "ui/translation_table.h"
@@ -38,7 +39,7 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
   for (const QList<TranslationBlock>& family :
        {diz::agenda::agendaTexts(), diz::club::clubTexts(), diz::education::educationTexts(),
         diz::fieldservice::fieldServiceTexts(), diz::office::officeTexts(), diz::shifts::shiftTexts(),
-        diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts()}) {
+        diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(), diz::plugins::tally::tallyTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;
