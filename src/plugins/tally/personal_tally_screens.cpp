@@ -36,7 +36,7 @@ PersonalTallyController::PersonalTallyController(QObject* parent)
       m_sessionRows({"key", "title", "line", "total"}),
       m_itemRows({"key", "name", "price", "count", "line", "muted"}) {}
 
-void PersonalTallyController::setStorage(Storage storage) {
+void PersonalTallyController::setStorage(const Storage& storage) {
   m_store = storage.preferences ? std::make_unique<SoloTallyStore>(*storage.preferences, storage.userId) : nullptr;
 }
 

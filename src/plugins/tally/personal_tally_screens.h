@@ -55,7 +55,7 @@ class PersonalTallyController : public QObject {
     backend::PreferencesStore* preferences = nullptr;
     QString userId;
   };
-  void setStorage(Storage storage);
+  void setStorage(const Storage& storage);
   // The clock of new sheets; unset: now.
   void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 

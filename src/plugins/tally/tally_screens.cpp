@@ -442,8 +442,8 @@ QCoro::Task<bool> TallySheetController::runRemove(QString itemId) {
   const auto found =
       std::find_if(m_shown.cbegin(), m_shown.cend(), [&](const TallyItem& item) { return item.id == itemId; });
   if (found == m_shown.cend()) co_return false;
-  const TallyItem item = *found;
-  m_shown.removeIf([&](const TallyItem& held) { return held.id == itemId; });
+  // Gone from the shown list at once.
+  const TallyItem item = m_shown.takeAt(std::distance(m_shown.cbegin(), found));
   redraw();
   TallyIndex* index = tallyIndexService();
   const QString spaceId = m_spaceId;
