@@ -22,6 +22,7 @@
 #include "plugins/office/office_family.h"
 #include "plugins/score_counter/score_counter_family.h"
 #include "plugins/shifts/shifts_family.h"
+#include "plugins/tally/tally_family.h"
 #include "plugins/timetracking/timetracking_family.h"
 #include "spaces/tab/module_entry_lookup.h"
 
@@ -53,7 +54,8 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
       registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
                  fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
                  timetracking::registerFamily, plugins::lists::registerFamily, kanban::registerFamily,
-                 plugins::group_cash::registerFamily, plugins::score_counter::registerFamily});
+                 plugins::group_cash::registerFamily, plugins::score_counter::registerFamily,
+                 plugins::tally::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

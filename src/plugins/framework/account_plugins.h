@@ -59,6 +59,8 @@ class AccountPlugins {
   SpaceModuleActivation& activation() { return m_activation; }
   PluginPermissionService& permissions() { return *m_permissions; }
   PluginFavorites& favorites() { return m_favorites; }
+  // The device's preferences the account's start handed over; none in tests without them.
+  backend::PreferencesStore* preferences() const { return m_options.preferences.get(); }
   // Shared with the families' board services, which may outlive this object at sign-out.
   std::shared_ptr<PluginPermissionService> sharedPermissions() const { return m_permissions; }
 

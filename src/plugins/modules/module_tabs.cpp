@@ -9,6 +9,7 @@
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/tally/tally_index.h"
 #include "spaces/space_structure.h"
 #include "ui/navigation.h"
 
@@ -46,6 +47,12 @@ ModuleEntrySources installedModuleSources() {
     if (!backend::DizBackend::isInstalled()) return QString();
     const std::optional<backend::DizRoom> room = backend::DizBackend::instance().roomsFacade().room(roomId);
     return room ? room->name : QString();
+  };
+  sources.tallyForChannel = [](const QString& spaceId, const QString& channelId) -> std::optional<QString> {
+    if (!backend::DizBackend::isInstalled()) return std::nullopt;
+    const std::optional<tally::TallySheet> sheet =
+        tally::TallyIndex::of(backend::DizBackend::instance().graph()).tallyForChannel(spaceId, channelId);
+    return sheet ? std::optional<QString>(sheet->id) : std::nullopt;
   };
   sources.catalog = &installedCatalog();
   return sources;

@@ -17,6 +17,7 @@
 #include "plugins/office/personnel_file_service.h"
 #include "plugins/office/room_booking_service.h"
 #include "plugins/shifts/roster_service.h"
+#include "plugins/tally/tally_records.h"
 #include "plugins/timetracking/time_tracking_board_service.h"
 #include "ui/i18n.h"
 #include "ui/navigation.h"
@@ -35,7 +36,6 @@ using Kind = SpaceBoardKind;
 // The three readers of the other families' records, which share the shape of a work plan's
 // (name, place, order): calendars, tally sheets and bulletin boards.
 const QString kCalendarType = QStringLiteral("com.diz.calendar");
-const QString kTallyType = QStringLiteral("com.diz.bierdeckel");
 const QString kBulletinBoardType = QStringLiteral("com.diz.bulletin_board.config");
 const QString kAttendanceType = QStringLiteral("com.diz.anwesenheit");
 const QString kMeetingNoteSwitchType = QStringLiteral("com.diz.meeting_note.kanal");
@@ -289,10 +289,14 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   }
   const Row tally{QStringLiteral("bierdeckel"), QStringLiteral("Bierdeckel"), QStringLiteral("receipt_long_outlined")};
   if (on(tally.pluginId)) {
-    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, kTallyType, now, channel);
-    if (const std::optional<SpaceBoard> first = firstInChannel(Kind::kanban, found, channelId)) {
-      out.append(entryOf(tally, routeTo("/bierdeckel/:spaceId", spaceId, "bierdeckelId", first->id)));
+    std::optional<QString> sheetId;
+    if (sources.tallyForChannel) {
+      sheetId = sources.tallyForChannel(spaceId, channelId);
+    } else if (const std::optional<tally::TallySheet> sheet = tally::tallyForChannelIn(
+                   tally::talliesFromState(sources.readStates(spaceId, tally::kTallySheetType)), channelId)) {
+      sheetId = sheet->id;
     }
+    if (sheetId) out.append(entryOf(tally, routeTo("/bierdeckel/:spaceId", spaceId, "bierdeckelId", *sheetId)));
   }
   const Row cash{QStringLiteral("gruppenkasse"), QStringLiteral("Gruppenkasse"),
                  QStringLiteral("account_balance_wallet_outlined")};

@@ -56,6 +56,9 @@ struct ModuleEntrySources {
   std::function<std::optional<backend::DizRoom>(const QString& roomId)> room;
   // The channel's name for the meeting notes' page.
   std::function<QString(const QString& roomId)> roomName;
+  // The id of the channel's tally sheet, as the account's tally index answers; unset: the tally's
+  // reading rule over readStates.
+  std::function<std::optional<QString>(const QString& spaceId, const QString& channelId)> tallyForChannel;
   // The account's catalog: the entries' icons and the pages they open. None: an empty one.
   const PluginCatalog* catalog = nullptr;
 };

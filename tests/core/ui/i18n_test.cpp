@@ -12,6 +12,7 @@
 #include "plugins/office/office_texts.h"
 #include "plugins/score_counter/score_counter_texts.h"
 #include "plugins/shifts/shifts_texts.h"
+#include "plugins/tally/tally_texts.h"
 #include "plugins/timetracking/timetracking_texts.h"
 #include "ui/app_language.h"
 #include "ui/translation_table.h"
@@ -41,7 +42,8 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
        {diz::agenda::agendaTexts(), diz::club::clubTexts(), diz::education::educationTexts(),
         diz::fieldservice::fieldServiceTexts(), diz::office::officeTexts(), diz::shifts::shiftTexts(),
         diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(),
-        diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts()}) {
+        diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
+        diz::plugins::tally::tallyTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

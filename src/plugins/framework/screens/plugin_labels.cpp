@@ -1,5 +1,6 @@
 #include "plugins/framework/screens/plugin_labels.h"
 
+#include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "ui/i18n.h"
@@ -33,9 +34,47 @@ QString labelContacts() {
   return ui::I18n::pickLocalized(ui::I18n::languageMap(
       {u"Kontakte", u"Contacts", u"Contacten", u"Contacts", u"Contactos", u"Contatti", u"Contactos"}));
 }
+// --- the shared words of the cash, tally and score plugins, from inline maps ---
+
+namespace {
+
+QString sharedWord(const std::array<const char16_t*, 7>& byLanguage) {
+  return ui::I18n::pickLocalized(ui::I18n::languageMap(byLanguage));
+}
+
+}  // namespace
+
+QString labelConfirmationCode() {
+  return sharedWord({u"Bestätigungscode", u"Confirmation code", u"Bevestigingscode", u"Code de confirmation",
+                     u"Código de confirmación", u"Codice di conferma", u"Código de confirmação"});
+}
+QString labelAdd() {
+  return sharedWord({u"Hinzufügen", u"Add", u"Toevoegen", u"Ajouter", u"Agregar", u"Aggiungi", u"Adicionar"});
+}
+QString labelName() { return sharedWord({u"Name", u"Name", u"Naam", u"Nom", u"Nombre", u"Nome", u"Nome"}); }
+QString labelAddItem() {
+  return sharedWord({u"Artikel hinzufügen", u"Add item", u"Artikel toevoegen", u"Ajouter un article",
+                     u"Agregar artículo", u"Aggiungi articolo", u"Adicionar item"});
+}
+QString labelRename() {
+  return sharedWord({u"Umbenennen", u"Rename", u"Hernoemen", u"Renommer", u"Renombrar", u"Rinomina", u"Renomear"});
+}
+QString labelAddExpense() {
+  return sharedWord({u"Ausgabe hinzufügen", u"Add expense", u"Uitgave toevoegen", u"Ajouter une dépense",
+                     u"Agregar gasto", u"Aggiungi spesa", u"Adicionar despesa"});
+}
+QString labelNoChannelsYet() {
+  return sharedWord({u"Noch keine Channels", u"No channels yet", u"Nog geen kanalen", u"Pas encore de canaux",
+                     u"Aún no hay canales", u"Ancora nessun canale", u"Ainda sem canais"});
+}
+QString labelNoSectionsYet() {
+  return sharedWord({u"Noch keine Bereiche", u"No sections yet", u"Nog geen secties", u"Pas encore de sections",
+                     u"Aún no hay secciones", u"Ancora nessuna sezione", u"Ainda sem secções"});
+}
+
 bool isJoined(const QString& roomId) {
   if (!backend::DizBackend::isInstalled()) return false;
-  const std::optional<backend::DizRoom> room = backend::DizBackend::instance().roomsFacade().room(roomId);
+  const std::optional<backend::DizRoom> room = backend::DizBackend::instance().graph().roomsFacade().room(roomId);
   return room && room->membership == backend::DizMembership::join;
 }
 

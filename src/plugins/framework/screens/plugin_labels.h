@@ -19,7 +19,7 @@ QString labelFolder();
 // "Gesamt" (Total): the sum row of a table.
 QString labelTotal();
 
-// The score counter's shared words and test (beside the tally's and the group cash's).
+// The score counter's shared words.
 // "Punktezähler" (Score Counter): the catalog name of the score counter.
 QString labelScoreCounter();
 // "Fehler" (Error).
@@ -28,7 +28,17 @@ QString labelError();
 QString labelNoChats();
 // "Kontakte" (Contacts).
 QString labelContacts();
-// Whether the mirror holds the room and the own membership in it is join; false without an
+// The shared words of the cash, tally and score plugins, each from its own seven-language map
+// (the current language's word, else the English one).
+QString labelConfirmationCode();
+QString labelAdd();
+QString labelName();
+QString labelAddItem();
+QString labelRename();
+QString labelAddExpense();
+QString labelNoChannelsYet();
+QString labelNoSectionsYet();
+// Whether the room mirror holds the room and the own membership in it is join; false without an
 // installed backend.
 bool isJoined(const QString& roomId);
 
@@ -53,6 +63,16 @@ class PluginLabels : public QObject {
   Q_INVOKABLE static QString error() { return labelError(); }
   Q_INVOKABLE static QString noChats() { return labelNoChats(); }
   Q_INVOKABLE static QString contacts() { return labelContacts(); }
+
+  Q_INVOKABLE static QString confirmationCode() { return labelConfirmationCode(); }
+  Q_INVOKABLE static QString add() { return labelAdd(); }
+  Q_INVOKABLE static QString name() { return labelName(); }
+  Q_INVOKABLE static QString addItem() { return labelAddItem(); }
+  Q_INVOKABLE static QString rename() { return labelRename(); }
+  Q_INVOKABLE static QString addExpense() { return labelAddExpense(); }
+  Q_INVOKABLE static QString noChannelsYet() { return labelNoChannelsYet(); }
+  Q_INVOKABLE static QString noSectionsYet() { return labelNoSectionsYet(); }
+  Q_INVOKABLE static bool joined(const QString& roomId) { return isJoined(roomId); }
 };
 
 }  // namespace diz::plugins
