@@ -3,6 +3,7 @@
 #include "assistant/ai_bridge_controller.h"
 #include "log/debug_log.h"
 #include "plugins/agenda/agenda_family.h"
+#include "plugins/attendance/attendance_family.h"
 #include "plugins/club/club_family.h"
 #include "plugins/education/education_family.h"
 #include "plugins/fieldservice/fieldservice_family.h"
@@ -49,7 +50,8 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
   plugins::registerFamilies(
       registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
                  fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
-                 timetracking::registerFamily, plugins::lists::registerFamily});
+                 timetracking::registerFamily, plugins::lists::registerFamily,
+                 plugins::attendance::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {
