@@ -50,8 +50,7 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
   plugins::registerFamilies(
       registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
                  fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
-                 timetracking::registerFamily, plugins::lists::registerFamily,
-                 plugins::attendance::registerFamily});
+                 timetracking::registerFamily, plugins::lists::registerFamily, plugins::attendance::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

@@ -699,8 +699,8 @@ const FeatureMap kPluginTexts = {
     {u"Öffnen", {u"Open", u"Openen", u"Ouvrir", u"Abrir", u"Apri", u"Abrir"}},
     {u"Die Datei liess sich nicht speichern.",
      {u"The file could not be saved.", u"Het bestand kon niet worden opgeslagen.",
-      u"Le fichier n’a pas pu être enregistré.", u"No se pudo guardar el archivo.",
-      u"Impossibile salvare il file.", u"Não foi possível guardar o ficheiro."}},
+      u"Le fichier n’a pas pu être enregistré.", u"No se pudo guardar el archivo.", u"Impossibile salvare il file.",
+      u"Não foi possível guardar o ficheiro."}},
     // The words every family's plugin screens share (PluginLabels).
     {u"Bearbeiten", {u"Edit", u"Bewerken", u"Modifier", u"Editar", u"Modifica", u"Editar"}},
     {u"Zuordnen zu", {u"Assign to", u"Toewijzen aan", u"Attribuer à", u"Asignar a", u"Assegna a", u"Atribuir a"}},

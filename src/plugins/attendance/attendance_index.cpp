@@ -26,8 +26,8 @@ QStringList presentOf(const Json& content) {
   QStringList ids;
   const auto found = content.find("present_members");
   if (found == content.end() || !found->is_array()) return ids;
-  for (const Json& element : *found) ids.append(element.is_string() ? toQString(element.get<std::string>())
-                                                                    : toQString(element.dump()));
+  for (const Json& element : *found)
+    ids.append(element.is_string() ? toQString(element.get<std::string>()) : toQString(element.dump()));
   return ids;
 }
 
@@ -83,23 +83,29 @@ QDateTime AttendanceIndex::now() const { return m_parts.now ? m_parts.now() : QD
 
 qint64 AttendanceIndex::nowMicros() {
   const qint64 micros =
-      m_parts.now ? m_parts.now().toMSecsSinceEpoch() * 1000
-                  : std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+      m_parts.now
+          ? m_parts.now().toMSecsSinceEpoch() * 1000
+          : std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
   // Two guests added within one tick of the clock still get two ids.
   m_lastMicros = std::max(micros, m_lastMicros + 1);
   return m_lastMicros;
 }
 
 QCoro::Task<void> AttendanceIndex::write(QString roomId, QString type, QString stateKey, Json content) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const bool session = type == kAttendanceSessionType;
   if (m_write) {
     // A copy: the road may be replaced while the write runs.
     const StateWrite road = m_write;
-    co_await road(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
-    co_return;
+    co_await road(roomId, std::move(type), std::move(stateKey), std::move(content));
+  } else {
+    co_await m_state.writeState(roomId, std::move(type), std::move(stateKey), std::move(content));
   }
-  co_await m_state.writeState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+  guard.check();
+  // The own version is taken at once, while the reads show it: a later version of another member
+  // is then judged against it, even when the sync brings that one before this device read again.
+  if (session) acceptedSessions(roomId);
 }
 
 qint64 AttendanceIndex::levelIn(const QString& roomId, const QString& userId) {
@@ -185,10 +191,25 @@ QCoro::Task<void> AttendanceIndex::saveList(QString roomId, AttendanceList list)
   guard.check();
 }
 
+QCoro::Task<void> AttendanceIndex::clearSession(QString roomId, QString sessionId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  // A version this device refused (a member's rewrite or clear) may stand in the room's state: the
+  // accepted one goes back first, so the clear is a new version that every device takes.
+  const Json accepted = acceptedSessions(roomId).value(sessionId, Json::object());
+  const backend::StateSenderMap raw = m_state.readStatesWithSender(roomId, kAttendanceSessionType);
+  const auto current = raw.constFind(sessionId);
+  if (!accepted.empty() && current != raw.cend() && current->content != accepted) {
+    co_await write(roomId, kAttendanceSessionType, sessionId, accepted);
+    guard.check();
+  }
+  co_await write(roomId, kAttendanceSessionType, sessionId, Json::object());
+  guard.check();
+}
+
 QCoro::Task<void> AttendanceIndex::deleteList(QString roomId, QString listId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   for (const AttendanceSession& session : sessionsForList(roomId, listId)) {
-    co_await write(roomId, kAttendanceSessionType, session.id, Json::object());
+    co_await clearSession(roomId, session.id);
     guard.check();
   }
   co_await write(roomId, kAttendanceListType, listId, Json::object());
@@ -229,9 +250,9 @@ QCoro::Task<AttendanceSession> AttendanceIndex::addSession(QString roomId, QStri
   co_return session;
 }
 
-QCoro::Task<QList<AttendanceSession>> AttendanceIndex::addWeeklySessions(QString roomId, QString listId,
-                                                                         QString title, QDateTime start,
-                                                                         QDateTime end, QList<int> weekdays) {
+QCoro::Task<QList<AttendanceSession>> AttendanceIndex::addWeeklySessions(QString roomId, QString listId, QString title,
+                                                                         QDateTime start, QDateTime end,
+                                                                         QList<int> weekdays) {
   QList<AttendanceSession> made;
   const backend::LifetimeGuard guard = m_lifetime.guard();
   for (QDateTime day = start; day <= end; day = ui::addCalendarDays(day, 1)) {
@@ -242,9 +263,8 @@ QCoro::Task<QList<AttendanceSession>> AttendanceIndex::addWeeklySessions(QString
   co_return made;
 }
 
-QCoro::Task<QList<AttendanceSession>> AttendanceIndex::addMonthlySessions(QString roomId, QString listId,
-                                                                          QString title, QDateTime start,
-                                                                          QDateTime end) {
+QCoro::Task<QList<AttendanceSession>> AttendanceIndex::addMonthlySessions(QString roomId, QString listId, QString title,
+                                                                          QDateTime start, QDateTime end) {
   QList<AttendanceSession> made;
   const int day0 = start.date().day();
   const backend::LifetimeGuard guard = m_lifetime.guard();
@@ -259,8 +279,8 @@ QCoro::Task<QList<AttendanceSession>> AttendanceIndex::addMonthlySessions(QStrin
   co_return made;
 }
 
-QCoro::Task<AttendanceSession> AttendanceIndex::setPresence(QString roomId, AttendanceSession session,
-                                                            QString memberId, bool present) {
+QCoro::Task<AttendanceSession> AttendanceIndex::setPresence(QString roomId, AttendanceSession session, QString memberId,
+                                                            bool present) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   // What this device accepts of the session is the base; the server's copy of it brings the
   // ticks of others that arrived since, as long as it is the same session otherwise. Only the
@@ -299,7 +319,7 @@ QCoro::Task<AttendanceSession> AttendanceIndex::setPresence(QString roomId, Atte
 }
 QCoro::Task<void> AttendanceIndex::deleteSession(QString roomId, AttendanceSession session) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  co_await write(roomId, kAttendanceSessionType, session.id, Json::object());
+  co_await clearSession(roomId, session.id);
   guard.check();
 }
 

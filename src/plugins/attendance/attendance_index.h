@@ -63,7 +63,8 @@ class AttendanceIndex {
                                          bool selfCheckIn, bool statsPublic, qint64 minViewLevel,
                                          QStringList allowedRoles);
   QCoro::Task<void> saveList(QString roomId, AttendanceList list);
-  // The list's sessions cleared one after another (latest first), then the list.
+  // The list's sessions cleared one after another (latest first), then the list. A session whose
+  // state holds a version this device refused gets its accepted version back before the clear.
   QCoro::Task<void> deleteList(QString roomId, QString listId);
   QCoro::Task<AttendanceList> addGuest(QString roomId, AttendanceList list, QString guestName);
   // The guest's ticks in past sessions stay.
@@ -79,8 +80,7 @@ class AttendanceIndex {
   // Fetches the session from the server right before the write and changes only the one id in
   // what it read (the room's cached state when the fetch fails; the caller's copy when the
   // session is not there). The written session.
-  QCoro::Task<AttendanceSession> setPresence(QString roomId, AttendanceSession session, QString memberId,
-                                             bool present);
+  QCoro::Task<AttendanceSession> setPresence(QString roomId, AttendanceSession session, QString memberId, bool present);
   QCoro::Task<void> deleteSession(QString roomId, AttendanceSession session);
   // Members may write the sessions (level 0), when the own user manages the room.
   QCoro::Task<void> ensureSessionPowerLevel(QString roomId);
@@ -99,6 +99,8 @@ class AttendanceIndex {
 
  private:
   QCoro::Task<void> write(QString roomId, QString type, QString stateKey, Json content);
+  // Writes the empty content, after the accepted version when the state holds another one.
+  QCoro::Task<void> clearSession(QString roomId, QString sessionId);
   qint64 levelIn(const QString& roomId, const QString& userId);
   QMap<QString, Json> acceptedSessions(const QString& roomId);
   bool amendsOwnTick(const QString& roomId, const QString& sender, const Json& before, const Json& after);

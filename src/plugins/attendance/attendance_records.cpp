@@ -256,8 +256,8 @@ QList<AttendanceSession> sessionsOfList(const QList<AttendanceSession>& sessions
 }
 
 void logSkippedAttendanceEntry(const QString& stateKey, const QString& key) {
-  log::devLog(QStringLiteral("Anwesenheit"), QStringLiteral("Eintrag ") + stateKey +
-                                                 QStringLiteral(" übersprungen: ") + key);
+  log::devLog(QStringLiteral("Anwesenheit"),
+              QStringLiteral("Eintrag ") + stateKey + QStringLiteral(" übersprungen: ") + key);
 }
 
 }  // namespace diz::plugins::attendance

@@ -65,8 +65,9 @@ QStringList membersByName(const AttendanceMembers& members) {
   QList<QPair<QString, QString>> keyed;
   keyed.reserve(members.size());
   for (const auto& [id, name] : members) keyed.append({(name.isEmpty() ? id : name).toLower(), id});
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const QPair<QString, QString>& a, const QPair<QString, QString>& b) { return a.first < b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(), [](const QPair<QString, QString>& a, const QPair<QString, QString>& b) {
+    return a.first < b.first;
+  });
   QStringList ids;
   ids.reserve(keyed.size());
   for (const auto& entry : keyed) ids.append(entry.second);
@@ -114,8 +115,7 @@ QString attendanceCsv(const QString& listName, const QList<AttendanceSession>& s
     for (const QSet<QString>& ids : present) {
       text += ids.contains(id) ? QStringLiteral(";Anwesend") : QStringLiteral(";Abwesend");
     }
-    text += QLatin1Char(';') + QString::number(counts.value(id, 0)) + QStringLiteral(" / ") + total +
-            QLatin1Char('\n');
+    text += QLatin1Char(';') + QString::number(counts.value(id, 0)) + QStringLiteral(" / ") + total + QLatin1Char('\n');
   }
   text += QStringLiteral("Anwesend gesamt");
   for (const AttendanceSession& session : ordered) {
@@ -140,7 +140,7 @@ QString writeAttendanceCsv(const QString& listName, const QString& text) {
   QString fileName = attendanceCsvFileName(listName);
   // A name of dots or white space alone names no file of its own.
   if (fileName.trimmed() == QLatin1String(".csv")) fileName = QStringLiteral("_.csv");
-  const QString path = QDir(*folder).filePath(fileName);
+  QString path = QDir(*folder).filePath(fileName);
   QSaveFile file(path);
   const QByteArray bytes = text.toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -39,9 +39,9 @@ class AttendanceIndexTest : public chatlist::testing::ChatListAccountTest {
     AttendanceIndex::Parts parts;
     parts.ownUserId = [] { return std::optional<QString>(kOwn); };
     parts.now = [this] { return now; };
-    index = std::make_unique<AttendanceIndex>(graph->roomStateAccess(), graph->roomsFacade(),
-                                              plugins::AccountPlugins::of(*graph).sharedPermissions(),
-                                              std::move(parts));
+    index =
+        std::make_unique<AttendanceIndex>(graph->roomStateAccess(), graph->roomsFacade(),
+                                          plugins::AccountPlugins::of(*graph).sharedPermissions(), std::move(parts));
     index->setStateWrite(echo());
   }
   // A write as the server takes it and the sync brings it back: at once in the state cache, sent
@@ -88,8 +88,8 @@ class AttendanceIndexTest : public chatlist::testing::ChatListAccountTest {
 TEST_F(AttendanceIndexTest, ListsAreReadOnEveryCallAndOrderedByTheCountAtCreation) {
   EXPECT_TRUE(index->listsOf(kSpace).isEmpty());
   level(50);
-  const AttendanceList first = testing::runTask(index->createList(kSpace, s("Training"), kTargetChannel, s("!halle"),
-                                                                  false, true, 10, {s("trainer")}));
+  const AttendanceList first = testing::runTask(
+      index->createList(kSpace, s("Training"), kTargetChannel, s("!halle"), false, true, 10, {s("trainer")}));
   EXPECT_EQ(first.order, 0);
   EXPECT_EQ(stored(kAttendanceListType, first.id),
             R"({"name":"Training","target_type":"channel","target_id":"!halle","self_check_in":false,)"
@@ -134,25 +134,41 @@ TEST_F(AttendanceIndexTest, WeeklyAndMonthlySeries) {
   };
   const QDateTime wednesday(QDate(2026, 3, 4), QTime(18, 30));
   const Case cases[] = {
-      {"Wednesday to Tuesday, Monday and Wednesday", false, wednesday, QDateTime(QDate(2026, 3, 10), QTime(0, 0)),
-       {1, 3}, {s("2026-03-04 18:30"), s("2026-03-09 00:00")}},
-      {"the end day inclusive", false, wednesday, QDateTime(QDate(2026, 3, 11), QTime(0, 0)), {3},
+      {"Wednesday to Tuesday, Monday and Wednesday",
+       false,
+       wednesday,
+       QDateTime(QDate(2026, 3, 10), QTime(0, 0)),
+       {1, 3},
+       {s("2026-03-04 18:30"), s("2026-03-09 00:00")}},
+      {"the end day inclusive",
+       false,
+       wednesday,
+       QDateTime(QDate(2026, 3, 11), QTime(0, 0)),
+       {3},
        {s("2026-03-04 18:30"), s("2026-03-11 00:00")}},
       {"no matching weekday", false, wednesday, QDateTime(QDate(2026, 3, 6), QTime(0, 0)), {7}, {}},
       {"a start after the end", false, wednesday, wednesday.addDays(-1), {1, 2, 3, 4, 5, 6, 7}, {}},
-      {"31 January to 30 April monthly", true, QDateTime(QDate(2026, 1, 31), QTime(0, 0)),
-       QDateTime(QDate(2026, 4, 30), QTime(0, 0)), {},
+      {"31 January to 30 April monthly",
+       true,
+       QDateTime(QDate(2026, 1, 31), QTime(0, 0)),
+       QDateTime(QDate(2026, 4, 30), QTime(0, 0)),
+       {},
        {s("2026-01-31 00:00"), s("2026-02-28 00:00"), s("2026-03-31 00:00"), s("2026-04-30 00:00")}},
-      {"a leap year's February", true, QDateTime(QDate(2028, 1, 30), QTime(19, 0)),
-       QDateTime(QDate(2028, 3, 1), QTime(0, 0)), {}, {s("2028-01-30 19:00"), s("2028-02-29 00:00")}},
+      {"a leap year's February",
+       true,
+       QDateTime(QDate(2028, 1, 30), QTime(19, 0)),
+       QDateTime(QDate(2028, 3, 1), QTime(0, 0)),
+       {},
+       {s("2028-01-30 19:00"), s("2028-02-29 00:00")}},
       {"monthly, a start after the end", true, wednesday, wednesday.addSecs(-1), {}, {}},
   };
   for (const Case& c : cases) {
     noState(kSpace, kAttendanceSessionType);
     const QString listId = s(c.name);
     const QList<AttendanceSession> made =
-        c.monthly ? testing::runTask(index->addMonthlySessions(kSpace, listId, s("Training"), c.start, c.end))
-                  : testing::runTask(index->addWeeklySessions(kSpace, listId, s("Training"), c.start, c.end, c.weekdays));
+        c.monthly
+            ? testing::runTask(index->addMonthlySessions(kSpace, listId, s("Training"), c.start, c.end))
+            : testing::runTask(index->addWeeklySessions(kSpace, listId, s("Training"), c.start, c.end, c.weekdays));
     QStringList dates;
     for (const AttendanceSession& each : made) dates.append(each.date.toString(s("yyyy-MM-dd HH:mm")));
     EXPECT_EQ(dates, c.dates) << c.name;
@@ -168,8 +184,8 @@ TEST_F(AttendanceIndexTest, ASeriesStopsAtItsFirstFailedWrite) {
     co_await echo()(std::move(room), std::move(type), std::move(key), std::move(content));
   });
   const QDateTime monday(QDate(2026, 3, 2), QTime(18, 0));
-  EXPECT_THROW(testing::runTask(index->addWeeklySessions(kSpace, s("l"), s("T"), monday, monday.addDays(13),
-                                                         {1, 2, 3, 4, 5, 6, 7})),
+  EXPECT_THROW(testing::runTask(
+                   index->addWeeklySessions(kSpace, s("l"), s("T"), monday, monday.addDays(13), {1, 2, 3, 4, 5, 6, 7})),
                DizError);
   EXPECT_EQ(writes, 3);
   EXPECT_EQ(index->sessionsForList(kSpace, s("l")).size(), 2) << "the two written before stay";
@@ -185,8 +201,9 @@ TEST_F(AttendanceIndexTest, PresenceBuildsOnWhatWasReadAndChangesOnlyTheOneId) {
           kBernd);
   const AttendanceSession mine = testing::runTask(index->setPresence(kSpace, opened, kOwn, true));
   EXPECT_EQ(mine.presentMembers, (QStringList{kBernd, kOwn}));
-  EXPECT_EQ(stored(kAttendanceSessionType, s("t")),
-            R"({"liste_id":"l","title":"Halle","date":"2026-03-04T17:30:00.000Z","present_members":["@bernd:x","@ich:example.org"]})");
+  EXPECT_EQ(
+      stored(kAttendanceSessionType, s("t")),
+      R"({"liste_id":"l","title":"Halle","date":"2026-03-04T17:30:00.000Z","present_members":["@bernd:x","@ich:example.org"]})");
   // Present twice stays once, and still writes.
   EXPECT_EQ(testing::runTask(index->setPresence(kSpace, mine, kOwn, true)).presentMembers, (QStringList{kBernd, kOwn}));
   // Absent when absent changes nothing.
@@ -199,7 +216,8 @@ TEST_F(AttendanceIndexTest, PresenceBuildsOnWhatWasReadAndChangesOnlyTheOneId) {
 }
 
 TEST_F(AttendanceIndexTest, WhichVersionsOfASessionCount) {
-  const char* first = R"({"liste_id":"l","title":"Halle","date":"2026-03-04T17:30:00.000Z","present_members":["@carla:x"]})";
+  const char* first =
+      R"({"liste_id":"l","title":"Halle","date":"2026-03-04T17:30:00.000Z","present_members":["@carla:x"]})";
   struct Case {
     const char* name;
     bool selfCheckIn;
@@ -283,11 +301,35 @@ TEST_F(AttendanceIndexTest, GuestsAndTheDeletionOfAList) {
     co_await echo()(std::move(room), std::move(type), std::move(key), std::move(content));
   });
   testing::runTask(index->deleteList(kSpace, s("l")));
-  EXPECT_EQ(order, (QStringList{kAttendanceSessionType + s("/") + later.id + s("={}"),
-                                kAttendanceSessionType + s("/") + termin.id + s("={}"),
-                                kAttendanceListType + s("/l={}")}));
+  EXPECT_EQ(order,
+            (QStringList{kAttendanceSessionType + s("/") + later.id + s("={}"),
+                         kAttendanceSessionType + s("/") + termin.id + s("={}"), kAttendanceListType + s("/l={}")}));
   EXPECT_TRUE(index->listsOf(kSpace).isEmpty());
   EXPECT_TRUE(index->sessionsOf(kSpace).isEmpty());
+}
+
+TEST_F(AttendanceIndexTest, AManagersDeletionOverAMembersRefusedClearIsANewVersion) {
+  level(50);
+  list("l", R"({"name":"Training","self_check_in":true})");
+  const char* accepted = R"({"liste_id":"l","title":"Halle","date":"2026-03-04T17:30:00.000Z","present_members":[]})";
+  session("t", accepted, kAdmin);
+  ASSERT_EQ(titles(), (QStringList{s("Halle")}));
+  session("t", R"({})", kBernd);
+  ASSERT_EQ(titles(), (QStringList{s("Halle")})) << "a member's clear counts for nothing";
+  QStringList order;
+  index->setStateWrite([&](QString room, QString type, QString key, Json content) -> QCoro::Task<void> {
+    order.append(key + QLatin1Char('=') + QString::fromStdString(content.dump()));
+    co_await echo()(std::move(room), std::move(type), std::move(key), std::move(content));
+  });
+  testing::runTask(index->deleteSession(kSpace, index->sessionsOf(kSpace).first()));
+  EXPECT_EQ(order, (QStringList{s("t=") + s(accepted), s("t={}")}))
+      << "the state's {} is not the manager's, so the accepted version goes back first";
+  EXPECT_TRUE(index->sessionsOf(kSpace).isEmpty());
+  order.clear();
+  session("u", accepted, kAdmin);
+  ASSERT_EQ(titles(), (QStringList{s("Halle")}));
+  testing::runTask(index->deleteSession(kSpace, index->sessionsOf(kSpace).first()));
+  EXPECT_EQ(order, (QStringList{s("u={}")})) << "an accepted state is cleared at once";
 }
 
 }  // namespace

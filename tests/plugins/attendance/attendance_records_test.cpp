@@ -108,8 +108,9 @@ TEST(AttendanceRecords, ReadingRulesAndDefaults) {
       {"a session without title", true, R"({"liste_id":"l"})", false, ""},
       {"a session with a title and no liste_id", true, R"({"title":"T","date":"2025-01-01T10:00:00.000Z"})", true,
        R"({"liste_id":"","title":"T","date":"2025-01-01T10:00:00.000Z","present_members":[]})"},
-      {"the number 5 in present_members", true, R"({"title":"T","date":"2025-01-01T10:00:00.000Z","present_members":[5]})",
-       true, R"({"liste_id":"","title":"T","date":"2025-01-01T10:00:00.000Z","present_members":["5"]})"},
+      {"the number 5 in present_members", true,
+       R"({"title":"T","date":"2025-01-01T10:00:00.000Z","present_members":[5]})", true,
+       R"({"liste_id":"","title":"T","date":"2025-01-01T10:00:00.000Z","present_members":["5"]})"},
   };
   for (const Case& c : cases) {
     const Json content = Json::parse(c.content);
@@ -193,7 +194,8 @@ TEST(AttendanceRecords, TheFirstListOfATargetAndTheSessionsOfAList) {
   EXPECT_EQ(guestIdAt(36LL * 36 + 35), s("custom::10z"));
 }
 
-AttendanceSession sessionAt(const char* id, const QDateTime& date, QStringList present, const char* title = "Training") {
+AttendanceSession sessionAt(const char* id, const QDateTime& date, QStringList present,
+                            const char* title = "Training") {
   return AttendanceSession{s(id), s("l"), s(title), date, 0, std::move(present)};
 }
 
@@ -223,7 +225,7 @@ TEST(AttendanceStats, PresentCountsAndPercents) {
 }
 
 TEST(AttendanceCsv, TheTextAsAWhole) {
-  const AttendanceMembers members{{s("@z:x"), s("weber; anna")},  {s("@a:x"), s("Anton")},
+  const AttendanceMembers members{{s("@z:x"), s("weber; anna")},   {s("@a:x"), s("Anton")},
                                   {s("@f:x"), s("=HYPERLINK(1)")}, {s("custom::1"), s("Carla")},
                                   {s("@leer:x"), QString()},       {s("@cr:x"), s("Zeile\reins")}};
   const QDateTime day(QDate(2026, 3, 4), QTime(18, 0));
@@ -321,7 +323,8 @@ TEST_F(AttendancePdf, LandscapeWithMarginsTheTableAndPlainNames) {
   }
   // No word stands in the margins.
   const QString boxes = popplerText(s("pdftotext"), {s("-bbox"), path, s("-")});
-  static const QRegularExpression kWord(s(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)")re"));
+  static const QRegularExpression kWord(
+      s(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)")re"));
   int words = 0;
   for (auto it = kWord.globalMatch(boxes); it.hasNext();) {
     const QRegularExpressionMatch word = it.next();

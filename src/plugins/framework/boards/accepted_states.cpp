@@ -146,8 +146,8 @@ QCoro::Task<void> AcceptedStates::readHistory(QString roomId, QSet<QString> cove
   if (read && m_history.learned) m_history.learned(roomId, m_type);
 }
 
-bool AcceptedStates::amends(const QString& roomId, const QString& stateKey, const QString& sender,
-                            const Json& before, const Json& after) const {
+bool AcceptedStates::amends(const QString& roomId, const QString& stateKey, const QString& sender, const Json& before,
+                            const Json& after) const {
   if (!m_rule.amendment) return false;
   if (!before.is_object() || before.empty() || !after.is_object() || after.empty()) return false;
   return m_rule.amendment(roomId, stateKey, sender, before, after);

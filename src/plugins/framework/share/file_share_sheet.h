@@ -8,11 +8,11 @@
 
 #include "shared/open_local_file.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QRectF>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 namespace diz::plugins {
 
