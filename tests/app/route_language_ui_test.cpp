@@ -11,6 +11,7 @@
 #include "language_texts.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "qml_fixture.h"
+#include "window_input.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include "app_plugin_import.h"
@@ -111,7 +112,8 @@ class RailInOneLanguage : public diz::testing::QmlFixture, public ::testing::Wit
   }
 };
 
-// The main screen's rail at 1280 x 800: every tab's label shows whole.
+// The main screen's rail at 1280 x 800: every tab's label shows whole, whichever tab is chosen
+// (the chosen one's label is set in a heavier weight).
 TEST_P(RailInOneLanguage, ShowsEveryTabLabelWhole) {
   m_language.reset();
   m_language = std::make_unique<diz::testing::LanguageScope>(GetParam() ? diz::ui::AppLanguage::english
@@ -122,10 +124,16 @@ TEST_P(RailInOneLanguage, ShowsEveryTabLabelWhole) {
   ASSERT_NE(screen, nullptr);
   const QList<QQuickItem*> tabs = findItems(screen, QStringLiteral("railTab"));
   ASSERT_FALSE(tabs.isEmpty());
-  for (QQuickItem* tab : tabs) {
-    QQuickItem* label = findItem(tab, QStringLiteral("tabLabel"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_FALSE(label->property("truncated").toBool()) << textOf(label).toStdString();
+  for (QQuickItem* chosen : tabs) {
+    ASSERT_TRUE(diz::testing::clickThrough(m_window, chosen));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen->property("selected").toBool(); }));
+    for (QQuickItem* tab : tabs) {
+      QQuickItem* label = findItem(tab, QStringLiteral("tabLabel"));
+      ASSERT_NE(label, nullptr);
+      EXPECT_FALSE(label->property("truncated").toBool())
+          << textOf(label).toStdString() << " beside the chosen "
+          << textOf(findItem(chosen, QStringLiteral("tabLabel"))).toStdString();
+    }
   }
 }
 

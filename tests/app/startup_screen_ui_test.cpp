@@ -131,6 +131,22 @@ TEST_F(StartupScreen, TheSplashAndTheFailureViewFollowTheTheme) {
   EXPECT_EQ(item("errorTitle")->property("font").value<QFont>().pixelSize(), 20);
 }
 
+// The window opens at the theme's size; once the user gave it another, a change of the theme
+// (another theme chosen, the text scale) keeps it.
+TEST_F(StartupScreen, TheWindowOpensAtTheThemesSizeAndKeepsTheOneTheUserGaveIt) {
+  diz::shared::Theme& theme = m_appParts.theme;
+  const auto restore = qScopeGuard([&theme] { theme.resetToDefaults(); });
+  show();
+  EXPECT_EQ(m_window->width(), int(theme.windowWidth()));
+  EXPECT_EQ(m_window->height(), int(theme.windowHeight()));
+  m_window->resize(1280, 800);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->width() == 1280 && m_window->height() == 800; }));
+  theme.apply({{QStringLiteral("radiusLarge"), 12}});
+  theme.resetToDefaults();
+  EXPECT_EQ(m_window->width(), 1280);
+  EXPECT_EQ(m_window->height(), 800);
+}
+
 TEST_F(StartupScreen, ASnackShowsItsTextForFourSecondsWhileItsScreenIsThere) {
   show();
   QObject* snack = m_window->findChild<QObject*>(QStringLiteral("snackBar"));

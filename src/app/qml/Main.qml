@@ -12,8 +12,12 @@ ApplicationWindow {
 
     required property StartupRoot startup
 
-    width: Theme.windowWidth
-    height: Theme.windowHeight
+    // The theme's size only once, when the window opens: a later change of the theme (another
+    // theme, the text scale) keeps the size the user gave the window.
+    Component.onCompleted: {
+        window.width = Theme.windowWidth
+        window.height = Theme.windowHeight
+    }
     visible: true
     title: ""
     // Light or dark as the theme in effect is; its font when it names one.

@@ -387,8 +387,8 @@ QString ChatScreenController::blockPartnerName() const {
   return partnerId().isEmpty() ? QString() : rooms::shortUserName(partnerId());
 }
 
-QVariantMap ChatScreenController::moduleTabs(double width) const {
-  const chat::ModuleTabSplit split = chat::splitModuleTabs(chat::moduleTabSlots(width), int(modules().size()));
+QVariantMap ChatScreenController::moduleTabs(double width, int moduleCount) const {
+  const chat::ModuleTabSplit split = chat::splitModuleTabs(chat::moduleTabSlots(width), moduleCount);
   return {{QStringLiteral("shown"), split.shown}, {QStringLiteral("inMenu"), split.inMenu}};
 }
 

@@ -138,7 +138,7 @@ class ChatScreenController : public QObject {
   const chat::MessageSearch& search() const { return m_search; }
 
   // The module tabs of a lower bar of the given width: "shown" and "inMenu" counts.
-  Q_INVOKABLE QVariantMap moduleTabs(double width) const;
+  Q_INVOKABLE QVariantMap moduleTabs(double width, int moduleCount) const;
 
   Q_INVOKABLE void openDetails();
   // A room tool's page, for a tool switched on in the room.

@@ -127,9 +127,9 @@ TEST_F(ChatScreen, OpeningAGroupMakesItsChatStateAndReadsItsModules) {
   ASSERT_EQ(screen.modules().size(), 2);
   EXPECT_EQ(screen.modules().at(0).toMap().value(s("name")).toString(), s("Umfrage"));
   // 186 px hold three tabs: both show.
-  EXPECT_EQ(screen.moduleTabs(186).value(s("shown")).toInt(), 2);
-  EXPECT_EQ(screen.moduleTabs(100).value(s("shown")).toInt(), 0);
-  EXPECT_EQ(screen.moduleTabs(100).value(s("inMenu")).toInt(), 2);
+  EXPECT_EQ(screen.moduleTabs(186, 2).value(s("shown")).toInt(), 2);
+  EXPECT_EQ(screen.moduleTabs(100, 2).value(s("shown")).toInt(), 0);
+  EXPECT_EQ(screen.moduleTabs(100, 2).value(s("inMenu")).toInt(), 2);
 }
 
 TEST_F(ChatScreen, TheLowerBarNeedsASubtitleOrModules) {

@@ -183,6 +183,27 @@ TEST_F(ChatScreenUi, AChannelWithModulesShowsThemAsTabsAndHeaderButtons) {
   EXPECT_FALSE(shown(screen, "modulesButton"));
 }
 
+// A group outside any space keeps its tools in the lower bar, also those switched on while the
+// page is open, and has the modules button in the header instead of module buttons.
+TEST_F(ChatScreenUi, AGroupWithoutASpaceShowsItsToolsInTheLowerBarAlsoOnesSwitchedOnWhileItIsOpen) {
+  DizRoom room = joinedRoom(kScreenGroup, s("Team"), 0, {});
+  room.isEncrypted = true;
+  setRooms({room});
+  QQuickItem* screen = show(kScreenGroup);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(RouterWindow::findItems(screen, s("moduleTab")).isEmpty());
+  putState(kScreenGroup, s("com.diz.room_plugin"),
+           {{s("poll"), Json{{"on", true}}}, {s("todo"), Json{{"on", true}}}, {s("doodle"), Json{{"on", true}}}});
+  room.name = s("Team 2");
+  setRooms({room});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return RouterWindow::findItems(screen, s("moduleTab")).size() == 3; }))
+      << RouterWindow::findItems(screen, s("moduleTab")).size();
+  EXPECT_FALSE(shown(screen, "moreModules"));
+  EXPECT_TRUE(RouterWindow::findItems(screen, s("headerModuleButton")).isEmpty());
+  EXPECT_FALSE(shown(screen, "moreHeaderModules"));
+  EXPECT_TRUE(shown(screen, "modulesButton"));
+}
+
 TEST_F(ChatScreenUi, WhoMayNotWriteReadsTheNotice) {
   setRooms({joinedRoom(kScreenGroup, s("Ansagen"), 0, Json{{"events_default", 50}})});
   QQuickItem* screen = show(kScreenGroup);

@@ -15,7 +15,8 @@ ToolButton {
     implicitWidth: Math.max(Theme.chatHeaderButtonWidth, implicitContentWidth)
     implicitHeight: Theme.chatHeaderButtonHeight
     Accessible.name: button.tooltip
-    ToolTip.visible: button.hovered || button.visualFocus
+    // A button without a text (the back arrow) shows no empty tooltip box.
+    ToolTip.visible: button.tooltip.length > 0 && (button.hovered || button.visualFocus)
     ToolTip.text: button.tooltip
 
     contentItem: MaterialIcon {

@@ -15,7 +15,8 @@ Item {
     required property ChatScreenController controller
     // The room's modules: "id", "name", "codePoint"; a map's keys are unknown to qmllint.
     readonly property var modules: bar.controller.modules
-    readonly property var split: bar.controller.moduleTabs(bar.width)
+    // The count is handed in so that the split follows the modules as well as the width.
+    readonly property var split: bar.controller.moduleTabs(bar.width, bar.modules.length)
 
     objectName: "chatLowerBar"
     implicitHeight: bar.modules.length > 0 ? Theme.chatLowerBarTabs : Theme.chatLowerBarPlain

@@ -120,8 +120,10 @@ Page {
                     tooltip: screen.texts.videoCall
                     onClicked: chat.startVideoCall()
                 }
+                // Only a channel of a space has module buttons; a chat without a space has the
+                // modules button and its tools in the lower bar.
                 Repeater {
-                    model: screen.headerModules.slice(0, 2)
+                    model: chat.isChannel ? screen.headerModules.slice(0, 2) : []
 
                     delegate: ChatHeaderButton {
                         id: headerModule
@@ -138,7 +140,7 @@ Page {
                 }
                 ToolButton {
                     objectName: "moreHeaderModules"
-                    visible: screen.headerModules.length > 2
+                    visible: chat.isChannel && screen.headerModules.length > 2
                     text: "+" + (screen.headerModules.length - 2)
                     font.weight: Font.DemiBold
                     ToolTip.visible: hovered

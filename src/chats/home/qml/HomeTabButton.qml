@@ -43,6 +43,10 @@ ItemDelegate {
             text: button.tab.label
             textFormat: Text.PlainText
             maximumLineCount: 1
+            // A long label set in the chosen tab's heavier weight shrinks a little to keep its
+            // whole width ("Communities"); only below the smallest size it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.textCaption - 2
             elide: Text.ElideRight
             color: button.selected ? Theme.primary : Theme.textSecondary
             font.pixelSize: Theme.textCaption
