@@ -190,6 +190,8 @@ std::unique_ptr<shared::PdfDocument> attendancePdf(const QString& listName, cons
   content.setDefaultFont(body);
 
   QTextCursor cursor(&content);
+  // One edit for the whole document: the layout runs once at the end, not after every cell.
+  cursor.beginEditBlock();
   QTextBlockFormat heading;
   heading.setHeadingLevel(1);
   heading.setBottomMargin(8);
@@ -232,6 +234,7 @@ std::unique_ptr<shared::PdfDocument> attendancePdf(const QString& listName, cons
     }
   }
   shared::pdfGridBorder(0.5).applyTo(*table);
+  cursor.endEditBlock();
   return document;
 }
 
