@@ -4,7 +4,7 @@
 // - the statistics per member;
 // - the CSV text (goal: under 20 ms);
 // - the PDF: the table's rows, and the whole document built and written (its time, and the
-//   process's peak memory afterwards as the counter "peak_MiB").
+//   process's peak memory afterwards as the counter "peak_MiB"), also for smaller lists.
 
 #include "plugins/attendance/attendance_stats.h"
 
@@ -27,27 +27,29 @@ struct Data {
   QList<AttendanceSession> sessions;
 };
 
+Data made(int members, int sessions) {
+  Data d;
+  for (int m = 0; m < members; ++m) {
+    d.members.append({QStringLiteral("@mitglied%1:verein.example").arg(m), QStringLiteral("Mitglied %1").arg(m)});
+  }
+  const QDateTime first(QDate(2026, 1, 5), QTime(18, 0));
+  for (int s = 0; s < sessions; ++s) {
+    AttendanceSession session;
+    session.id = QStringLiteral("t%1").arg(s);
+    session.listId = QStringLiteral("l");
+    session.title = QStringLiteral("Training %1").arg(s);
+    session.date = first.addDays(s);
+    for (int m = 0; m < members; ++m) {
+      if ((m * 7 + s * 3) % 2 == 0) session.presentMembers.append(d.members.at(m).first);
+    }
+    d.sessions.append(std::move(session));
+  }
+  return d;
+}
+
 const Data& data() {
-  static const Data made = [] {
-    Data d;
-    for (int m = 0; m < kMembers; ++m) {
-      d.members.append({QStringLiteral("@mitglied%1:verein.example").arg(m), QStringLiteral("Mitglied %1").arg(m)});
-    }
-    const QDateTime first(QDate(2026, 1, 5), QTime(18, 0));
-    for (int s = 0; s < kSessions; ++s) {
-      AttendanceSession session;
-      session.id = QStringLiteral("t%1").arg(s);
-      session.listId = QStringLiteral("l");
-      session.title = QStringLiteral("Training %1").arg(s);
-      session.date = first.addDays(s);
-      for (int m = 0; m < kMembers; ++m) {
-        if ((m * 7 + s * 3) % 2 == 0) session.presentMembers.append(d.members.at(m).first);
-      }
-      d.sessions.append(std::move(session));
-    }
-    return d;
-  }();
-  return made;
+  static const Data full = made(kMembers, kSessions);
+  return full;
 }
 
 double peakMiB() {
@@ -87,15 +89,22 @@ void BM_PdfRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfRows)->Unit(benchmark::kMillisecond);
 
+// Members and sessions as the two arguments; the last pair is the list of 500 and 200.
 void BM_PdfDocument(benchmark::State& state) {
-  const Data& d = data();
+  const Data d = made(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     const auto document = attendancePdf(QStringLiteral("Training"), d.sessions, d.members);
     benchmark::DoNotOptimize(diz::shared::renderPdf(*document));
   }
   state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_PdfDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PdfDocument)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({60, 20})
+    ->Args({500, 20})
+    ->Args({60, 200})
+    ->Args({kMembers, kSessions});
 
 }  // namespace
 
