@@ -64,6 +64,7 @@
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
 #include "plugins/agenda/agenda_service.h"
+#include "plugins/attendance/attendance_index.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/boards/poll_index.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
@@ -768,7 +769,7 @@ TEST_F(AccountServicesFlow, TwoCompositionsKeepCatalogsAndScreenTablesOfTheirOwn
 
 // Every service a plugin family makes for the account is on the account's plugin registry, and
 // the sign-out frees each one: the board services the board lists reach, the space polls and the
-// space date polls.
+// space date polls, the attendance lists.
 TEST_F(AccountServicesFlow, TheSignOutFreesEveryFamilyServiceOnTheAccountsPluginRegistry) {
   registerAppPlugins(parts.themeStore, *parts.families);
   registerAccount("frieda");
@@ -781,7 +782,8 @@ TEST_F(AccountServicesFlow, TheSignOutFreesEveryFamilyServiceOnTheAccountsPlugin
   }
   made.insert(&plugins::PollIndex::of(*graph));
   made.insert(&plugins::lists::SpaceDoodles::of(*graph));
-  EXPECT_EQ(made.size(), 14) << "twelve board services, the space polls and the space date polls";
+  made.insert(&plugins::attendance::AttendanceIndex::of(*graph));
+  EXPECT_EQ(made.size(), 15) << "twelve board services, the space polls, the space date polls and the attendance index";
   plugins::FamilyServices* services = plugins::FamilyServices::find(*graph);
   ASSERT_NE(services, nullptr);
   EXPECT_EQ(services->count(), made.size()) << "each one is on the account's list, once";

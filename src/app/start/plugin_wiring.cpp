@@ -3,6 +3,7 @@
 #include "assistant/ai_bridge_controller.h"
 #include "log/debug_log.h"
 #include "plugins/agenda/agenda_family.h"
+#include "plugins/attendance/attendance_family.h"
 #include "plugins/club/club_family.h"
 #include "plugins/education/education_family.h"
 #include "plugins/fieldservice/fieldservice_family.h"
@@ -55,7 +56,7 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
                  fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
                  timetracking::registerFamily, plugins::lists::registerFamily, kanban::registerFamily,
                  plugins::group_cash::registerFamily, plugins::score_counter::registerFamily,
-                 plugins::tally::registerFamily});
+                 plugins::tally::registerFamily, plugins::attendance::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

@@ -692,6 +692,15 @@ const FeatureMap kRequestInboxTexts = {
 
 // The plugin framework: the placeholder of a plugin without a screen, and the board flows.
 const FeatureMap kPluginTexts = {
+    // The share sheet of an exported file (FileShareSheetPopup).
+    {u"Speichern unter …",
+     {u"Save as …", u"Opslaan als …", u"Enregistrer sous …", u"Guardar como …", u"Salva con nome …",
+      u"Guardar como …"}},
+    {u"Öffnen", {u"Open", u"Openen", u"Ouvrir", u"Abrir", u"Apri", u"Abrir"}},
+    {u"Die Datei liess sich nicht speichern.",
+     {u"The file could not be saved.", u"Het bestand kon niet worden opgeslagen.",
+      u"Le fichier n’a pas pu être enregistré.", u"No se pudo guardar el archivo.", u"Impossibile salvare il file.",
+      u"Não foi possível guardar o ficheiro."}},
     // The words every family's plugin screens share (PluginLabels).
     {u"Bearbeiten", {u"Edit", u"Bewerken", u"Modifier", u"Editar", u"Modifica", u"Editar"}},
     {u"Zuordnen zu", {u"Assign to", u"Toewijzen aan", u"Attribuer à", u"Asignar a", u"Assegna a", u"Atribuir a"}},

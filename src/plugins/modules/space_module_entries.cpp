@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "plugins/agenda/agenda_service.h"
+#include "plugins/attendance/attendance_records.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/education/course_plan_service.h"
@@ -37,7 +38,6 @@ using Kind = SpaceBoardKind;
 // (name, place, order): calendars, tally sheets and bulletin boards.
 const QString kCalendarType = QStringLiteral("com.diz.calendar");
 const QString kBulletinBoardType = QStringLiteral("com.diz.bulletin_board.config");
-const QString kAttendanceType = QStringLiteral("com.diz.anwesenheit");
 const QString kMeetingNoteSwitchType = QStringLiteral("com.diz.meeting_note.kanal");
 const QString kMeetingNoteType = QStringLiteral("com.diz.meeting_note");
 
@@ -194,29 +194,15 @@ QString textAt(const Json& content, const char* key) {
   return it != content.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
 }
 
-// The first attendance list of the space on the channel ("target_type" "channel"), in map order.
+// The first attendance list of the space on the channel, by the family's own reading rule.
 std::optional<AttendanceAccess> attendanceInChannel(const ModuleEntrySources& sources, const QString& spaceId,
                                                     const QString& channelId, QString& listId) {
-  const backend::StateContentMap lists = sources.readStates(spaceId, kAttendanceType);
-  for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
-    const Json& content = it.value();
-    if (!content.is_object() || content.empty() || content.value("deleted", false) == true) continue;
-    if (textAt(content, "target_type") != QLatin1String("channel") || textAt(content, "target_id") != channelId) {
-      continue;
-    }
-    AttendanceAccess access;
-    const auto level = content.find("min_view_level");
-    if (level != content.end() && level->is_number()) access.minViewLevel = level->get<qint64>();
-    const auto roles = content.find("allowed_roles");
-    if (roles != content.end() && roles->is_array()) {
-      for (const Json& role : *roles) {
-        if (role.is_string()) access.allowedRoles.append(toQString(role.get<std::string>()));
-      }
-    }
-    listId = it.key();
-    return access;
-  }
-  return std::nullopt;
+  using namespace plugins::attendance;
+  const std::optional<AttendanceList> list = attendanceListOf(
+      attendanceListsFrom(sources.readStates(spaceId, kAttendanceListType)), kTargetChannel, channelId);
+  if (!list) return std::nullopt;
+  listId = list->id;
+  return AttendanceAccess{list->minViewLevel, list->allowedRoles};
 }
 
 }  // namespace

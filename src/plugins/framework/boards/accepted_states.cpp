@@ -23,7 +23,7 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
   QHash<QString, Kept>& kept = m_kept[roomId];
   const auto isManager = [&](const QString& sender) { return levelOf && levelOf(sender) >= kEditorLevel; };
   const auto mayWrite = [&](const QString& sender, const QString& creator) {
-    return (!creator.isEmpty() && sender == creator) || isManager(sender);
+    return (m_rule.ownerWrites && !creator.isEmpty() && sender == creator) || isManager(sender);
   };
   const bool withHistory = static_cast<bool>(m_history.stateLog);
   const std::optional<QString> ownUser = m_history.ownUserId ? m_history.ownUserId() : std::nullopt;
@@ -36,7 +36,8 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
     const bool empty = !content.is_object() || content.empty();
     const auto known = kept.constFind(key);
     if (known != kept.constEnd()) {
-      if (known->content == content || mayWrite(sender, known->creator)) {
+      if (known->content == content || mayWrite(sender, known->creator) ||
+          amends(roomId, key, sender, known->content, content)) {
         next.insert(key, {known->creator, content});
       } else {
         noteRefused(roomId, key, sender);
@@ -145,8 +146,15 @@ QCoro::Task<void> AcceptedStates::readHistory(QString roomId, QSet<QString> cove
   if (read && m_history.learned) m_history.learned(roomId, m_type);
 }
 
+bool AcceptedStates::amends(const QString& roomId, const QString& stateKey, const QString& sender, const Json& before,
+                            const Json& after) const {
+  if (!m_rule.amendment) return false;
+  if (!before.is_object() || before.empty() || !after.is_object() || after.empty()) return false;
+  return m_rule.amendment(roomId, stateKey, sender, before, after);
+}
+
 bool AcceptedStates::historyMayWrite(const QString& roomId, const QString& sender, const QString& owner) const {
-  if (!owner.isEmpty() && sender == owner) return true;
+  if (m_rule.ownerWrites && !owner.isEmpty() && sender == owner) return true;
   return m_history.levelIn && m_history.levelIn(roomId, sender) >= kEditorLevel;
 }
 
@@ -166,7 +174,8 @@ void AcceptedStates::applyHistory(const QString& roomId, const QList<backend::Fe
       if (!booked) bookOwner(roomId, event.stateKey, owner);
       record = found.insert(event.stateKey, {owner, Json::object()});
     }
-    if (historyMayWrite(roomId, event.sender, record->creator)) {
+    if (historyMayWrite(roomId, event.sender, record->creator) ||
+        amends(roomId, event.stateKey, event.sender, record->content, event.content)) {
       record->content = event.content;
     } else {
       noteRefused(roomId, event.stateKey, event.sender);

@@ -58,6 +58,18 @@ class AcceptedStates {
 
   static constexpr qint64 kEditorLevel = 50;
 
+  // A version that a member who may not write the record may still make, judged against the last
+  // accepted one (both non-empty objects): the attendance sessions' own tick.
+  using Amendment = std::function<bool(const QString& roomId, const QString& stateKey, const QString& sender,
+                                       const Json& before, const Json& after)>;
+  struct Rule {
+    // The sender of a record's first version (its owner) writes it later too; off: only members of
+    // level 50 or more write, the first version as well.
+    bool ownerWrites = true;
+    Amendment amendment;
+  };
+  void setRule(Rule rule) { m_rule = std::move(rule); }
+
   // The accepted contents of one room's entries (state key → non-empty object); entries with an
   // empty state key are left out.
   QMap<QString, Json> follow(const QString& roomId, const backend::StateSenderMap& entries,
@@ -88,6 +100,8 @@ class AcceptedStates {
   void applyHistory(const QString& roomId, const QList<backend::FetchedStateEvent>& events,
                     const QSet<QString>& covering);
   bool historyMayWrite(const QString& roomId, const QString& sender, const QString& owner) const;
+  bool amends(const QString& roomId, const QString& stateKey, const QString& sender, const Json& before,
+              const Json& after) const;
 
   // Logged once per room, key and sender.
   void noteRefused(const QString& roomId, const QString& stateKey, const QString& sender);
@@ -97,6 +111,7 @@ class AcceptedStates {
 
   OwnerLedger m_owners;
   RecordHistory m_history;
+  Rule m_rule;
   QString m_type;
   QHash<QString, RoomHistory> m_histories;
   // Gone with this object: a history read that ends later touches nothing.

@@ -63,8 +63,8 @@ struct RoomPluginDescriptor : PluginDescriptor {
   // empty for a plugin without one.
   QString roomStore;
   // The key of the room-state store its screens take: "doodle" (lists::SpaceDoodles::of(graph)),
-  // "polls" (PollIndex::of(graph)), "gruppenkasse" (group_cash::GroupCashBoxIndex::of(graph));
-  // empty for a plugin without one.
+  // "polls" (PollIndex::of(graph)), "gruppenkasse" (group_cash::GroupCashBoxIndex::of(graph)),
+  // "anwesenheit" (attendance::AttendanceIndex::of(graph)); empty for a plugin without one.
   QString stateStore;
 
   // The room plugin of a space made from a core tool: its id, texts and icon, its store, category
