@@ -225,8 +225,7 @@ TEST_F(GroupCashFlow, ASpacesBoxIsSharedSettledInBalancesKeptSealedAndDeletedWit
 
   // The server holds the box and the expenses only as envelopes.
   std::map<QString, Json> envelopes;
-  for (const auto& entry :
-       {std::pair{gc::kBoxType, box.id}, std::pair{gc::kExpenseType, box.id + q("_") + finca.id}}) {
+  for (const auto& entry : {std::pair{gc::kBoxType, box.id}, std::pair{gc::kExpenseType, box.id + q("_") + finca.id}}) {
     const auto& type = entry.first;
     const auto& key = entry.second;
     Json stored;

@@ -18,6 +18,30 @@ void PendingWrites::removeWrite(const QString& itemKey, quint64 token) {
   if (it != m_writes.end() && it->second.token == token) m_writes.erase(it);
 }
 
+namespace {
+
+// Two values alike: maps by their keys whatever their order, lists element by element.
+bool sameValue(const Json& a, const Json& b) {
+  if (a.is_object() && b.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      const auto there = b.find(it.key());
+      if (there == b.end() || !sameValue(*it, *there)) return false;
+    }
+    return true;
+  }
+  if (a.is_array() && b.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!sameValue(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
+}  // namespace
+
 bool PendingWrites::confirms(const Json& server, const Json& pending) {
   if (!server.is_object() || !pending.is_object()) return false;
   if (server.size() != pending.size()) return false;
@@ -26,7 +50,7 @@ bool PendingWrites::confirms(const Json& server, const Json& pending) {
     if (there == server.end()) return false;
     // Maps and lists compare by value too: a content with nested values is confirmed by its
     // echo like any other, so a later write of another member shows once the own one arrived.
-    if (*it != *there) return false;
+    if (!sameValue(*it, *there)) return false;
   }
   return true;
 }

@@ -75,9 +75,9 @@ Page {
         visible: !list.loading && list.games.count > 0
         model: list.games
         spacing: Theme.spacingMedium
-        topMargin: 12
-        leftMargin: 12
-        rightMargin: 12
+        topMargin: Theme.spacingMedium
+        leftMargin: Theme.spacingMedium
+        rightMargin: Theme.spacingMedium
         bottomMargin: Theme.listFabClearance
         clip: true
         delegate: GameListCard {
