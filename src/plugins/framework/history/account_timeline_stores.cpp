@@ -27,6 +27,24 @@ QCoro::Task<void> sendItemEvent(backend::RoomStateAccess* state, QString roomId,
 
 }  // namespace
 
+namespace {
+
+// The room's power levels as the server holds them; none when it has none or the read fails.
+QCoro::Task<std::optional<Json>> fetchRoomPowerLevels(backend::RoomStateAccess* state, QString roomId) {
+  try {
+    const backend::StateContentMap levels = co_await state->fetchStates(roomId, QStringLiteral("m.room.power_levels"));
+    const auto it = levels.constFind(QString());
+    if (it == levels.cend()) co_return std::nullopt;
+    co_return *it;
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    co_return std::nullopt;
+  }
+}
+
+}  // namespace
+
 TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const AccountTimelineStores::Options& options) {
   backend::RoomsFacade* rooms = &graph.roomsFacade();
   backend::RoomStateAccess* state = &graph.roomStateAccess();
@@ -49,6 +67,7 @@ TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const Acco
   parts.powerLevels = [state](const QString& roomId) {
     return state->readState(roomId, QStringLiteral("m.room.power_levels"), QString());
   };
+  parts.fetchPowerLevels = [state](QString roomId) { return fetchRoomPowerLevels(state, std::move(roomId)); };
   parts.sendEvent = [state](QString roomId, QString type, Json content) {
     return sendItemEvent(state, std::move(roomId), std::move(type), std::move(content));
   };

@@ -90,6 +90,14 @@ QCoro::Task<void> TimelineRecordStore::load() {
       ++pages;
     }
     m_historyComplete = !(m_options.completeOnlyAtStart && timeline->hasMore());
+    // Without the room's power levels the first fold would count no manager's version and
+    // nothing would fold again when they arrive: they are fetched before it.
+    if (m_parts.powerLevels && m_parts.fetchPowerLevels && !m_parts.powerLevels(m_roomId)) {
+      const auto fetch = m_parts.fetchPowerLevels;
+      std::optional<Json> fetched = co_await fetch(m_roomId);
+      guard.check();
+      m_fetchedPowerLevels = std::move(fetched);
+    }
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
@@ -219,9 +227,9 @@ void TimelineRecordStore::notePassedOver(const DizMessage& version, const QStrin
 AuthorRule TimelineRecordStore::authorRule() const {
   AuthorRule rule;
   if (m_parts.powerLevels) {
-    rule.levelOf = [levels = m_parts.powerLevels(m_roomId)](const QString& userId) {
-      return memberLevelIn(levels, userId);
-    };
+    std::optional<Json> levels = m_parts.powerLevels(m_roomId);
+    if (!levels) levels = m_fetchedPowerLevels;
+    rule.levelOf = [levels = std::move(levels)](const QString& userId) { return memberLevelIn(levels, userId); };
   } else if (m_parts.memberLevel) {
     rule.levelOf = [levelIn = m_parts.memberLevel, room = m_roomId](const QString& userId) {
       return levelIn(room, userId);

@@ -55,6 +55,9 @@ struct TimelineStoreParts {
   // The room's m.room.power_levels content; when given, a rebuild reads it once for all its
   // senders instead of asking memberLevel per sender.
   std::function<std::optional<Json>(const QString& roomId)> powerLevels;
+  // The room's m.room.power_levels content from the server, for a load that finds none in the
+  // cache (a start before the room's state is filled); unset: the load does not ask.
+  std::function<QCoro::Task<std::optional<Json>>(QString roomId)> fetchPowerLevels;
   // RoomStateAccess::sendEvent of one item event (type, content) to the room.
   std::function<QCoro::Task<void>(QString roomId, QString type, Json content)> sendEvent;
   // Whether the own power level in the room is at least 50 (RoomsFacade::isAdmin).
@@ -198,6 +201,8 @@ class TimelineRecordStore : public QObject {
   std::shared_ptr<backend::RoomTimeline> m_timeline;
   QMetaObject::Connection m_subscription;
   bool m_historyComplete = false;
+  // The power levels a load fetched while the cache had none; the cache's win once it has them.
+  std::optional<Json> m_fetchedPowerLevels;
   bool m_orphanCleanupStarted = false;
   bool m_rebuildQueued = false;
   QList<QString> m_redactionQueue;
