@@ -407,7 +407,8 @@ TEST_F(ScoreCounterAccount, TheGameScreenGathersTapsForEightHundredMillisecondsA
     refuse = true;
     screen.endRound();
     ASSERT_TRUE(QTest::qWaitFor([&] { return writes == 2; }, 5000));
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ui::SnackBarHost::instance().text() == s("Der Server ist nicht erreichbar."); }, 5000));
     EXPECT_TRUE(screen.hasUnsavedChanges());
     EXPECT_EQ(ui::SnackBarHost::instance().text(), s("Der Server ist nicht erreichbar."));
     refuse = false;

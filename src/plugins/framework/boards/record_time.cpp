@@ -7,14 +7,14 @@ namespace diz::plugins {
 
 namespace {
 
-RecordTime fromMicros(qint64 micros, Qt::TimeSpec spec) {
+RecordTime fromMicros(qint64 micros, Qt::TimeSpec zone) {
   qint64 millis = micros / 1000;
   qint64 rest = micros % 1000;
   if (rest < 0) {
     rest += 1000;
     millis -= 1;
   }
-  return RecordTime{QDateTime::fromMSecsSinceEpoch(millis, spec), static_cast<int>(rest)};
+  return RecordTime{QDateTime::fromMSecsSinceEpoch(millis, zone), static_cast<int>(rest)};
 }
 
 }  // namespace

@@ -10,10 +10,10 @@ namespace {
 
 qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-QString microsText(qint64 micros, Qt::TimeSpec spec) {
+QString microsText(qint64 micros, Qt::TimeSpec zone) {
   const qint64 ms = floorDiv(micros, 1000);
   const qint64 rest = micros - ms * 1000;
-  QString text = QDateTime::fromMSecsSinceEpoch(ms, spec).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+  QString text = QDateTime::fromMSecsSinceEpoch(ms, zone).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
   if (rest != 0) text += QStringLiteral("%1").arg(rest, 3, 10, QLatin1Char('0'));
   return text;
 }
