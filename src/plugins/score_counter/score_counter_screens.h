@@ -133,7 +133,7 @@ class ScoreCounterGameListController;
 // One game of a channel: read once when room and game are set, written 800 ms after the last
 // score change, at once after a round's end or a reset, and when the screen goes while changes
 // are unsaved. A failed write keeps the changes unsaved and shows its user text.
-class ScoreCounterGameController : public ScoreGameBoard {
+class ScoreCounterGameController : public diz::plugins::score_counter::ScoreGameBoard {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY changed)
@@ -187,7 +187,7 @@ class SoloScoreCounterListController;
 
 // One personal game: reported to its list 600 ms after the last score change, at once after a
 // round's end or a reset, and on closing while a report is pending.
-class SoloScoreCounterGameController : public ScoreGameBoard {
+class SoloScoreCounterGameController : public diz::plugins::score_counter::ScoreGameBoard {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QObject* list READ list WRITE setList NOTIFY changed)

@@ -67,14 +67,14 @@ ItemDelegate {
             spacing: Theme.spacingSmall
             Repeater {
                 model: card.chips
+                // No id here: the row is the card's content item, which a control builds late.
                 delegate: PlayerTotalChip {
-                    id: chip
                     required property var modelData
                     required property int index
-                    objectName: "gameListChip_" + card.key + "_" + chip.index
-                    name: chip.modelData.name
-                    total: chip.modelData.total
-                    leader: chip.modelData.leader
+                    objectName: "gameListChip_" + card.key + "_" + index
+                    name: modelData.name
+                    total: modelData.total
+                    leader: modelData.leader
                 }
             }
         }

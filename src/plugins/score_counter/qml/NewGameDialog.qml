@@ -27,7 +27,8 @@ Dialog {
 
     onOpened: titleField.forceActiveFocus()
 
-    contentItem: Flickable {
+    Flickable {
+        anchors.fill: parent
         implicitHeight: column.implicitHeight
         contentHeight: column.implicitHeight
         clip: true

@@ -4,7 +4,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
-import Vynora.Plugins
 import Vynora.ScoreCounter
 import Vynora.Shared
 import Vynora.Ui

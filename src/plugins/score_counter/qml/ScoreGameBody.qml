@@ -7,7 +7,6 @@ import Vynora.Elements
 import Vynora.Plugins
 import Vynora.ScoreCounter
 import Vynora.Shared
-import Vynora.Ui
 
 // The body of a game screen over its board: the step chooser, the current round, "Runde
 // beenden", the standings and the past rounds, newest first; the score dialog and the reset's

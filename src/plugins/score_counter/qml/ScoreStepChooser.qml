@@ -30,7 +30,7 @@ RowLayout {
             readonly property bool current: chip.modelData === chooser.step
 
             objectName: "scoreStep_" + chip.modelData
-            implicitWidth: Math.max(label.implicitWidth + 2 * Theme.spacingMedium, Theme.buttonHeight)
+            implicitWidth: Math.max(chip.implicitContentWidth + 2 * Theme.spacingMedium, Theme.buttonHeight)
             implicitHeight: Theme.buttonHeight * 0.75
             onClicked: chooser.chosen(chip.modelData)
             background: Rectangle {
@@ -43,7 +43,6 @@ RowLayout {
                 }
             }
             contentItem: Label {
-                id: label
                 text: String(chip.modelData)
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
