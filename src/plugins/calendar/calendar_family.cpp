@@ -1,0 +1,25 @@
+#include "plugins/calendar/calendar_family.h"
+
+#include "plugins/calendar/calendar_texts.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
+#include "plugins/framework/family_registry.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace diz::plugins::calendar {
+
+void registerFamily(FamilyRegistry& registry) {
+  registry.beginFamily(QStringLiteral("calendar"));
+  // The built-in row, naming the services its screens take.
+  if (const std::shared_ptr<const RoomPluginDescriptor> builtin =
+          registry.catalog().roomPlugins.byId(QStringLiteral("calendar"))) {
+    auto named = std::make_shared<RoomPluginDescriptor>(*builtin);
+    named->stateStore = QString::fromLatin1(kCalendarStateStore);
+    registry.addRoomPlugin(std::move(named));
+  }
+  registry.addTranslations(calendarTexts());
+}
+
+}  // namespace diz::plugins::calendar
