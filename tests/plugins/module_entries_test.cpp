@@ -149,6 +149,20 @@ TEST_F(ModuleEntries, TheRowsOfTheTable) {
          f.put(kSpace, u"com.diz.calendar"_qs, u"c2"_qs, placed("Zwei", kChannel));
        },
        {u"Kalender"_qs}},
+      {"a calendar without a name is no calendar, one of a section is not the channel's",
+       [](Fixture& f) {
+         f.on << u"calendar"_qs;
+         f.put(kSpace, u"com.diz.calendar"_qs, u"c1"_qs,
+               Json{{"target_type", "channel"}, {"target_id", kChannel.toStdString()}, {"order", 0}});
+         f.put(kSpace, u"com.diz.calendar"_qs, u"c2"_qs, placed("Ordner", kChannel, "section"));
+       },
+       {}},
+      {"a calendar whose type is not exactly \"section\" is the channel's",
+       [](Fixture& f) {
+         f.on << u"calendar"_qs;
+         f.put(kSpace, u"com.diz.calendar"_qs, u"c1"_qs, placed("Eins", kChannel, "Section"));
+       },
+       {u"Kalender"_qs}},
       {"polls of the space plugin polls",
        [](Fixture& f) {
          f.on << u"polls"_qs;

@@ -4,6 +4,7 @@
 #include "log/debug_log.h"
 #include "plugins/agenda/agenda_family.h"
 #include "plugins/attendance/attendance_family.h"
+#include "plugins/calendar/calendar_family.h"
 #include "plugins/club/club_family.h"
 #include "plugins/education/education_family.h"
 #include "plugins/fieldservice/fieldservice_family.h"
@@ -56,7 +57,8 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
       {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
        fieldservice::registerFamily, office::registerFamily, shifts::registerFamily, timetracking::registerFamily,
        plugins::lists::registerFamily, kanban::registerFamily, plugins::group_cash::registerFamily,
-       plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily});
+       plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily,
+       plugins::calendar::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

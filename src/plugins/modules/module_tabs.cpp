@@ -5,6 +5,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "plugins/calendar/calendars/calendar_index.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
@@ -53,6 +54,12 @@ ModuleEntrySources installedModuleSources() {
     const std::optional<tally::TallySheet> sheet =
         tally::TallyIndex::of(backend::DizBackend::instance().graph()).tallyForChannel(spaceId, channelId);
     return sheet ? std::optional<QString>(sheet->id) : std::nullopt;
+  };
+  sources.calendarForChannel = [](const QString& spaceId, const QString& channelId) -> std::optional<QString> {
+    if (!backend::DizBackend::isInstalled()) return std::nullopt;
+    const std::optional<calendar::SpaceCalendar> found =
+        calendar::CalendarIndex::of(backend::DizBackend::instance().graph()).calendarForChannel(spaceId, channelId);
+    return found ? std::optional<QString>(found->id) : std::nullopt;
   };
   sources.catalog = &installedCatalog();
   return sources;

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/attendance/attendance_records.h"
+#include "plugins/calendar/calendars/calendar_records.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/education/course_plan_service.h"
@@ -36,7 +37,6 @@ using Kind = SpaceBoardKind;
 
 // The three readers of the other families' records, which share the shape of a work plan's
 // (name, place, order): calendars, tally sheets and bulletin boards.
-const QString kCalendarType = QStringLiteral("com.diz.calendar");
 const QString kBulletinBoardType = QStringLiteral("com.diz.bulletin_board.config");
 const QString kMeetingNoteSwitchType = QStringLiteral("com.diz.meeting_note.kanal");
 const QString kMeetingNoteType = QStringLiteral("com.diz.meeting_note");
@@ -266,12 +266,16 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
     out.append(std::move(entry));
   }
   // 3.–6. The single boards opened by route.
-  const Row calendar{QStringLiteral("calendar"), QStringLiteral("Kalender"), QStringLiteral("calendar_month_outlined")};
-  if (on(calendar.pluginId)) {
-    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, kCalendarType, now, channel);
-    if (const std::optional<SpaceBoard> first = firstInChannel(Kind::kanban, found, channelId)) {
-      out.append(entryOf(calendar, routeTo("/calendar/:roomId", spaceId, "calendarId", first->id)));
+  const Row calendarRow{QStringLiteral("calendar"), QStringLiteral("Kalender"), QStringLiteral("calendar_month_outlined")};
+  if (on(calendarRow.pluginId)) {
+    std::optional<QString> calendarId;
+    if (sources.calendarForChannel) {
+      calendarId = sources.calendarForChannel(spaceId, channelId);
+    } else if (const std::optional<calendar::SpaceCalendar> found = calendar::calendarForChannelIn(
+                   calendar::calendarsFromState(sources.readStates(spaceId, calendar::kCalendarType)), channelId)) {
+      calendarId = found->id;
     }
+    if (calendarId) out.append(entryOf(calendarRow, routeTo("/calendar/:roomId", spaceId, "calendarId", *calendarId)));
   }
   const Row tally{QStringLiteral("bierdeckel"), QStringLiteral("Bierdeckel"), QStringLiteral("receipt_long_outlined")};
   if (on(tally.pluginId)) {

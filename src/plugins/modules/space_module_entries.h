@@ -59,6 +59,9 @@ struct ModuleEntrySources {
   // The id of the channel's tally sheet, as the account's tally index answers; unset: the tally's
   // reading rule over readStates.
   std::function<std::optional<QString>(const QString& spaceId, const QString& channelId)> tallyForChannel;
+  // The id of the channel's calendar, as the account's calendar index answers; unset: the
+  // calendars' reading rule over readStates.
+  std::function<std::optional<QString>(const QString& spaceId, const QString& channelId)> calendarForChannel;
   // The account's catalog: the entries' icons and the pages they open. None: an empty one.
   const PluginCatalog* catalog = nullptr;
 };

@@ -37,6 +37,7 @@
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/family_services.h"
 #include "shared/trusted_roots.h"
+#include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/role_assignment.h"
 #include "spaces/space_creation.h"
@@ -271,7 +272,7 @@ TEST_F(CalendarFlow, ThreeMembersAndOnlyTheAllowedOnesEventsCount) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (const backend::DizMessage& message : timeline->messages()) {
-          if (message.content && message.content->value("msgtype", std::string()) == "com.diz.calendar.notice") {
+          if (message.content->value("msgtype", std::string()) == "com.diz.calendar.notice") {
             notice = message;
             return true;
           }

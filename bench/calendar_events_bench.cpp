@@ -1,0 +1,132 @@
+// A room's calendar read as the calendar screen reads it: 2,000 events of four members in three
+// calendars (two with edit roles) and 30 categories, decoded, turned into local time, sorted
+// and judged by the rule of who may make an event (goal: under 5 ms), beside one
+// readStatesWithSender of the two types alone, the floor every read pays.
+
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
+#include "plugins/calendar/calendars/calendar_event_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace diz::backend;
+using diz::Json;
+namespace calendar = diz::plugins::calendar;
+
+namespace {
+
+constexpr int kEvents = 2000;
+constexpr int kCategories = 30;
+const QString kSpace = QStringLiteral("!verein:hs");
+
+struct Room {
+  std::shared_ptr<AccountGraph> graph;
+  std::unique_ptr<calendar::CalendarEventStore> store;
+
+  Room() {
+    AccountGraph::Options options;
+    options.homeServer = QStringLiteral("https://hs");
+    options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
+                          [](std::chrono::milliseconds, QObject*, const std::function<void()>&) {});
+    graph = AccountGraph::create(std::move(options));
+    graph->mirrorService().setSession(QStringLiteral("@me:hs"), std::nullopt, std::nullopt);
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    const QString owner = QStringLiteral("@owner:hs");
+    const auto put = [&](const QString& type, QList<FetchedStateEvent> events) {
+      graph->stateCache().putType(kSpace, type, std::move(events));
+    };
+    put(QStringLiteral("m.room.power_levels"),
+        {FetchedStateEvent{QStringLiteral("m.room.power_levels"), QString(), owner,
+                           Json::parse(R"({"users":{"@owner:hs":100,"@m1:hs":50},"events":)"
+                                       R"({"com.diz.calendar.event":0},"state_default":50})"),
+                           time}});
+    put(QStringLiteral("com.diz.role"),
+        {FetchedStateEvent{QStringLiteral("com.diz.role"), QStringLiteral("r1"), owner, Json{{"name", "Trainer"}},
+                           time}});
+    put(QStringLiteral("com.diz.member_roles"),
+        {FetchedStateEvent{QStringLiteral("com.diz.member_roles"), QString(), owner,
+                           Json::parse(R"({"assignments":{"@m2:hs":["r1"]}})"), time}});
+    put(QStringLiteral("com.diz.role_config"), {});
+    QList<FetchedStateEvent> calendars;
+    const char* calendarIds[] = {"team", "jugend", "offen"};
+    for (const char* id : calendarIds) {
+      const Json roles = std::string(id) == "offen" ? Json::array() : Json::array({"r1"});
+      calendars.append(FetchedStateEvent{calendar::kCalendarType, QString::fromLatin1(id), owner,
+                                         Json{{"name", id},
+                                              {"target_type", "channel"},
+                                              {"target_id", "!c"},
+                                              {"edit_roles", roles},
+                                              {"order", 0}},
+                                         time});
+    }
+    put(calendar::kCalendarType, calendars);
+    const char* members[] = {"@owner:hs", "@m1:hs", "@m2:hs", "@m3:hs"};
+    QList<FetchedStateEvent> events;
+    for (int i = 0; i < kEvents; ++i) {
+      const QDateTime start = time.addSecs(qint64(i) * 5400);
+      const Json content{{"title", "Training " + std::to_string(i)},
+                         {"description", "Halle 2, bitte pünktlich"},
+                         {"start", calendar::calendarTimeText(start).toStdString()},
+                         {"end", calendar::calendarTimeText(start.addSecs(3600)).toStdString()},
+                         {"creator", members[i % 4]},
+                         {"calendar_id", calendarIds[i % 3]},
+                         {"category_id", "cat_" + std::to_string(i % kCategories)},
+                         {"created_at", calendar::calendarTimeText(time).toStdString()}};
+      events.append(FetchedStateEvent{calendar::kCalendarEventType, QStringLiteral("e%1").arg((i * 7919) % kEvents),
+                                      QString::fromLatin1(members[i % 4]), content, time});
+    }
+    put(calendar::kCalendarEventType, events);
+    QList<FetchedStateEvent> categories;
+    for (int i = 0; i < kCategories; ++i) {
+      categories.append(FetchedStateEvent{calendar::kCalendarCategoryType, QStringLiteral("cat_%1").arg(i), owner,
+                                          Json{{"name", "Kategorie " + std::to_string(kCategories - i)},
+                                               {"color", 4284704497U}},
+                                          time});
+    }
+    put(calendar::kCalendarCategoryType, categories);
+    calendar::CalendarEventStore::Parts parts;
+    parts.ownUserId = [] { return std::optional<QString>(QStringLiteral("@me:hs")); };
+    store = std::make_unique<calendar::CalendarEventStore>(graph->roomStateAccess(), graph->roomsFacade(), nullptr,
+                                                           std::move(parts));
+  }
+};
+
+Room& room() {
+  static Room made;
+  return made;
+}
+
+void BM_CalendarReadStatesWithSender2000(benchmark::State& state) {
+  Room& r = room();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarEventType));
+    benchmark::DoNotOptimize(
+        r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarCategoryType));
+  }
+  state.counters["events"] = kEvents;
+}
+BENCHMARK(BM_CalendarReadStatesWithSender2000)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarEventsAndCategories2000(benchmark::State& state) {
+  Room& r = room();
+  const qsizetype shown = r.store->events(kSpace).size();
+  // Of four senders, the one without a role writes only into the open calendar.
+  if (shown == 0 || shown == kEvents || r.store->categories(kSpace).size() != kCategories) {
+    state.SkipWithError("the rule let all or none through");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(r.store->events(kSpace));
+    benchmark::DoNotOptimize(r.store->categories(kSpace));
+  }
+  state.counters["events"] = kEvents;
+  state.counters["shown"] = double(shown);
+}
+BENCHMARK(BM_CalendarEventsAndCategories2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
