@@ -4,6 +4,7 @@
 #include "elements/material_icons.h"
 #include "language_scope.h"
 #include "plugins/agenda/agenda_texts.h"
+#include "plugins/calendar/calendar_texts.h"
 #include "plugins/club/club_texts.h"
 #include "plugins/education/education_texts.h"
 #include "plugins/fieldservice/fieldservice_texts.h"
@@ -43,7 +44,7 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
         diz::fieldservice::fieldServiceTexts(), diz::office::officeTexts(), diz::shifts::shiftTexts(),
         diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(),
         diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
-        diz::plugins::tally::tallyTexts()}) {
+        diz::plugins::tally::tallyTexts(), diz::plugins::calendar::calendarTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

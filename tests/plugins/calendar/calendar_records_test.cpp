@@ -5,7 +5,11 @@
 
 #include "plugins/calendar/calendars/calendar_ics.h"
 #include "plugins/calendar/calendars/calendar_records.h"
+#include "plugins/calendar/calendar_family.h"
 #include "plugins/calendar/calendar_texts.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
+#include "plugins/framework/family_registry.h"
 #include "ui/i18n.h"
 #include "ui/translation_table.h"
 
@@ -356,6 +360,21 @@ TEST(CalendarFile, WithoutAFolderOfItsOwnTheRunFolderTakesTheFile) {
   EXPECT_TRUE(file.absolutePath().contains(t("kalender-"))) << file.absolutePath().toStdString();
   EXPECT_EQ(QFileInfo(file.absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
             QFileDevice::Permissions());
+}
+
+TEST(CalendarFamily, ItsRegistrationAloneNamesItsServicesAndBringsItsTexts) {
+  PluginCatalog catalog;
+  registerBuiltins(catalog, nullptr);
+  ASSERT_TRUE(catalog.roomPlugins.byId(t("calendar")));
+  EXPECT_TRUE(catalog.roomPlugins.byId(t("calendar"))->stateStore.isEmpty());
+  FamilyRegistry families(catalog);
+  registerFamilies(families, {registerFamily});
+  EXPECT_EQ(families.families(), QStringList{t("calendar")});
+  const std::shared_ptr<const RoomPluginDescriptor> row = catalog.roomPlugins.byId(t("calendar"));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->stateStore, t("calendar"));
+  EXPECT_EQ(row->name, t("Kalender")) << "the built-in row's texts stay";
+  EXPECT_TRUE(families.translationsOf(t("calendar")).contains(kIcsExportFailed));
 }
 
 }  // namespace

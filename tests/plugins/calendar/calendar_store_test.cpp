@@ -250,6 +250,7 @@ TEST_F(CalendarStoreTest, CreatedEventsAndCategoriesAreWrittenAndReadBack) {
   const QDateTime end(QDate(2026, 3, 5), QTime(15, 30));
   const NewCalendarEvent made = testing::runTask(
       store->createEvent(kRoom, u8("team"), u8("cat_1"), u8("Halle"), end, start, u8("Training")));
+  EXPECT_TRUE(made.noticeFailure) << "this account's core sends nothing; the event stands";
   const Json content = Json::parse(stored(kCalendarEventType, made.event.id));
   // The server takes the write and the sync brings it back.
   putState(kRoom, kCalendarEventType, made.event.id, content.dump().c_str(), kOwn);
@@ -329,8 +330,12 @@ TEST_F(CalendarStoreTest, TheModelFiltersItsEventsAndClearsAFilterOnADeletedCate
   const CalendarEvent fresh = testing::runTask(model.addEvent(
       QString(), QString(), QDateTime(QDate(2026, 3, 1), QTime(9, 0)), QDateTime(QDate(2026, 3, 1), QTime(8, 0)),
       u8("Neu")));
-  ASSERT_EQ(model.events().size(), 3);
+  ASSERT_EQ(model.events().size(), 3) << "listed once the state write succeeded";
   EXPECT_EQ(model.events().at(0).id, fresh.id) << "sorted by start again";
+  // This account's core sends nothing: the notice failed after the event was written, and the
+  // model says so instead of failing the event.
+  EXPECT_FALSE(model.errorText().isEmpty());
+  EXPECT_TRUE(store->events(kRoom).size() >= 3);
   testing::runTask(model.removeEvent(fresh.id));
   EXPECT_EQ(model.events().size(), 2);
 }

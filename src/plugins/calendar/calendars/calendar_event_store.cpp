@@ -148,7 +148,10 @@ QList<CalendarEvent> CalendarEventStore::counted(const QString& roomId, const ba
     // The first counted version's sender; a manager's version met before the history named
     // the owner is judged by its own sender meanwhile.
     QString creator = m_events.creatorOf(roomId, it.key()).value_or(QString());
-    if (creator.isEmpty()) creator = entries.value(it.key()).sender;
+    if (creator.isEmpty()) {
+      const auto entry = entries.constFind(it.key());
+      if (entry != entries.cend()) creator = entry->sender;
+    }
     if (creator.isEmpty() || !rules.mayCreate(creator, event->calendarId)) continue;
     event->creator = creator;
     if (contents) contents->insert(it.key(), it.value());
