@@ -45,9 +45,8 @@ struct Room {
                            Json::parse(R"({"users":{"@owner:hs":100,"@m1:hs":50},"events":)"
                                        R"({"com.diz.calendar.event":0},"state_default":50})"),
                            time}});
-    put(QStringLiteral("com.diz.role"),
-        {FetchedStateEvent{QStringLiteral("com.diz.role"), QStringLiteral("r1"), owner, Json{{"name", "Trainer"}},
-                           time}});
+    put(QStringLiteral("com.diz.role"), {FetchedStateEvent{QStringLiteral("com.diz.role"), QStringLiteral("r1"), owner,
+                                                           Json{{"name", "Trainer"}}, time}});
     put(QStringLiteral("com.diz.member_roles"),
         {FetchedStateEvent{QStringLiteral("com.diz.member_roles"), QString(), owner,
                            Json::parse(R"({"assignments":{"@m2:hs":["r1"]}})"), time}});
@@ -56,13 +55,10 @@ struct Room {
     const char* calendarIds[] = {"team", "jugend", "offen"};
     for (const char* id : calendarIds) {
       const Json roles = std::string(id) == "offen" ? Json::array() : Json::array({"r1"});
-      calendars.append(FetchedStateEvent{calendar::kCalendarType, QString::fromLatin1(id), owner,
-                                         Json{{"name", id},
-                                              {"target_type", "channel"},
-                                              {"target_id", "!c"},
-                                              {"edit_roles", roles},
-                                              {"order", 0}},
-                                         time});
+      calendars.append(FetchedStateEvent{
+          calendar::kCalendarType, QString::fromLatin1(id), owner,
+          Json{{"name", id}, {"target_type", "channel"}, {"target_id", "!c"}, {"edit_roles", roles}, {"order", 0}},
+          time});
     }
     put(calendar::kCalendarType, calendars);
     const char* members[] = {"@owner:hs", "@m1:hs", "@m2:hs", "@m3:hs"};
@@ -83,10 +79,9 @@ struct Room {
     put(calendar::kCalendarEventType, events);
     QList<FetchedStateEvent> categories;
     for (int i = 0; i < kCategories; ++i) {
-      categories.append(FetchedStateEvent{calendar::kCalendarCategoryType, QStringLiteral("cat_%1").arg(i), owner,
-                                          Json{{"name", "Kategorie " + std::to_string(kCategories - i)},
-                                               {"color", 4284704497U}},
-                                          time});
+      categories.append(FetchedStateEvent{
+          calendar::kCalendarCategoryType, QStringLiteral("cat_%1").arg(i), owner,
+          Json{{"name", "Kategorie " + std::to_string(kCategories - i)}, {"color", 4284704497U}}, time});
     }
     put(calendar::kCalendarCategoryType, categories);
     calendar::CalendarEventStore::Parts parts;
@@ -105,8 +100,7 @@ void BM_CalendarReadStatesWithSender2000(benchmark::State& state) {
   Room& r = room();
   for (auto _ : state) {
     benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarEventType));
-    benchmark::DoNotOptimize(
-        r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarCategoryType));
+    benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarCategoryType));
   }
   state.counters["events"] = kEvents;
 }

@@ -266,7 +266,8 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
     out.append(std::move(entry));
   }
   // 3.–6. The single boards opened by route.
-  const Row calendarRow{QStringLiteral("calendar"), QStringLiteral("Kalender"), QStringLiteral("calendar_month_outlined")};
+  const Row calendarRow{QStringLiteral("calendar"), QStringLiteral("Kalender"),
+                        QStringLiteral("calendar_month_outlined")};
   if (on(calendarRow.pluginId)) {
     std::optional<QString> calendarId;
     if (sources.calendarForChannel) {

@@ -248,8 +248,7 @@ TEST_F(CalendarFlow, ThreeMembersAndOnlyTheAllowedOnesEventsCount) {
   const QDateTime start(QDate(2026, 3, 5), QTime(14, 0));
   const QDateTime end(QDate(2026, 3, 5), QTime(15, 30));
   const plugins::calendar::NewCalendarEvent made = runTask(
-      CalendarEventStore::of(*b).createEvent(space, team.id, sport.id, q("Halle 2"), end, start, q("Training")),
-      kWait);
+      CalendarEventStore::of(*b).createEvent(space, team.id, sport.id, q("Halle 2"), end, start, q("Training")), kWait);
   EXPECT_FALSE(made.noticeFailure) << "the notice went out";
   const QString training = made.event.id;
   ASSERT_TRUE(QTest::qWaitFor(
@@ -348,14 +347,13 @@ TEST_F(CalendarFlow, ThreeMembersAndOnlyTheAllowedOnesEventsCount) {
   const QString written = QString::fromUtf8(file.readAll());
   const QString startUtc = plugins::calendar::formatIcsUtc(start);
   const QString endUtc = plugins::calendar::formatIcsUtc(end);
-  const QRegularExpression expected(
-      QRegularExpression::anchoredPattern(q("BEGIN:VCALENDAR\r\nVERSION:2\\.0\r\nPRODID:-//DIZ Technologies//Vynora//DE\r\n"
-                                            "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\nBEGIN:VEVENT\r\nUID:diz-") +
-                                          QRegularExpression::escape(training) +
-                                          q("\r\nDTSTAMP:\\d{8}T\\d{6}Z\r\nDTSTART:") + startUtc + q("\r\nDTEND:") +
-                                          endUtc +
-                                          q("\r\nSUMMARY:Training\r\nDESCRIPTION:Halle 2\r\nEND:VEVENT\r\n"
-                                            "END:VCALENDAR\r\n")));
+  const QRegularExpression expected(QRegularExpression::anchoredPattern(
+      q("BEGIN:VCALENDAR\r\nVERSION:2\\.0\r\nPRODID:-//DIZ Technologies//Vynora//DE\r\n"
+        "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\nBEGIN:VEVENT\r\nUID:diz-") +
+      QRegularExpression::escape(training) + q("\r\nDTSTAMP:\\d{8}T\\d{6}Z\r\nDTSTART:") + startUtc + q("\r\nDTEND:") +
+      endUtc +
+      q("\r\nSUMMARY:Training\r\nDESCRIPTION:Halle 2\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n")));
   EXPECT_TRUE(expected.match(written).hasMatch()) << written.toStdString();
 
   const auto sealedOnServer = [&](const QString& type, const QString& key, const char* plain) {

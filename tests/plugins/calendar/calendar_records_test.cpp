@@ -3,10 +3,10 @@
 // their log line, the order), the edit rule over levels and roles, and the iCalendar file with
 // its export through a test's opener.
 
-#include "plugins/calendar/calendars/calendar_ics.h"
 #include "plugins/calendar/calendars/calendar_records.h"
 #include "plugins/calendar/calendar_family.h"
 #include "plugins/calendar/calendar_texts.h"
+#include "plugins/calendar/calendars/calendar_ics.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/family_registry.h"
@@ -51,7 +51,10 @@ TEST(CalendarRecords, ACalendarIsReadByItsRule) {
       {R"({"name":"A","target_type":"Section","target_id":"s"})", true, "A", CalendarTargetType::channel, {}},
       {R"({"name":"A","target_type":"folder"})", true, "A", CalendarTargetType::channel, {}},
       {R"({"name":"A"})", true, "A", CalendarTargetType::channel, {}},
-      {R"({"name":"A","target_type":"section","edit_roles":[5,"r1"]})", true, "A", CalendarTargetType::section,
+      {R"({"name":"A","target_type":"section","edit_roles":[5,"r1"]})",
+       true,
+       "A",
+       CalendarTargetType::section,
        {t("5"), t("r1")}},
       {R"({"name":"A","edit_roles":"r1"})", false, "", {}, {}},
       {R"({"name":7})", false, "", {}, {}},
@@ -131,11 +134,10 @@ TEST(CalendarRecords, AnEventAndItsNoticeAreWrittenByteForByte) {
   const QString end = calendarTimeText(event.end);
   const QString created = calendarTimeText(event.createdAt);
   EXPECT_TRUE(start.endsWith(t(".000Z")));
-  EXPECT_EQ(event.toJson().dump(), (t(R"({"title":"Training","description":"Halle 2","start":")") + start +
-                                    t(R"(","end":")") + end +
-                                    t(R"(","creator":"@b:x","calendar_id":"cal","category_id":"cat_1","created_at":")") +
-                                    created + t(R"("})"))
-                                       .toStdString());
+  EXPECT_EQ(event.toJson().dump(),
+            (t(R"({"title":"Training","description":"Halle 2","start":")") + start + t(R"(","end":")") + end +
+             t(R"(","creator":"@b:x","calendar_id":"cal","category_id":"cat_1","created_at":")") + created + t(R"("})"))
+                .toStdString());
   EXPECT_EQ(noticeTimeRange(event.start, event.end), t("05.03.2026 14:00 - 15:30"));
   EXPECT_EQ(calendarNoticeContent(event).dump(),
             (t(R"({"msgtype":"com.diz.calendar.notice","body":"Training\n05.03.2026 14:00 - 15:30",)") +
@@ -190,17 +192,17 @@ TEST(CalendarRecords, CategoriesAreReadAndWrittenByTheirRule) {
   EXPECT_EQ(sport.toJson().dump(), R"({"name":"Sport","color":4284704497})");
   EXPECT_EQ(deletedCategoryContent().dump(), R"({"deleted":true})");
   QStringList skipped;
-  const QList<CalendarCategory> categories = categoriesFromState(
-      entriesOf({
-          {"cat_a", R"({"name":"apfel","color":4278190335})"},
-          {"cat_z", R"({"name":"Zoo"})"},
-          {"cat_n", R"({"color":4294901760})"},
-          {"cat_d", R"({"deleted":true})"},
-          {"cat_e", "{}"},
-          {"cat_t", R"({"name":"Text","color":"rot"})"},
-          {"cat_u", R"({"name":"Über","color":1})"},
-      }),
-      [&](const QString& key, const QString& field) { skipped.append(key + t(":") + field); });
+  const QList<CalendarCategory> categories =
+      categoriesFromState(entriesOf({
+                              {"cat_a", R"({"name":"apfel","color":4278190335})"},
+                              {"cat_z", R"({"name":"Zoo"})"},
+                              {"cat_n", R"({"color":4294901760})"},
+                              {"cat_d", R"({"deleted":true})"},
+                              {"cat_e", "{}"},
+                              {"cat_t", R"({"name":"Text","color":"rot"})"},
+                              {"cat_u", R"({"name":"Über","color":1})"},
+                          }),
+                          [&](const QString& key, const QString& field) { skipped.append(key + t(":") + field); });
   QStringList names;
   for (const CalendarCategory& category : categories) names.append(category.name);
   EXPECT_EQ(names, (QStringList{t("Kategorie"), t("Zoo"), t("apfel"), t("Über")}));
@@ -227,15 +229,9 @@ struct EditCase {
 
 TEST(CalendarRecords, TheEditRuleWalksLevelRolesAndDefaultRole) {
   const EditCase cases[] = {
-      {99, {}, "", {t("r1")}, true},
-      {98, {}, "", {t("r1")}, false},
-      {100, {}, "", {t("r1")}, true},
-      {0, {}, "", {}, true},
-      {0, {t("r1")}, "", {t("r1")}, true},
-      {0, {t("R1")}, "", {t("r1")}, false},
-      {0, {}, "r1", {t("r1")}, true},
-      {0, {}, "r2", {t("r1")}, false},
-      {50, {t("r2")}, "", {t("r1")}, false},
+      {99, {}, "", {t("r1")}, true},  {98, {}, "", {t("r1")}, false},      {100, {}, "", {t("r1")}, true},
+      {0, {}, "", {}, true},          {0, {t("r1")}, "", {t("r1")}, true}, {0, {t("R1")}, "", {t("r1")}, false},
+      {0, {}, "r1", {t("r1")}, true}, {0, {}, "r2", {t("r1")}, false},     {50, {t("r2")}, "", {t("r1")}, false},
   };
   for (const EditCase& row : cases) {
     SpaceCalendar calendar;
@@ -243,9 +239,9 @@ TEST(CalendarRecords, TheEditRuleWalksLevelRolesAndDefaultRole) {
     EXPECT_EQ(mayEditCalendar(row.level, row.memberRoles, t(row.defaultRole), calendar), row.allowed)
         << row.level << " " << row.memberRoles.join(t(",")).toStdString() << " " << row.defaultRole;
   }
-  EXPECT_EQ(stateLevelFor(Json::parse(R"({"events":{"com.diz.calendar.event":0},"state_default":50})"),
-                          kCalendarEventType),
-            0);
+  EXPECT_EQ(
+      stateLevelFor(Json::parse(R"({"events":{"com.diz.calendar.event":0},"state_default":50})"), kCalendarEventType),
+      0);
   EXPECT_EQ(stateLevelFor(Json::parse(R"({"events":{},"state_default":40})"), kCalendarCategoryType), 40);
   EXPECT_EQ(stateLevelFor(std::nullopt, kCalendarEventType), 50);
 }
@@ -258,12 +254,12 @@ TEST(CalendarFile, TheFifteenLinesAreWrittenByteForByte) {
   const QDateTime stamp(QDate(2026, 5, 20), QTime(7, 5, 9, 900), Qt::UTC);
   EXPECT_EQ(formatIcsUtc(start), t("20260601T083000Z"));
   EXPECT_EQ(formatIcsUtc(stamp), t("20260520T070509Z"));
-  EXPECT_EQ(buildIcsEvent(t(" Bitte\r\npünktlich "), end, t("diz-e1"), t(" Halle, Nord "), t("Spiel; Heim"),
-                          start, stamp),
-            t("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//DIZ Technologies//Vynora//DE\r\nCALSCALE:GREGORIAN\r\n"
-              "METHOD:PUBLISH\r\nBEGIN:VEVENT\r\nUID:diz-e1\r\nDTSTAMP:20260520T070509Z\r\n"
-              "DTSTART:20260601T083000Z\r\nDTEND:20260601T100000Z\r\nSUMMARY:Spiel\\; Heim\r\n"
-              "DESCRIPTION:Bitte\\npünktlich\r\nLOCATION:Halle\\, Nord\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+  EXPECT_EQ(
+      buildIcsEvent(t(" Bitte\r\npünktlich "), end, t("diz-e1"), t(" Halle, Nord "), t("Spiel; Heim"), start, stamp),
+      t("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//DIZ Technologies//Vynora//DE\r\nCALSCALE:GREGORIAN\r\n"
+        "METHOD:PUBLISH\r\nBEGIN:VEVENT\r\nUID:diz-e1\r\nDTSTAMP:20260520T070509Z\r\n"
+        "DTSTART:20260601T083000Z\r\nDTEND:20260601T100000Z\r\nSUMMARY:Spiel\\; Heim\r\n"
+        "DESCRIPTION:Bitte\\npünktlich\r\nLOCATION:Halle\\, Nord\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
   const QString bare = buildIcsEvent(t("   "), end, t("diz-\r\ne1\x01"), QString(), QString(), start, stamp);
   EXPECT_FALSE(bare.contains(t("DESCRIPTION"))) << "a blank description writes no line";
   EXPECT_FALSE(bare.contains(t("LOCATION")));
@@ -279,13 +275,8 @@ struct EscapeCase {
 
 TEST(CalendarFile, TextsAreEscapedInTheirOrder) {
   const EscapeCase cases[] = {
-      {"a,b;c", "a\\,b\\;c"},
-      {"a\r\nb", "a\\nb"},
-      {"a\nb", "a\\nb"},
-      {"a\rb", "a\\nb"},
-      {"a\\nb", "a\\\\nb"},
-      {"\\;", "\\\\\\;"},
-      {"ä ö ü ß", "ä ö ü ß"},
+      {"a,b;c", "a\\,b\\;c"}, {"a\r\nb", "a\\nb"}, {"a\nb", "a\\nb"},      {"a\rb", "a\\nb"},
+      {"a\\nb", "a\\\\nb"},   {"\\;", "\\\\\\;"},  {"ä ö ü ß", "ä ö ü ß"},
   };
   for (const EscapeCase& row : cases) EXPECT_EQ(escapeIcsText(t(row.text)), t(row.escaped)) << row.text;
 }
@@ -297,8 +288,12 @@ struct NameCase {
 
 TEST(CalendarFile, TheFileNameKeepsAsciiLettersDigitsAndBlanks) {
   const NameCase cases[] = {
-      {"Training 5-a_b", "Training 5-a_b"}, {"Grüße!", "Gr__e_"}, {"äöü", "___"},
-      {"", "Termin"},                       {"   ", "Termin"},   {" Team ", "Team"},
+      {"Training 5-a_b", "Training 5-a_b"},
+      {"Grüße!", "Gr__e_"},
+      {"äöü", "___"},
+      {"", "Termin"},
+      {"   ", "Termin"},
+      {" Team ", "Team"},
       {"a/../b", "a____b"},
   };
   for (const NameCase& row : cases) EXPECT_EQ(icsFileName(t(row.title)), t(row.name)) << row.title;

@@ -45,9 +45,9 @@ class CalendarStoreTest : public chatlist::testing::ChatListAccountTest {
     CalendarEventStore::Parts parts;
     parts.ownUserId = [] { return std::optional<QString>(kOwn); };
     parts.now = [this] { return now; };
-    store = std::make_unique<CalendarEventStore>(graph->roomStateAccess(), graph->roomsFacade(),
-                                                 plugins::AccountPlugins::of(*graph).sharedPermissions(),
-                                                 std::move(parts));
+    store =
+        std::make_unique<CalendarEventStore>(graph->roomStateAccess(), graph->roomsFacade(),
+                                             plugins::AccountPlugins::of(*graph).sharedPermissions(), std::move(parts));
     index = std::make_unique<CalendarIndex>(graph->roomStateAccess(), graph->roomsFacade(),
                                             plugins::AccountPlugins::of(*graph).sharedPermissions());
     index->setEventRoad({[this](const QString& roomId) { return store->events(roomId); },
@@ -230,8 +230,7 @@ TEST_F(CalendarStoreTest, TheOwnEditRightWalksLevelRolesAndDefaultRole) {
         << row.level << " " << row.assignments << " " << row.defaultRole << " " << row.editRoles;
     CalendarScreenModel model(*store, *index, kRoom, u8("team"), [this] { return now; });
     EXPECT_EQ(model.canEdit(), row.allowed);
-    EXPECT_EQ(model.canManageCategories(), row.allowed && row.level >= 50)
-        << "categories keep the room's level of 50";
+    EXPECT_EQ(model.canManageCategories(), row.allowed && row.level >= 50) << "categories keep the room's level of 50";
   }
   // No calendar id, and an id that names no calendar: the room's level for the type.
   levels(0);
@@ -248,8 +247,8 @@ TEST_F(CalendarStoreTest, CreatedEventsAndCategoriesAreWrittenAndReadBack) {
   calendar("team", "[]");
   const QDateTime start(QDate(2026, 3, 5), QTime(14, 0));
   const QDateTime end(QDate(2026, 3, 5), QTime(15, 30));
-  const NewCalendarEvent made = testing::runTask(
-      store->createEvent(kRoom, u8("team"), u8("cat_1"), u8("Halle"), end, start, u8("Training")));
+  const NewCalendarEvent made =
+      testing::runTask(store->createEvent(kRoom, u8("team"), u8("cat_1"), u8("Halle"), end, start, u8("Training")));
   EXPECT_TRUE(made.noticeFailure) << "this account's core sends nothing; the event stands";
   const Json content = Json::parse(stored(kCalendarEventType, made.event.id));
   // The server takes the write and the sync brings it back.
@@ -327,9 +326,9 @@ TEST_F(CalendarStoreTest, TheModelFiltersItsEventsAndClearsAFilterOnADeletedCate
   const CalendarCategory added = testing::runTask(model.addCategory(0xFF00FF00U, u8("Musik")));
   EXPECT_EQ(model.categories().size(), 1);
   EXPECT_EQ(model.categories().at(0).id, added.id);
-  const CalendarEvent fresh = testing::runTask(model.addEvent(
-      QString(), QString(), QDateTime(QDate(2026, 3, 1), QTime(9, 0)), QDateTime(QDate(2026, 3, 1), QTime(8, 0)),
-      u8("Neu")));
+  const CalendarEvent fresh =
+      testing::runTask(model.addEvent(QString(), QString(), QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                                      QDateTime(QDate(2026, 3, 1), QTime(8, 0)), u8("Neu")));
   ASSERT_EQ(model.events().size(), 3) << "listed once the state write succeeded";
   EXPECT_EQ(model.events().at(0).id, fresh.id) << "sorted by start again";
   // This account's core sends nothing: the notice failed after the event was written, and the

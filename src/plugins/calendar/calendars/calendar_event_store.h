@@ -18,9 +18,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
-#include <QStringList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <memory>
@@ -70,8 +70,8 @@ class CalendarEventStore {
   QList<CalendarCategory> categories(const QString& roomId);
 
   // Writes the event, then sends its notice. Fails only when the state write fails.
-  QCoro::Task<NewCalendarEvent> createEvent(QString roomId, QString calendarId, QString categoryId,
-                                            QString description, QDateTime end, QDateTime start, QString title);
+  QCoro::Task<NewCalendarEvent> createEvent(QString roomId, QString calendarId, QString categoryId, QString description,
+                                            QDateTime end, QDateTime start, QString title);
   // Clears the event. When the room's state holds a version this device did not count (another
   // member's rewrite or clear), the counted version goes back first, so the clear is a new
   // version every device takes.

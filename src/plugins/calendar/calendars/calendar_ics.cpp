@@ -15,8 +15,8 @@ const QString kIcsLineEnd = QStringLiteral("\r\n");
 
 bool icsNameCharacter(QChar c) {
   const char16_t u = c.unicode();
-  return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_' ||
-         u == u'-' || c.isSpace();
+  return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-' ||
+         c.isSpace();
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ struct IcsExportRoad {
 // it. None when it was handed to an app; otherwise the text for the user, translated:
 // kIcsExportFailed when the file could not be written, else the opener's text.
 std::optional<QString> exportEventToCalendar(const QString& description, const QDateTime& end, const QString& uid,
-                                             const QString& title, const QDateTime& start,
-                                             const QString& location = {}, const IcsExportRoad& road = {});
+                                             const QString& title, const QDateTime& start, const QString& location = {},
+                                             const IcsExportRoad& road = {});
 
 }  // namespace diz::plugins::calendar

@@ -68,11 +68,11 @@ QCoro::Task<SpaceCalendar> CalendarIndex::createCalendar(QString roomId, QString
 
 QCoro::Task<void> CalendarIndex::deleteCalendar(QString roomId, QString calendarId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  const QList<CalendarEvent> events =
-      eventsOfCalendarIn(m_events.counted ? m_events.counted(roomId)
-                                          : eventsFromState(m_state.readStates(roomId, kCalendarEventType), roomId,
-                                                            QDateTime::currentDateTime()),
-                         calendarId);
+  const QList<CalendarEvent> events = eventsOfCalendarIn(
+      m_events.counted
+          ? m_events.counted(roomId)
+          : eventsFromState(m_state.readStates(roomId, kCalendarEventType), roomId, QDateTime::currentDateTime()),
+      calendarId);
   for (const CalendarEvent& event : events) {
     if (m_events.clear) {
       co_await m_events.clear(roomId, event.id);

@@ -308,9 +308,8 @@ qint64 stateLevelFor(const std::optional<Json>& powerLevels, const QString& type
 }
 
 void logSkippedCalendarEntry(const QString& type, const QString& stateKey, const QString& key) {
-  log::devLog(QStringLiteral("Kalender"),
-              type + QLatin1Char('/') + stateKey + QStringLiteral(" übersprungen: \"") + key +
-                  QStringLiteral("\" hat den falschen Typ"));
+  log::devLog(QStringLiteral("Kalender"), type + QLatin1Char('/') + stateKey + QStringLiteral(" übersprungen: \"") +
+                                              key + QStringLiteral("\" hat den falschen Typ"));
 }
 
 }  // namespace diz::plugins::calendar

@@ -8,8 +8,8 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <iterator>
 #include <exception>
+#include <iterator>
 
 namespace diz::plugins::calendar {
 
