@@ -10,11 +10,13 @@
 #include "backend/base/json.h"
 #include "backend/state/room_state_access.h"
 #include "chatlist_fixture.h"
+#include "dev_log_capture.h"
 #include "plugins/framework/account_plugins.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace diz::plugins::calendar::store_test {
@@ -184,6 +186,27 @@ TEST_F(CalendarStoreTest, AnEventCountsOnlyFromAMemberTheCalendarLetsEdit) {
       EXPECT_EQ(each.creator, kBernd);
     }
   }
+}
+
+TEST_F(CalendarStoreTest, AnEntryOfTheWrongTypeIsSkippedWithOneLogLine) {
+  const backend::testing::DevLogCapture log;
+  calendar("open", "[]");
+  event("good", "open", "Gut", kBernd);
+  putState(kRoom, kCalendarEventType, u8("bad"), R"({"title":5,"creator":"@bernd:x","calendar_id":"open"})", kBernd);
+  putState(kRoom, kCalendarCategoryType, u8("cat_bad"), R"({"name":"Rot","color":"rot"})", kOwner);
+  putState(kRoom, kCalendarType, u8("kaputt"), R"({"name":"Kaputt","order":"eins"})", kOwner);
+  EXPECT_EQ(shown(), QStringList{u8("good:Gut")});
+  EXPECT_EQ(shown(), QStringList{u8("good:Gut")});
+  EXPECT_TRUE(store->categories(kRoom).isEmpty());
+  EXPECT_EQ(index->calendarsOf(kRoom).size(), 1);
+  EXPECT_EQ(index->calendarsOf(kRoom).size(), 1);
+  const QStringList lines = log.lines();
+  const auto count = [&](const char* text) {
+    return std::count_if(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(u8(text)); });
+  };
+  EXPECT_EQ(count("com.diz.calendar.event/bad übersprungen: \"title\""), 1) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(count("com.diz.calendar.category/cat_bad übersprungen: \"color\""), 1);
+  EXPECT_EQ(count("com.diz.calendar/kaputt übersprungen: \"order\""), 1);
 }
 
 TEST_F(CalendarStoreTest, LaterVersionsCountFromTheCreatorOrAModerator) {
