@@ -53,12 +53,11 @@ void registerAppScreens(plugins::FamilyRegistry& registry) {
 void registerAppFamilies(plugins::FamilyRegistry& registry) {
   // One entry per family: its registration function in its folder.
   plugins::registerFamilies(
-      registry,
-      {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
-       fieldservice::registerFamily, office::registerFamily, shifts::registerFamily, timetracking::registerFamily,
-       plugins::lists::registerFamily, kanban::registerFamily, plugins::group_cash::registerFamily,
-       plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily,
-       notes::registerFamily});
+      registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
+                 fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
+                 timetracking::registerFamily, plugins::lists::registerFamily, kanban::registerFamily,
+                 plugins::group_cash::registerFamily, plugins::score_counter::registerFamily,
+                 plugins::tally::registerFamily, plugins::attendance::registerFamily, notes::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

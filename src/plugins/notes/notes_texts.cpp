@@ -8,8 +8,7 @@ const ui::TranslationBlock kNotesTexts = {
     {u"DIZ Notes",
      {u"DIZ Notes", u"Vergadernotities", u"Notes de réunion", u"Notas de reunión", u"Note riunione",
       u"Notas de reunião"}},
-    {u"Freie Notiz",
-     {u"Free note", u"Vrije notitie", u"Note libre", u"Nota libre", u"Nota libera", u"Nota livre"}},
+    {u"Freie Notiz", {u"Free note", u"Vrije notitie", u"Note libre", u"Nota libre", u"Nota libera", u"Nota livre"}},
     {u"Meeting-Protokoll",
      {u"Meeting Protocol", u"Vergaderverslag", u"Compte rendu de réunion", u"Acta de reunión", u"Verbale di riunione",
       u"Ata de reunião"}},
@@ -23,9 +22,6 @@ const ui::TranslationBlock kNotesTexts = {
      {u"Retrospective", u"Retrospectief", u"Rétrospective", u"Retrospectiva", u"Retrospettiva", u"Retrospetiva"}},
     {u"1:1 Meeting",
      {u"1:1 Meeting", u"1-op-1-gesprek", u"Entretien individuel", u"Reunión 1:1", u"Incontro 1:1", u"Reunião 1:1"}},
-    {u"Upload fehlgeschlagen",
-     {u"Upload failed", u"Uploaden mislukt", u"Échec du téléversement", u"Error al subir", u"Caricamento non riuscito",
-      u"Falha no carregamento"}},
 };
 
 }  // namespace

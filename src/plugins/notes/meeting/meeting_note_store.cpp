@@ -49,9 +49,7 @@ QCoro::Task<void> loggedAside(QCoro::Task<void> step, QString failurePrefix) {
   }
 }
 
-bool isLiveContent(const std::optional<Json>& content) {
-  return content && content->is_object() && !content->empty();
-}
+bool isLiveContent(const std::optional<Json>& content) { return content && content->is_object() && !content->empty(); }
 
 QSet<QString> eventIdsOf(const QList<Json>& entries) {
   QSet<QString> ids;
@@ -90,8 +88,8 @@ QStringList meetingNoteHistoryTexts(const MeetingNote& stored, const MeetingNote
     const auto removed = std::count_if(stored.participants.cbegin(), stored.participants.cend(),
                                        [&given](const QString& p) { return !given.contains(p); });
     QStringList parts;
-    if (added > 0) parts.append(QLatin1Char('+') + QString::number(added));
-    if (removed > 0) parts.append(QChar(0x2212) + QString::number(removed));
+    if (added > 0) parts.append(QStringLiteral("+") + QString::number(added));
+    if (removed > 0) parts.append(QString(QChar(0x2212)) + QString::number(removed));
     texts.append(QStringLiteral("Teilnehmer ") + parts.join(QLatin1Char(' ')));
   }
   if (changes.dueDate && !sameInstant(*changes.dueDate, stored.dueDate)) {

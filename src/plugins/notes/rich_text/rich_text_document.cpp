@@ -218,9 +218,8 @@ void applyLine(QTextBlock block, const QString& name, const Json& value) {
     }
     format.setMarker(QTextBlockFormat::MarkerType::NoMarker);
     cursor.setBlockFormat(format);
-    setListOf(block,
-              kind == "bullet" ? QString::fromLatin1(kBulletKind)
-                               : (kind == "ordered" ? QString::fromLatin1(kOrderedKind) : QString()));
+    setListOf(block, kind == "bullet" ? QString::fromLatin1(kBulletKind)
+                                      : (kind == "ordered" ? QString::fromLatin1(kOrderedKind) : QString()));
     return;
   } else {
     return;
@@ -248,8 +247,6 @@ void RichTextDocument::setTextDocument(QQuickTextDocument* document) {
   attach(document ? document->textDocument() : nullptr);
   emit textDocumentChanged();
 }
-
-void RichTextDocument::setDocument(QTextDocument* document) { attach(document); }
 
 void RichTextDocument::attach(QTextDocument* document) {
   QObject::disconnect(m_changes);
@@ -384,8 +381,9 @@ QMetaObject::Connection keepEditorFontPlain(RichTextDocument& controller) {
   return QObject::connect(watched, &RichTextDocument::changed, watched, [watched](int position, int, int added) {
     if (watched->fontCleanupScheduled() || added <= 0) return;
     if (!bringsFontOrSize(watched->deltaOfRange(position, position + added))) return;
-    watched->setFontCleanupScheduled(true);
-    QMetaObject::invokeMethod(watched, [watched] { runFontCleanup(*watched); }, Qt::QueuedConnection);
+    watched->m_cleanupScheduled = true;
+    QMetaObject::invokeMethod(
+        watched, [watched] { runFontCleanup(*watched); }, Qt::QueuedConnection);
   });
 }
 
@@ -422,7 +420,7 @@ void runFontCleanup(RichTextDocument& controller) {
   } catch (const std::exception& error) {
     log::devLog(QStringLiteral("Font cleanup failed: ") + QString::fromUtf8(error.what()));
   }
-  controller.setFontCleanupScheduled(false);
+  controller.m_cleanupScheduled = false;
 }
 
 }  // namespace diz::notes

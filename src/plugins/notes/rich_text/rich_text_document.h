@@ -1,7 +1,7 @@
 #pragma once
 
 // The rich-text editor's document: a controller over the QTextDocument of a Qt Quick TextEdit
-// (its QQuickTextDocument) or of any QTextDocument, that loads a stored delta into blocks and
+// (its QQuickTextDocument), that loads a stored delta into blocks and
 // character formats and gives the document back as a delta. Inline formats: bold, italic,
 // underline, strike, link (and, only to find and remove them, font family and size); line
 // formats: heading levels, bullet, ordered and check lists (ticked or not, as the block's
@@ -33,8 +33,6 @@ class RichTextDocument : public QObject {
 
   QQuickTextDocument* textDocument() const { return m_quickDocument; }
   void setTextDocument(QQuickTextDocument* document);
-  // A document without a Qt Quick item; the controller does not own it.
-  void setDocument(QTextDocument* document);
   QTextDocument* document() const { return m_document; }
 
   // Replaces the document's content with the operations (font and size dropped first).
@@ -53,8 +51,8 @@ class RichTextDocument : public QObject {
   // attribute on the characters, a line attribute on every line the range touches.
   void formatRange(int position, int length, const QString& attribute, const Json& value);
 
+  // A font clean-up waits for the next pass of the event loop.
   bool fontCleanupScheduled() const { return m_cleanupScheduled; }
-  void setFontCleanupScheduled(bool scheduled) { m_cleanupScheduled = scheduled; }
 
  signals:
   void textDocumentChanged();
@@ -62,6 +60,9 @@ class RichTextDocument : public QObject {
   void changed(int position, int removed, int added);
 
  private:
+  friend QMetaObject::Connection keepEditorFontPlain(RichTextDocument& controller);
+  friend void runFontCleanup(RichTextDocument& controller);
+
   void attach(QTextDocument* document);
 
   QPointer<QQuickTextDocument> m_quickDocument;

@@ -18,11 +18,8 @@ struct TypeRow {
 
 // The German names are the translation table's keys (notes_texts.cpp).
 constexpr TypeRow kTypes[] = {
-    {"meeting_protocol", u"Meeting-Protokoll"},
-    {"weekly_journal", u"Wochenjournal"},
-    {"daily_review", u"Daily Review"},
-    {"retrospective", u"Retrospektive"},
-    {"one_on_one", u"1:1 Meeting"},
+    {"meeting_protocol", u"Meeting-Protokoll"}, {"weekly_journal", u"Wochenjournal"}, {"daily_review", u"Daily Review"},
+    {"retrospective", u"Retrospektive"},        {"one_on_one", u"1:1 Meeting"},
 };
 
 const TypeRow* rowOf(const std::optional<QString>& templateType) {
@@ -218,12 +215,8 @@ std::optional<plugins::RichTextDelta> meetingNoteTemplateDocument(const std::opt
         operation["insert"] = toStdString(text16(line.text) + QLatin1Char('\n'));
         operation["attributes"] = Json{{"header", 2}};
         break;
-      case Line::text:
-        operation["insert"] = toStdString(text16(line.text) + QLatin1Char('\n'));
-        break;
-      case Line::empty:
-        operation["insert"] = "\n";
-        break;
+      case Line::text: operation["insert"] = toStdString(text16(line.text) + QLatin1Char('\n')); break;
+      case Line::empty: operation["insert"] = "\n"; break;
     }
     delta.append(std::move(operation));
   }
