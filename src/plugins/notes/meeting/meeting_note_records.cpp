@@ -61,9 +61,43 @@ Json timeJson(const RecordTime& time) { return toStdString(plugins::recordTimeTe
 
 }  // namespace
 
+namespace {
+
+// The form this system writes, "yyyy-MM-ddTHH:mm:ss.zzz", three more digits or not, "Z" or not,
+// read without a regular expression; none for any other form.
+std::optional<RecordTime> writtenForm(const std::string& text) {
+  const std::size_t size = text.size();
+  const bool utc = size > 0 && text.back() == 'Z';
+  const std::size_t digits = utc ? size - 1 : size;
+  if (digits != 23 && digits != 26) return std::nullopt;
+  const auto number = [&text](std::size_t from, std::size_t count, int& out) {
+    out = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0, micros = 0;
+  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' || text[19] != '.' ||
+      !number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) || !number(11, 2, hour) ||
+      !number(14, 2, minute) || !number(17, 2, second) || !number(20, 3, millis) ||
+      (digits == 26 && !number(23, 3, micros))) {
+    return std::nullopt;
+  }
+  const QDate date(year, month, day);
+  const QTime clock(hour, minute, second, millis);
+  if (!date.isValid() || !clock.isValid()) return std::nullopt;
+  return RecordTime{QDateTime(date, clock, utc ? Qt::UTC : Qt::LocalTime), micros};
+}
+
+}  // namespace
+
 std::optional<RecordTime> recordTimeOf(const Json& value) {
   if (!value.is_string()) return std::nullopt;
-  return plugins::parseRecordTime(toQString(value.get<std::string>()));
+  const std::string& text = value.get_ref<const std::string&>();
+  if (std::optional<RecordTime> written = writtenForm(text)) return written;
+  return plugins::parseRecordTime(toQString(text));
 }
 
 qint64 instantMicros(const RecordTime& time) { return time.time.toMSecsSinceEpoch() * 1000 + time.micros; }

@@ -7,6 +7,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_items.h"
 #include "base/diz_error.h"
 #include "base/text.h"
 #include "log/dev_log.h"
@@ -216,17 +217,23 @@ QList<Json> MeetingNoteStore::attachmentsOf(const QString& roomId, const QString
 }
 
 QList<MeetingNote> MeetingNoteStore::listNotes(const QString& roomId, bool includeArchived) {
-  const backend::StateContentMap entries = m_state.readStates(roomId, kMeetingNoteType);
   QList<MeetingNote> notes;
-  notes.reserve(entries.size());
   QSet<QString> seen;
-  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-    if (!it.value().is_object() || it.value().empty()) continue;
-    MeetingNote note = parse(roomId, it.key(), it.value());
-    // A deleted note still blocks its pending copy: the state has spoken for it.
-    seen.insert(it.key());
-    if (note.archived && !includeArchived) continue;
+  const auto take = [&](const QString& noteId, const Json& content) {
+    if (!content.is_object() || content.empty()) return;
+    MeetingNote note = parse(roomId, noteId, content);
+    seen.insert(noteId);
+    if (note.archived && !includeArchived) return;
     notes.append(std::move(note));
+  };
+  // The cache's items as they are when nothing lies over them, else what readStates answers.
+  if (const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kMeetingNoteType)) {
+    notes.reserve(plain->size());
+    for (const backend::StateItems::Item& item : *plain) take(item.stateKey, item.record.content);
+  } else {
+    const backend::StateContentMap entries = m_state.readStates(roomId, kMeetingNoteType);
+    notes.reserve(entries.size());
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) take(it.key(), it.value());
   }
   QStringList confirmed;
   for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
