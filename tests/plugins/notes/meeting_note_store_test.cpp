@@ -143,7 +143,7 @@ class MeetingNoteStoreTest : public chatlist::testing::ChatListAccountTest {
       journal.reported.append(roomId + s(" ") + eventId + s(" ") + QString::number(bytes));
       co_return;
     };
-    made.hasSpacePermission = [this](QString spaceId, QString userId, QString permission) {
+    made.hasSpacePermission = [this](const QString& spaceId, const QString& userId, const QString& permission) {
       return spaceId == kSpace && userId == kOwn && granted.contains(permission);
     };
     return made;
@@ -409,7 +409,8 @@ TEST_F(MeetingNoteStoreTest, DeletionRedactsOnlyTheNotesOwnMessagesBeforeTheEmpt
   runTask(store->addAttachment(kRoom, id, {QByteArray("b"), s("b.pdf")}, false));
   // A member's attachment (its file is not ours to release), a foreign message listed by a
   // member, a message of another note, one of another room; the second redaction fails.
-  message(s("$member"), kAdmin, kRoom, Json{{"msgtype", "m.file"}, {"com.diz.meeting_note_attachment", toStdString(id)}});
+  message(s("$member"), kAdmin, kRoom,
+          Json{{"msgtype", "m.file"}, {"com.diz.meeting_note_attachment", toStdString(id)}});
   message(s("$chat"), kAdmin, kRoom, Json{{"msgtype", "m.file"}, {"body", "privat.pdf"}});
   message(s("$elsewhere"), kAdmin, kRoom, Json{{"msgtype", "m.file"}, {"com.diz.meeting_note_attachment", "x"}});
   message(s("$room"), kOwn, kOther, Json{{"msgtype", "m.file"}, {"com.diz.meeting_note_attachment", toStdString(id)}});

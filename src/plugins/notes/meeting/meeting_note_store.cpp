@@ -509,7 +509,7 @@ MeetingNoteStore& MeetingNoteStore::of(backend::AccountGraph& graph) {
   Parts parts;
   backend::MirrorService* mirror = &graph.mirrorService();
   parts.ownUserId = [mirror] { return mirror->userId(); };
-  parts.hasSpacePermission = [](QString spaceId, QString userId, QString permission) {
+  parts.hasSpacePermission = [](const QString& spaceId, const QString& userId, const QString& permission) {
     try {
       return people::RolePermissionService::hasPermission(spaceId, userId, permission);
     } catch (const DizError&) {

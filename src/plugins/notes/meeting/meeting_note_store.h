@@ -81,7 +81,7 @@ class MeetingNoteStore {
     // The booking of an uploaded file (reportUploadedMedia); unset: nothing is booked.
     std::function<QCoro::Task<void>(QString roomId, QString eventId, qint64 bytes)> reportUpload;
     // Whether the space's roles grant the user the permission; unset: none does.
-    std::function<bool(QString spaceId, QString userId, QString permission)> hasSpacePermission;
+    std::function<bool(const QString& spaceId, const QString& userId, const QString& permission)> hasSpacePermission;
   };
 
   MeetingNoteStore(backend::RoomStateAccess& state, backend::RoomsFacade& rooms, Parts parts);

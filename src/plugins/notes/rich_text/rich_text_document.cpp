@@ -164,7 +164,7 @@ void appendOperation(plugins::RichTextDelta& delta, const QString& text, Json at
 
 // Takes the block out of its list and puts it into one of the kind: the list of the block before
 // when that is of the same kind, else a new one.
-void setListOf(QTextBlock block, const QString& kind) {
+void setListOf(const QTextBlock& block, const QString& kind) {
   if (QTextList* current = block.textList()) {
     if (current->format().stringProperty(kListKindProperty) == kind) return;
     current->remove(block);
@@ -188,7 +188,7 @@ void setListOf(QTextBlock block, const QString& kind) {
 }
 
 // One line attribute set (non-null value) or removed (null) on the block.
-void applyLine(QTextBlock block, const QString& name, const Json& value) {
+void applyLine(const QTextBlock& block, const QString& name, const Json& value) {
   QTextCursor cursor(block);
   QTextBlockFormat format = block.blockFormat();
   if (name == QLatin1String("header")) {
