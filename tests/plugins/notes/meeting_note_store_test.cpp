@@ -311,6 +311,21 @@ TEST_F(MeetingNoteStoreTest, SavesWriteTheWholeRecordWithTheirHistory) {
   after.updatedAt = before.updatedAt;
   EXPECT_EQ(after, before);
 
+  // The due state on the store's clock (2025-03-05): a task due the day before is overdue.
+  MeetingNoteChanges late;
+  MeetingNoteTask task;
+  task.id = s("t1");
+  task.text = s("Saal buchen");
+  task.dueDate = *plugins::parseRecordTime(s("2025-03-04T00:00:00Z"));
+  late.tasks = QList<MeetingNoteTask>{task};
+  runTask(store->saveNote(kRoom, id, late));
+  EXPECT_TRUE(store->isOverdue(*store->read(kRoom, id)));
+  task.done = true;
+  late.tasks = QList<MeetingNoteTask>{task};
+  runTask(store->saveNote(kRoom, id, late));
+  EXPECT_FALSE(store->isOverdue(*store->read(kRoom, id)));
+  EXPECT_EQ(store->read(kRoom, id)->history.last().entries, QStringList{s("Aufgabe erledigt: „Saal buchen\"")});
+
   // A missing note: nothing written.
   const int steps = static_cast<int>(journal.steps.size());
   runTask(store->saveNote(kRoom, s("fehlt"), title));
