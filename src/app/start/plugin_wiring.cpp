@@ -21,6 +21,7 @@
 #include "plugins/modules/channel_row_entries.h"
 #include "plugins/modules/module_tabs.h"
 #include "plugins/modules/space_module_entries.h"
+#include "plugins/notes/notes_family.h"
 #include "plugins/office/office_family.h"
 #include "plugins/score_counter/score_counter_family.h"
 #include "plugins/shifts/shifts_family.h"
@@ -58,7 +59,7 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
        fieldservice::registerFamily, office::registerFamily, shifts::registerFamily, timetracking::registerFamily,
        plugins::lists::registerFamily, kanban::registerFamily, plugins::group_cash::registerFamily,
        plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily,
-       plugins::calendar::registerFamily});
+       plugins::calendar::registerFamily, notes::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

@@ -10,6 +10,7 @@
 #include "plugins/fieldservice/fieldservice_texts.h"
 #include "plugins/group_cash/group_cash_texts.h"
 #include "plugins/lists/list_texts.h"
+#include "plugins/notes/notes_texts.h"
 #include "plugins/office/office_texts.h"
 #include "plugins/score_counter/score_counter_texts.h"
 #include "plugins/shifts/shifts_texts.h"
@@ -44,7 +45,7 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
         diz::fieldservice::fieldServiceTexts(), diz::office::officeTexts(), diz::shifts::shiftTexts(),
         diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(),
         diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
-        diz::plugins::tally::tallyTexts(), diz::plugins::calendar::calendarTexts()}) {
+        diz::plugins::tally::tallyTexts(), diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

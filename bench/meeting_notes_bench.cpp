@@ -1,0 +1,145 @@
+// What MeetingNoteStore::listNotes costs for a room with 1,000 notes (20 history entries and 5
+// tasks each), read through the account's room state access from its cache, and what
+// MeetingNoteStore::saveNote costs for one note of about 60 KB (its history texts from the
+// stored record and the whole record's JSON; the write itself is taken at once), beside one
+// readStates of the notes' type alone (goals: under 3 ms per list, under 2 ms per save).
+
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
+#include "plugins/notes/meeting/meeting_note_records.h"
+#include "plugins/notes/meeting/meeting_note_store.h"
+
+#include <QCoroTask>
+
+#include <benchmark/benchmark.h>
+
+using namespace diz::backend;
+using diz::Json;
+
+namespace {
+
+constexpr int kNotes = 1000;
+const QString kRoom = QStringLiteral("!team:hs");
+const QString kBig = QStringLiteral("big");
+
+std::shared_ptr<AccountGraph> localAccount() {
+  AccountGraph::Options options;
+  options.homeServer = QStringLiteral("https://hs");
+  options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
+                        [](std::chrono::milliseconds, QObject*, const std::function<void()>&) {});
+  std::shared_ptr<AccountGraph> graph = AccountGraph::create(std::move(options));
+  graph->mirrorService().setSession(QStringLiteral("@me:hs"), std::nullopt, std::nullopt);
+  return graph;
+}
+
+Json noteContent(int i, int historyEntries, int bodyChars) {
+  Json tasks = Json::array();
+  for (int t = 0; t < 5; ++t) {
+    tasks.push_back(Json{{"id", "task" + std::to_string(t)},
+                         {"text", "Aufgabe " + std::to_string(t)},
+                         {"assignee", "@m" + std::to_string(t) + ":hs"},
+                         {"dueDate", "2025-03-0" + std::to_string(t + 1) + "T00:00:00.000"},
+                         {"done", t % 2 == 0}});
+  }
+  Json history = Json::array();
+  for (int h = 0; h < historyEntries; ++h) {
+    history.push_back(Json{{"at", "2025-01-01T10:00:00.000Z"},
+                           {"by", "@m" + std::to_string(h % 5) + ":hs"},
+                           {"entries", Json::array({"Titel: „A\" → „B\"", "Inhalt bearbeitet"})}});
+  }
+  const std::string body = R"([{"insert":")" + std::string(static_cast<std::size_t>(bodyChars), 'x') + R"(\n"}])";
+  return Json{{"title", "Notiz " + std::to_string(i)},
+              {"noteDeltaJson", body},
+              {"templateType", nullptr},
+              {"templateData", nullptr},
+              {"participants", Json::array({"@m1:hs", "@m2:hs", "@m3:hs"})},
+              {"dueDate", "2025-03-05T00:00:00.000"},
+              {"dueCompleted", false},
+              {"tasks", tasks},
+              {"history", history},
+              {"attachments", Json::array({Json{{"event_id", "$e"}, {"name", "a.pdf"}, {"msgtype", "m.file"}}})},
+              {"archived", i % 10 == 0},
+              {"createdAt", "2025-01-01T10:00:00.000Z"},
+              {"updatedAt", "2025-01-0" + std::to_string(1 + i % 9) + "T10:00:00.000Z"},
+              {"createdBy", "@m1:hs"}};
+}
+
+FetchedStateEvent eventOf(const QString& key, Json content) {
+  return {diz::notes::kMeetingNoteType, key, QStringLiteral("@m1:hs"), std::move(content),
+          QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC)};
+}
+
+struct Room {
+  std::shared_ptr<AccountGraph> graph = localAccount();
+  std::unique_ptr<diz::notes::MeetingNoteStore> store;
+  explicit Room(bool many) {
+    QList<FetchedStateEvent> notes;
+    if (many) {
+      for (int i = 0; i < kNotes; ++i) notes.append(eventOf(QStringLiteral("note%1").arg(i), noteContent(i, 20, 200)));
+    } else {
+      // 50 history entries and a body that brings the record to about 60 KB.
+      notes.append(eventOf(kBig, noteContent(0, 50, 52'000)));
+    }
+    graph->stateCache().putType(kRoom, diz::notes::kMeetingNoteType, notes);
+    diz::notes::MeetingNoteStore::Parts parts;
+    parts.ownUserId = [] { return std::optional<QString>(QStringLiteral("@me:hs")); };
+    // The write is taken at once and lands in the cache, as an accepted write does.
+    parts.writeState = [this](QString roomId, QString type, QString key, Json content) -> QCoro::Task<void> {
+      graph->stateCache().putType(roomId, type, {eventOf(key, std::move(content))});
+      co_return;
+    };
+    store = std::make_unique<diz::notes::MeetingNoteStore>(graph->roomStateAccess(), graph->roomsFacade(),
+                                                           std::move(parts));
+  }
+};
+
+void BM_ReadStatesFloor(benchmark::State& state) {
+  Room room(true);
+  RoomStateAccess& access = room.graph->roomStateAccess();
+  for (auto _ : state) {
+    const auto read = access.readStates(kRoom, diz::notes::kMeetingNoteType);
+    if (read.size() != kNotes) state.SkipWithError("notes missing");
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(BM_ReadStatesFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_ListNotes(benchmark::State& state) {
+  Room room(true);
+  for (auto _ : state) {
+    const QList<diz::notes::MeetingNote> notes = room.store->listNotes(kRoom);
+    if (notes.size() != kNotes - kNotes / 10) state.SkipWithError("notes missing");
+    benchmark::DoNotOptimize(notes);
+  }
+}
+BENCHMARK(BM_ListNotes)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveBigNote(benchmark::State& state) {
+  Room room(false);
+  const std::optional<Json> stored = room.graph->roomStateAccess().readState(kRoom, diz::notes::kMeetingNoteType, kBig);
+  if (!stored || stored->dump().size() < 55'000) state.SkipWithError("note too small");
+  int round = 0;
+  for (auto _ : state) {
+    diz::notes::MeetingNoteChanges changes;
+    changes.title = QStringLiteral("Titel %1").arg(++round);
+    QList<diz::notes::MeetingNoteTask> tasks;
+    for (int t = 0; t < 5; ++t) {
+      diz::notes::MeetingNoteTask task;
+      task.id = QStringLiteral("task%1").arg(t);
+      task.text = QStringLiteral("Aufgabe %1").arg(t);
+      task.done = (t + round) % 2 == 0;
+      tasks.append(task);
+    }
+    changes.tasks = tasks;
+    // Taken at once: the task has run when the call returns.
+    QCoro::Task<void> saved = room.store->saveNote(kRoom, kBig, changes);
+    if (!saved.isReady()) state.SkipWithError("the save waited");
+    benchmark::DoNotOptimize(saved);
+  }
+}
+BENCHMARK(BM_SaveBigNote)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "plugins/notes/notes_family.h"
+
+#include "plugins/framework/catalog/plugin_catalog.h"
+#include "plugins/framework/family_registry.h"
+#include "plugins/notes/notes_texts.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace diz::notes {
+
+void registerFamily(plugins::FamilyRegistry& registry) {
+  registry.beginFamily(QStringLiteral("notes"));
+  // The built-in row, naming the store its screens take.
+  if (const std::shared_ptr<const plugins::RoomPluginDescriptor> builtin =
+          registry.catalog().roomPlugins.byId(QStringLiteral("meeting_notes"))) {
+    auto named = std::make_shared<plugins::RoomPluginDescriptor>(*builtin);
+    named->stateStore = QString::fromLatin1(kMeetingNotesStateStore);
+    registry.addRoomPlugin(std::move(named));
+  }
+  registry.addTranslations(notesTexts());
+}
+
+}  // namespace diz::notes
