@@ -22,6 +22,10 @@ inline const QString kBulletinConfigType = QStringLiteral("com.diz.bulletin_boar
 inline const QString kBulletinPostType = QStringLiteral("com.diz.bulletin_board.post");
 inline const QString kBulletinReadType = QStringLiteral("com.diz.bulletin_board.read");
 inline const QString kBulletinPluginId = QStringLiteral("bulletin_board");
+// The board list (the room plugin's screen) and the screen of one board ("bulletin_board.board").
+inline const QString kBulletinListScreenSource =
+    QStringLiteral("qrc:/Vynora/Club/bulletin/qml/BulletinBoardPluginScreen.qml");
+inline const QString kBulletinBoardScreenSource = QStringLiteral("qrc:/Vynora/Club/bulletin/qml/BulletinBoardScreen.qml");
 
 enum class BulletinTargetType { channel, section };
 
