@@ -1,6 +1,7 @@
 #include "plugins/club/bulletin/bulletin_board_service.h"
 
 #include "backend/account_data/account_data_store.h"
+#include "backend/account_data/account_data_watch.h"
 #include "backend/base/error_text.h"
 #include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
@@ -64,10 +65,6 @@ QString BulletinBoardService::ownUserId() const {
 
 QDateTime BulletinBoardService::now() const {
   return m_parts.now ? m_parts.now().toUTC() : QDateTime::currentDateTimeUtc();
-}
-
-qint64 BulletinBoardService::levelIn(const QString& roomId, const QString& userId) {
-  return plugins::memberLevelIn(m_state.readState(roomId, QStringLiteral("m.room.power_levels"), QString()), userId);
 }
 
 QList<BulletinBoard> BulletinBoardService::loadBoards(const QString& homeRoom) {
@@ -180,7 +177,16 @@ QMap<QString, Json> BulletinBoardService::acceptedPosts(const QString& homeRoom,
     const auto sent = senders.constFind(it.key());
     entries.insert(it.key(), {it.value(), sent != senders.cend() ? sent->sender : own});
   }
-  const auto levelOf = [&](const QString& userId) { return levelIn(postRoom, userId); };
+  // The room's levels are read once per read of its posts.
+  const std::optional<Json> levels = m_state.readState(postRoom, QStringLiteral("m.room.power_levels"), QString());
+  QHash<QString, qint64> known;
+  const auto levelOf = [&](const QString& userId) {
+    const auto found = known.constFind(userId);
+    if (found != known.cend()) return *found;
+    const qint64 level = plugins::memberLevelIn(levels, userId);
+    known.insert(userId, level);
+    return level;
+  };
   const auto named = [](const QString&, const Json& content) { return plugins::creatorNamedBy(content, "created_by"); };
   return m_posts.follow(postRoom, entries, named, levelOf);
 }
@@ -305,7 +311,24 @@ QCoro::Task<void> BulletinBoardService::deletePost(QString homeRoom, BulletinBoa
   co_await writePost(postRoom, postId, Json::object(), homeRoom);
 }
 
-QSet<QString> BulletinBoardService::readIds() { return readPostIds(m_accountData.read(kBulletinReadType)); }
+QSet<QString> BulletinBoardService::readIds() {
+  if (!m_marksWatch) {
+    // Every change of the marks (this device's writes, another device's through sync) drops the
+    // parsed ids.
+    m_marksWatch = std::make_unique<QObject>();
+    backend::AccountDataWatch& watch = m_accountData.watchType(kBulletinReadType);
+    QObject::connect(&watch, &backend::AccountDataWatch::contentChanged, m_marksWatch.get(),
+                     [this](const Json&) { m_readIds.reset(); });
+    QObject::connect(&watch, &backend::AccountDataWatch::contentRemoved, m_marksWatch.get(),
+                     [this] { m_readIds.reset(); });
+  }
+  if (m_readIds) return *m_readIds;
+  const std::optional<Json> marks = m_accountData.read(kBulletinReadType);
+  QSet<QString> ids = readPostIds(marks);
+  // A miss is asked again on the next read; the fetch lands later.
+  if (marks) m_readIds = ids;
+  return ids;
+}
 
 bool BulletinBoardService::isRead(const QString& postId) { return readIds().contains(postId); }
 

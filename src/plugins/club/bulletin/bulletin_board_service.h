@@ -16,6 +16,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -112,7 +113,6 @@ class BulletinBoardService {
   plugins::StateDoor homeRingDoor(const QString& homeRoom);
   static void checkMoved(const plugins::MoveCounts& counts);
   QDateTime now() const;
-  qint64 levelIn(const QString& roomId, const QString& userId);
   // The accepted post contents of the room, read with the home room's ring.
   QMap<QString, Json> acceptedPosts(const QString& homeRoom, const QString& postRoom);
   std::optional<BulletinPost> readPost(const QString& postRoom, const QString& postId, const Json& content);
@@ -125,6 +125,9 @@ class BulletinBoardService {
   plugins::SpaceRecordParts m_parts;
   plugins::AcceptedStates m_posts;
   BulletinBoardCache m_cache;
+  // The read post ids of the marks the account-data cache holds, parsed once per change of them.
+  std::optional<QSet<QString>> m_readIds;
+  std::unique_ptr<QObject> m_marksWatch;
   WritePost m_writePost;
   WriteMarks m_writeMarks;
   backend::LifetimeToken m_lifetime{"BulletinBoardService"};
