@@ -42,8 +42,8 @@ struct Boards {
     QList<FetchedStateEvent> configs;
     QList<FetchedStateEvent> posts;
     big = {QStringLiteral("big"), QStringLiteral("Vereinsnews"), diz::club::BulletinTargetType::channel, kChannel, 0};
-    configs.append({diz::club::kBulletinConfigType, big.id, QStringLiteral("@me:hs"),
-                    diz::club::bulletinBoardToJson(big), time});
+    configs.append(
+        {diz::club::kBulletinConfigType, big.id, QStringLiteral("@me:hs"), diz::club::bulletinBoardToJson(big), time});
     for (int i = 0; i < kPosts; ++i) {
       Json content{{"title", "Ankündigung " + std::to_string(i)},
                    {"body", "Training am Dienstag fällt aus, bitte weitersagen."},
@@ -52,7 +52,8 @@ struct Boards {
                    {"board_id", "big"},
                    {"created_by", "@me:hs"},
                    {"created_at", "2026-01-" + std::to_string(10 + i % 18) + "T10:00:00.000Z"}};
-      posts.append({diz::club::kBulletinPostType, QStringLiteral("p%1").arg(i), QStringLiteral("@me:hs"), content, time});
+      posts.append(
+          {diz::club::kBulletinPostType, QStringLiteral("p%1").arg(i), QStringLiteral("@me:hs"), content, time});
     }
     // The 20 boards of the list: one channel each, 25 posts each.
     for (int b = 0; b < kBoards; ++b) {
@@ -65,8 +66,11 @@ struct Boards {
       for (int i = 0; i < kPosts / kBoards; ++i) {
         channelPosts.append({diz::club::kBulletinPostType, QStringLiteral("q%1_%2").arg(b).arg(i),
                              QStringLiteral("@me:hs"),
-                             Json{{"title", "T"}, {"body", "B"}, {"board_id", board.id.toStdString()},
-                                  {"created_by", "@me:hs"}, {"created_at", "2026-01-10T10:00:00.000Z"}},
+                             Json{{"title", "T"},
+                                  {"body", "B"},
+                                  {"board_id", board.id.toStdString()},
+                                  {"created_by", "@me:hs"},
+                                  {"created_at", "2026-01-10T10:00:00.000Z"}},
                              time});
       }
       graph->stateCache().putType(channel, diz::club::kBulletinPostType, channelPosts);

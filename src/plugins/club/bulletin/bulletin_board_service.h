@@ -16,8 +16,8 @@
 
 #include <QCoroTask>
 #include <QHash>
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 

@@ -25,7 +25,8 @@ inline const QString kBulletinPluginId = QStringLiteral("bulletin_board");
 // The board list (the room plugin's screen) and the screen of one board ("bulletin_board.board").
 inline const QString kBulletinListScreenSource =
     QStringLiteral("qrc:/Vynora/Club/bulletin/qml/BulletinBoardPluginScreen.qml");
-inline const QString kBulletinBoardScreenSource = QStringLiteral("qrc:/Vynora/Club/bulletin/qml/BulletinBoardScreen.qml");
+inline const QString kBulletinBoardScreenSource =
+    QStringLiteral("qrc:/Vynora/Club/bulletin/qml/BulletinBoardScreen.qml");
 
 enum class BulletinTargetType { channel, section };
 

@@ -68,7 +68,8 @@ const std::array<InlineText, 20>& inlineTexts() {
        {u"Beschreibung", u"Description", u"Beschrijving", u"Description", u"Descripción", u"Descrizione",
         u"Descrição"}},
       {u"Normal", {u"Normal", u"Normal", u"Normaal", u"Normal", u"Normal", u"Normale", u"Normal"}},
-      {u"Wichtig", {u"Wichtig", u"Important", u"Belangrijk", u"Important", u"Importante", u"Importante", u"Importante"}},
+      {u"Wichtig",
+       {u"Wichtig", u"Important", u"Belangrijk", u"Important", u"Importante", u"Importante", u"Importante"}},
       {u"Dringend", {u"Dringend", u"Urgent", u"Dringend", u"Urgent", u"Urgente", u"Urgente", u"Urgente"}},
       {u"Anheften", {u"Anheften", u"Pin", u"Vastpinnen", u"Épingler", u"Fijar", u"Fissa", u"Fixar"}},
       {u"Lösen", {u"Lösen", u"Unpin", u"Losmaken", u"Détacher", u"Desfijar", u"Stacca", u"Desfixar"}},
@@ -192,7 +193,8 @@ QString BulletinBoardListController::placeName(const BulletinBoard& board) const
   const QVariantList& places = board.targetType == BulletinTargetType::channel ? m_channels : m_sections;
   for (const QVariant& place : places) {
     const QVariantMap row = place.toMap();
-    if (row.value(QStringLiteral("id")).toString() == board.targetId) return row.value(QStringLiteral("name")).toString();
+    if (row.value(QStringLiteral("id")).toString() == board.targetId)
+      return row.value(QStringLiteral("name")).toString();
   }
   return board.targetId;
 }
@@ -278,7 +280,8 @@ void BulletinBoardListController::askMove(const QString& boardId) {
     for (const chatlist::ChannelTargetGroup& group : chatlist::groupedChannelTargets(m_spaceId)) {
       plugins::PlaceGroup place;
       if (group.header) place.section = plugins::BoardPlace{group.header->id, false, group.header->name};
-      for (const chatlist::ChannelTarget& channel : group.channels) place.channels.append({channel.id, true, channel.name});
+      for (const chatlist::ChannelTarget& channel : group.channels)
+        place.channels.append({channel.id, true, channel.name});
       groups.append(place);
     }
   }
@@ -358,8 +361,7 @@ QCoro::Task<void> BulletinBoardListController::runMove(QString boardId, bool isC
 // --- one board --------------------------------------------------------------------------------
 
 BulletinBoardController::BulletinBoardController(QObject* parent)
-    : QObject(parent),
-      m_posts({"key", "title", "body", "pinned", "badge", "colour", "unread", "time", "author"}) {}
+    : QObject(parent), m_posts({"key", "title", "body", "pinned", "badge", "colour", "unread", "time", "author"}) {}
 
 BulletinBoardController::~BulletinBoardController() = default;
 
@@ -408,7 +410,8 @@ void BulletinBoardController::reload() {
                    {QStringLiteral("colour"), priorityColour(post.priority)},
                    {QStringLiteral("unread"), !read.contains(post.id)},
                    {QStringLiteral("time"), bulletinCardTime(post.createdAt, language, zone)},
-                   {QStringLiteral("author"), QStringLiteral("— ") + rooms::shortUserName(post.createdBy.value_or(QString()))}});
+                   {QStringLiteral("author"),
+                    QStringLiteral("— ") + rooms::shortUserName(post.createdBy.value_or(QString()))}});
     }
   }
   m_posts.setRows(rows);
@@ -437,8 +440,8 @@ QCoro::Task<void> BulletinBoardController::markRead(QString postId) {
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
-    log::devLog(QStringLiteral("Brett"), QStringLiteral("Lesemarke nicht geschrieben: ") +
-                                            ui::userErrorText(std::current_exception()));
+    log::devLog(QStringLiteral("Brett"),
+                QStringLiteral("Lesemarke nicht geschrieben: ") + ui::userErrorText(std::current_exception()));
   }
   guard.check();
   reload();

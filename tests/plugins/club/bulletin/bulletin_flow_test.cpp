@@ -44,6 +44,12 @@ class BulletinFlow : public PluginScreensFlow {
     }
     return labels;
   }
+  nlohmann::json getJson(const std::string& path, const std::string& token) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body);
+  }
   // The back arrow of the page on top: the one visible.
   void back() {
     QQuickItem* arrow = nullptr;
@@ -95,7 +101,8 @@ TEST_F(BulletinFlow, ABoardIsCreatedPostedToGuardedAgainstForgeryAndMoved) {
   for (QQuickItem* child : empty->childItems()) {
     if (child->isVisible()) emptyTexts << textOf(child);
   }
-  EXPECT_TRUE(emptyTexts.contains(QStringLiteral("Noch keine Schwarzen Bretter"))) << emptyTexts.join(u',').toStdString();
+  EXPECT_TRUE(emptyTexts.contains(QStringLiteral("Noch keine Schwarzen Bretter")))
+      << emptyTexts.join(u',').toStdString();
   saveShot(m_window, QStringLiteral("bulletin-empty-list"));
 
   // The create dialog: "Erstellen" waits for a name and a channel.
@@ -114,7 +121,13 @@ TEST_F(BulletinFlow, ABoardIsCreatedPostedToGuardedAgainstForgeryAndMoved) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->boards()->rowCountValue() == 1; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   const QString boardId = list->boards()->rows().first().value(QStringLiteral("key")).toString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("bulletinCreateDialog")->isVisible(); }, kWait));
+  // The dialog closed on success.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* field = find("bulletinBoardName");
+        return !field || !field->isVisible();
+      },
+      kWait));
 
   // 2. The channel's module entry opens the board; Anna posts an urgent, pinned announcement.
   ASSERT_TRUE(QTest::qWaitFor(
@@ -162,16 +175,21 @@ TEST_F(BulletinFlow, ABoardIsCreatedPostedToGuardedAgainstForgeryAndMoved) {
   board->closeSheet();
 
   // 5. Members may write posts in the channel now; Bea's version naming Anna does not count.
-  nlohmann::json levels = call("GET", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels/",
-                               annaToken());
+  nlohmann::json levels =
+      getJson("/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels", annaToken());
   ASSERT_FALSE(levels.is_null());
   levels["events"][club::kBulletinPostType.toStdString()] = 0;
-  ASSERT_FALSE(call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels/",
-                    annaToken(), levels)
-                   .is_null());
-  const nlohmann::json forged{{"title", "Training fällt aus"}, {"body", "Doch Training!"}, {"pinned", true},
-                              {"priority", 2},  {"board_id", boardId.toStdString()}, {"created_by", anna.toStdString()},
-                              {"created_at", written->at("created_at")}, {"updated_at", written->at("created_at")}};
+  ASSERT_FALSE(
+      call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels", annaToken(), levels)
+          .is_null());
+  const nlohmann::json forged{{"title", "Training fällt aus"},
+                              {"body", "Doch Training!"},
+                              {"pinned", true},
+                              {"priority", 2},
+                              {"board_id", boardId.toStdString()},
+                              {"created_by", anna.toStdString()},
+                              {"created_at", written->at("created_at")},
+                              {"updated_at", written->at("created_at")}};
   ASSERT_FALSE(call("PUT",
                     "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/com.diz.bulletin_board.post/" +
                         postId.toStdString(),

@@ -214,6 +214,7 @@ Page {
     }
 
     Dialog {
+        id: deleteQuestion
         objectName: "bulletinDeleteDialog"
         visible: lists.question === "delete"
         modal: true
@@ -223,13 +224,16 @@ Page {
         title: lists.texts["Löschen"]
         standardButtons: Dialog.NoButton
 
-        Label {
-            width: parent.width
-            text: lists.askedName + "?"
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textBody
+        ColumnLayout {
+            anchors.fill: parent
+            Label {
+                Layout.fillWidth: true
+                text: lists.askedName + "?"
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textBody
+            }
         }
 
         footer: DialogButtonBox {

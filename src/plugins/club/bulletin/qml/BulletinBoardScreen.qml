@@ -35,6 +35,12 @@ Page {
         spaceId: screen.spaceId
         boardId: screen.boardId
         onSaved: postDialog.close()
+        onSheetChanged: {
+            if (board.sheetPost !== "")
+                sheet.open();
+            else
+                sheet.close();
+        }
     }
 
     header: ToolBar {
@@ -248,13 +254,16 @@ Page {
         title: board.texts["Löschen"]
         standardButtons: Dialog.NoButton
 
-        Label {
-            width: parent.width
-            text: board.texts["Diese Notiz kann nicht wiederhergestellt werden."]
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textBody
+        ColumnLayout {
+            anchors.fill: parent
+            Label {
+                Layout.fillWidth: true
+                text: board.texts["Diese Notiz kann nicht wiederhergestellt werden."]
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textBody
+            }
         }
 
         footer: DialogButtonBox {
@@ -278,12 +287,15 @@ Page {
     }
 
     Drawer {
+        id: sheet
         objectName: "bulletinActionsSheet"
         edge: Qt.BottomEdge
         width: screen.width
         height: actions.implicitHeight + Theme.spacingLarge
-        visible: board.sheetPost !== ""
-        onClosed: board.closeSheet()
+        onClosed: {
+            if (board.sheetPost !== "")
+                board.closeSheet();
+        }
 
         ColumnLayout {
             id: actions
