@@ -121,14 +121,6 @@ QString bulletinText(const QString& german) {
   return german;
 }
 
-QVariantMap bulletinTexts() {
-  QVariantMap out;
-  for (const InlineText& text : inlineTexts()) {
-    out.insert(QString::fromUtf16(text.german), ui::I18n::pickLocalized(ui::I18n::languageMap(text.byLanguage)));
-  }
-  return out;
-}
-
 QString bulletinCardTime(const QDateTime& time, const QString& languageCode, const QTimeZone& zone) {
   const icu::Locale locale(languageCode.toLatin1().constData());
   std::unique_ptr<icu::TimeZone> icuZone(icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(zone.id()))));

@@ -33,8 +33,6 @@ class BulletinBoardService;
 // The screens' texts by their German source, picked from the inline maps for the current
 // language (English where a language has none); a text without a map comes back as it is.
 QString bulletinText(const QString& german);
-// Every text of the inline maps, German → text in the current language.
-QVariantMap bulletinTexts();
 // The card's time: the date of the skeleton "yMMMd", ", " and the time of "Hm", in the language
 // and in the zone.
 QString bulletinCardTime(const QDateTime& time, const QString& languageCode, const QTimeZone& zone);
@@ -60,7 +58,6 @@ class BulletinBoardListController : public QObject {
   // The create dialog's choices, each {"id", "name"}.
   Q_PROPERTY(QVariantList channels READ channels NOTIFY changed)
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
-  Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
   // The board being asked about (delete question, move): its id, name and the place rows.
   Q_PROPERTY(QString askedBoard READ askedBoard NOTIFY askedChanged)
   Q_PROPERTY(QString askedName READ askedName NOTIFY askedChanged)
@@ -81,7 +78,6 @@ class BulletinBoardListController : public QObject {
   plugins::KeyedRowModel* boards() { return &m_boards; }
   QVariantList channels() const { return m_channels; }
   QVariantList sections() const { return m_sections; }
-  QVariantMap texts() const { return bulletinTexts(); }
   QString askedBoard() const { return m_askedBoard; }
   QString askedName() const { return m_askedName; }
   QVariantList placeRows() const { return m_placeRows; }
@@ -89,6 +85,7 @@ class BulletinBoardListController : public QObject {
   QString question() const { return m_question; }
   bool creating() const { return m_creating; }
 
+  Q_INVOKABLE QString text(const QString& german) const { return bulletinText(german); }
   Q_INVOKABLE bool canCreate(const QString& name, const QString& targetId) const {
     return mayCreateBoard(name, targetId);
   }
@@ -139,7 +136,6 @@ class BulletinBoardController : public QObject {
   Q_PROPERTY(bool mayPost READ mayPost NOTIFY changed)
   // Per post: "key", "title", "body", "pinned", "badge", "colour", "unread", "time", "author".
   Q_PROPERTY(diz::plugins::KeyedRowModel* posts READ posts CONSTANT)
-  Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
   // The post the actions sheet is open for, and whether it is pinned.
   Q_PROPERTY(QString sheetPost READ sheetPost NOTIFY sheetChanged)
   Q_PROPERTY(bool sheetPinned READ sheetPinned NOTIFY sheetChanged)
@@ -156,11 +152,11 @@ class BulletinBoardController : public QObject {
   bool found() const { return m_board.has_value(); }
   bool mayPost() const { return m_mayPost; }
   plugins::KeyedRowModel* posts() { return &m_posts; }
-  QVariantMap texts() const { return bulletinTexts(); }
   QString sheetPost() const { return m_sheetPost; }
   bool sheetPinned() const;
   bool saving() const { return m_saving; }
 
+  Q_INVOKABLE QString text(const QString& german) const { return bulletinText(german); }
   // A tap: an unread post is marked read (not awaited); a poster gets the actions sheet.
   Q_INVOKABLE void tap(const QString& postId);
   // A long press: the actions sheet, for posters only.

@@ -19,7 +19,7 @@ Page {
     readonly property BulletinBoardListController controller: lists
 
     objectName: "bulletinBoardPluginScreen"
-    title: lists.texts["Schwarzes Brett"]
+    title: lists.text("Schwarzes Brett")
     background: Rectangle {
         color: Theme.background
     }
@@ -71,7 +71,7 @@ Page {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: lists.texts["Noch keine Schwarzen Bretter"]
+            text: lists.text("Noch keine Schwarzen Bretter")
             textFormat: Text.PlainText
             color: Theme.textSecondary
             font.pixelSize: Theme.textBody
@@ -80,7 +80,7 @@ Page {
             objectName: "bulletinEmptyCreate"
             Layout.alignment: Qt.AlignHCenter
             visible: lists.mayManage
-            text: lists.texts["Schwarzes Brett erstellen"]
+            text: lists.text("Schwarzes Brett erstellen")
             onClicked: createDialog.open()
         }
     }
@@ -134,19 +134,17 @@ Page {
                         font.pixelSize: Theme.textSmall
                     }
                 }
-                Rectangle {
+                Label {
                     objectName: "bulletinUnread_" + card.key
                     visible: card.unread > 0
-                    implicitWidth: Math.max(implicitHeight, unreadText.implicitWidth + Theme.spacingSmall)
-                    implicitHeight: unreadText.implicitHeight + Theme.spacingTiny
-                    radius: height / 2
-                    color: Theme.error
-                    Label {
-                        id: unreadText
-                        anchors.centerIn: parent
-                        text: card.unread
-                        color: "white"
-                        font.pixelSize: Theme.textSmall
+                    leftPadding: Theme.spacingSmall
+                    rightPadding: Theme.spacingSmall
+                    text: card.unread
+                    color: "white"
+                    font.pixelSize: Theme.textSmall
+                    background: Rectangle {
+                        radius: height / 2
+                        color: Theme.error
                     }
                 }
                 ToolButton {
@@ -221,7 +219,7 @@ Page {
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: parent
         width: Math.min(Theme.dialogWidth, screen.width - 2 * Theme.spacingLarge)
-        title: lists.texts["Löschen"]
+        title: lists.text("Löschen")
         standardButtons: Dialog.NoButton
 
         ColumnLayout {
@@ -240,13 +238,13 @@ Page {
             Button {
                 objectName: "bulletinDeleteCancel"
                 flat: true
-                text: lists.texts["Abbrechen"]
+                text: lists.text("Abbrechen")
                 onClicked: lists.dismiss()
             }
             Button {
                 objectName: "bulletinDeleteConfirm"
                 flat: true
-                text: lists.texts["Löschen"]
+                text: lists.text("Löschen")
                 palette.buttonText: Theme.error
                 onClicked: lists.confirmDelete()
             }

@@ -7,7 +7,6 @@ import Vynora.Club
 import Vynora.Elements
 import Vynora.Help
 import Vynora.Shared
-import Vynora.Ui
 
 // One bulletin board: its posts, pinned and most urgent first, unread ones with a bar and a dot
 // in their priority's colour. A tap marks a post read; posters open the actions sheet by a tap or
@@ -78,7 +77,7 @@ Page {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: board.texts["Noch keine Ankündigungen."]
+            text: board.text("Noch keine Ankündigungen.")
             textFormat: Text.PlainText
             color: Theme.textSecondary
             font.pixelSize: Theme.textBody
@@ -153,19 +152,17 @@ Page {
                         color: Theme.textSecondary
                         font.pixelSize: Theme.iconSmall
                     }
-                    Rectangle {
+                    Label {
+                        objectName: "bulletinBadge_" + card.key
                         visible: card.badge !== ""
-                        implicitWidth: badgeText.implicitWidth + Theme.spacingSmall
-                        implicitHeight: badgeText.implicitHeight + Theme.spacingTiny
-                        radius: Theme.radiusSmall
-                        color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.15)
-                        Label {
-                            id: badgeText
-                            objectName: "bulletinBadge_" + card.key
-                            anchors.centerIn: parent
-                            text: card.badge
-                            color: card.accent
-                            font.pixelSize: Theme.textSmall
+                        leftPadding: Theme.spacingTiny
+                        rightPadding: Theme.spacingTiny
+                        text: card.badge
+                        color: card.accent
+                        font.pixelSize: Theme.textSmall
+                        background: Rectangle {
+                            radius: Theme.radiusSmall
+                            color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.15)
                         }
                     }
                     Rectangle {
@@ -251,14 +248,14 @@ Page {
         modal: true
         anchors.centerIn: parent
         width: Math.min(Theme.dialogWidth, screen.width - 2 * Theme.spacingLarge)
-        title: board.texts["Löschen"]
+        title: board.text("Löschen")
         standardButtons: Dialog.NoButton
 
         ColumnLayout {
             anchors.fill: parent
             Label {
                 Layout.fillWidth: true
-                text: board.texts["Diese Notiz kann nicht wiederhergestellt werden."]
+                text: board.text("Diese Notiz kann nicht wiederhergestellt werden.")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
@@ -270,13 +267,13 @@ Page {
             Button {
                 objectName: "bulletinSwipeCancel"
                 flat: true
-                text: board.texts["Abbrechen"]
+                text: board.text("Abbrechen")
                 onClicked: swipeQuestion.close()
             }
             Button {
                 objectName: "bulletinSwipeConfirm"
                 flat: true
-                text: board.texts["Löschen"]
+                text: board.text("Löschen")
                 palette.buttonText: Theme.error
                 onClicked: {
                     swipeQuestion.close();
@@ -305,14 +302,14 @@ Page {
             ItemDelegate {
                 objectName: "bulletinSheetPin"
                 Layout.fillWidth: true
-                text: board.sheetPinned ? board.texts["Lösen"] : board.texts["Anheften"]
+                text: board.sheetPinned ? board.text("Lösen") : board.text("Anheften")
                 icon.source: ""
                 onClicked: board.togglePinned()
             }
             ItemDelegate {
                 objectName: "bulletinSheetDelete"
                 Layout.fillWidth: true
-                text: board.texts["Löschen"]
+                text: board.text("Löschen")
                 palette.text: Theme.error
                 onClicked: board.deleteFromSheet()
             }

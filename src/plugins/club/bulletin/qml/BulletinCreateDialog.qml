@@ -18,7 +18,7 @@ Dialog {
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: parent
     width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth)
-    title: dialog.controller.texts["Schwarzes Brett erstellen"]
+    title: dialog.controller.text("Schwarzes Brett erstellen")
     standardButtons: Dialog.NoButton
     onAboutToShow: {
         nameField.text = "";
@@ -35,13 +35,13 @@ Dialog {
             id: nameField
             objectName: "bulletinBoardName"
             Layout.fillWidth: true
-            placeholderText: dialog.controller.texts["Board-Name"]
+            placeholderText: dialog.controller.text("Board-Name")
         }
         RowLayout {
             RadioButton {
                 objectName: "bulletinChooseChannel"
                 checked: !dialog.section
-                text: dialog.controller.texts["Channel"]
+                text: dialog.controller.text("Channel")
                 onClicked: {
                     dialog.section = false;
                     dialog.targetId = "";
@@ -50,7 +50,7 @@ Dialog {
             RadioButton {
                 objectName: "bulletinChooseSection"
                 checked: dialog.section
-                text: dialog.controller.texts["Bereich"]
+                text: dialog.controller.text("Bereich")
                 onClicked: {
                     dialog.section = true;
                     dialog.targetId = "";
@@ -74,9 +74,8 @@ Dialog {
                 required property var modelData
                 required property int index
                 objectName: "bulletinTargetChoice_" + choice.modelData.id
-                width: places.width
+                width: ListView.view ? ListView.view.width : implicitWidth
                 text: choice.modelData.name
-                highlighted: places.highlightedIndex === choice.index
             }
         }
     }
@@ -85,14 +84,14 @@ Dialog {
         Button {
             objectName: "bulletinCreateCancel"
             flat: true
-            text: dialog.controller.texts["Abbrechen"]
+            text: dialog.controller.text("Abbrechen")
             onClicked: dialog.close()
         }
         Button {
             objectName: "bulletinCreateConfirm"
             flat: true
             enabled: dialog.controller.canCreate(nameField.text, dialog.targetId) && !dialog.controller.creating
-            text: dialog.controller.texts["Erstellen"]
+            text: dialog.controller.text("Erstellen")
             onClicked: dialog.controller.create(nameField.text, dialog.section, dialog.targetId)
         }
     }

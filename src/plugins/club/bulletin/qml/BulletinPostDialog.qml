@@ -16,7 +16,7 @@ Dialog {
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: parent
     width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth)
-    title: dialog.controller.texts["Neue Ankündigung"]
+    title: dialog.controller.text("Neue Ankündigung")
     standardButtons: Dialog.NoButton
     onAboutToShow: {
         titleField.text = "";
@@ -34,7 +34,7 @@ Dialog {
             id: titleField
             objectName: "bulletinPostTitle"
             Layout.fillWidth: true
-            placeholderText: dialog.controller.texts["Ohne Titel"]
+            placeholderText: dialog.controller.text("Ohne Titel")
         }
         ScrollView {
             Layout.fillWidth: true
@@ -42,7 +42,7 @@ Dialog {
             TextArea {
                 id: bodyField
                 objectName: "bulletinPostBody"
-                placeholderText: dialog.controller.texts["Beschreibung"]
+                placeholderText: dialog.controller.text("Beschreibung")
                 wrapMode: TextEdit.Wrap
             }
         }
@@ -55,22 +55,21 @@ Dialog {
             id: priority
             objectName: "bulletinPostPriority"
             Layout.fillWidth: true
-            model: [dialog.controller.texts["Normal"], dialog.controller.texts["Wichtig"], dialog.controller.texts["Dringend"]]
+            model: [dialog.controller.text("Normal"), dialog.controller.text("Wichtig"), dialog.controller.text("Dringend")]
             delegate: ItemDelegate {
                 id: level
                 required property string modelData
                 required property int index
                 objectName: "bulletinPriority_" + level.index
-                width: priority.width
+                width: ListView.view ? ListView.view.width : implicitWidth
                 text: level.modelData
-                highlighted: priority.highlightedIndex === level.index
             }
         }
         Switch {
             id: pinSwitch
             objectName: "bulletinPostPinned"
             checked: true
-            text: dialog.controller.texts["Anheften"]
+            text: dialog.controller.text("Anheften")
         }
     }
 
@@ -78,14 +77,14 @@ Dialog {
         Button {
             objectName: "bulletinPostCancel"
             flat: true
-            text: dialog.controller.texts["Abbrechen"]
+            text: dialog.controller.text("Abbrechen")
             onClicked: dialog.close()
         }
         Button {
             objectName: "bulletinPostSave"
             flat: true
             enabled: !dialog.controller.saving
-            text: dialog.controller.texts["Speichern"]
+            text: dialog.controller.text("Speichern")
             onClicked: dialog.controller.save(titleField.text, bodyField.text, pinSwitch.checked, priority.currentIndex)
         }
     }
