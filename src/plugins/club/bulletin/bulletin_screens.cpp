@@ -390,7 +390,7 @@ void BulletinBoardController::reload() {
   if (m_board) {
     const QSet<QString> read = service->readIds();
     const QString language = currentLanguageCode();
-    const QTimeZone zone = m_zone.value_or(QTimeZone::systemTimeZone());
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const BulletinPost& post : service->loadPosts(m_spaceId, *m_board)) {
       m_pinned.insert(post.id, post.pinned);
       if (m_hidden.contains(post.id)) continue;

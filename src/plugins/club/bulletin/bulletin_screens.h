@@ -172,9 +172,6 @@ class BulletinBoardController : public QObject {
   Q_INVOKABLE void save(const QString& title, const QString& body, bool pinned, int priority);
   Q_INVOKABLE void reload();
 
-  // The language and zone of the card times (tests set them; else the app's).
-  void setTimeZoneForTests(const QTimeZone& zone) { m_zone = zone; }
-
  signals:
   void changed();
   void sheetChanged();
@@ -197,7 +194,6 @@ class BulletinBoardController : public QObject {
   QSet<QString> m_hidden;
   QHash<QString, bool> m_pinned;
   QString m_sheetPost;
-  std::optional<QTimeZone> m_zone;
   std::unique_ptr<plugins::RoomStateWatch> m_watch;
   backend::LifetimeToken m_lifetime{"BulletinBoardController"};
 };
