@@ -109,6 +109,17 @@ TEST_F(ModuleEntries, TheRowsOfTheTable) {
          f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b2"_qs, placed("Termine", kChannel, "channel", 1));
        },
        {u"Schwarzes Brett: Termine"_qs, u"Schwarzes Brett: Aushang"_qs}},
+      {"bulletin boards by their family's reader",
+       [](Fixture& f) {
+         f.on << u"bulletin_board"_qs;
+         // Any other place kind reads as a channel; a section, a tombstone and a broken name do not show.
+         f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b1"_qs, placed("Aushang", kChannel, "Kanal", 1));
+         f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b2"_qs, placed("Vorstand", kChannel, "section"));
+         f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b3"_qs, Json{{"deleted", true}});
+         f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b4"_qs,
+               Json{{"name", 7}, {"target_type", "channel"}, {"target_id", kChannel.toStdString()}});
+       },
+       {u"Schwarzes Brett"_qs}},
       {"a section's board",
        [](Fixture& f) {
          f.on << u"work_plan"_qs;

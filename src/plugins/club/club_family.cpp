@@ -1,11 +1,13 @@
 #include "plugins/club/club_family.h"
 
+#include "plugins/club/bulletin/bulletin_records.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_texts.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/framework/family_registry.h"
 
 #include <QString>
+#include <QUrl>
 
 namespace diz::club {
 
@@ -38,6 +40,10 @@ void registerFamily(plugins::FamilyRegistry& registry) {
        {},
        plugins::BoardExtra::MemberList,
        plugins::boardServiceOf<MemberListService>()});
+  // The bulletin board: its list as the room plugin's screen, and the screen of one board that
+  // the module entries open.
+  registry.addScreen(kBulletinPluginId, QUrl(kBulletinListScreenSource));
+  registry.addScreen(kBulletinPluginId + QStringLiteral(".board"), QUrl(kBulletinBoardScreenSource));
   registry.addTranslations(clubTexts());
 }
 

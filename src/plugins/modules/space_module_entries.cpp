@@ -4,6 +4,7 @@
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/attendance/attendance_records.h"
 #include "plugins/calendar/calendars/calendar_records.h"
+#include "plugins/club/bulletin/bulletin_records.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/education/course_plan_service.h"
@@ -35,9 +36,8 @@ namespace {
 
 using Kind = SpaceBoardKind;
 
-// The three readers of the other families' records, which share the shape of a work plan's
-// (name, place, order): calendars, tally sheets and bulletin boards.
-const QString kBulletinBoardType = QStringLiteral("com.diz.bulletin_board.config");
+// The meeting notes' channel switch and notes; the other families' records are read by their
+// families' readers.
 const QString kMeetingNoteSwitchType = QStringLiteral("com.diz.meeting_note.kanal");
 const QString kMeetingNoteType = QStringLiteral("com.diz.meeting_note");
 
@@ -342,8 +342,12 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   const Row bulletin{QStringLiteral("bulletin_board"), QStringLiteral("Schwarzes Brett"),
                      QStringLiteral("campaign_outlined")};
   if (on(bulletin.pluginId)) {
-    perBoard(bulletin, spaceBoardsOf(sources, spaceId, Kind::workPlan, kBulletinBoardType, now, channel),
-             Kind::workPlan);
+    const QList<club::BulletinBoard> mine = club::bulletinBoardsInChannel(
+        club::readBulletinBoards(sources.readStates(spaceId, club::kBulletinConfigType)), channelId);
+    for (const club::BulletinBoard& board : mine) {
+      out.append(entryOf(bulletin, boardPage(screens, bulletin.pluginId, spaceId, board.id, board.name),
+                         boardLabel(bulletin.label, board.name, mine.size())));
+    }
   }
   const Row events{QStringLiteral("event_calendar"), QStringLiteral("Termine"), QStringLiteral("event_outlined")};
   if (on(events.pluginId))
@@ -416,10 +420,6 @@ const FirstGenerationRow* firstGenerationRow(const QString& pluginId) {
 }
 
 std::optional<Kind> secondGenerationKind(const QString& pluginId, QString& type) {
-  if (pluginId == QLatin1String("bulletin_board")) {
-    type = kBulletinBoardType;
-    return Kind::workPlan;
-  }
   const std::optional<Kind> kind = pluginId == QLatin1String("work_plan")        ? std::optional(Kind::workPlan)
                                    : pluginId == QLatin1String("inventory")      ? std::optional(Kind::inventory)
                                    : pluginId == QLatin1String("event_calendar") ? std::optional(Kind::eventCalendar)
@@ -490,7 +490,12 @@ QList<BoardChoice> channelBoardChoices(const ModuleEntrySources& sources, const 
     return out;
   }
   QString type;
-  if (const std::optional<Kind> kind = secondGenerationKind(pluginId, type)) {
+  if (pluginId == club::kBulletinPluginId) {
+    for (const club::BulletinBoard& board : club::bulletinBoardsInChannel(
+             club::readBulletinBoards(sources.readStates(spaceId, club::kBulletinConfigType)), channelId)) {
+      out.append({board.id, board.name, {}});
+    }
+  } else if (const std::optional<Kind> kind = secondGenerationKind(pluginId, type)) {
     const QList<SpaceBoard> boards =
         spaceBoardsOf(sources, spaceId, *kind, type, QDateTime::currentDateTimeUtc(), channelId.toStdString());
     for (const SpaceBoard& board : boardsInChannel(*kind, boards, channelId)) out.append({board.id, board.name, {}});

@@ -1,0 +1,213 @@
+#include "plugins/club/bulletin/bulletin_records.h"
+
+#include "base/text.h"
+#include "log/dev_log.h"
+
+#include <algorithm>
+
+namespace diz::club {
+
+namespace {
+
+const QString kBulletinLogTag = QStringLiteral("Brett");
+
+bool bulletinTextOrNull(const Json& content, const char* key) {
+  const auto found = content.find(key);
+  return found == content.end() || found->is_null() || found->is_string();
+}
+
+bool bulletinIntegerOrNull(const Json& content, const char* key) {
+  const auto found = content.find(key);
+  return found == content.end() || found->is_null() || found->is_number_integer() || found->is_number_unsigned();
+}
+
+std::optional<QString> bulletinTextOf(const Json& content, const char* key) {
+  const auto found = content.find(key);
+  if (found == content.end() || !found->is_string()) return std::nullopt;
+  return toQString(found->get<std::string>());
+}
+
+qint64 bulletinIntegerOf(const Json& content, const char* key) {
+  const auto found = content.find(key);
+  if (found == content.end() || !(found->is_number_integer() || found->is_number_unsigned())) return 0;
+  return found->get<qint64>();
+}
+
+// Logged once per run and entry.
+void noteSkippedBulletin(const QString& what, const QString& id) {
+  static QSet<QString> noted;
+  const QString key = what + QLatin1Char('|') + id;
+  if (noted.contains(key)) return;
+  noted.insert(key);
+  log::devLog(kBulletinLogTag,
+              what + QLatin1Char(' ') + id + QStringLiteral(" übersprungen: ein Wert hat den falschen Typ"));
+}
+
+QDateTime parseBulletinTime(const QString& text) {
+  QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!time.isValid()) time = QDateTime::fromString(text, Qt::ISODate);
+  return time;
+}
+
+}  // namespace
+
+bool isEmptyBulletinContent(const Json& content) { return !content.is_object() || content.empty(); }
+
+QString bulletinTargetText(BulletinTargetType type) {
+  return type == BulletinTargetType::section ? QStringLiteral("section") : QStringLiteral("channel");
+}
+
+BulletinTargetType bulletinTargetFromText(const QString& text) {
+  return text == QLatin1String("section") ? BulletinTargetType::section : BulletinTargetType::channel;
+}
+
+QString postRoomOf(const BulletinBoard& board, const QString& homeRoom) {
+  return board.targetType == BulletinTargetType::channel ? board.targetId : homeRoom;
+}
+
+std::optional<BulletinBoard> bulletinBoardFromJson(const QString& id, const Json& content, bool* wrongType) {
+  if (wrongType) *wrongType = false;
+  if (id.isEmpty() || isEmptyBulletinContent(content)) return std::nullopt;
+  const auto deleted = content.find("deleted");
+  if (deleted != content.end() && deleted->is_boolean() && deleted->get<bool>()) return std::nullopt;
+  if (!bulletinTextOrNull(content, "name") || !bulletinTextOrNull(content, "target_id") ||
+      !bulletinIntegerOrNull(content, "order")) {
+    if (wrongType) *wrongType = true;
+    return std::nullopt;
+  }
+  const std::optional<QString> name = bulletinTextOf(content, "name");
+  if (!name) return std::nullopt;
+  BulletinBoard board;
+  board.id = id;
+  board.name = *name;
+  board.targetType = bulletinTargetFromText(bulletinTextOf(content, "target_type").value_or(QString()));
+  board.targetId = bulletinTextOf(content, "target_id").value_or(QString());
+  board.order = bulletinIntegerOf(content, "order");
+  return board;
+}
+
+Json bulletinBoardToJson(const BulletinBoard& board) {
+  Json content = Json::object();
+  content["name"] = toStdString(board.name);
+  content["target_type"] = toStdString(bulletinTargetText(board.targetType));
+  content["target_id"] = toStdString(board.targetId);
+  content["order"] = board.order;
+  return content;
+}
+
+QList<BulletinBoard> readBulletinBoards(const backend::StateContentMap& entries) {
+  QList<BulletinBoard> boards;
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    bool wrongType = false;
+    if (std::optional<BulletinBoard> board = bulletinBoardFromJson(it.key(), it.value(), &wrongType)) {
+      boards.append(std::move(*board));
+    } else if (wrongType) {
+      noteSkippedBulletin(QStringLiteral("Brett"), it.key());
+    }
+  }
+  std::stable_sort(boards.begin(), boards.end(), [](const BulletinBoard& a, const BulletinBoard& b) {
+    return a.order != b.order ? a.order < b.order : a.id < b.id;
+  });
+  return boards;
+}
+
+QList<BulletinBoard> bulletinBoardsInChannel(const QList<BulletinBoard>& boards, const QString& channelId) {
+  QList<BulletinBoard> mine;
+  for (const BulletinBoard& board : boards) {
+    if (board.targetType == BulletinTargetType::channel && board.targetId == channelId) mine.append(board);
+  }
+  return mine;
+}
+
+std::optional<BulletinPost> bulletinPostFromJson(const QString& id, const Json& content, const QDateTime& now,
+                                                 bool* wrongType) {
+  if (wrongType) *wrongType = false;
+  if (id.isEmpty() || isEmptyBulletinContent(content)) return std::nullopt;
+  for (const char* key : {"title", "body", "board_id", "created_by", "created_at"}) {
+    if (!bulletinTextOrNull(content, key)) {
+      if (wrongType) *wrongType = true;
+      return std::nullopt;
+    }
+  }
+  if (!bulletinIntegerOrNull(content, "priority")) {
+    if (wrongType) *wrongType = true;
+    return std::nullopt;
+  }
+  BulletinPost post;
+  post.id = id;
+  post.title = bulletinTextOf(content, "title").value_or(QString());
+  post.body = bulletinTextOf(content, "body").value_or(QString());
+  const auto pinned = content.find("pinned");
+  post.pinned = !(pinned != content.end() && pinned->is_boolean() && !pinned->get<bool>());
+  post.priority = bulletinIntegerOf(content, "priority");
+  post.boardId = bulletinTextOf(content, "board_id");
+  post.createdBy = bulletinTextOf(content, "created_by");
+  const QDateTime created = parseBulletinTime(bulletinTextOf(content, "created_at").value_or(QString()));
+  post.createdAt = created.isValid() ? created : now;
+  return post;
+}
+
+Json bulletinPostToJson(const BulletinPost& post, const QString& boardId, const QDateTime& updatedAt) {
+  Json content = Json::object();
+  content["title"] = toStdString(post.title);
+  content["body"] = toStdString(post.body);
+  content["pinned"] = post.pinned;
+  content["priority"] = post.priority;
+  content["board_id"] = toStdString(boardId);
+  if (post.createdBy) {
+    content["created_by"] = toStdString(*post.createdBy);
+  } else {
+    content["created_by"] = nullptr;
+  }
+  content["created_at"] = toStdString(bulletinTimeText(post.createdAt));
+  content["updated_at"] = toStdString(bulletinTimeText(updatedAt));
+  return content;
+}
+
+bool postBelongsTo(const std::optional<QString>& postBoardId, const BulletinBoard& board) {
+  if (postBoardId) return *postBoardId == board.id;
+  return board.targetType == BulletinTargetType::channel;
+}
+
+bool postContentBelongsTo(const Json& content, const BulletinBoard& board) {
+  if (!content.is_object()) return false;
+  const auto found = content.find("board_id");
+  if (found == content.end() || found->is_null()) return postBelongsTo(std::nullopt, board);
+  if (!found->is_string()) return false;
+  return postBelongsTo(toQString(found->get<std::string>()), board);
+}
+
+void sortBulletinPosts(QList<BulletinPost>& posts) {
+  std::stable_sort(posts.begin(), posts.end(), [](const BulletinPost& a, const BulletinPost& b) {
+    if (a.pinned != b.pinned) return a.pinned;
+    if (a.priority != b.priority) return a.priority > b.priority;
+    return a.createdAt > b.createdAt;
+  });
+}
+
+QString bulletinTimeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
+
+QSet<QString> readPostIds(const std::optional<Json>& marks) {
+  QSet<QString> ids;
+  if (!marks || !marks->is_object()) return ids;
+  const auto posts = marks->find("posts");
+  if (posts == marks->end() || !posts->is_object()) return ids;
+  for (auto it = posts->begin(); it != posts->end(); ++it) ids.insert(toQString(it.key()));
+  return ids;
+}
+
+Json marksWithRead(const std::optional<Json>& marks, const QString& postId, const QDateTime& at) {
+  Json posts = Json::object();
+  if (marks && marks->is_object()) {
+    const auto found = marks->find("posts");
+    if (found != marks->end() && found->is_object()) {
+      for (auto it = found->begin(); it != found->end(); ++it) posts[it.key()] = it.value();
+    }
+  }
+  posts[toStdString(postId)] = toStdString(bulletinTimeText(at));
+  Json content = Json::object();
+  content["posts"] = std::move(posts);
+  return content;
+}
+
+}  // namespace diz::club
