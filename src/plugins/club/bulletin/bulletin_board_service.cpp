@@ -27,8 +27,8 @@ QString bulletinCacheKey(const QString& postRoom, const QString& postId) {
 
 }  // namespace
 
-void BulletinBoardCache::put(const QString& postRoom, const QString& postId, Json content) {
-  m_posts.insert(bulletinCacheKey(postRoom, postId), std::move(content));
+void BulletinBoardCache::put(const QString& postRoom, const QString& postId, const Json& content) {
+  m_posts.insert(bulletinCacheKey(postRoom, postId), content);
 }
 
 void BulletinBoardCache::drop(const QString& postRoom, const QString& postId) {
@@ -127,7 +127,7 @@ plugins::StateDoor BulletinBoardService::homeRingDoor(const QString& homeRoom) {
     for (auto it = posts.cbegin(); it != posts.cend(); ++it) accepted.insert(it.key(), it.value());
     return accepted;
   };
-  door.writeState = [this, homeRoom](QString room, QString, QString key, Json content) {
+  door.writeState = [this, homeRoom](QString room, const QString&, QString key, Json content) {
     return writePost(std::move(room), std::move(key), std::move(content), homeRoom);
   };
   return door;

@@ -38,7 +38,7 @@ namespace diz::club {
 // post id → content.
 class BulletinBoardCache {
  public:
-  void put(const QString& postRoom, const QString& postId, Json content);
+  void put(const QString& postRoom, const QString& postId, const Json& content);
   void drop(const QString& postRoom, const QString& postId);
   std::optional<Json> find(const QString& postRoom, const QString& postId) const;
   const QHash<QString, Json>& entries() const { return m_posts; }

@@ -136,7 +136,7 @@ TEST(BulletinRecords, MembershipAndOrderOfPosts) {
     p.id = s(id);
     p.pinned = pinned;
     p.priority = priority;
-    p.createdAt = kNow.addSecs(minute * 60);
+    p.createdAt = kNow.addSecs(qint64{minute} * 60);
     return p;
   };
   QList<BulletinPost> posts{post("urgent", false, 2, 5), post("old", false, 1, 1), post("new", false, 1, 9),

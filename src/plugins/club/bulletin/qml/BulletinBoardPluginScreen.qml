@@ -155,7 +155,7 @@ Page {
                     onClicked: lists.askMove(card.key)
                     contentItem: MaterialIcon {
                         // drive_file_move
-                        codePoint: 0xE2A4
+                        codePoint: 0xE675
                         font.pixelSize: Theme.iconSmall
                         color: Theme.textSecondary
                         horizontalAlignment: Text.AlignHCenter
