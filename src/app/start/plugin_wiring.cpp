@@ -25,6 +25,7 @@
 #include "plugins/shifts/shifts_family.h"
 #include "plugins/tally/tally_family.h"
 #include "plugins/timetracking/timetracking_family.h"
+#include "plugins/travel/travel_family.h"
 #include "spaces/tab/module_entry_lookup.h"
 
 #include <QUrl>
@@ -52,11 +53,11 @@ void registerAppScreens(plugins::FamilyRegistry& registry) {
 void registerAppFamilies(plugins::FamilyRegistry& registry) {
   // One entry per family: its registration function in its folder.
   plugins::registerFamilies(
-      registry,
-      {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
-       fieldservice::registerFamily, office::registerFamily, shifts::registerFamily, timetracking::registerFamily,
-       plugins::lists::registerFamily, kanban::registerFamily, plugins::group_cash::registerFamily,
-       plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily});
+      registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
+                 fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
+                 timetracking::registerFamily, plugins::lists::registerFamily, kanban::registerFamily,
+                 plugins::group_cash::registerFamily, plugins::score_counter::registerFamily,
+                 plugins::tally::registerFamily, plugins::attendance::registerFamily, plugins::travel::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {
