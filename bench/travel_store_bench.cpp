@@ -12,6 +12,7 @@
 
 using namespace diz;
 using namespace diz::plugins::travel;
+using diz::plugins::RecordTime;
 
 namespace {
 

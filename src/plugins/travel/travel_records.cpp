@@ -1,5 +1,7 @@
 #include "plugins/travel/travel_records.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace diz::plugins::travel {
@@ -51,7 +53,10 @@ class Reader {
     return static_cast<int>(std::trunc(number));
   }
   // A date-time text; missing or unreadable: the current moment.
-  RecordTime time(const char* key) const { return optionalTime(key).value_or(RecordTime::fromMicrosLocal(m_now)); }
+  RecordTime time(const char* key) const {
+    if (std::optional<RecordTime> read = optionalTime(key)) return std::move(*read);
+    return RecordTime::fromMicrosLocal(m_now);
+  }
   std::optional<RecordTime> optionalTime(const char* key) const {
     const Json* value = find(key);
     if (!value) return std::nullopt;
@@ -83,7 +88,11 @@ QStringList travelRecordTypes() {
 }
 
 bool isTravelRecordType(const QString& type) {
-  return type.startsWith(QStringLiteral("com.diz.travel.")) && travelRecordTypes().contains(type);
+  static const QSet<QString> types = [] {
+    const QStringList all = travelRecordTypes();
+    return QSet<QString>(all.cbegin(), all.cend());
+  }();
+  return types.contains(type);
 }
 
 qint64 travelMicros(const RecordTime& time) { return time.time.toMSecsSinceEpoch() * 1000 + time.micros; }

@@ -82,15 +82,27 @@ void TravelRoomStore::foldKind(const QList<backend::DizMessage>& messages, qint6
   const RecordGroups groups = groupRecordEvents(messages, TravelKind<Record>::type());
   // The newest version of each record, its own superseded versions cleaned up, tombstones out.
   const QHash<QString, const backend::DizMessage*> winners = liveRecords(groups);
+  QHash<QString, Record>& decoded = std::get<QHash<QString, Record>>(m_decoded);
+  QHash<QString, Record> kept;
+  kept.reserve(winners.size());
   QMap<QString, Record> folded;
   for (auto it = winners.cbegin(); it != winners.cend(); ++it) {
+    const backend::DizMessage& winner = *it.value();
+    if (const auto known = decoded.constFind(winner.eventId); known != decoded.cend()) {
+      kept.insert(winner.eventId, known.value());
+      folded.insert(it.key(), known.value());
+      continue;
+    }
     try {
-      folded.insert(it.key(), Record::fromJson(Json(*it.value()->content), now));
+      Record record = Record::fromJson(*winner.content, now);
+      kept.insert(winner.eventId, record);
+      folded.insert(it.key(), std::move(record));
     } catch (const TravelRecordError& error) {
       log::devLog(kTravelLogTag + QStringLiteral("Event ") + it.key() + QStringLiteral(" nicht lesbar: ") +
                   error.message());
     }
   }
+  decoded = std::move(kept);
   records<Record>() = std::move(folded);
 }
 

@@ -12,6 +12,7 @@
 #include "plugins/travel/travel_store.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -117,6 +118,12 @@ class TravelRoomStore : public RoomStore, public TravelStore {
              QMap<QString, TravelDocument>, QMap<QString, TravelPackingItem>, QMap<QString, TravelExpense>,
              QMap<QString, TravelAgendaItem>>
       m_records;
+  // The decoded winners by event id: an event's content never changes, so a rebuild decodes only
+  // the winners it has not met before.
+  std::tuple<QHash<QString, TravelTrip>, QHash<QString, TravelLeg>, QHash<QString, TravelStay>,
+             QHash<QString, TravelDocument>, QHash<QString, TravelPackingItem>, QHash<QString, TravelExpense>,
+             QHash<QString, TravelAgendaItem>>
+      m_decoded;
   int m_loadedEvents = 0;
   int m_travelEvents = 0;
   int m_undecryptable = 0;
