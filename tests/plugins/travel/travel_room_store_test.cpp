@@ -3,8 +3,9 @@
 // a winner that does not decode), the own superseded versions redacted with the reason, the
 // counts and the one key request per room and account, the writes (sent first, the store changed
 // only after; a refused tombstone keeps the stay), a trip's deletion with all its records, a
-// failed history page that leaves the store not loaded, and the registry's sweep on a
-// hand-moved clock with the catalog's name of the store.
+// failed history page that leaves the store not loaded, a history beyond the page bound that
+// counts as loaded only at its start, and the registry's sweep on a hand-moved clock with the
+// catalog's name of the store.
 
 #include "plugins/travel/travel_room_store.h"
 
@@ -299,6 +300,34 @@ TEST(TravelRoomStore, AFailedHistoryPageLeavesItNotLoadedAndTheNextCallLoadsAgai
   EXPECT_TRUE(store->isLoaded());
   EXPECT_EQ(store->packingOf(s("trip_1")).size(), 60);
   EXPECT_EQ(room.opens, 1);
+}
+
+TEST(TravelRoomStore, AHistoryBeyondTheHundredPagesCountsAsLoadedOnlyAtItsStart) {
+  ListTestRoom room;
+  room.history.append(eventRecord("$t", kTripType, kOther, trip("trip_alt", "Alte Reise"), 1));
+  for (int i = 0; i < 130; ++i) {
+    room.history.append(
+        eventRecord(QStringLiteral("$m%1").arg(i), s("m.room.message"), kOther, Json{{"body", "hallo"}}, 10 + i));
+  }
+  room.shown = 5;
+  int pages = 0;
+  TimelineStoreParts parts = room.parts();
+  // One more event per page.
+  parts.loadOlder = [&room, &pages](std::shared_ptr<backend::RoomTimeline> timeline) -> QCoro::Task<void> {
+    ++pages;
+    room.shown = std::min<int>(int(room.history.size()), room.shown + 1);
+    timeline->applyWindow(room.window(), false);
+    co_return;
+  };
+  const auto store = std::make_shared<TravelRoomStore>(kRoom, parts);
+  runTask(store->ensureLoaded());
+  EXPECT_EQ(pages, 100);
+  EXPECT_FALSE(store->isLoaded());
+  EXPECT_TRUE(store->tripList().isEmpty()) << "the trip lies further back";
+  runTask(store->ensureLoaded());
+  EXPECT_TRUE(store->isLoaded()) << "the next load pages on from where the first stopped";
+  ASSERT_EQ(store->tripList().size(), 1);
+  EXPECT_EQ(store->tripList().first().name, s("Alte Reise"));
 }
 
 // A clock the test moves; its delayed calls run when they fall due.
