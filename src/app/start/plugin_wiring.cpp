@@ -27,6 +27,7 @@
 #include "plugins/shifts/shifts_family.h"
 #include "plugins/tally/tally_family.h"
 #include "plugins/timetracking/timetracking_family.h"
+#include "plugins/travel/travel_family.h"
 #include "spaces/tab/module_entry_lookup.h"
 
 #include <QUrl>
@@ -59,7 +60,7 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
        fieldservice::registerFamily, office::registerFamily, shifts::registerFamily, timetracking::registerFamily,
        plugins::lists::registerFamily, kanban::registerFamily, plugins::group_cash::registerFamily,
        plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily,
-       plugins::calendar::registerFamily, notes::registerFamily});
+       plugins::calendar::registerFamily, notes::registerFamily, plugins::travel::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

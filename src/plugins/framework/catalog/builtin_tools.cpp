@@ -90,8 +90,9 @@ QList<std::shared_ptr<const PersonalPluginDescriptor>> builtinPersonalTools(cons
 namespace {
 
 QList<std::shared_ptr<const RoomToolDescriptor>> constantRoomTools() {
-  auto travel = std::make_shared<RoomToolDescriptor>(*tool(
-      "travel", "flight_takeoff", u"Reiseplaner", u"Gemeinsam planen — Etappen, Unterkünfte, Packliste & Budget"));
+  auto travel = std::make_shared<RoomToolDescriptor>(
+      *tool("travel", "flight_takeoff", u"Reiseplaner", u"Gemeinsam planen — Etappen, Unterkünfte, Packliste & Budget",
+            "travel"));
   travel->localizedName = Translation{kTravelPlannerNames};
   travel->localizedDescription = Translation{kTravelPlannerDescriptions};
   return {

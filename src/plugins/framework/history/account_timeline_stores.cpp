@@ -2,6 +2,7 @@
 
 #include "backend/base/lifetime_token.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/services/crypto_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/room_timeline.h"
@@ -75,6 +76,12 @@ TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const Acco
   parts.clock = graph.clock();
   parts.owners = accountOwnerBook(graph, QStringLiteral("timeline"));
   parts.releaseStoredMedia = options.releaseStoredMedia;
+  backend::CryptoService* crypto = &graph.cryptoService();
+  parts.requestMissingKeys = [crypto](QString roomId) -> QCoro::Task<void> {
+    co_await crypto->requestMissingKeys(std::move(roomId));
+  };
+  parts.keyRequestedRooms = std::make_shared<QSet<QString>>();
+  parts.leaveRoom = [rooms](QString roomId) { return rooms->leaveRoom(std::move(roomId)); };
   parts.storage =
       StorageBackfillParts{options.preferences, options.reportStoredMedia, std::make_shared<StorageBackfillTracker>()};
   return parts;
@@ -85,7 +92,13 @@ AccountTimelineStores::AccountTimelineStores(backend::AccountGraph& graph, const
       m_parts(timelineStorePartsOf(graph, options)),
       m_roomStores(options.roomStores),
       m_expenseRoom(expenseRoomLookup(graph)),
-      m_notesRoom(personalNotesRoomLookup(graph)) {}
+      m_notesRoom(personalNotesRoomLookup(graph)) {
+  m_parts.dropRoomStore = [self = std::weak_ptr<const void>(m_self), this](const QString& family,
+                                                                           const QString& roomId) {
+    if (self.expired()) return;
+    if (const auto it = m_registries.constFind(family); it != m_registries.cend()) it.value()->remove(roomId);
+  };
+}
 
 AccountTimelineStores::~AccountTimelineStores() { disposeAll(); }
 

@@ -88,6 +88,8 @@ class AccountTimelineStores {
   std::shared_ptr<TimelineRecordStore> storeFor(const QString& family, const QString& roomId, const Factory& make);
 
   std::weak_ptr<const void> m_anchor;
+  // Lives as long as this object: the parts' store removal asks it first.
+  std::shared_ptr<const int> m_self = std::make_shared<const int>(0);
   TimelineStoreParts m_parts;
   std::shared_ptr<const RoomStoreFamilies> m_roomStores;
   TimelineRecordStore::RoomLookup m_expenseRoom;

@@ -48,6 +48,11 @@ void RoomStoreRegistry::sweep() {
   }
 }
 
+void RoomStoreRegistry::remove(const QString& roomId) {
+  const std::shared_ptr<RoomStore> store = m_stores.take(roomId);
+  if (store) store->dispose();
+}
+
 void RoomStoreRegistry::disposeAll() {
   m_sweepContext.reset();
   const QHash<QString, std::shared_ptr<RoomStore>> stores = std::exchange(m_stores, {});

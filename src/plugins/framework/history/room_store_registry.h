@@ -42,6 +42,8 @@ class RoomStoreRegistry {
 
   // Drops every store without a listener whose last use is 15 minutes or more ago.
   void sweep();
+  // Takes the room's store out and disposes it (a room the user left); nothing without one.
+  void remove(const QString& roomId);
   // Stops the sweep, disposes every store (its timeline closed, its load forgotten) and forgets
   // them all.
   void disposeAll();

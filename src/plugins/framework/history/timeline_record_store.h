@@ -73,6 +73,15 @@ struct TimelineStoreParts {
   StorageBackfillParts storage;
   // Where the owners of the records are kept beyond a run; empty: for the run only.
   OwnerBook owners;
+  // CryptoService::requestMissingKeys of the room, its counts not needed; unset: nothing asked.
+  std::function<QCoro::Task<void>(QString roomId)> requestMissingKeys;
+  // The rooms whose missing keys a store of this account asked for in this run, shared by all
+  // the account's stores (a new account on the device starts with none).
+  std::shared_ptr<QSet<QString>> keyRequestedRooms;
+  // RoomsFacade::leaveRoom.
+  std::function<QCoro::Task<void>(QString roomId)> leaveRoom;
+  // Takes the family's store of the room out of the account's registry and disposes it.
+  std::function<void(const QString& family, const QString& roomId)> dropRoomStore;
 };
 
 // What tells one family's store from another's.
