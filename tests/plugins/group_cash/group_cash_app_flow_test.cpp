@@ -49,7 +49,7 @@ class GroupCashAppFlow : public PluginScreensFlow {
 TEST_F(GroupCashAppFlow, TheBoxListBoxScreenAndChatViewOpenThroughTheAppsOwnOpeners) {
   Member bernd;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-kasse", "bernd-kasse", bernd));
-  registered("kasse-bot");
+  registered("space-bot");
   const QString space = runTask(rooms::createSpace(s("Reisegruppe"), std::nullopt), kWait);
   const QString channel = runTask(rooms::createChannel(s("Urlaub"), space), kWait);
   ASSERT_TRUE(QTest::qWaitFor(
@@ -117,10 +117,12 @@ TEST_F(GroupCashAppFlow, TheBoxListBoxScreenAndChatViewOpenThroughTheAppsOwnOpen
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("groupCashPersonName").contains(s("Carla")); }, kWait));
   saveShot(m_window, s("group-cash-editor-app"));
   tap(find("groupCashEditorSave"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("groupCashBalanceAmount").size() == 2; }, kWait))
+  // The space's members (Anna and the space's helper account) and Carla share it: Anna paid.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("groupCashBalanceAmount").size() == 3; }, kWait))
       << visibleTexts("groupCashBalanceAmount").join(s(" | ")).toStdString();
-  EXPECT_EQ(visibleTexts("groupCashBalanceAmount"), (QStringList{s("45,00 €"), s("-45,00 €")}));
-  EXPECT_EQ(visibleTexts("groupCashSuggestionPayer"), QStringList{s("Carla")});
+  EXPECT_EQ(visibleTexts("groupCashBalanceAmount"), (QStringList{s("60,00 €"), s("-30,00 €"), s("-30,00 €")}));
+  EXPECT_TRUE(visibleTexts("groupCashSuggestionPayer").contains(s("Carla")));
+  EXPECT_EQ(box->suggestions()->rowCountValue(), 2);
   saveShot(m_window, s("group-cash-balances-app"));
 
   // Settling behind the shown code: the add button and the actions go.

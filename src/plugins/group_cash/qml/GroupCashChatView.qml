@@ -101,12 +101,25 @@ Item {
     }
 
     Loader {
+        id: boxScreen
+        objectName: "groupCashChatBox"
         anchors.fill: parent
-        active: chat.hasBox
-        sourceComponent: GroupCashBoxScreen {
-            roomId: view.roomId
-            boxId: chat.boxId
-            chat: true
+
+        function build() {
+            if (chat.hasBox && !boxScreen.item)
+                boxScreen.setSource("GroupCashBoxScreen.qml", {
+                    "roomId": view.roomId,
+                    "boxId": chat.boxId,
+                    "chat": true
+                });
+        }
+
+        Component.onCompleted: boxScreen.build()
+        Connections {
+            target: chat
+            function onChanged() {
+                boxScreen.build();
+            }
         }
     }
 

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 
 // The plugin "gruppenkasse" as its openers hand it: a space's module page gives "spaceId" and
@@ -13,19 +11,17 @@ Item {
     objectName: "groupCashPluginScreen"
 
     Loader {
+        id: shownScreen
         anchors.fill: parent
-        sourceComponent: host.spaceId !== "" ? boxList : chatView
-    }
-    Component {
-        id: boxList
-        GroupCashBoxList {
-            spaceId: host.spaceId
-        }
-    }
-    Component {
-        id: chatView
-        GroupCashChatView {
-            roomId: host.roomId
+        Component.onCompleted: {
+            if (host.spaceId !== "")
+                shownScreen.setSource("GroupCashBoxList.qml", {
+                    "spaceId": host.spaceId
+                });
+            else
+                shownScreen.setSource("GroupCashChatView.qml", {
+                    "roomId": host.roomId
+                });
         }
     }
 }
