@@ -349,7 +349,8 @@ QCoro::Task<bool> GroupCashScreenController::runDelete(QString expenseId) {
   const auto found = std::find_if(m_expenses.cbegin(), m_expenses.cend(),
                                   [&](const GroupCashExpense& shown) { return shown.id == expenseId; });
   if (found == m_expenses.cend()) co_return false;
-  const GroupCashExpense expense = *found;
+  // Gone from the shown list at once, every copy of the id with it.
+  const GroupCashExpense expense = m_expenses.takeAt(std::distance(m_expenses.cbegin(), found));
   const backend::LifetimeGuard guard = m_lifetime.guard();
   m_expenses.removeIf([&](const GroupCashExpense& shown) { return shown.id == expenseId; });
   redraw();
