@@ -115,6 +115,9 @@ TEST_F(GroupCashAppFlow, TheBoxListBoxScreenAndChatViewOpenThroughTheAppsOwnOpen
   ASSERT_NO_FATAL_FAILURE(type(visibleNamed("groupCashNameField"), s("Carla")));
   tap(visibleNamed("groupCashNameConfirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("groupCashPersonName").contains(s("Carla")); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !m_window->findChild<QObject*>(s("groupCashEditorGuestDialog"))->property("visible").toBool(); },
+      kWait));
   saveShot(m_window, s("group-cash-editor-app"));
   tap(find("groupCashEditorSave"));
   // The space's members (Anna and the space's helper account) and Carla share it: Anna paid.

@@ -498,7 +498,11 @@ TEST_F(GroupCashFlow, TheScreensOfTwoMembersShareABoxItsBalancesAndItsSettling) 
 
   // 3. Anna's open screen follows: the expense, the balances and who pays whom.
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return annas.expenses()->rowCountValue() == 1 && amountOf(annas.balances(), carla) == q("-30,00 €"); },
+      [&] {
+        // The guest's name comes with the box's own notice, which may follow the expense's.
+        return annas.expenses()->rowCountValue() == 1 && amountOf(annas.balances(), carla) == q("-30,00 €") &&
+               annas.names().value(carla) == q("Carla");
+      },
       kWait));
   EXPECT_EQ(annas.expenses()->rowAt(0).value(q("title")).toString(), q("Mietwagen"));
   EXPECT_EQ(amountOf(annas.balances(), bernd), q("60,00 €"));

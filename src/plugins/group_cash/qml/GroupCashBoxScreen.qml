@@ -98,6 +98,9 @@ Page {
                 id: tabs
                 objectName: "groupCashTabs"
                 Layout.fillWidth: true
+                background: Rectangle {
+                    color: Theme.appBarBackground
+                }
                 TabButton {
                     objectName: "groupCashTabBalances"
                     text: GroupCashWords.of("balances")
