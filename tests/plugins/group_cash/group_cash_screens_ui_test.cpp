@@ -407,5 +407,22 @@ TEST_F(GroupCashScreensUi, TheBoxListsCardsAndItsEditorsTargets) {
   EXPECT_EQ(visibleTexts("groupCashBoxName").size(), 2);
 }
 
+TEST_F(GroupCashScreensUi, IsJoinedOnlyForAMirroredRoomThatTheUserJoined) {
+  const QString room = s("!kasse:x");
+  EXPECT_FALSE(isJoined(room)) << "not mirrored (yet)";
+  struct Case {
+    backend::DizMembership membership;
+    bool joined;
+  };
+  for (const Case& c : {Case{backend::DizMembership::join, true}, Case{backend::DizMembership::invite, false},
+                        Case{backend::DizMembership::ban, false}, Case{backend::DizMembership::leave, false}}) {
+    backend::DizRoom mirrored = chatlist::testing::roomOf(room);
+    mirrored.membership = c.membership;
+    graph->roomMirror().replaceRooms({mirrored});
+    EXPECT_EQ(isJoined(room), c.joined) << int(c.membership);
+  }
+  EXPECT_FALSE(isJoined(s("!anders:x")));
+}
+
 }  // namespace
 }  // namespace diz::plugins::group_cash::screens_ui

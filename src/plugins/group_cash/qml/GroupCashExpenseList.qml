@@ -69,9 +69,10 @@ Item {
             }
             swipe.right: Rectangle {
                 objectName: "groupCashExpenseSwipe"
-                width: parent.width
-                height: parent.height
-                anchors.right: parent.right
+                // The card itself, which outlives the swipe's own parent while the row goes.
+                width: card.width
+                height: card.height
+                anchors.right: card.right
                 color: Theme.error
                 radius: Theme.radiusSmall
                 MaterialIcon {
