@@ -3,7 +3,9 @@
 // changed once) and 100 versions of its config, beside one pass over the same snapshot that
 // reads each message's type. A space's box screen reads a box's expenses and computes balances
 // and payments on every build: 5,000 expense state entries of 40 persons, beside reading those
-// state entries alone.
+// state entries alone. The box screen's update after one expense arrives (goal: under 4 ms) in a
+// box of 2,000 expenses and 30 persons: balances, suggestions, chart sections and the changed
+// rows, beside computing the balances alone in the same run.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
@@ -16,12 +18,14 @@
 #include "plugins/group_cash/group_cash_balances.h"
 #include "plugins/group_cash/group_cash_box_index.h"
 #include "plugins/group_cash/group_cash_room_store.h"
+#include "plugins/group_cash/group_cash_screens.h"
 #include "run_task.h"
 
 #include <benchmark/benchmark.h>
 
 using namespace diz;
 using namespace diz::plugins::group_cash;
+using diz::plugins::KeyedRowModel;
 
 namespace {
 
@@ -186,5 +190,92 @@ void BM_BoxExpensesBalancesAndPayments(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BoxExpensesBalancesAndPayments)->Unit(benchmark::kMicrosecond);
+
+// A box in memory, as the screen reads it through its access.
+class MemoryBox : public GroupCashAccess {
+ public:
+  GroupCashBox box;
+  QList<GroupCashExpense> expenses;
+
+  std::optional<QString> roomId() const override { return kSpace; }
+  std::optional<GroupCashBox> boxById(const QString&) override { return box; }
+  QList<GroupCashExpense> expensesOf(const QString&) override { return expenses; }
+  QCoro::Task<GroupCashBox> addCustomMember(GroupCashBox at, QString) override { co_return at; }
+  QCoro::Task<GroupCashBox> removeCustomMember(GroupCashBox at, QString) override { co_return at; }
+  QCoro::Task<GroupCashExpense> addExpense(qint64, QString, QString, QString, QStringList, QString) override {
+    co_return GroupCashExpense{};
+  }
+  QCoro::Task<void> updateExpense(GroupCashExpense) override { co_return; }
+  QCoro::Task<void> deleteExpense(GroupCashExpense) override { co_return; }
+  QCoro::Task<void> markSettled(GroupCashBox) override { co_return; }
+};
+
+GroupCashExpense boxExpense(int i) {
+  GroupCashExpense expense;
+  expense.id = QStringLiteral("x%1").arg(i);
+  expense.boxId = QStringLiteral("k0_box");
+  expense.title = QStringLiteral("Ausgabe %1").arg(i);
+  expense.amountCents = 1000 + i;
+  expense.paidBy = person(i % 30);
+  for (int k = 0; k < 4; ++k) expense.splitAmong.append(person((i + k * 7) % 30));
+  expense.createdAtMicros = 1'700'000'000'000'000 - qint64(i) * 1000;
+  return expense;
+}
+
+struct BoxScreen {
+  std::shared_ptr<MemoryBox> access = std::make_shared<MemoryBox>();
+  GroupCashScreenController screen;
+  QHash<QString, QString> names;
+
+  BoxScreen() {
+    access->box.id = QStringLiteral("k0_box");
+    access->box.name = QStringLiteral("Urlaub");
+    for (int i = 0; i < 2000; ++i) access->expenses.append(boxExpense(i));
+    QList<backend::DizUser> members;
+    for (int i = 0; i < 30; ++i) {
+      members.append(backend::DizUser{person(i), QStringLiteral("Person %1").arg(i)});
+      names.insert(person(i), QStringLiteral("Person %1").arg(i));
+    }
+    GroupCashServices services;
+    services.loadMembers = [members](QString) -> QCoro::Task<QList<backend::DizUser>> { co_return members; };
+    services.ownUserId = [] { return kMe; };
+    screen.setServices(std::move(services));
+    screen.setBoxId(QStringLiteral("k0_box"));
+    screen.setAccess(access);
+    if (screen.loading() || screen.expenses()->rowCountValue() != 2000) {
+      throw std::runtime_error("the screen did not load the box");
+    }
+  }
+};
+
+void BM_BoxBalancesAloneFloor(benchmark::State& state) {
+  BoxScreen box;
+  for (auto _ : state) {
+    const QList<GroupCashBalance> found = balances(box.access->expenses, box.names);
+    if (found.size() != 30) state.SkipWithError("persons missing");
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_BoxBalancesAloneFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_BoxScreenUpdateAfterOneExpense(benchmark::State& state) {
+  BoxScreen box;
+  int arrived = 0;
+  for (auto _ : state) {
+    // One expense arrives (or, every other pass, the last one goes again): the screen's reload.
+    if (arrived % 2 == 0) {
+      box.access->expenses.prepend(boxExpense(5000 + arrived));
+    } else {
+      box.access->expenses.removeFirst();
+    }
+    ++arrived;
+    box.screen.reload();
+    const KeyedRowModel::Changes changes = box.screen.expenses()->lastChanges();
+    if (changes.inserted + changes.removed != 1 || changes.updated != 0)
+      state.SkipWithError("more than one row changed");
+    benchmark::DoNotOptimize(box.screen.sections()->rowCountValue());
+  }
+}
+BENCHMARK(BM_BoxScreenUpdateAfterOneExpense)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

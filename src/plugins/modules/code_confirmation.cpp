@@ -9,7 +9,7 @@ namespace diz::plugins {
 QString CodeConfirmation::newCode() { return QString::number(QRandomGenerator::system()->bounded(100000, 1000000)); }
 
 bool CodeConfirmation::matches(const QString& shown, const QString& typed) {
-  return !shown.isEmpty() && typed.trimmed() == shown;
+  return !shown.isEmpty() && typed == shown;
 }
 
 QString CodeConfirmation::codeLabel() {

@@ -21,7 +21,7 @@ class CodeConfirmation : public QObject {
 
   // 100000 to 999999, from the system's random source.
   Q_INVOKABLE static QString newCode();
-  // Whether the typed text is the shown code (blanks around it ignored).
+  // Whether the typed text is exactly the shown code: a blank around it does not confirm.
   Q_INVOKABLE static bool matches(const QString& shown, const QString& typed);
   // The heading and field label "Bestätigungscode" and the cancel button "Abbrechen" in the
   // current language.

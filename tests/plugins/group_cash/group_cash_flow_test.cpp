@@ -7,7 +7,11 @@
 // chat the box lives on the timeline: Anna makes it, Bernd's changed expense shows at its newest,
 // Anna's superseded versions are redacted by her alone, a later config of Bernd's with the id "0"
 // does not replace the box, and opening the chat's store after a new sign-in leaves Bernd's
-// message unread. Sign-out frees the index and the stores.
+// message unread. Sign-out frees the index and the stores. The screens' controllers on both
+// devices: Anna makes "Mallorca" for "Urlaub" through the box list and its editor, Bernd adds
+// "Mietwagen" with the guest "Carla" from his editor, Anna's open box screen follows it to the
+// balances and payments, her settling closes Bernd's box screen for additions, and in an
+// encrypted chat Anna's chat view makes the box whose expense arrives on Bernd's box screen.
 
 #include "fake_homeserver.h"
 #include "matrix_http.h"
@@ -31,6 +35,7 @@
 #include "backend/timeline/room_timeline.h"
 #include "backend/vault/vault_envelope.h"
 #include "backend/vault/vault_ring_store.h"
+#include "chats/visible_channels.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
@@ -38,7 +43,9 @@
 #include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/group_cash/group_cash_balances.h"
 #include "plugins/group_cash/group_cash_box_index.h"
+#include "plugins/group_cash/group_cash_list_screens.h"
 #include "plugins/group_cash/group_cash_room_store.h"
+#include "plugins/group_cash/group_cash_screens.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -385,6 +392,183 @@ TEST_F(GroupCashFlow, AChatsBoxOnTheTimelineFoldsAlikeOnBothDevicesAndLeavesOthe
       EXPECT_NE(marker, std::optional<QString>(seen.eventId)) << "nor passed over by his record";
     }
   }
+}
+
+// What a box screen of the device takes from its own account.
+gc::GroupCashServices servicesOf(backend::AccountGraph& graph, const QString& own) {
+  gc::GroupCashServices services;
+  backend::RoomsFacade* rooms = &graph.roomsFacade();
+  services.loadMembers = [rooms](QString roomId) { return rooms->loadMembers(std::move(roomId)); };
+  services.ownUserId = [own] { return own; };
+  return services;
+}
+
+QString amountOf(plugins::KeyedRowModel* rows, const QString& key) {
+  for (const QVariantMap& row : rows->rows()) {
+    if (row.value(q("key")).toString() == key) return row.value(q("amount")).toString();
+  }
+  return {};
+}
+
+TEST_F(GroupCashFlow, TheScreensOfTwoMembersShareABoxItsBalancesAndItsSettling) {
+  RoomPair pair = RoomPair::accounts();
+  const QString anna = q(pair.a.credentials().userId);
+  const QString bernd = q(pair.b.credentials().userId);
+  MatrixHttp http(TestHomeserver::instance());
+  Json request = Json::object();
+  request["name"] = "Reisegruppe";
+  request["preset"] = "private_chat";
+  request["creation_content"] = Json{{"type", "m.space"}};
+  request["invite"] = Json::array({pair.b.credentials().userId});
+  request["power_level_content_override"] = Json{{"state_default", 50}};
+  const QString space =
+      q(http.callOk("POST", "/_matrix/client/v3/createRoom", request, pair.a.token()).at("room_id").get<std::string>());
+  const std::string spacePath = "/_matrix/client/v3/rooms/" + MatrixHttp::escape(space.toStdString());
+  http.callOk("POST", spacePath + "/join", Json::object(), pair.b.token());
+  const QString channel = q(http.callOk("POST", "/_matrix/client/v3/createRoom",
+                                        Json{{"name", "Urlaub"}, {"preset", "private_chat"}}, pair.a.token())
+                                .at("room_id")
+                                .get<std::string>());
+  http.callOk("PUT", spacePath + "/state/m.space.child/" + MatrixHttp::escape(channel.toStdString()),
+              Json{{"via", Json::array({"localhost"})}}, pair.a.token());
+  compose(pair);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(space) && b->roomsFacade().room(space); }, kWait));
+  runTask(a->roomsFacade().loadFullState(space), kWait);
+  const backend::VaultKeyRing ring = runTask(a->vaultRingStore().enableVault(space), kWait);
+  runTask(b->roomsFacade().loadFullState(space), kWait);
+  runTask(b->vaultRingStore().mergeRing(space, ring), kWait);
+
+  // 1. Anna's box list and its editor: "Mallorca", EUR, the channel "Urlaub".
+  gc::GroupCashBoxListController list;
+  list.setSpaceId(space);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list.loading(); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const backend::DizRoom& known : chatlist::visibleChannelsOfSpace(space)) {
+          if (known.roomId == channel) return true;
+        }
+        return false;
+      },
+      kWait));
+  gc::GroupCashBoxEditorController form;
+  form.setSpaceId(space);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.loading(); }, kWait));
+  form.setName(q("Mallorca"));
+  form.setCurrency(q("EUR"));
+  form.setTargetId(channel);
+  const QVariantMap result = form.submit();
+  ASSERT_FALSE(result.isEmpty());
+  ASSERT_TRUE(runTask(list.runCreate(result), kWait));
+  ASSERT_EQ(list.boxes()->rowCountValue(), 1);
+  EXPECT_EQ(list.boxes()->rowAt(0).value(q("target")).toString(), q("Channel: Urlaub"));
+  const QString boxId = list.boxes()->rowAt(0).value(q("key")).toString();
+  // Anna raises Bernd to level 50.
+  Json levels = http.callOk("GET", spacePath + "/state/m.room.power_levels/", nullptr, pair.a.token());
+  levels["users"][pair.b.credentials().userId] = 50;
+  http.callOk("PUT", spacePath + "/state/m.room.power_levels/", levels, pair.a.token());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b->roomStateAccess().canWriteState(space, gc::kExpenseType); }, kWait));
+
+  // Anna's box screen is open on her device, following the space's notices.
+  gc::GroupCashScreenController annas;
+  annas.setRoomId(space);
+  annas.setBoxId(boxId);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !annas.loading(); }, kWait));
+  EXPECT_TRUE(annas.isOpen());
+
+  // 2. Bernd's box screen and editor: "Mietwagen" 90,00 € with the guest "Carla", who joins.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return GroupCashBoxIndex::of(*b).boxForChannel(space, channel).has_value(); }, kWait));
+  gc::GroupCashScreenController bernds;
+  bernds.setServices(servicesOf(*b, bernd));
+  bernds.setBoxId(boxId);
+  bernds.setAccess(std::make_shared<gc::GroupCashBoxStore>(gc::GroupCashBoxStore::of(*b, space)));
+  bernds.followState(b->roomMirror());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bernds.loading(); }, kWait));
+  ASSERT_TRUE(runTask(bernds.runEditorStart(QString()), kWait));
+  gc::GroupCashExpenseEditorController editor;
+  editor.start(&bernds, QString());
+  editor.setDescription(q("Mietwagen"));
+  editor.setAmountText(q("90,00"));
+  ASSERT_TRUE(runTask(editor.runAddGuest(q("Carla")), kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.split().size() == 3; }, kWait)) << "Carla joins the split";
+  EXPECT_EQ(editor.payer(), bernd);
+  ASSERT_TRUE(runTask(editor.runSave(), kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bernds.shownExpenses().size() == 1; }, kWait));
+  const QString carla = bernds.box()->customMembers.firstKey();
+
+  // 3. Anna's open screen follows: the expense, the balances and who pays whom.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        // The guest's name comes with the box's own notice, which may follow the expense's.
+        return annas.expenses()->rowCountValue() == 1 && amountOf(annas.balances(), carla) == q("-30,00 €") &&
+               annas.names().value(carla) == q("Carla");
+      },
+      kWait));
+  EXPECT_EQ(annas.expenses()->rowAt(0).value(q("title")).toString(), q("Mietwagen"));
+  EXPECT_EQ(amountOf(annas.balances(), bernd), q("60,00 €"));
+  EXPECT_EQ(amountOf(annas.balances(), anna), q("-30,00 €"));
+  EXPECT_EQ(annas.sections()->rowCountValue(), 3) << "the ring";
+  QStringList payments;
+  for (const QVariantMap& row : annas.suggestions()->rows()) {
+    payments << row.value(q("payer")).toString() + q(" zahlt ") + row.value(q("receiver")).toString() + q(" ") +
+                    row.value(q("amount")).toString();
+  }
+  const QString annaName = annas.names().value(anna);
+  const QString berndName = annas.names().value(bernd);
+  EXPECT_EQ(payments.size(), 2);
+  EXPECT_TRUE(payments.contains(annaName + q(" zahlt ") + berndName + q(" 30,00 €")))
+      << payments.join(q(" | ")).toStdString();
+  EXPECT_TRUE(payments.contains(q("Carla zahlt ") + berndName + q(" 30,00 €")))
+      << payments.join(q(" | ")).toStdString();
+
+  // 4. Anna settles; Bernd's screen loses its additions, his swipe still deletes.
+  ASSERT_TRUE(runTask(annas.runSettle(), kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bernds.isOpen(); }, kWait)) << "Bernd's screen follows the settling";
+  EXPECT_FALSE(runTask(bernds.runEditorStart(QString()), kWait));
+  ASSERT_TRUE(runTask(bernds.runDelete(bernds.shownExpenses().first().id), kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return annas.expenses()->rowCountValue() == 0; }, kWait));
+}
+
+TEST_F(GroupCashFlow, AChatsCashViewMakesTheBoxAndBerndsBoxScreenFollowsItsExpenses) {
+  RoomPair pair = RoomPair::make("Kasse", true);
+  const QString chat = pair.roomId;
+  const QString anna = q(pair.a.credentials().userId);
+  compose(pair);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(chat) && b->roomsFacade().room(chat); }, kWait));
+
+  // 5. Anna's chat view: no box yet, "Kasse anlegen", then the box screen over the chat's store.
+  gc::GroupCashChatController view;
+  view.setRoomId(chat);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view.loading(); }, kWait));
+  EXPECT_FALSE(view.hasBox());
+  ASSERT_TRUE(runTask(view.runCreate(q("Kasse"), q("EUR")), kWait));
+  ASSERT_TRUE(view.hasBox());
+  gc::GroupCashScreenController annas;
+  annas.setChat(true);
+  annas.setRoomId(chat);
+  annas.setBoxId(view.boxId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !annas.loading(); }, kWait));
+  EXPECT_TRUE(annas.isOpen());
+
+  const std::shared_ptr<GroupCashRoomStore> berndsStore = GroupCashRoomStore::of(*b, chat);
+  runTask(berndsStore->ensureLoaded(), kWait);
+  gc::GroupCashScreenController bernds;
+  bernds.setServices(servicesOf(*b, q(pair.b.credentials().userId)));
+  bernds.setBoxId(view.boxId());
+  bernds.setAccess(berndsStore);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bernds.loading(); }, kWait)) << "Bernd's screen finds the box";
+
+  ASSERT_TRUE(runTask(annas.runEditorStart(QString()), kWait));
+  gc::GroupCashExpenseEditorController editor;
+  editor.start(&annas, QString());
+  EXPECT_EQ(editor.payer(), anna);
+  editor.setDescription(q("Pizza"));
+  editor.setAmountText(q("24"));
+  ASSERT_TRUE(runTask(editor.runSave(), kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bernds.expenses()->rowCountValue() == 1; }, kWait))
+      << "Anna's expense arrives on Bernd's box screen";
+  EXPECT_EQ(bernds.expenses()->rowAt(0).value(q("title")).toString(), q("Pizza"));
+  EXPECT_EQ(bernds.expenses()->rowAt(0).value(q("amount")).toString(), q("24,00 €"));
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ Dialog {
             text: dialog.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textBody
+            color: Theme.textSecondary
+            font.pixelSize: Theme.textSmall
         }
         Label {
             objectName: "codeConfirmHeading"
@@ -71,7 +71,8 @@ Dialog {
             textFormat: Text.PlainText
             color: Theme.textPrimary
             font.pixelSize: Theme.textTitle
-            font.weight: Font.DemiBold
+            font.weight: Font.Bold
+            font.letterSpacing: 6
         }
         TextField {
             id: field
@@ -111,6 +112,7 @@ Dialog {
         dialog.confirmedWith(dialog.subject, dialog.code, field.text);
         dialog.answered(dialog.subject, true);
     }
+    onOpened: field.forceActiveFocus()
     onClosed: {
         if (!dialog.confirmed)
             dialog.answered(dialog.subject, false);
