@@ -14,6 +14,7 @@
 #include "plugins/framework/family_registry.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/framework/screens/room_state_watch.h"
+#include "plugins/expense_report/expense_report_family.h"
 #include "plugins/group_cash/group_cash_family.h"
 #include "plugins/kanban/kanban_family.h"
 #include "plugins/lists/lists_family.h"
@@ -56,7 +57,8 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
       {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
        fieldservice::registerFamily, office::registerFamily, shifts::registerFamily, timetracking::registerFamily,
        plugins::lists::registerFamily, kanban::registerFamily, plugins::group_cash::registerFamily,
-       plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily});
+       plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily,
+       plugins::expense_report::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {
