@@ -80,18 +80,18 @@ struct ExpenseSettings {
 
   // The fields a copy replaces; unset ones stay.
   struct Changes {
-    std::optional<bool> vatEnabled;
-    std::optional<int> defaultVatRateBp;
-    std::optional<bool> mileageEnabled;
-    std::optional<int> mileageRateCents;
-    std::optional<bool> perDiemEnabled;
-    std::optional<int> perDiemFullDayCents;
-    std::optional<int> perDiemPartialDayCents;
-    std::optional<int> breakfastPct;
-    std::optional<int> lunchPct;
-    std::optional<int> dinnerPct;
-    std::optional<bool> receiptsEnabled;
-    std::optional<QString> currencySymbol;
+    std::optional<bool> vatEnabled{};
+    std::optional<int> defaultVatRateBp{};
+    std::optional<bool> mileageEnabled{};
+    std::optional<int> mileageRateCents{};
+    std::optional<bool> perDiemEnabled{};
+    std::optional<int> perDiemFullDayCents{};
+    std::optional<int> perDiemPartialDayCents{};
+    std::optional<int> breakfastPct{};
+    std::optional<int> lunchPct{};
+    std::optional<int> dinnerPct{};
+    std::optional<bool> receiptsEnabled{};
+    std::optional<QString> currencySymbol{};
   };
   ExpenseSettings copyWith(const Changes& changes) const;
 
@@ -118,13 +118,13 @@ struct ExpenseReport {
   qint64 updatedAt = 0;
 
   struct Changes {
-    std::optional<QString> title;
-    std::optional<QString> purpose;
-    std::optional<QString> destination;
-    std::optional<std::optional<QDateTime>> startDate;
-    std::optional<std::optional<QDateTime>> endDate;
-    std::optional<bool> submitted;
-    std::optional<qint64> updatedAt;
+    std::optional<QString> title{};
+    std::optional<QString> purpose{};
+    std::optional<QString> destination{};
+    std::optional<std::optional<QDateTime>> startDate{};
+    std::optional<std::optional<QDateTime>> endDate{};
+    std::optional<bool> submitted{};
+    std::optional<qint64> updatedAt{};
   };
   // Id, trip id and creation time stay.
   ExpenseReport copyWith(const Changes& changes) const;
@@ -166,18 +166,18 @@ struct ExpenseItem {
 
   // The fields that change after creation; the rates, shares, ids, kind and creation time stay.
   struct Changes {
-    std::optional<QDateTime> date;
-    std::optional<QString> description;
-    std::optional<ExpenseCategory> category;
-    std::optional<qint64> grossCents;
-    std::optional<int> vatRateBp;
-    std::optional<double> km;
-    std::optional<QString> fromLocation;
-    std::optional<QString> toLocation;
-    std::optional<PerDiemDayType> dayType;
-    std::optional<bool> breakfastProvided;
-    std::optional<bool> lunchProvided;
-    std::optional<bool> dinnerProvided;
+    std::optional<QDateTime> date{};
+    std::optional<QString> description{};
+    std::optional<ExpenseCategory> category{};
+    std::optional<qint64> grossCents{};
+    std::optional<int> vatRateBp{};
+    std::optional<double> km{};
+    std::optional<QString> fromLocation{};
+    std::optional<QString> toLocation{};
+    std::optional<PerDiemDayType> dayType{};
+    std::optional<bool> breakfastProvided{};
+    std::optional<bool> lunchProvided{};
+    std::optional<bool> dinnerProvided{};
   };
   ExpenseItem copyWith(const Changes& changes) const;
 
