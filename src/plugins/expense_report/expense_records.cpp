@@ -136,10 +136,14 @@ QString expenseDateText(const QDateTime& date) {
 // Profile
 
 Json ExpenseProfile::toJson() const {
-  return Json{{"full_name", std8(fullName)},   {"personnel_number", std8(personnelNumber)},
-              {"department", std8(department)}, {"supervisor", std8(supervisor)},
-              {"cost_center", std8(costCenter)}, {"address", std8(address)},
-              {"email", std8(email)},           {"iban", std8(iban)}};
+  return Json{{"full_name", std8(fullName)},
+              {"personnel_number", std8(personnelNumber)},
+              {"department", std8(department)},
+              {"supervisor", std8(supervisor)},
+              {"cost_center", std8(costCenter)},
+              {"address", std8(address)},
+              {"email", std8(email)},
+              {"iban", std8(iban)}};
 }
 
 ExpenseProfile ExpenseProfile::fromJson(const Json& content) {
@@ -234,7 +238,9 @@ ExpenseReport ExpenseReport::copyWith(const Changes& changes) const {
 }
 
 Json ExpenseReport::toJson() const {
-  Json json{{"report_id", std8(id)}, {"title", std8(title)}, {"purpose", std8(purpose)},
+  Json json{{"report_id", std8(id)},
+            {"title", std8(title)},
+            {"purpose", std8(purpose)},
             {"destination", std8(destination)}};
   if (startDate) json["start_date"] = std8(expenseDateText(*startDate));
   if (endDate) json["end_date"] = std8(expenseDateText(*endDate));

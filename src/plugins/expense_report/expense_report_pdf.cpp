@@ -128,8 +128,7 @@ QTextTableFormat plainTable() {
   return format;
 }
 
-void positionsTable(Flow& flow, const QString& heading, const QList<Column>& columns,
-                    const QList<QStringList>& rows) {
+void positionsTable(Flow& flow, const QString& heading, const QList<Column>& columns, const QList<QStringList>& rows) {
   flow.line(heading, flow.text(12, true), 6);
   const qreal fixed = std::accumulate(columns.cbegin(), columns.cend(), 0.0,
                                       [](qreal sum, const Column& c) { return sum + c.fixedPoints; });
@@ -170,7 +169,8 @@ void header(Flow& flow, const ExpenseReport& report) {
   flow.line(QStringLiteral("Reisekostenabrechnung"), flow.text(20, true), 4);
   if (!report.title.isEmpty()) flow.line(report.title, flow.text(13), 6);
   QList<QPair<QString, QString>> facts;
-  if (const std::optional<QString> period = reportPeriodText(report)) facts.append({QStringLiteral("Zeitraum"), *period});
+  if (const std::optional<QString> period = reportPeriodText(report))
+    facts.append({QStringLiteral("Zeitraum"), *period});
   if (!report.destination.isEmpty()) facts.append({QStringLiteral("Reiseziel"), report.destination});
   if (!report.purpose.isEmpty()) facts.append({QStringLiteral("Anlass"), report.purpose});
   if (!facts.isEmpty()) {
@@ -189,11 +189,14 @@ void header(Flow& flow, const ExpenseReport& report) {
 }
 
 void applicant(Flow& flow, const ExpenseProfile& profile) {
-  const QList<QPair<QString, QString>> fields = {
-      {QStringLiteral("Name"), profile.fullName},          {QStringLiteral("Personalnummer"), profile.personnelNumber},
-      {QStringLiteral("Abteilung"), profile.department},   {QStringLiteral("Vorgesetzter"), profile.supervisor},
-      {QStringLiteral("Kostenstelle"), profile.costCenter}, {QStringLiteral("Anschrift"), profile.address},
-      {QStringLiteral("E-Mail"), profile.email},           {QStringLiteral("IBAN"), profile.iban}};
+  const QList<QPair<QString, QString>> fields = {{QStringLiteral("Name"), profile.fullName},
+                                                 {QStringLiteral("Personalnummer"), profile.personnelNumber},
+                                                 {QStringLiteral("Abteilung"), profile.department},
+                                                 {QStringLiteral("Vorgesetzter"), profile.supervisor},
+                                                 {QStringLiteral("Kostenstelle"), profile.costCenter},
+                                                 {QStringLiteral("Anschrift"), profile.address},
+                                                 {QStringLiteral("E-Mail"), profile.email},
+                                                 {QStringLiteral("IBAN"), profile.iban}};
   QList<QPair<QString, QString>> shown;
   for (const auto& field : fields) {
     if (!field.second.isEmpty()) shown.append(field);
@@ -204,10 +207,9 @@ void applicant(Flow& flow, const ExpenseProfile& profile) {
   format.setPadding(pdfPoints(10));
   format.setCellPadding(pdfPoints(1));
   format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-  QTextTable* table = flow.table(int(shown.size()),
-                                 {QTextLength(QTextLength::FixedLength, pdfPoints(110)),
-                                  QTextLength(QTextLength::VariableLength, 0)},
-                                 format);
+  QTextTable* table = flow.table(
+      int(shown.size()),
+      {QTextLength(QTextLength::FixedLength, pdfPoints(110)), QTextLength(QTextLength::VariableLength, 0)}, format);
   for (int row = 0; row < shown.size(); ++row) {
     Flow::fill(table, row, 0, shown.at(row).first, flow.text(10, false, kLabelGrey));
     Flow::fill(table, row, 1, shown.at(row).second, flow.text(10));
@@ -269,11 +271,11 @@ void sums(Flow& flow, const ExpenseTotals& totals, const ExpenseSettings& settin
 void signatures(Flow& flow, const ExpenseProfile& profile) {
   QTextTableFormat format = plainTable();
   format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-  QTextTable* table = flow.table(1,
-                                 {QTextLength(QTextLength::FixedLength, pdfPoints(200)),
-                                  QTextLength(QTextLength::VariableLength, 0),
-                                  QTextLength(QTextLength::FixedLength, pdfPoints(200))},
-                                 format);
+  QTextTable* table =
+      flow.table(1,
+                 {QTextLength(QTextLength::FixedLength, pdfPoints(200)), QTextLength(QTextLength::VariableLength, 0),
+                  QTextLength(QTextLength::FixedLength, pdfPoints(200))},
+                 format);
   const QString supervisor = profile.supervisor.isEmpty() ? QStringLiteral("Vorgesetzter") : profile.supervisor;
   const QStringList captions = {QStringLiteral("Datum, Unterschrift Antragsteller"), QString(),
                                 QStringLiteral("Datum, Unterschrift ") + supervisor};
@@ -341,16 +343,13 @@ std::optional<QString> reportPeriodText(const ExpenseReport& report) {
 std::unique_ptr<shared::PdfDocument> buildExpenseReportPdf(const QList<ExpenseItem>& items,
                                                            const ExpenseProfile& profile,
                                                            const QList<QPair<ExpenseItem, QByteArray>>& photos,
-                                                           const ExpenseReport& report,
-                                                           const ExpenseSettings& settings,
+                                                           const ExpenseReport& report, const ExpenseSettings& settings,
                                                            const shared::PdfFontTheme& theme,
                                                            const ExpenseTotals& totals) {
   auto document = std::make_unique<shared::PdfDocument>();
-  document->pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(40, 40, 40, 48),
-                                     QPageLayout::Point);
-  document->footer = [](int page, int pages) {
-    return QStringLiteral("Seite %1 von %2").arg(page).arg(pages);
-  };
+  document->pageLayout =
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(40, 40, 40, 48), QPageLayout::Point);
+  document->footer = [](int page, int pages) { return QStringLiteral("Seite %1 von %2").arg(page).arg(pages); };
   document->footerFont = theme.regular;
   document->footerFont.setPointSizeF(9);
   document->footerColor = kLabelGrey;
@@ -371,7 +370,8 @@ std::unique_ptr<shared::PdfDocument> buildExpenseReportPdf(const QList<ExpenseIt
     }
   }
   if (!receipts.isEmpty()) {
-    QList<Column> columns = {{QStringLiteral("Datum"), 1.4}, {QStringLiteral("Kategorie"), 1.8},
+    QList<Column> columns = {{QStringLiteral("Datum"), 1.4},
+                             {QStringLiteral("Kategorie"), 1.8},
                              {QStringLiteral("Beschreibung"), 3.0}};
     if (settings.vatEnabled) {
       columns.append({QStringLiteral("Satz"), 0, 45, true});

@@ -32,8 +32,7 @@ std::optional<QString> reportPeriodText(const ExpenseReport& report);
 std::unique_ptr<shared::PdfDocument> buildExpenseReportPdf(const QList<ExpenseItem>& items,
                                                            const ExpenseProfile& profile,
                                                            const QList<QPair<ExpenseItem, QByteArray>>& photos,
-                                                           const ExpenseReport& report,
-                                                           const ExpenseSettings& settings,
+                                                           const ExpenseReport& report, const ExpenseSettings& settings,
                                                            const shared::PdfFontTheme& theme,
                                                            const ExpenseTotals& totals);
 

@@ -166,7 +166,7 @@ void ExpenseReportStore::fold(const QList<DizMessage>& messages) {
   // The room is personal: only the own user's versions and photos count, on every client.
   const std::optional<QString> own = parts().ownUserId ? parts().ownUserId() : std::nullopt;
   if (!own || own->isEmpty()) return;
-  const QString me = *own;
+  const QString& me = *own;
   const RecordFilter ownOnly = [me](const DizMessage& message, const QString&) { return message.senderId == me; };
 
   for (const bool settings : {false, true}) {
@@ -316,12 +316,13 @@ QCoro::Task<void> ExpenseReportStore::attachReceipt(QString itemId, PendingRecei
   const std::optional<QString> eventId = co_await sending.sendFile(room, std::move(file), std::move(extra));
   if (eventId && sending.reportUpload) {
     // The booking runs on its own; its failures never reach the caller.
-    backend::startDetached([](ReceiptSending sending, QString room, QString eventId, qint64 bytes) -> QCoro::Task<void> {
-      try {
-        co_await sending.reportUpload(std::move(room), std::move(eventId), bytes);
-      } catch (const std::exception&) {
-      }
-    }(sending, room, *eventId, bytes));
+    backend::startDetached(
+        [](ReceiptSending sending, QString room, QString eventId, qint64 bytes) -> QCoro::Task<void> {
+          try {
+            co_await sending.reportUpload(std::move(room), std::move(eventId), bytes);
+          } catch (const std::exception&) {
+          }
+        }(sending, room, *eventId, bytes));
   }
 }
 

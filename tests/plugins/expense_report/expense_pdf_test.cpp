@@ -3,9 +3,9 @@
 // main pages only, the appendix of JPEG and PNG photos on its own pages, and the photos and
 // modules left out.
 
+#include "list_test_room.h"
 #include "plugins/expense_report/expense_report_pdf.h"
 #include "plugins/expense_report/expense_report_store.h"
-#include "list_test_room.h"
 #include "run_task.h"
 
 #include <QBuffer>
@@ -142,9 +142,9 @@ TEST_F(ExpensePdf, TheSumsBoxFollowsKindsAndRates) {
       {"19 % and 7 %",
        {receipt("a", 11900, 1900), receipt("b", 1070, 700)},
        {},
-       {s("Belege"), s("Datum Kategorie Beschreibung Satz Netto MwSt Brutto"),
-        s("darin 7 % MwSt auf 10,00 € 0,70 €"), s("darin 19 % MwSt auf 100,00 € 19,00 €"),
-        s("Summe netto 110,00 €"), s("Summe MwSt 19,70 €"), s("Erstattungsbetrag 129,70 €")},
+       {s("Belege"), s("Datum Kategorie Beschreibung Satz Netto MwSt Brutto"), s("darin 7 % MwSt auf 10,00 € 0,70 €"),
+        s("darin 19 % MwSt auf 100,00 € 19,00 €"), s("Summe netto 110,00 €"), s("Summe MwSt 19,70 €"),
+        s("Erstattungsbetrag 129,70 €")},
        {s("Fahrt (Privat-Pkw)"), s("Keine Positionen")}},
       {"VAT off: four columns, no VAT rows",
        {receipt("a", 11900, 1900)},
@@ -231,18 +231,17 @@ TEST_F(ExpensePdf, SwitchedOffMileageLeavesTheDocument) {
       eventRecord("$s", kSettingsType, kMe, settings, 900),
       eventRecord("$a", kItemType, kMe, receipt("a", 11900, 1900).toJson(), 1000),
       eventRecord("$b", kItemType, kMe, ride.toJson(), 1100),
-      eventRecord("$p", QStringLiteral("m.room.message"), kMe,
-                  Json{{"msgtype", "m.image"}, {"body", "b.jpg"}, {"url", "mxc://fake.test/b"}, {kReceiptItemKey, "m1"}},
-                  1200),
+      eventRecord(
+          "$p", QStringLiteral("m.room.message"), kMe,
+          Json{{"msgtype", "m.image"}, {"body", "b.jpg"}, {"url", "mxc://fake.test/b"}, {kReceiptItemKey, "m1"}}, 1200),
   };
-  auto store = std::make_shared<ExpenseReportStore>(
-      []() -> QCoro::Task<std::optional<QString>> { co_return kRoom; }, room.parts());
+  auto store = std::make_shared<ExpenseReportStore>([]() -> QCoro::Task<std::optional<QString>> { co_return kRoom; },
+                                                    room.parts());
   runTask(store->ensureLoaded());
   ASSERT_EQ(store->itemsOf(s("r1")).size(), 2);
   EXPECT_TRUE(store->receiptsOfReport(s("r1")).isEmpty());
-  const auto document =
-      buildExpenseReportPdf(store->visibleItemsOf(s("r1")), store->profile(), {}, report(), store->settings(),
-                            shared::loadPdfFonts(), store->totalsOf(s("r1")));
+  const auto document = buildExpenseReportPdf(store->visibleItemsOf(s("r1")), store->profile(), {}, report(),
+                                              store->settings(), shared::loadPdfFonts(), store->totalsOf(s("r1")));
   const QString path = dir.filePath(s("ohne.pdf"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));

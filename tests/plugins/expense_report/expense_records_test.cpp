@@ -3,8 +3,8 @@
 // leniently, dates from "created_at", the settings' currency symbol), copies, and the amounts,
 // VAT split, per diems, sums and the texts of distances, rates, typed money and titles.
 
-#include "plugins/expense_report/expense_amounts.h"
 #include "plugins/expense_report/expense_records.h"
+#include "plugins/expense_report/expense_amounts.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,8 @@ TEST(ExpenseRecords, ReadingFollowsTheLenientRules) {
        PerDiemDayType::full},
       {R"({"kind":"mileage","category":"food","day_type":"partial"})", ExpenseItemKind::mileage, ExpenseCategory::food,
        PerDiemDayType::partial},
-      {R"({"category":"entertainment"})", ExpenseItemKind::receipt, ExpenseCategory::entertainment, PerDiemDayType::full},
+      {R"({"category":"entertainment"})", ExpenseItemKind::receipt, ExpenseCategory::entertainment,
+       PerDiemDayType::full},
   };
   for (const Text& t : texts) {
     const ExpenseItem item = ExpenseItem::fromJson(s("a"), Json::parse(t.json));
@@ -140,8 +141,8 @@ TEST(ExpenseRecords, ReadingFollowsTheLenientRules) {
 
 TEST(ExpenseRecords, CopiesReplaceOnlyTheChangeableFields) {
   const ExpenseItem item = itemOf(ExpenseItemKind::perDiem);
-  const ExpenseItem changed = item.copyWith({.description = s("Messe"), .dayType = PerDiemDayType::partial,
-                                             .lunchProvided = true});
+  const ExpenseItem changed =
+      item.copyWith({.description = s("Messe"), .dayType = PerDiemDayType::partial, .lunchProvided = true});
   EXPECT_EQ(changed.description, s("Messe"));
   EXPECT_EQ(changed.dayType, PerDiemDayType::partial);
   EXPECT_TRUE(changed.lunchProvided);
@@ -154,8 +155,8 @@ TEST(ExpenseRecords, CopiesReplaceOnlyTheChangeableFields) {
   report.tripId = s("trip_9");
   report.createdAt = 3;
   report.startDate = localDay(2024, 1, 1);
-  const ExpenseReport copy = report.copyWith({.title = s("Neu"), .startDate = std::optional<QDateTime>(),
-                                              .submitted = true, .updatedAt = 9});
+  const ExpenseReport copy =
+      report.copyWith({.title = s("Neu"), .startDate = std::optional<QDateTime>(), .submitted = true, .updatedAt = 9});
   EXPECT_EQ(copy.title, s("Neu"));
   EXPECT_FALSE(copy.startDate);
   EXPECT_TRUE(copy.submitted);
@@ -166,7 +167,8 @@ TEST(ExpenseRecords, CopiesReplaceOnlyTheChangeableFields) {
   const ExpenseSettings settings = ExpenseSettings{}.copyWith({.mileageEnabled = false, .perDiemEnabled = true});
   EXPECT_FALSE(settings.mileageEnabled);
   EXPECT_EQ(settings.enabledKinds(), (QList<ExpenseItemKind>{ExpenseItemKind::receipt, ExpenseItemKind::perDiem}));
-  EXPECT_EQ(ExpenseSettings{}.enabledKinds(), (QList<ExpenseItemKind>{ExpenseItemKind::receipt, ExpenseItemKind::mileage}));
+  EXPECT_EQ(ExpenseSettings{}.enabledKinds(),
+            (QList<ExpenseItemKind>{ExpenseItemKind::receipt, ExpenseItemKind::mileage}));
   EXPECT_EQ(PendingReceiptPhoto::of("x", s("a.jpg")).mimeType, s("image/jpeg"));
   EXPECT_EQ(PendingReceiptPhoto::of("x", s("a.png"), s("image/png")).mimeType, s("image/png"));
 }
@@ -286,9 +288,9 @@ TEST(ExpenseAmounts, TextsOfDistancesRatesMoneyAndTitles) {
     const char* text;
     std::optional<qint64> cents;
   };
-  const Money money[] = {{"12,50", 1250},      {"1.234,56", 123456}, {"1.234", 123}, {"12.50", 1250},
-                         {"12,50 €", 1250},    {" 7 ", 700},         {"-5", std::nullopt},
-                         {"abc", std::nullopt}, {"", std::nullopt},   {"€", std::nullopt}};
+  const Money money[] = {{"12,50", 1250},    {"1.234,56", 123456}, {"1.234", 123},       {"12.50", 1250},
+                         {"12,50 €", 1250},  {" 7 ", 700},         {"-5", std::nullopt}, {"abc", std::nullopt},
+                         {"", std::nullopt}, {"€", std::nullopt}};
   for (const Money& m : money) EXPECT_EQ(parseMoneyToCents(s(m.text)), m.cents) << m.text;
 
   struct Title {

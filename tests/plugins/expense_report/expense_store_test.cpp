@@ -4,8 +4,8 @@
 // and retried load, the writes and their refusal without a room, and the expense room's lookup
 // over steps the test answers (no pointer, joined, left, invited, not there, there later).
 
-#include "plugins/expense_report/expense_report_store.h"
 #include "list_test_room.h"
+#include "plugins/expense_report/expense_report_store.h"
 #include "run_task.h"
 
 #include "backend/base/detached_task.h"
@@ -34,13 +34,13 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 const QString kMessage = QStringLiteral("m.room.message");
 
 Json reportJson(const char* id, const char* title, qint64 updated) {
-  return Json{{"report_id", id}, {"title", title}, {"purpose", ""}, {"destination", ""},
+  return Json{{"report_id", id},    {"title", title},  {"purpose", ""},        {"destination", ""},
               {"submitted", false}, {"created_at", 1}, {"updated_at", updated}};
 }
 
 Json itemJson(const char* id, const char* report, const char* kind, const char* date, qint64 created, qint64 gross) {
-  return Json{{"item_id", id},    {"report_id", report},     {"kind", kind},     {"date", date},
-              {"description", ""}, {"created_at", created}, {"gross_cents", gross}, {"vat_rate_bp", 1900},
+  return Json{{"item_id", id},      {"report_id", report},     {"kind", kind},         {"date", date},
+              {"description", ""},  {"created_at", created},   {"gross_cents", gross}, {"vat_rate_bp", 1900},
               {"km_meters", 10000}, {"mileage_rate_cents", 30}};
 }
 
@@ -174,11 +174,36 @@ TEST(ExpenseStore, TheLoadIsSharedAndRetriedAfterAFailure) {
   EXPECT_EQ(room.opens, 2);
 }
 
+TEST(ExpenseStore, ALongHistoryCountsAsLoadedOnlyAtItsStart) {
+  // 160 messages, 10 shown at first and one more per page: 100 pages do not reach the oldest
+  // report, so the load is not complete and the next one pages on.
+  ListTestRoom room;
+  room.history.append(eventRecord("$alt", kReportType, kMe, reportJson("alt", "Älteste", 1), 1000));
+  for (int i = 1; i < 160; ++i) {
+    room.history.append(eventRecord(QStringLiteral("$n%1").arg(i), kMessage, kMe,
+                                    Json{{"msgtype", "m.text"}, {"body", "x"}}, 1000 + i));
+  }
+  room.shown = 10;
+  TimelineStoreParts parts = room.parts();
+  parts.loadOlder = [&room](std::shared_ptr<backend::RoomTimeline> timeline) -> QCoro::Task<void> {
+    room.shown = std::min<int>(int(room.history.size()), room.shown + 1);
+    timeline->applyWindow(room.window(), false);
+    co_return;
+  };
+  auto store = std::make_shared<ExpenseReportStore>(fixedRoom(kRoom), parts);
+  runTask(store->ensureLoaded());
+  EXPECT_FALSE(store->isHistoryComplete());
+  EXPECT_FALSE(store->report(s("alt")));
+  runTask(store->ensureLoaded());
+  EXPECT_TRUE(store->isHistoryComplete());
+  EXPECT_EQ(store->report(s("alt"))->title, s("Älteste"));
+}
+
 TEST(ExpenseStore, WritesSendWholeRecordsAndChangeTheMapsAfterTheSend) {
   ListTestRoom room;
   const auto store = loadedStore(room);
-  const ExpenseReport made = runTask(store->createReport(s("Messe Köln"), s("Messe"), s("Köln"), std::nullopt,
-                                                         std::nullopt));
+  const ExpenseReport made =
+      runTask(store->createReport(s("Messe Köln"), s("Messe"), s("Köln"), std::nullopt, std::nullopt));
   EXPECT_EQ(made.id.size(), 36);
   EXPECT_EQ(made.createdAt, room.nowMicros / 1000);
   EXPECT_EQ(made.updatedAt, made.createdAt);
@@ -253,9 +278,11 @@ TEST(ExpenseStore, WithoutARoomEveryWriteFails) {
       EXPECT_EQ(error.message(), kNoExpenseRoom) << name;
     }
   };
-  expectRefused([](auto store) -> QCoro::Task<void> {
-    co_await store->createReport(s("T"), {}, {}, std::nullopt, std::nullopt);
-  }(store), "createReport");
+  expectRefused(
+      [](auto store) -> QCoro::Task<void> {
+        co_await store->createReport(s("T"), {}, {}, std::nullopt, std::nullopt);
+      }(store),
+      "createReport");
   expectRefused([](auto store, ExpenseItem item) -> QCoro::Task<void> { co_await store->addItem(item); }(store, item),
                 "addItem");
   expectRefused(store->updateReport(report), "updateReport");
@@ -384,7 +411,8 @@ TEST(ExpenseRoomLookup, ConcurrentCallersShareOneLookup) {
   std::optional<QString> first;
   std::optional<QString> second;
   int done = 0;
-  auto ask = [](TimelineRecordStore::RoomLookup lookup, std::optional<QString>* answer, int* done) -> QCoro::Task<void> {
+  auto ask = [](TimelineRecordStore::RoomLookup lookup, std::optional<QString>* answer,
+                int* done) -> QCoro::Task<void> {
     *answer = co_await lookup();
     ++*done;
   };

@@ -82,7 +82,8 @@ QCoro::Task<std::optional<QString>> findOrCreateExpenseRoom(ExpenseRoomSteps ste
     const std::optional<backend::DizRoom> room = co_await steps.waitForRoom(*named);
     if (!room) {
       // Not there yet (a new device, a slow sync): the pointer stays, the next call looks again.
-      logExpense(QStringLiteral("Pointer-Raum ") + *named + QStringLiteral(" nicht gefunden, versuche es später erneut"));
+      logExpense(QStringLiteral("Pointer-Raum ") + *named +
+                 QStringLiteral(" nicht gefunden, versuche es später erneut"));
       co_return std::nullopt;
     }
     if (room->membership == backend::DizMembership::join) co_return named;
