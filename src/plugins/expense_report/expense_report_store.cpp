@@ -186,15 +186,34 @@ void ExpenseReportStore::fold(const QList<DizMessage>& messages) {
   QHash<QString, ExpenseReport> reports;
   const QHash<QString, const DizMessage*> liveReports = liveRecords(reportGroups);
   reports.reserve(liveReports.size());
-  for (auto it = liveReports.cbegin(); it != liveReports.cend(); ++it)
-    reports.insert(it.key(), ExpenseReport::fromJson(it.key(), *it.value()->content));
+  // A version read before is taken from the last fold: a change re-reads only what changed.
+  QHash<QString, ExpenseReport> reportReads;
+  reportReads.reserve(liveReports.size());
+  for (auto it = liveReports.cbegin(); it != liveReports.cend(); ++it) {
+    const QString& eventId = it.value()->eventId;
+    const auto known = m_reportReads.constFind(eventId);
+    ExpenseReport read = known != m_reportReads.cend() && known->id == it.key()
+                             ? *known
+                             : ExpenseReport::fromJson(it.key(), *it.value()->content);
+    reportReads.insert(eventId, read);
+    reports.insert(it.key(), std::move(read));
+  }
 
   const RecordGroups itemGroups = groupRecordEvents(messages, kItemType, "item_id", ownOnly);
   QHash<QString, ExpenseItem> items;
   const QHash<QString, const DizMessage*> liveItems = liveRecords(itemGroups);
   items.reserve(liveItems.size());
-  for (auto it = liveItems.cbegin(); it != liveItems.cend(); ++it)
-    items.insert(it.key(), ExpenseItem::fromJson(it.key(), *it.value()->content));
+  QHash<QString, ExpenseItem> itemReads;
+  itemReads.reserve(liveItems.size());
+  for (auto it = liveItems.cbegin(); it != liveItems.cend(); ++it) {
+    const QString& eventId = it.value()->eventId;
+    const auto known = m_itemReads.constFind(eventId);
+    ExpenseItem read = known != m_itemReads.cend() && known->id == it.key()
+                           ? *known
+                           : ExpenseItem::fromJson(it.key(), *it.value()->content);
+    itemReads.insert(eventId, read);
+    items.insert(it.key(), std::move(read));
+  }
 
   RecordGroups attachments = collectAttachments(messages, kReceiptItemKey, {backend::DizMessageKind::image});
   QHash<QString, QList<DizMessage>> receipts;
@@ -210,6 +229,8 @@ void ExpenseReportStore::fold(const QList<DizMessage>& messages) {
 
   m_reports = std::move(reports);
   m_items = std::move(items);
+  m_reportReads = std::move(reportReads);
+  m_itemReads = std::move(itemReads);
   m_receipts = std::move(receipts);
   backfillStorage(kBackfillKey, attachments);
 }

@@ -114,6 +114,9 @@ class ExpenseReportStore : public TimelineRecordStore {
   QHash<QString, ExpenseReport> m_reports;
   QHash<QString, ExpenseItem> m_items;
   QHash<QString, QList<backend::DizMessage>> m_receipts;
+  // The records the last fold read, by the event id of their version.
+  QHash<QString, ExpenseReport> m_reportReads;
+  QHash<QString, ExpenseItem> m_itemReads;
 };
 
 }  // namespace diz::plugins::expense_report
