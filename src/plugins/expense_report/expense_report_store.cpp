@@ -196,7 +196,7 @@ void ExpenseReportStore::fold(const QList<DizMessage>& messages) {
                              ? *known
                              : ExpenseReport::fromJson(it.key(), *it.value()->content);
     reportReads.insert(eventId, read);
-    reports.insert(it.key(), std::move(read));
+    reports.insert(it.key(), read);
   }
 
   const RecordGroups itemGroups = groupRecordEvents(messages, kItemType, "item_id", ownOnly);
@@ -212,7 +212,7 @@ void ExpenseReportStore::fold(const QList<DizMessage>& messages) {
                            ? *known
                            : ExpenseItem::fromJson(it.key(), *it.value()->content);
     itemReads.insert(eventId, read);
-    items.insert(it.key(), std::move(read));
+    items.insert(it.key(), read);
   }
 
   RecordGroups attachments = collectAttachments(messages, kReceiptItemKey, {backend::DizMessageKind::image});
