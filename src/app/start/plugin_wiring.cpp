@@ -7,6 +7,7 @@
 #include "plugins/calendar/calendar_family.h"
 #include "plugins/club/club_family.h"
 #include "plugins/education/education_family.h"
+#include "plugins/expense_report/expense_report_family.h"
 #include "plugins/fieldservice/fieldservice_family.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
@@ -55,12 +56,12 @@ void registerAppScreens(plugins::FamilyRegistry& registry) {
 void registerAppFamilies(plugins::FamilyRegistry& registry) {
   // One entry per family: its registration function in its folder.
   plugins::registerFamilies(
-      registry,
-      {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
-       fieldservice::registerFamily, office::registerFamily, shifts::registerFamily, timetracking::registerFamily,
-       plugins::lists::registerFamily, kanban::registerFamily, plugins::group_cash::registerFamily,
-       plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily,
-       plugins::calendar::registerFamily, notes::registerFamily, plugins::travel::registerFamily});
+      registry, {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
+                 fieldservice::registerFamily, office::registerFamily, shifts::registerFamily,
+                 timetracking::registerFamily, plugins::lists::registerFamily, kanban::registerFamily,
+                 plugins::group_cash::registerFamily, plugins::score_counter::registerFamily,
+                 plugins::tally::registerFamily, plugins::attendance::registerFamily, plugins::calendar::registerFamily,
+                 notes::registerFamily, plugins::travel::registerFamily, plugins::expense_report::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

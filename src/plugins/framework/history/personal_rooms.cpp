@@ -8,6 +8,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
+#include "base/diz_error.h"
 #include "base/text.h"
 #include "log/dev_log.h"
 
@@ -39,34 +40,12 @@ QCoro::Task<bool> awaitRoomList(std::shared_ptr<backend::AccountGraph> graph, st
 }
 
 struct ExpenseLookup {
-  std::weak_ptr<backend::AccountGraph> graph;
+  ExpenseRoomSteps steps;
   std::shared_ptr<backend::OneShot> running;
   std::optional<QString> lastAnswer;
 };
 
-QCoro::Task<std::optional<QString>> findOrMakeExpenseRoom(std::shared_ptr<backend::AccountGraph> graph) {
-  if (!graph->mirrorService().userId()) co_return std::nullopt;
-  const bool ready = co_await awaitRoomList(graph, kExpenseMirrorWait);
-  if (!ready) co_return std::nullopt;
-  backend::AccountDataStore& accountData = graph->accountDataStore();
-  const std::optional<Json> stored = co_await accountData.load(kExpenseRoomType);
-  const std::optional<QString> named = roomIdOf(stored);
-  if (named) {
-    if (const std::optional<backend::DizRoom> room = graph->roomsFacade().room(*named)) {
-      if (room->membership == backend::DizMembership::join) co_return named;
-      log::devLog(QStringLiteral("Expense"), QStringLiteral("Reisekosten-Raum ") + *named +
-                                                 QStringLiteral(" nicht beigetreten: ") +
-                                                 backend::enumValueText(room->membership));
-      co_return std::nullopt;
-    }
-  }
-  backend::NewRoomOptions options;
-  options.name = kExpenseRoomName;
-  const QString made = co_await graph->roomsFacade().createRoom(std::move(options));
-  Json content{{"room_id", toStdString(made)}};
-  co_await graph->accountDataStore().write(kExpenseRoomType, std::move(content));
-  co_return made;
-}
+void logExpense(const QString& text) { log::devLog(QStringLiteral("Expense"), text); }
 
 QCoro::Task<std::optional<QString>> runExpenseLookup(std::shared_ptr<ExpenseLookup> lookup) {
   // One at a time: a call while one runs waits for its answer.
@@ -77,14 +56,12 @@ QCoro::Task<std::optional<QString>> runExpenseLookup(std::shared_ptr<ExpenseLook
     std::optional<QString> answer = lookup->lastAnswer;
     co_return answer;
   }
-  const std::shared_ptr<backend::AccountGraph> graph = lookup->graph.lock();
-  if (!graph) co_return std::nullopt;
   auto running = std::make_shared<backend::OneShot>();
   lookup->running = running;
   std::optional<QString> answer;
   std::exception_ptr failure;
   try {
-    answer = co_await findOrMakeExpenseRoom(graph);
+    answer = co_await findOrCreateExpenseRoom(lookup->steps);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -97,10 +74,81 @@ QCoro::Task<std::optional<QString>> runExpenseLookup(std::shared_ptr<ExpenseLook
 
 }  // namespace
 
-TimelineRecordStore::RoomLookup expenseRoomLookup(backend::AccountGraph& graph) {
+QCoro::Task<std::optional<QString>> findOrCreateExpenseRoom(ExpenseRoomSteps steps) {
+  if (!steps.ownUserId || !steps.ownUserId()) co_return std::nullopt;
+  if (!co_await steps.awaitRoomList()) co_return std::nullopt;
+  const std::optional<QString> named = roomIdOf(co_await steps.readPointer());
+  if (named) {
+    const std::optional<backend::DizRoom> room = co_await steps.waitForRoom(*named);
+    if (!room) {
+      // Not there yet (a new device, a slow sync): the pointer stays, the next call looks again.
+      logExpense(QStringLiteral("Pointer-Raum ") + *named +
+                 QStringLiteral(" nicht gefunden, versuche es später erneut"));
+      co_return std::nullopt;
+    }
+    if (room->membership == backend::DizMembership::join) co_return named;
+    if (room->membership == backend::DizMembership::invite) {
+      logExpense(QStringLiteral("Pointer-Raum ") + *named + QStringLiteral(" hat Membership ") +
+                 backend::enumValueText(room->membership) + QStringLiteral(", breche ab"));
+      co_return std::nullopt;
+    }
+    logExpense(QStringLiteral("Pointer-Raum ") + *named + QStringLiteral(" hat Membership ") +
+               backend::enumValueText(room->membership) + QStringLiteral(", lege neuen Reisekosten-Raum an"));
+  }
+  const QString made = co_await steps.createRoom();
+  // Named first: g++ 12 refuses a braced list inside a co_await.
+  Json pointer{{"room_id", toStdString(made)}};
+  co_await steps.writePointer(std::move(pointer));
+  const std::optional<backend::DizRoom> room = co_await steps.waitForRoom(made);
+  if (!room) co_return std::nullopt;
+  co_return made;
+}
+
+ExpenseRoomSteps expenseRoomSteps(backend::AccountGraph& graph) {
+  const std::weak_ptr<backend::AccountGraph> weak = graph.weak_from_this();
+  ExpenseRoomSteps steps;
+  steps.ownUserId = [weak]() -> std::optional<QString> {
+    const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
+    return graph ? graph->mirrorService().userId() : std::nullopt;
+  };
+  steps.awaitRoomList = [weak]() -> QCoro::Task<bool> {
+    const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
+    if (!graph) co_return false;
+    co_return co_await awaitRoomList(graph, kExpenseMirrorWait);
+  };
+  steps.readPointer = [weak]() -> QCoro::Task<std::optional<Json>> {
+    const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
+    if (!graph) co_return std::nullopt;
+    co_return co_await graph->accountDataStore().load(kExpenseRoomType);
+  };
+  steps.waitForRoom = [weak](QString roomId) -> QCoro::Task<std::optional<backend::DizRoom>> {
+    const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
+    if (!graph) co_return std::nullopt;
+    co_return co_await graph->roomsFacade().waitForRoom(std::move(roomId));
+  };
+  steps.createRoom = [weak]() -> QCoro::Task<QString> {
+    const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
+    if (!graph) throw StateError(QStringLiteral("Reisekosten-Raum nicht verfügbar"));
+    backend::NewRoomOptions options;
+    options.name = kExpenseRoomName;
+    co_return co_await graph->roomsFacade().createRoom(std::move(options));
+  };
+  steps.writePointer = [weak](Json content) -> QCoro::Task<void> {
+    const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
+    if (!graph) co_return;
+    co_await graph->accountDataStore().write(kExpenseRoomType, std::move(content));
+  };
+  return steps;
+}
+
+TimelineRecordStore::RoomLookup expenseRoomLookup(ExpenseRoomSteps steps) {
   auto lookup = std::make_shared<ExpenseLookup>();
-  lookup->graph = graph.weak_from_this();
+  lookup->steps = std::move(steps);
   return [lookup] { return runExpenseLookup(lookup); };
+}
+
+TimelineRecordStore::RoomLookup expenseRoomLookup(backend::AccountGraph& graph) {
+  return expenseRoomLookup(expenseRoomSteps(graph));
 }
 
 TimelineRecordStore::RoomLookup personalNotesRoomLookup(backend::AccountGraph& graph) {
