@@ -2,6 +2,7 @@
 // and opens the placeholder, which names the route.
 
 #include "app/router/route_table.h"
+#include "plugins/club/club_family.h"
 #include "ui/i18n.h"
 
 namespace diz::app {
@@ -87,7 +88,7 @@ RouteTable appRouteTable() {
       withSource(withRequired(screen("/bierdeckel/:spaceId", "TallyPluginScreen"), "bierdeckelId"),
                  "qrc:/Vynora/Tally/qml/TallyPluginScreen.qml"),
       withRequired(screen("/gruppenkasse/:spaceId", "GroupCashScreen"), "gkId"),
-      withRequired(screen("/kassenbuch/:spaceId", "CashBookScreen"), "buchId"),
+      withSource(withRequired(screen("/kassenbuch/:spaceId", "CashBookScreen"), "buchId"), club::kCashBookScreen),
       withRequired(screen("/anwesenheit/:spaceId", "AttendanceScreen"), "listeId"),
       withSource(screen("/space/:spaceId/create-channel", "CreateChannelScreen"),
                  "qrc:/Vynora/Spaces/qml/CreateChannelScreen.qml"),

@@ -1,11 +1,13 @@
 #include "plugins/club/club_family.h"
 
+#include "plugins/club/cashbook/cash_book_list.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_texts.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/framework/family_registry.h"
 
 #include <QString>
+#include <QUrl>
 
 namespace diz::club {
 
@@ -38,6 +40,11 @@ void registerFamily(plugins::FamilyRegistry& registry) {
        {},
        plugins::BoardExtra::MemberList,
        plugins::boardServiceOf<MemberListService>()});
+  // One cash book: the board list's page of a book; the route "/kassenbuch/:spaceId" shows the same screen.
+  registry.addScreen(QStringLiteral("kassenbuch.board"), QUrl(QString::fromLatin1(kCashBookScreen)));
+  // The board list's card menu: "Konten und Geschäftsjahr" of one book.
+  registry.addScreen(kCashBookSettingsScreen,
+                     QUrl(QStringLiteral("qrc:/Vynora/Club/cashbook/qml/CashBookSettingsPage.qml")));
   registry.addTranslations(clubTexts());
 }
 
