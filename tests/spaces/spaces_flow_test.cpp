@@ -564,6 +564,10 @@ TEST_F(SpacesFlow, HostileWritesOfMembersChangeNoRightOnTheOwnersDevice) {
   ASSERT_GT(requests.size(), seenBefore);
   const backend::DizMessage honoured = requests.last();
   runTask(rooms::removeRole(space, clara.userId(), helper.id), 60000);
+  // The table comes back with the next sync; only then does a second reading find Clara
+  // without the role, so that what keeps it from her is the request's record alone.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !rooms::memberRoleIds(space, clara.userId()).contains(helper.id); }, kWait))
+      << "case 4: the role taken";
   a->roomsFacade().eventStream().emitFetchedEvents({{honoured, space}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return logHas(QStringLiteral("schon erfüllt")); }, kWait))
       << "case 4: the request read again";

@@ -105,6 +105,18 @@ HttpAnswer serverState(const NativeAccount& reader, const QString& roomId, const
             nullptr, reader.token());
 }
 
+// What a store's timeline holds of one sender, for the message of a failed wait: each event's
+// type, undecryptable ones marked.
+std::string timelineSummary(const backend::RoomTimeline* timeline, const QString& sender) {
+  if (!timeline) return "no timeline";
+  std::string out = "the timeline's events of " + sender.toStdString() + ":";
+  for (const backend::DizMessage& message : timeline->messages()) {
+    if (message.senderId != sender) continue;
+    out += " " + message.eventType.toStdString() + (message.isUndecryptable ? " (undecryptable)" : "");
+  }
+  return out;
+}
+
 class PollsFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -197,7 +209,7 @@ TEST_F(PollsFlow, AnEncryptedChatsPollAndDatePollAreVotedOnAndAForgedVoteCountsN
                annaDoodles->tallyOf(*annaDoodles->doodle(doodle.id)).respondents.size() == 1;
       },
       kWait))
-      << "Anna sees Bernd's vote and answer";
+      << "Anna sees Bernd's vote and answer; " << timelineSummary(annaPolls->timeline().get(), bernd);
   const plugins::lists::ChatPollTally tally = annaPolls->tallyOf(*annaPolls->poll(poll.id));
   EXPECT_EQ(tally.votersOf(1), QStringList{bernd});
   EXPECT_TRUE(tally.votersOf(0).isEmpty()) << "the forged vote counts nowhere";
