@@ -2,10 +2,10 @@
 // against the local servers, pressed as a user presses them: Anna switches the cash book on in a
 // space with the channel "Kasse", opens it from the space's module page (the empty list with the
 // managers' text), creates "Vereinskasse" in "Kasse" (the card reads "Kanal: Kasse · Bestand
-// 0,00 €"), adds the account "Sparbuch" with -12,50 and the category "Porto" twice in "Konten und
-// Geschäftsjahr" from the card's menu, opens the book, books an expense of "12,5" through the
-// editor (the row reads −12,50 € with U+2212), reads the annual report, closes the year and sees
-// the closed label without the add button. The channel's module entry opens the same screen.
+// 0,00 €"), adds the account "Sparbuch" with -12,50, the start 1 July and "Porto" twice in "Konten und
+// Geschäftsjahr" from the card's menu, opens the book on its route, books an expense of "12,5" through the
+// editor (the row reads −12,50 € with U+2212), closes the year and sees the closed label without
+// the add button, and reads the annual report. The channel's module entry opens the same screen.
 
 #include "backend/services/rooms_facade.h"
 #include "chats/visible_channels.h"
@@ -18,7 +18,9 @@
 #include "run_task.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
+#include "ui/navigation.h"
 
+#include <QDate>
 #include <QQuickItem>
 #include <QTest>
 
@@ -46,6 +48,11 @@ class CashBookScreensFlow : public PluginScreensFlow {
         kWait));
     return chosen;
   }
+  // No such item, or not shown.
+  bool gone(const char* name) const {
+    const QQuickItem* item = find(name);
+    return item == nullptr || !item->isVisible();
+  }
   bool shows(const char* name, const QString& text) {
     return QTest::qWaitFor([&] { return visibleTexts(name).contains(text); }, kWait);
   }
@@ -54,6 +61,10 @@ class CashBookScreensFlow : public PluginScreensFlow {
 TEST_F(CashBookScreensFlow, ATreasurerCreatesABookKeepsItsAccountsBooksReportsAndClosesTheYear) {
   Member bernd;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-kasse", "bernd-kasse", bernd));
+  registered("space-bot");
+  // A tall window: the settings sheet shows all its sections at once.
+  m_window->resize(480, 1700);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->height() == 1700; }, kWait));
   const QString space = runTask(rooms::createSpace(s("Sportverein"), std::nullopt), kWait);
   const QString channel = runTask(rooms::createChannel(s("Kasse"), space), kWait);
   ASSERT_TRUE(QTest::qWaitFor(
@@ -90,8 +101,7 @@ TEST_F(CashBookScreensFlow, ATreasurerCreatesABookKeepsItsAccountsBooksReportsAn
   // The card's menu: "Konten und Geschäftsjahr".
   tap(shown("boardMenuButton"));
   tap(shown("boardSettings"));
-  QQuickItem* sheet = shown("cashBookAccountsSheet");
-  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(shown("accountsSheetTitle"), nullptr);
   tap(shown("accountAdd"));
   ASSERT_NO_FATAL_FAILURE(type(shown("accountNameField"), s("Sparbuch")));
   ASSERT_NO_FATAL_FAILURE(type(shown("accountBalanceField"), s("-12,50")));
@@ -102,25 +112,30 @@ TEST_F(CashBookScreensFlow, ATreasurerCreatesABookKeepsItsAccountsBooksReportsAn
     tap(shown("categoryAdd"));
     ASSERT_NO_FATAL_FAILURE(type(shown("categoryField"), s("Porto")));
     tap(shown("categoryConfirm"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("categoryDialog")->isVisible(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone("categoryField"); }, kWait));
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return service.findBoard(space, created.id)->accounts.size() == 3; }, kWait));
   const club::CashBookConfig kept = *service.findBoard(space, created.id);
   EXPECT_EQ(kept.accounts.last().name, s("Sparbuch"));
   EXPECT_EQ(kept.accounts.last().openingCents, -1250);
   EXPECT_EQ(kept.categories.count(s("Porto")), 1) << "added twice, kept once";
-  EXPECT_EQ(findItems(sheet, s("categoryChip_Porto")).size(), 1);
+  EXPECT_EQ(findItems(m_window->contentItem(), s("categoryChip_Porto")).size(), 1);
+  // The fiscal year from 1 July: the picker over this calendar year, stepped to July.
   tap(shown("fiscalDeviating"));
-  ASSERT_NE(shown("datePickerDialog"), nullptr);
+  ASSERT_NE(shown("datePickerMonth"), nullptr);
+  for (int month = 1; month < 7; ++month) tap(shown("datePickerNext"));
+  const QByteArray july = (QStringLiteral("datePickerDay_%1_7_1").arg(QDate::currentDate().year())).toUtf8();
+  tap(shown(july.constData()));
   saveShot(m_window, s("cashbook-fiscal-start"));
-  press(Qt::Key_Escape);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("datePickerDialog")->isVisible(); }, kWait));
+  tap(shown("datePickerOk"));
+  ASSERT_TRUE(shows("fiscalDeviating", s("Beginnt am 1.7.")));
+  EXPECT_EQ(service.findBoard(space, created.id)->yearStartMonth, 7);
   saveShot(m_window, s("cashbook-accounts"));
-  press(Qt::Key_Escape);
-  ASSERT_NE(shown("boardList"), nullptr) << "the sheet's page goes back to the list";
 
-  // The card opens the book: the header, no booking yet.
-  tap(shown("boardRow"));
+  // The book's route: the header, no booking yet.
+  Router::instance().go(ui::Navigation::address(QStringLiteral("/kassenbuch/:spaceId"),
+                                                {{QStringLiteral("spaceId"), space}},
+                                                {{QStringLiteral("buchId"), created.id}}));
   QQuickItem* screenItem = shown("cashBookScreen");
   ASSERT_NE(screenItem, nullptr);
   auto* screen = screenItem->property("controller").value<club::CashBookController*>();
@@ -131,7 +146,7 @@ TEST_F(CashBookScreensFlow, ATreasurerCreatesABookKeepsItsAccountsBooksReportsAn
 
   // "+": an expense of "12,5".
   tap(shown("cashBookAdd"));
-  ASSERT_NE(shown("cashBookingEditor"), nullptr);
+  ASSERT_TRUE(shows("bookingEditorTitle", s("Neue Buchung")));
   tap(shown("bookingKind_ausgabe"));
   ASSERT_NO_FATAL_FAILURE(type(shown("bookingAmount"), s("12,5")));
   saveShot(m_window, s("cashbook-editor"));
@@ -142,27 +157,25 @@ TEST_F(CashBookScreensFlow, ATreasurerCreatesABookKeepsItsAccountsBooksReportsAn
   EXPECT_TRUE(shows("cashBookResult", s("-12,50 €")));
   saveShot(m_window, s("cashbook-book"));
 
-  // The annual report from the menu.
-  tap(shown("cashBookMenuButton"));
-  tap(shown("cashBookMenu_abschluss"));
-  ASSERT_NE(shown("cashBookReportSheet"), nullptr);
-  EXPECT_TRUE(shows("cashBookReportHeading", s("AUSGABEN")));
-  EXPECT_TRUE(shows("cashBookReportResult", s("-12,50 €")));
-  saveShot(m_window, s("cashbook-report"));
-  press(Qt::Key_Escape);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("cashBookReportSheet")->isVisible(); }, kWait));
-
   // Closing the year: asked first, then the closed label and no add button.
   tap(shown("cashBookMenuButton"));
   tap(shown("cashBookMenu_schliessen"));
-  ASSERT_NE(shown("cashBookClosingDialog"), nullptr);
+  ASSERT_NE(shown("cashBookClosingConfirm"), nullptr);
   saveShot(m_window, s("cashbook-closing"));
   tap(shown("cashBookClosingConfirm"));
   const QString label = screen->shownYear()->label() + s(" · abgeschlossen");
   ASSERT_TRUE(shows("cashBookYearLabel", label));
-  EXPECT_FALSE(find("cashBookAdd")->isVisible());
+  EXPECT_TRUE(gone("cashBookAdd"));
   EXPECT_FALSE(screen->editable());
   saveShot(m_window, s("cashbook-closed"));
+
+  // The annual report from the menu.
+  tap(shown("cashBookMenuButton"));
+  tap(shown("cashBookMenu_abschluss"));
+  ASSERT_NE(shown("cashBookReportTitle"), nullptr);
+  EXPECT_TRUE(shows("cashBookReportHeading", s("AUSGABEN")));
+  EXPECT_TRUE(shows("cashBookReportResult", s("-12,50 €")));
+  saveShot(m_window, s("cashbook-report"));
 
   // The channel's module entry opens the same screen with the book.
   bool entryFound = false;

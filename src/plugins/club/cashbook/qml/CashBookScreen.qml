@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -90,6 +88,9 @@ Page {
                 Menu {
                     id: bookMenu
                     objectName: "cashBookMenu"
+                    // The entries reach the page by its id; the body's component is made by the
+                    // vault gate's loader, so this file's components stay unbound.
+                    // qmllint disable unqualified
                     Instantiator {
                         model: book.menuEntries
                         delegate: MenuItem {
@@ -101,6 +102,7 @@ Page {
                         onObjectAdded: (index, object) => bookMenu.insertItem(index, object)
                         onObjectRemoved: (index, object) => bookMenu.removeItem(object)
                     }
+                    // qmllint enable unqualified
                 }
             }
             HelpButton {
@@ -134,12 +136,14 @@ Page {
         anchors.fill: parent
         visible: book.known
         roomId: book.channelId
+        // qmllint disable unqualified
         body: Component {
             CashBookBody {
                 controller: book
                 onEditAsked: bookingId => editor.start(bookingId)
             }
         }
+        // qmllint enable unqualified
     }
 
     CashBookingEditor {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Vynora.Club
 import Vynora.Shared
 import Vynora.Ui
@@ -26,5 +27,15 @@ Page {
         onClosed: Navigation.back()
     }
 
-    Component.onCompleted: sheet.start()
+    // The sheet opens once the page stands in a window.
+    readonly property bool placed: page.Window.window !== null
+    property bool started: false
+    function startOnce() {
+        if (page.placed && !page.started) {
+            page.started = true;
+            sheet.start();
+        }
+    }
+    onPlacedChanged: page.startOnce()
+    Component.onCompleted: page.startOnce()
 }
