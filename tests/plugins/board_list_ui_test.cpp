@@ -140,7 +140,9 @@ TEST_F(BoardListUi, EveryBoardPluginsListShowsItsBoards) {
     QQuickItem* screen = showList(kind.pluginId.toUtf8().constData());
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("boardRowName")) == s("Erstes"); }));
-    EXPECT_EQ(textOf(item("boardRowSubtitle")), s("Kanal: Team"));
+    // A cash book's card also names its balance.
+    EXPECT_EQ(textOf(item("boardRowSubtitle")),
+              kind.pluginId == QLatin1String("kassenbuch") ? s("Kanal: Team · Bestand 0,00 €") : s("Kanal: Team"));
     EXPECT_TRUE(item("boardCreate")->isVisible());
     EXPECT_EQ(textOf(item("boardCreate")), ui::I18n::translate(kind.nameTitle));
   }

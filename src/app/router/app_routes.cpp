@@ -2,6 +2,7 @@
 // and opens the placeholder, which names the route.
 
 #include "app/router/route_table.h"
+#include "plugins/club/club_family.h"
 #include "ui/i18n.h"
 
 namespace diz::app {
@@ -88,7 +89,7 @@ RouteTable appRouteTable() {
                  "qrc:/Vynora/Tally/qml/TallyPluginScreen.qml"),
       withSource(withRequired(screen("/gruppenkasse/:spaceId", "GroupCashScreen"), "gkId"),
                  "qrc:/Vynora/GroupCash/qml/GroupCashScreen.qml"),
-      withRequired(screen("/kassenbuch/:spaceId", "CashBookScreen"), "buchId"),
+      withSource(withRequired(screen("/kassenbuch/:spaceId", "CashBookScreen"), "buchId"), club::kCashBookScreen),
       withRequired(screen("/anwesenheit/:spaceId", "AttendanceScreen"), "listeId"),
       withSource(screen("/space/:spaceId/create-channel", "CreateChannelScreen"),
                  "qrc:/Vynora/Spaces/qml/CreateChannelScreen.qml"),

@@ -8,6 +8,7 @@
 #include "backend/vault/vault_ring_locator.h"
 #include "base/text.h"
 #include "chats/visible_channels.h"
+#include "plugins/club/cashbook/cash_book_list.h"
 #include "plugins/education/video_course_service.h"
 #include "plugins/fieldservice/folder_service.h"
 #include "plugins/fieldservice/order_service.h"
@@ -110,10 +111,17 @@ void BoardListController::reload() {
     QSet<QString> rooms{m_spaceId};
     for (const plugins::PluginBoard& board : m_loaded) {
       rooms.insert(board.targetId);
-      m_rows.append(QVariantMap{{QStringLiteral("id"), board.id},
-                                {QStringLiteral("name"), board.name},
-                                {QStringLiteral("channelId"), board.targetId},
-                                {QStringLiteral("subtitle"), service.channelSubtitle(board)}});
+      QVariantMap row{{QStringLiteral("id"), board.id},
+                      {QStringLiteral("name"), board.name},
+                      {QStringLiteral("channelId"), board.targetId},
+                      {QStringLiteral("subtitle"), service.channelSubtitle(board)}};
+      // The cash book's card names its balance, and its menu whether an invoice channel is set.
+      if (m_kind->extra == BoardExtra::CashBook) {
+        row.insert(QStringLiteral("subtitle"),
+                   club::cashBookCardLine(club::CashBookService::of(*installedGraph()), board));
+        row.insert(QStringLiteral("invoiceEntry"), club::cashBookInvoiceEntry(board));
+      }
+      m_rows.append(row);
     }
     // The list shows the space's config and the items in the boards' channels.
     if (m_watch) m_watch->setRooms(std::move(rooms));
@@ -575,6 +583,30 @@ void BoardListController::startCompanyHeader(const QString& boardId) {
 void BoardListController::startFolderEdit(const QString& boardId) { backend::startDetached(runFolderEdit(boardId)); }
 void BoardListController::startInvoiceSource(const QString& boardId) {
   backend::startDetached(runInvoiceSource(boardId));
+}
+
+QString BoardListController::emptyTitle() const {
+  if (!m_kind || m_kind->extra != BoardExtra::CashBook) return {};
+  return club::cashBookEmptyTexts(canManage()).title;
+}
+
+QString BoardListController::emptyText() const {
+  if (!m_kind || m_kind->extra != BoardExtra::CashBook) return {};
+  return club::cashBookEmptyTexts(canManage()).text;
+}
+
+QString BoardListController::settingsLabel() const {
+  if (!m_kind || m_kind->extra != BoardExtra::CashBook) return {};
+  return ui::I18n::translate(QStringLiteral("Konten und Geschäftsjahr"));
+}
+
+void BoardListController::openSettings(const QString& boardId) {
+  const std::optional<plugins::PluginBoard> board = boardOf(boardId);
+  if (!board || !m_kind || m_kind->extra != BoardExtra::CashBook) return;
+  plugins::openPluginPage(this, plugins::installedCatalog().screens.page(club::kCashBookSettingsScreen,
+                                                                         {{QStringLiteral("spaceId"), m_spaceId},
+                                                                          {QStringLiteral("boardId"), board->id},
+                                                                          {QStringLiteral("boardName"), board->name}}));
 }
 
 void BoardListController::openBoard(const QString& boardId) {

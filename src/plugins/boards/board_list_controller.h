@@ -45,6 +45,11 @@ class BoardListController : public QObject {
   Q_PROPERTY(bool editsFolderBoard READ editsFolderBoard NOTIFY changed)
   Q_PROPERTY(bool choosesInvoiceSource READ choosesInvoiceSource NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  // The list without boards: its heading and text (by role); both empty where the kind has none.
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  // The card menu's settings entry of the kind (the cash book's "Konten und Geschäftsjahr"); empty: none.
+  Q_PROPERTY(QString settingsLabel READ settingsLabel NOTIFY changed)
   // "", "name", "place", "confirm", "company" or "folder".
   Q_PROPERTY(QString dialog READ dialog NOTIFY dialogChanged)
   // The shown dialog's texts and fields (a map; "rows" of the place dialog: boardPlaceRowsForView).
@@ -69,6 +74,9 @@ class BoardListController : public QObject {
   bool editsFolderBoard() const { return m_kind && m_kind->extra == BoardExtra::FolderBoard; }
   bool choosesInvoiceSource() const { return m_kind && m_kind->extra == BoardExtra::CashBook; }
   bool busy() const { return m_busy; }
+  QString emptyTitle() const;
+  QString emptyText() const;
+  QString settingsLabel() const;
   QString dialog() const { return m_dialog; }
   QVariantMap dialogData() const { return m_dialogData; }
   QVariant dialogValue() const { return m_dialogData; }
@@ -86,6 +94,8 @@ class BoardListController : public QObject {
   Q_INVOKABLE void startFolderEdit(const QString& boardId);
   Q_INVOKABLE void startInvoiceSource(const QString& boardId);
   Q_INVOKABLE void openBoard(const QString& boardId);
+  // The kind's settings page of one board.
+  Q_INVOKABLE void openSettings(const QString& boardId);
   // The shown dialog's answer: a text, a place id, true, or a map of the dialog's fields.
   Q_INVOKABLE void answer(const QVariant& value);
   Q_INVOKABLE void dismiss();

@@ -1,6 +1,7 @@
 #include "plugins/club/club_family.h"
 
 #include "plugins/club/bulletin/bulletin_records.h"
+#include "plugins/club/cashbook/cash_book_list.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_texts.h"
 #include "plugins/club/member_list_service.h"
@@ -44,6 +45,11 @@ void registerFamily(plugins::FamilyRegistry& registry) {
   // the module entries open.
   registry.addScreen(kBulletinPluginId, QUrl(kBulletinListScreenSource));
   registry.addScreen(kBulletinPluginId + QStringLiteral(".board"), QUrl(kBulletinBoardScreenSource));
+  // One cash book: the board list's page of a book; the route "/kassenbuch/:spaceId" shows the same screen.
+  registry.addScreen(QStringLiteral("kassenbuch.board"), QUrl(QString::fromLatin1(kCashBookScreen)));
+  // The board list's card menu: "Konten und Geschäftsjahr" of one book.
+  registry.addScreen(kCashBookSettingsScreen,
+                     QUrl(QStringLiteral("qrc:/Vynora/Club/cashbook/qml/CashBookSettingsPage.qml")));
   registry.addTranslations(clubTexts());
 }
 

@@ -1,5 +1,7 @@
 #include "plugins/club/club_texts.h"
 
+#include "plugins/club/cashbook/cash_book_texts.h"
+
 namespace diz::club {
 
 namespace {
@@ -99,6 +101,6 @@ const ui::TranslationBlock kClubTexts = {
 
 }  // namespace
 
-QList<ui::TranslationBlock> clubTexts() { return {kClubTexts}; }
+QList<ui::TranslationBlock> clubTexts() { return {kClubTexts, cashBookScreenTexts()}; }
 
 }  // namespace diz::club

@@ -111,6 +111,13 @@ Page {
             Menu {
                 id: menu
                 MenuItem {
+                    objectName: "boardSettings"
+                    visible: lists.settingsLabel !== ""
+                    height: visible ? implicitHeight : 0
+                    text: lists.settingsLabel
+                    onTriggered: lists.openSettings(row.modelData.id)
+                }
+                MenuItem {
                     objectName: "boardMove"
                     visible: lists.canMove
                     height: visible ? implicitHeight : 0
@@ -142,7 +149,7 @@ Page {
                     objectName: "boardInvoiceSource"
                     visible: lists.choosesInvoiceSource
                     height: visible ? implicitHeight : 0
-                    text: I18n.t("Woher kommen die Rechnungen?")
+                    text: row.modelData.invoiceEntry ?? I18n.t("Woher kommen die Rechnungen?")
                     onTriggered: lists.startInvoiceSource(row.modelData.id)
                 }
                 MenuItem {
@@ -153,6 +160,39 @@ Page {
             }
         }
         // qmllint enable unqualified
+    }
+
+    // The kind's texts of a space without boards.
+    ColumnLayout {
+        objectName: "boardListEmpty"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * Theme.spacingLarge, 420)
+        visible: lists.boards.length === 0 && lists.emptyTitle !== ""
+        spacing: Theme.spacingMedium
+        MaterialIcon {
+            Layout.alignment: Qt.AlignHCenter
+            // menu_book
+            codePoint: 0xEA19
+            font.pixelSize: Theme.iconHuge
+            color: Theme.textSecondary
+        }
+        Label {
+            objectName: "boardListEmptyTitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: lists.emptyTitle
+            font.pixelSize: Theme.textTitle
+            font.weight: Font.Bold
+            color: Theme.textPrimary
+        }
+        Label {
+            objectName: "boardListEmptyText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: lists.emptyText
+            color: Theme.textSecondary
+        }
     }
 
     BoardPlaceDialog {

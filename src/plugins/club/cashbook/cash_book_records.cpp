@@ -276,6 +276,22 @@ CashBooking CashBooking::fromJson(const QString& stateKey, const Json& content) 
   return booking;
 }
 
+CashBooking CashBooking::copyWith(const Edit& edit) const {
+  CashBooking copy = *this;
+  copy.kind = edit.kind;
+  copy.amountCents = edit.amountCents;
+  copy.date = edit.date;
+  copy.category = edit.category;
+  copy.accountId = edit.accountId;
+  copy.purpose = edit.purpose;
+  copy.vatBasisPoints = edit.vatBasisPoints;
+  copy.targetAccountId = edit.targetAccountId;
+  if (edit.receiptRoom) copy.receiptRoom = edit.receiptRoom;
+  if (edit.receiptEvent) copy.receiptEvent = edit.receiptEvent;
+  copy.unchecked = false;
+  return copy;
+}
+
 Json CashBooking::toJson() const {
   Json out = Json::object();
   out["buch_id"] = toStdString(bookId);

@@ -126,8 +126,27 @@ struct CashBooking {
   std::optional<qint64> vatBasisPoints;
   std::optional<QString> memberId;
 
+  // What the booking editor sets on a stored booking.
+  struct Edit {
+    Buchungsart kind = Buchungsart::ausgabe;
+    qint64 amountCents = 0;
+    QDate date;
+    QString category;
+    QString accountId;
+    QString purpose;
+    // None removes a stored rate or target.
+    std::optional<qint64> vatBasisPoints;
+    std::optional<QString> targetAccountId;
+    // None keeps the stored receipt.
+    std::optional<QString> receiptRoom;
+    std::optional<QString> receiptEvent;
+  };
+
   // Fails on a present key of the wrong type.
   static CashBooking fromJson(const QString& stateKey, const Json& content);
+  // The edited copy: id, book, "beleg" and member stay, the receipt room and event stay unless the
+  // edit names new ones, and the copy counts as reviewed (never "ungeprueft").
+  CashBooking copyWith(const Edit& edit) const;
   // The content in the write order; never the id, "ungeprueft" only when true.
   Json toJson() const;
   bool operator==(const CashBooking&) const = default;

@@ -7,6 +7,8 @@
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/room_timeline.h"
 #include "base/text.h"
+#include "chat/account_chat_services.h"
+#include "chat/composer/upload_report.h"
 #include "log/debug_log.h"
 #include "plugins/framework/account_plugins.h"
 #include "shared/local_id.h"
@@ -110,6 +112,16 @@ QString noteText(const std::exception_ptr& error) {
   }
 }
 
+QCoro::Task<void> reportReceiptUpload(std::weak_ptr<backend::AccountGraph> weak, QString roomId, QString eventId,
+                                      qint64 bytes) {
+  const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
+  if (!graph) co_return;
+  chat::AccountChatServices* chatServices = chat::AccountChatServices::find(*graph);
+  if (!chatServices) co_return;
+  const chat::UploadReportParts report{graph->roomsFacade(), chatServices->storageReports()};
+  co_await chat::reportUploadedMedia(report, std::move(roomId), std::move(eventId), bytes, true);
+}
+
 }  // namespace
 
 plugins::BoardMember cashBookMember() {
@@ -156,7 +168,24 @@ CashBookService& CashBookService::of(backend::AccountGraph& graph) {
   CashBookService& made = plugins::accountBoardService<CashBookService>(graph);
   backend::MirrorService* mirror = &graph.mirrorService();
   made.setOwnUserId([mirror] { return mirror->userId(); });
+  // The account's storage booking as the chat keeps it; reported also for a channel outside spaces.
+  made.setUploadReport([weak = graph.weak_from_this()](QString roomId, QString eventId, qint64 bytes) {
+    return reportReceiptUpload(weak, std::move(roomId), std::move(eventId), bytes);
+  });
   return made;
+}
+
+std::optional<QDate> CashBookService::storedDate(const CashBookConfig& book, const QString& bookingId) const {
+  if (book.targetId.isEmpty() || bookingId.isEmpty()) return std::nullopt;
+  const std::optional<Json> content = m_state.readState(book.targetId, kCashBookingType, bookingId);
+  if (!content || !isLiveCashEntry(bookingId, *content)) return std::nullopt;
+  try {
+    const CashBooking stored = CashBooking::fromJson(bookingId, *content);
+    if (stored.bookId != book.id) return std::nullopt;
+    return stored.date;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 QString CashBookService::ownUserId() const {
@@ -253,6 +282,28 @@ QCoro::Task<CashBooking> CashBookService::addCashBooking(CashBookConfig book, Ne
   co_return booking;
 }
 
+QCoro::Task<void> CashBookService::updateBooking(CashBookConfig book, CashBooking booking) {
+  ensureYearOpen(book, booking.date);
+  // Nor is a booking taken out of a closed year.
+  if (const std::optional<QDate> stored = storedDate(book, booking.id)) ensureYearOpen(book, *stored);
+  co_await m_state.writeState(book.targetId, kCashBookingType, booking.id, booking.toJson());
+}
+
+QCoro::Task<void> CashBookService::deleteBooking(CashBookConfig book, CashBooking booking) {
+  ensureYearOpen(book, storedDate(book, booking.id).value_or(booking.date));
+  co_await m_state.writeState(book.targetId, kCashBookingType, booking.id, plugins::kDeletedBoard);
+}
+
+QCoro::Task<std::optional<QString>> CashBookService::sendReceiptPhoto(CashBookConfig book,
+                                                                      backend::OutgoingAttachment photo) {
+  const backend::LifetimeGuard guard = lifetime().guard();
+  const qint64 bytes = photo.bytes.size();
+  const std::optional<QString> eventId = co_await rooms().sendFile(book.targetId, std::move(photo));
+  guard.check();
+  if (eventId && !eventId->isEmpty() && m_uploadReport) co_await m_uploadReport(book.targetId, *eventId, bytes);
+  co_return eventId;
+}
+
 QCoro::Task<void> CashBookService::closeYear(CashBookConfig book, CashBookPeriod period) {
   co_await m_state.writeState(book.targetId, kCashBookClosingType, book.closingKey(period),
                               closingContent(book, period, m_now(), ownUserId()));
@@ -309,6 +360,11 @@ CashBookDraw CashBookService::drawFigures(const CashBookConfig& book, const Cash
   for (const qint64 balance : draw.balances) draw.total += balance;
   draw.yearResult = yearResultOf(yearFigures);
   return draw;
+}
+
+QString CashBookService::roomName(const QString& roomId) const {
+  const std::optional<backend::DizRoom> room = rooms().room(roomId);
+  return room && !room->name.isEmpty() ? room->name : roomId;
 }
 
 bool CashBookService::canBook(const CashBookConfig& book) const {

@@ -11,6 +11,7 @@
 #include "backend/base/backend_enums.h"
 #include "backend/base/backend_models.h"
 #include "backend/base/diz_message.h"
+#include "backend/timeline/outgoing_attachment.h"
 #include "plugins/club/cashbook/cash_book_records.h"
 #include "plugins/framework/boards/board_service.h"
 
@@ -98,6 +99,9 @@ class CashBookService : public plugins::BoardService {
   void setOwnUserId(std::function<std::optional<QString>()> ownUserId) { m_ownUserId = std::move(ownUserId); }
   void setClock(Clock now) { m_now = std::move(now); }
   void setInvoiceDoor(InvoiceDoor door) { m_invoices = std::move(door); }
+  // The booking of an uploaded receipt photo; unset: nothing is booked.
+  using UploadReport = std::function<QCoro::Task<void>(QString roomId, QString eventId, qint64 bytes)>;
+  void setUploadReport(UploadReport report) { m_uploadReport = std::move(report); }
 
   // The books of the space by name; the first with the id. (The shared board flows keep their
   // PluginBoard forms under BoardService.)
@@ -116,6 +120,13 @@ class CashBookService : public plugins::BoardService {
   // start moved).
   void ensureYearOpen(const CashBookConfig& book, const QDate& date) const;
   QCoro::Task<CashBooking> addCashBooking(CashBookConfig book, NewCashBooking input);
+  // The stored booking replaced, when its (new) day's year is open.
+  QCoro::Task<void> updateBooking(CashBookConfig book, CashBooking booking);
+  // A tombstone in its place, when its stored day's year is open.
+  QCoro::Task<void> deleteBooking(CashBookConfig book, CashBooking booking);
+  // A receipt photo as a file message in the book's channel, its upload booked (also outside
+  // spaces); the sent event's id, none when the send gave none. Failures of the send propagate.
+  QCoro::Task<std::optional<QString>> sendReceiptPhoto(CashBookConfig book, backend::OutgoingAttachment photo);
   QCoro::Task<void> closeYear(CashBookConfig book, CashBookPeriod period);
   QCoro::Task<void> reopenYear(CashBookConfig book, CashBookPeriod period);
 
@@ -126,6 +137,8 @@ class CashBookService : public plugins::BoardService {
   // A year's figures from one read of the bookings.
   CashBookDraw drawFigures(const CashBookConfig& book, const CashBookPeriod& period) const;
 
+  // The room's name on this device; its id when the device has none.
+  QString roomName(const QString& roomId) const;
   bool canBook(const CashBookConfig& book) const;
   bool canManage(const QString& spaceId) const;
 
@@ -134,12 +147,15 @@ class CashBookService : public plugins::BoardService {
 
  private:
   QString ownUserId() const;
+  // The day of the stored live booking of this book; none without one.
+  std::optional<QDate> storedDate(const CashBookConfig& book, const QString& bookingId) const;
   QCoro::Task<InvoiceFetchResult> walkInvoices(CashBookConfig book, InvoiceTimeline timeline);
 
   backend::RoomStateAccess& m_state;
   std::function<std::optional<QString>()> m_ownUserId;
   Clock m_now;
   InvoiceDoor m_invoices;
+  UploadReport m_uploadReport;
 };
 
 }  // namespace diz::club

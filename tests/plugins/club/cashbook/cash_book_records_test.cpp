@@ -3,10 +3,13 @@
 
 #include "plugins/club/cashbook/cash_book_records.h"
 #include "plugins/club/cashbook/cash_book_service.h"
+#include "plugins/club/cashbook/money_text.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace diz::club::records_test {
@@ -444,6 +447,101 @@ TEST(CashBookRecords, ReceiptFilesAreImagesAndPdfsByTypeElseByName) {
     SCOPED_TRACE(c.mime.value_or(s("-")).toStdString() + " " + c.name.value_or(s("-")).toStdString());
     EXPECT_EQ(isReceiptFile(c.mime, c.name), c.receipt);
   }
+}
+
+TEST(CashBookRecords, MoneyTextsReadAsCentsAndFieldsStartFromCents) {
+  struct Case {
+    const char* text;
+    std::optional<qint64> cents;
+  };
+  const std::vector<Case> cases{
+      {"12,5", 1250},
+      {"1.234,56", 123456},
+      {"12.50", 125000},
+      {"12,345", 1234},
+      {"-12,50", -1250},
+      {"-0,50", -50},
+      {"0,004", 0},
+      {"1,2,3", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {" 7 ", 700},
+      {",5", 50},
+      {"-", std::nullopt},
+      {"zwölf", std::nullopt},
+      {"12,a", std::nullopt},
+      {"1 234", std::nullopt},
+      {"1234567890123456789012345", std::nullopt},
+      {"92233720368547759", std::nullopt},
+      {"92233720368547757,99", 9223372036854775799},
+      {"-92233720368547758,08", std::numeric_limits<qint64>::min()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseMoneyText(s(c.text)), c.cents) << c.text;
+
+  const std::vector<std::pair<qint64, const char*>> fields{
+      {12345, "123,45"},
+      {-1250, "-12,50"},
+      {0, "0,00"},
+      {5, "0,05"},
+      {-5, "-0,05"},
+      {100000000, "1000000,00"},
+      {std::numeric_limits<qint64>::min(), "-92233720368547758,08"}};
+  for (const auto& field : fields) {
+    EXPECT_EQ(moneyFieldText(field.first), s(field.second)) << field.first;
+    EXPECT_EQ(parseMoneyText(moneyFieldText(field.first)), field.first) << "read back: " << field.second;
+  }
+}
+
+TEST(CashBookRecords, AnEditedBookingKeepsItsIdentityAndCountsAsReviewed) {
+  CashBooking stored;
+  stored.id = s("b1");
+  stored.bookId = s("buch1");
+  stored.date = QDate(2024, 3, 1);
+  stored.accountId = s("bank");
+  stored.targetAccountId = s("kasse");
+  stored.amountCents = 500;
+  stored.kind = Buchungsart::umbuchung;
+  stored.category = s("Miete");
+  stored.purpose = s("Alt");
+  stored.receipt = s("mxc://example.org/beleg");
+  stored.receiptRoom = s("!belege:example.org");
+  stored.receiptEvent = s("$alt");
+  stored.unchecked = true;
+  stored.vatBasisPoints = 1900;
+  stored.memberId = s("m7");
+
+  CashBooking::Edit edit;
+  edit.kind = Buchungsart::ausgabe;
+  edit.amountCents = 1250;
+  edit.date = QDate(2024, 4, 2);
+  edit.category = s("Porto");
+  edit.accountId = s("kasse");
+  edit.purpose = s("Briefmarken");
+  const CashBooking kept = stored.copyWith(edit);
+  EXPECT_EQ(kept.id, stored.id);
+  EXPECT_EQ(kept.bookId, stored.bookId);
+  EXPECT_EQ(kept.receipt, stored.receipt);
+  EXPECT_EQ(kept.memberId, stored.memberId);
+  EXPECT_EQ(kept.receiptRoom, stored.receiptRoom) << "no new photo: the stored receipt stays";
+  EXPECT_EQ(kept.receiptEvent, stored.receiptEvent);
+  EXPECT_FALSE(kept.unchecked);
+  EXPECT_EQ(kept.vatBasisPoints, std::nullopt) << "none removes the stored rate";
+  EXPECT_EQ(kept.targetAccountId, std::nullopt) << "none removes the stored target";
+  EXPECT_EQ(kept.kind, Buchungsart::ausgabe);
+  EXPECT_EQ(kept.amountCents, 1250);
+  EXPECT_EQ(kept.date, QDate(2024, 4, 2));
+  EXPECT_EQ(kept.category, s("Porto"));
+  EXPECT_EQ(kept.accountId, s("kasse"));
+  EXPECT_EQ(kept.purpose, s("Briefmarken"));
+  EXPECT_EQ(kept.toJson().count("ungeprueft"), 0u);
+
+  edit.receiptRoom = s("!kasse:example.org");
+  edit.receiptEvent = s("$neu");
+  edit.vatBasisPoints = 700;
+  const CashBooking replaced = stored.copyWith(edit);
+  EXPECT_EQ(replaced.receiptRoom, s("!kasse:example.org"));
+  EXPECT_EQ(replaced.receiptEvent, s("$neu"));
+  EXPECT_EQ(replaced.vatBasisPoints, 700);
 }
 
 }  // namespace

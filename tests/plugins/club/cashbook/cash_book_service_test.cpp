@@ -305,6 +305,80 @@ TEST_F(CashBookServiceTest, TheBoardListReadsBooksThroughTheBookReaderAndSavesOn
   EXPECT_FALSE(service->findBoard(kSpace, book.id));
 }
 
+TEST_F(CashBookServiceTest, ChangesAndDeletionsOfBookingsAskForAnOpenYearOnBothDays) {
+  const CashBooking stored = add({2024, 12, 30}, Buchungsart::ausgabe, 1250, "kasse");
+  const QString refused =
+      s("Das Geschäftsjahr 2024 ist abgeschlossen. Korrekturen gehören als Storno ins laufende Jahr.");
+  const auto storedJson = [this, &stored] {
+    return graph->roomStateAccess().readState(kKasse, kCashBookingType, stored.id).value_or(Json()).dump();
+  };
+
+  CashBooking::Edit edit;
+  edit.kind = Buchungsart::einnahme;
+  edit.amountCents = 3000;
+  edit.date = QDate(2025, 1, 2);
+  edit.accountId = s("bank");
+  edit.purpose = s("Spende");
+  const CashBooking moved = stored.copyWith(edit);
+  testing::runTask(service->updateBooking(book, moved));
+  EXPECT_EQ(service->loadBookings(book), QList<CashBooking>{moved});
+  EXPECT_EQ(storedJson(), moved.toJson().dump());
+
+  // 2024 closed: no booking moves into it, and none moves out of it.
+  putState(kKasse, kCashBookClosingType, s("buch1_2024"), "{}");
+  edit.date = QDate(2024, 6, 1);
+  EXPECT_EQ(failureOf(service->updateBooking(book, stored.copyWith(edit))), refused.toStdString());
+  EXPECT_EQ(storedJson(), moved.toJson().dump()) << "nothing written";
+  // A booking another member wrote into 2024 before the closing.
+  CashBooking inClosedYear;
+  inClosedYear.id = s("alt");
+  inClosedYear.bookId = book.id;
+  inClosedYear.date = QDate(2024, 2, 1);
+  inClosedYear.accountId = s("kasse");
+  inClosedYear.amountCents = 100;
+  putState(kKasse, kCashBookingType, inClosedYear.id, inClosedYear.toJson().dump().c_str());
+  edit.date = QDate(2025, 3, 1);
+  EXPECT_EQ(failureOf(service->updateBooking(book, inClosedYear.copyWith(edit))), refused.toStdString())
+      << "the stored day lies in the closed year";
+  // The deletion asks for the stored day, not the one the caller holds.
+  EXPECT_EQ(failureOf(service->deleteBooking(book, inClosedYear)), refused.toStdString());
+  EXPECT_EQ(service->loadBookings(book).size(), 2);
+
+  testing::runTask(service->deleteBooking(book, moved));
+  EXPECT_EQ(graph->roomStateAccess().readState(kKasse, kCashBookingType, moved.id), Json({{"deleted", true}}));
+  EXPECT_EQ(service->loadBookings(book).size(), 1);
+}
+
+TEST_F(CashBookServiceTest, AReceiptPhotoGoesIntoTheBooksChannelAndItsUploadIsBooked) {
+  struct Report {
+    QString roomId;
+    QString eventId;
+    qint64 bytes;
+  };
+  QList<Report> reports;
+  service->setUploadReport([&reports](QString roomId, QString eventId, qint64 bytes) -> QCoro::Task<void> {
+    reports.append({roomId, eventId, bytes});
+    co_return;
+  });
+  const backend::OutgoingAttachment photo{QByteArray(2048, 'j'), s("beleg.jpg"), s("image/jpeg")};
+
+  backend::testing::theDouble().script(36, backend::testing::okValue(s("$beleg")));
+  EXPECT_EQ(testing::runTask(service->sendReceiptPhoto(book, photo)), s("$beleg"));
+  const QList<int> sends = backend::testing::callsOf(36);
+  ASSERT_EQ(sends.size(), 1);
+  const QByteArray sent = backend::testing::theDouble().callArgs(sends.first());
+  EXPECT_TRUE(sent.contains(kKasse.toUtf8())) << "into the book's channel";
+  EXPECT_TRUE(sent.contains(photo.bytes));
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_EQ(reports.first().roomId, kKasse);
+  EXPECT_EQ(reports.first().eventId, s("$beleg"));
+  EXPECT_EQ(reports.first().bytes, 2048);
+
+  backend::testing::theDouble().script(36, backend::testing::errorFrame(s("zu groß")));
+  EXPECT_NE(failureOf(service->sendReceiptPhoto(book, photo)), "no failure") << "a failed send propagates";
+  EXPECT_EQ(reports.size(), 1) << "nothing booked for a failed send";
+}
+
 class InvoiceImport : public CashBookServiceTest {
  protected:
   void SetUp() override {
