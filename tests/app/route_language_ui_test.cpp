@@ -11,6 +11,7 @@
 #include "language_texts.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "qml_fixture.h"
+#include "settings/about/debug_protocol.h"
 #include "window_input.h"
 
 #include <QQmlEngineExtensionPlugin>
@@ -72,10 +73,13 @@ TEST_P(RoutesInOneLanguage, ShowNoTextOfTheOtherLanguage) {
   QStringList texts;
   visibleTexts(screen, texts);
   const QSet<QString> foreign = english ? germanOnlyTexts() : englishOnlyTexts();
-  // The debug protocol's values stay German in every language, as the protocol itself does.
-  const QSet<QString> germanByDesign = route.pattern == QLatin1String("/settings/native-protokoll")
-                                           ? QSet<QString>{QStringLiteral("ja"), QStringLiteral("nein")}
-                                           : QSet<QString>{};
+  // The debug protocol's status rows (their labels and values) stay German in every language,
+  // as the protocol itself does, whatever other screens translate the same words to.
+  QSet<QString> germanByDesign;
+  if (route.pattern == QLatin1String("/settings/native-protokoll")) {
+    germanByDesign = {QStringLiteral("ja"), QStringLiteral("nein")};
+    for (const auto& row : diz::about::statusTable(diz::about::StatusFacts{})) germanByDesign.insert(row.first);
+  }
   QStringList wrong;
   for (const QString& text : texts) {
     if (foreign.contains(text) && !(english && germanByDesign.contains(text))) wrong << text;

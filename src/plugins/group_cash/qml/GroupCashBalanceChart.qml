@@ -80,7 +80,7 @@ Item {
                 y: chart.height / 2 + Math.sin(section.middle) * section.labelDistance - height / 2
                 text: section.name
                 textFormat: Text.PlainText
-                color: "white"
+                color: Theme.onBadge
                 font.pixelSize: Theme.textCaption
                 font.weight: Font.DemiBold
             }

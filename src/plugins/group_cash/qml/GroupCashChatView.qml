@@ -69,7 +69,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 // payments
                 codePoint: 0xEF63
-                font.pixelSize: 64
+                font.pixelSize: Theme.iconHuge
                 color: Theme.textTertiary
             }
             Label {

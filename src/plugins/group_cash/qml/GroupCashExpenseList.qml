@@ -82,7 +82,7 @@ Item {
                     // delete
                     codePoint: 0xE872
                     font.pixelSize: Theme.iconMedium
-                    color: "white"
+                    color: Theme.onBadge
                 }
             }
             swipe.onCompleted: deleteQuestion.ask(card.key, card.title, card)

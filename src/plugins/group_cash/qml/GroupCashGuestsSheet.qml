@@ -23,7 +23,7 @@ Drawer {
     height: Math.min(content.implicitHeight + 24 + Theme.spacingLarge, parent ? parent.height : 0)
     background: Rectangle {
         color: Theme.sheetBackground
-        radius: 20
+        radius: Theme.radiusLarge
         Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
@@ -74,7 +74,7 @@ Drawer {
                 Rectangle {
                     implicitWidth: 36
                     implicitHeight: 36
-                    radius: 18
+                    radius: width / 2
                     color: Qt.alpha(Theme.textTertiary, 0.2)
                     Label {
                         objectName: "groupCashGuestInitial"

@@ -55,7 +55,7 @@ Rectangle {
                         Rectangle {
                             implicitWidth: 36
                             implicitHeight: 36
-                            radius: 18
+                            radius: width / 2
                             color: person.guest ? Qt.alpha(Theme.textTertiary, 0.2) : Qt.alpha(Theme.primary, 0.15)
                             Label {
                                 objectName: "groupCashPersonInitial"
@@ -89,7 +89,7 @@ Rectangle {
                             implicitWidth: 20
                             implicitHeight: 20
                             radius: picker.mark === "radio" ? 10 : 3
-                            color: "transparent"
+                            color: Qt.alpha(Theme.primary, 0)
                             border.width: 2
                             border.color: person.marked ? Theme.primary : Theme.textTertiary
                             Rectangle {

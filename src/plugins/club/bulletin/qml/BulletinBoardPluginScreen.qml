@@ -140,7 +140,7 @@ Page {
                     leftPadding: Theme.spacingSmall
                     rightPadding: Theme.spacingSmall
                     text: card.unread
-                    color: "white"
+                    color: Theme.onBadge
                     font.pixelSize: Theme.textSmall
                     background: Rectangle {
                         radius: height / 2
@@ -199,7 +199,7 @@ Page {
         contentItem: MaterialIcon {
             // add
             codePoint: 0xE145
-            color: "white"
+            color: Theme.onBadge
             font.pixelSize: Theme.iconMedium
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -26,7 +26,7 @@ Page {
     }
 
     function colourOf(name: string): color {
-        return name === "error" ? Theme.error : name === "orange" ? "#FF9800" : Theme.primary;
+        return name === "error" ? Theme.error : name === "orange" ? Theme.warning : Theme.primary;
     }
 
     BulletinBoardController {
@@ -112,14 +112,14 @@ Page {
             swipe.right: Rectangle {
                 objectName: "bulletinSwipeBackground"
                 anchors.fill: parent
-                color: "#D32F2F"
+                color: Theme.error
                 MaterialIcon {
                     anchors.right: parent.right
                     anchors.rightMargin: Theme.spacingLarge
                     anchors.verticalCenter: parent.verticalCenter
                     // delete
                     codePoint: 0xE872
-                    color: "white"
+                    color: Theme.onBadge
                     font.pixelSize: Theme.iconMedium
                 }
             }
@@ -162,7 +162,7 @@ Page {
                         font.pixelSize: Theme.textSmall
                         background: Rectangle {
                             radius: Theme.radiusSmall
-                            color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.15)
+                            color: Qt.alpha(card.accent, Theme.errorTintOpacity)
                         }
                     }
                     Rectangle {
@@ -170,7 +170,7 @@ Page {
                         visible: card.unread
                         implicitWidth: 8
                         implicitHeight: 8
-                        radius: 4
+                        radius: width / 2
                         color: Theme.primary
                     }
                     Item {
@@ -229,7 +229,7 @@ Page {
         contentItem: MaterialIcon {
             // add
             codePoint: 0xE145
-            color: "white"
+            color: Theme.onBadge
             font.pixelSize: Theme.iconMedium
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -233,7 +233,7 @@ CashBookSheet {
                         }
                         background: Rectangle {
                             radius: height / 2
-                            color: "transparent"
+                            color: Qt.alpha(Theme.primary, 0)
                             border.color: Theme.divider
                         }
                     }

@@ -166,7 +166,7 @@ Item {
                 }
                 background: Rectangle {
                     radius: height / 2
-                    color: chip.selected ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.2) : "transparent"
+                    color: chip.selected ? Qt.alpha(Theme.primary, Theme.homeSelectedOpacity) : "transparent"
                     border.color: Theme.divider
                 }
             }

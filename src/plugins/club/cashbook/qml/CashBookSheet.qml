@@ -21,7 +21,7 @@ Drawer {
     onAboutToShow: share = startShare
     background: Rectangle {
         color: Theme.cardBackground
-        radius: 16
+        radius: Theme.radiusLarge
         // Square lower corners: the sheet stands on the window's edge.
         Rectangle {
             anchors.left: parent.left
@@ -44,7 +44,7 @@ Drawer {
             anchors.centerIn: parent
             width: 40
             height: 4
-            radius: 2
+            radius: height / 2
             color: Theme.divider
         }
         DragHandler {

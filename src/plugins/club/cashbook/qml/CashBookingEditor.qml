@@ -57,7 +57,7 @@ CashBookSheet {
                 objectName: "bookingEditorTitle"
                 text: editing.title
                 font.weight: Font.Bold
-                font.pixelSize: 17
+                font.pixelSize: Theme.textButton
                 color: Theme.textPrimary
             }
 
