@@ -58,7 +58,7 @@ EventRecord eventAt(int n) {
 // The window after `pages` pages back: the newest (pages + 1) * 30 events, oldest first.
 QByteArray windowFrame(const QList<EventRecord>& all, int pages) {
   const qsizetype shown = std::min<qsizetype>(all.size(), qsizetype(pages + 1) * kPage);
-  TimelinePage page{all.mid(all.size() - shown), shown < all.size()};
+  TimelinePage page{all.mid(all.size() - shown), shown < all.size(), 0};
   return hex("00") + encodeAll(page);
 }
 

@@ -131,6 +131,7 @@ struct TimelineHub::Impl {
       const bool serverHasOlder = !state.atStart && state.prevBatch && !state.prevBatch->empty();
       page.hasOlder = serverHasOlder || (!events.empty() && store.hasVisibleBefore(roomId, events.front().position));
     }
+    page.version = version;
     windows.delivered(roomId, version);
     return page;
   }

@@ -4,7 +4,11 @@ namespace diz::native {
 
 TimelineWindows::Room& TimelineWindows::room(const std::string& roomId) {
   auto [it, inserted] = m_rooms.try_emplace(roomId);
-  if (inserted) it->second.extent.limit = m_tuning.maxWindow;
+  if (inserted) {
+    it->second.extent.limit = m_tuning.maxWindow;
+    it->second.version = m_changes;
+    it->second.delivered = m_changes;
+  }
   return it->second;
 }
 
@@ -59,7 +63,7 @@ void TimelineWindows::forgetExtent(const std::string& roomId) {
 std::uint64_t TimelineWindows::version(const std::string& roomId) {
   std::lock_guard lock(m_mutex);
   const auto it = m_rooms.find(roomId);
-  return it == m_rooms.end() ? 0 : it->second.version;
+  return it == m_rooms.end() ? m_changes : it->second.version;
 }
 
 void TimelineWindows::delivered(const std::string& roomId, std::uint64_t version) {
@@ -75,7 +79,7 @@ void TimelineWindows::changed(const std::string& roomId) {
     const auto it = m_rooms.find(roomId);
     // A room no one watches keeps no entry; its first window starts the count.
     if (it == m_rooms.end()) return;
-    ++it->second.version;
+    it->second.version = ++m_changes;
   }
   m_wake.notify_all();
 }

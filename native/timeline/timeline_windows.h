@@ -36,6 +36,9 @@ class TimelineWindows {
   // The room's timeline started afresh: show its newest events again.
   void forgetExtent(const std::string& roomId);
 
+  // The room's change count. Counts of all rooms come from one rising counter, so a room's count
+  // never falls, also when its entry went while no one had it open: a client drops a window
+  // counted lower than one it applied, as replies may reach it in any order.
   std::uint64_t version(const std::string& roomId);
   // A window built at version went to the client.
   void delivered(const std::string& roomId, std::uint64_t version);
@@ -65,6 +68,7 @@ class TimelineWindows {
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::map<std::string, Room> m_rooms;
+  std::uint64_t m_changes = 0;
   bool m_stopping = false;
   // Last, so it is gone before the lock it takes.
   StopWake m_stopWake{[this] {

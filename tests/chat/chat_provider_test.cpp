@@ -60,7 +60,7 @@ EventRecord undecryptable(const char* id, const char* session, bool redacted = f
 }
 // A window as the core gives it: oldest first.
 QByteArray window(const QList<EventRecord>& oldestFirst, bool hasOlder = false) {
-  return okUnit() + diz::bridge::testing::encodeAll(TimelinePage{oldestFirst, hasOlder});
+  return okUnit() + diz::bridge::testing::encodeAll(TimelinePage{oldestFirst, hasOlder, 0});
 }
 
 class ChatProviderTest : public StateRoad {
@@ -229,7 +229,7 @@ TEST_F(ChatProviderTest, WindowChangesMoveTheMarkerOnlyInFrontAndOncePerNewestMe
   for (const Step& step : steps) {
     provider->setAppResumed(step.inFront);
     theDouble().script(53, okUnit());
-    provider->timeline()->applyWindow(TimelinePage{step.window, false}, false);
+    provider->timeline()->applyWindow(TimelinePage{step.window, false, 0}, false);
     ASSERT_TRUE(waitFor([&] { return markers() == step.markersAfter; }))
         << step.name << ": " << markers().join(s(",")).toStdString();
   }
@@ -255,7 +255,7 @@ TEST_F(ChatProviderTest, AMarkerOnTheNewestMessageWithCountersUpIsResyncedAtMost
   putRoom(2, s("$2"));
   EXPECT_EQ(callCountOf(76), 3);
   theDouble().script(53, okUnit());
-  provider->timeline()->applyWindow(TimelinePage{{event("$1"), event("$2")}, false}, false);
+  provider->timeline()->applyWindow(TimelinePage{{event("$1"), event("$2")}, false, 0}, false);
   ASSERT_TRUE(waitFor([] { return markers() == QStringList{s("$2")}; }));
   EXPECT_EQ(provider->unreadRepairAttempts(), 0);
 }
@@ -440,7 +440,7 @@ TEST_F(ChatProviderTest, DisposingClosesTheTimelineAndSwitchesTypingOff) {
   EXPECT_FALSE(timeline->isOpen());
   ASSERT_TRUE(waitFor([] { return callCountOf(106) == 1 && callCountOf(92) == 1; }));
   // Nothing of the chat runs after it.
-  provider->timeline()->applyWindow(TimelinePage{{event("$1"), event("$2")}, false}, false);
+  provider->timeline()->applyWindow(TimelinePage{{event("$1"), event("$2")}, false, 0}, false);
   provider->setReplyTarget(DizMessage{});
   EXPECT_EQ(notices.count(), 0);
   EXPECT_EQ(callCountOf(53), markersBefore);

@@ -91,7 +91,7 @@ class ChatSendingTest : public StateRoad {
   void openOn(const QList<EventRecord>& oldestFirst) {
     if (provider) provider->dispose();
     theDouble().script(105, okUnit());
-    theDouble().script(100, okUnit() + diz::bridge::testing::encodeAll(TimelinePage{oldestFirst, false}));
+    theDouble().script(100, okUnit() + diz::bridge::testing::encodeAll(TimelinePage{oldestFirst, false, 0}));
     provider = std::make_unique<ChatProvider>(kSendingRoom, providerParts());
     runTask(provider->open());
   }

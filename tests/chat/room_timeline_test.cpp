@@ -58,8 +58,8 @@ QList<EventRecord> events(int first, int last, const char* type = "m.room.messag
   return out;
 }
 
-TimelinePage page(QList<EventRecord> oldestFirst, bool hasOlder = true) {
-  return TimelinePage{std::move(oldestFirst), hasOlder};
+TimelinePage page(QList<EventRecord> oldestFirst, bool hasOlder = true, quint64 version = 0) {
+  return TimelinePage{std::move(oldestFirst), hasOlder, version};
 }
 QByteArray windowFrame(const TimelinePage& p) { return hex("00") + encodeAll(p); }
 QByteArray waitFrame(const std::optional<TimelinePage>& p) { return hex("00") + encodeAll(p); }
@@ -159,8 +159,40 @@ TEST_F(RoomTimelineTest, ASecondOpeningOfTheRoomSharesTheOpenTimelineUntilBothCl
   runTask(reopened->close());
 }
 
+// Replies come in any order. A reload's window read before a change that the watch already
+// brought would put the older window back, and the core wakes the watch only for the next change:
+// a window counted before the one shown is dropped; one of the same count (a page of older
+// events) is applied.
+TEST_F(RoomTimelineTest, AWindowTheCoreCountedBeforeTheOneShownIsDropped) {
+  theDouble().script(32, waitFrame(page(events(1, 3), true, 8)));
+  const auto timeline = openHoldingTheFirstWait(page(events(1, 2), true, 7));
+  QSignalSpy changes(timeline.get(), &RoomTimeline::changed);
+  theDouble().script(100, windowFrame(page(events(1, 2), true, 7)));
+  theDouble().setHold(1);
+  QCoro::Task<void> reloading = timeline->refresh();
+  ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 2; }, 5000));
+  theDouble().release(0);  // the watch's newer window comes first
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() == 1; }, 5000));
+  EXPECT_EQ(idsOf(timeline->messages()), idsNewestFirst(1, 3));
+  theDouble().setHold(0);
+  theDouble().release(0);  // then the reload's
+  runTask(std::move(reloading));
+  EXPECT_EQ(idsOf(timeline->messages()), idsNewestFirst(1, 3));
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_TRUE(logged(s("[Zeitleiste] veralteter Ausschnitt für !r:hs verworfen (Stand 7 nach 8)")));
+
+  theDouble().script(101, windowFrame(page(events(1, 3), false, 8)));
+  runTask(timeline->loadOlder());
+  EXPECT_FALSE(timeline->hasMore()) << "a window of the same count is applied";
+  EXPECT_EQ(changes.count(), 2);
+
+  theDouble().script(106, okUnit());
+  runTask(timeline->close());
+  EXPECT_EQ(releaseAndCountCallsMeanwhile(m_mirror), 0);
+}
+
 TEST_F(RoomTimelineTest, AFailedWaitBacksOffTwoSecondsReopensAndGoesOnUntilClosed) {
-  const auto timeline = openHoldingTheFirstWait(page(events(1, 2)));
+  const auto timeline = openHoldingTheFirstWait(page(events(1, 2), true, 5));
   QSignalSpy changes(timeline.get(), &RoomTimeline::changed);
   theDouble().release(0);  // unscripted: the wait fails
   ASSERT_TRUE(logged(kNoWaitAnswer));
@@ -169,7 +201,8 @@ TEST_F(RoomTimelineTest, AFailedWaitBacksOffTwoSecondsReopensAndGoesOnUntilClose
   EXPECT_EQ(callCountOf(107), 0) << "nothing before the back-off ran out";
 
   theDouble().script(107, okUnit());
-  theDouble().script(100, windowFrame(page(events(1, 4))));
+  // The core's count starts anew with the reopening.
+  theDouble().script(100, windowFrame(page(events(1, 4), true, 1)));
   m_time.runFor(std::chrono::seconds(2));
   ASSERT_TRUE(logged(kNoWaitAnswer, 2));
   EXPECT_EQ(callCountOf(107), 1);

@@ -648,7 +648,7 @@ class ComposerChatTest : public diz::backend::testing::StateRoad {
     m_mirror->replaceRooms({room});
     theDouble().script(105, diz::backend::testing::okUnit());
     theDouble().script(
-        100, diz::backend::testing::okUnit() + diz::bridge::testing::encodeAll(diz::bridge::TimelinePage{{}, false}));
+        100, diz::backend::testing::okUnit() + diz::bridge::testing::encodeAll(diz::bridge::TimelinePage{{}, false, 0}));
     ChatProvider::Parts parts{*m_rooms, retry, clock()};
     parts.ownUserId = [] { return std::optional<QString>(s("@me:hs")); };
     parts.keys = &keys;

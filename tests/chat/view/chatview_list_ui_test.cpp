@@ -21,6 +21,7 @@
 #include "test_catalog.h"
 #include "wire_test_util.h"
 
+#include <QDateTime>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
@@ -80,7 +81,7 @@ QList<EventRecord> textEvents(int first, int last) {
   return out;
 }
 QByteArray window(const QList<EventRecord>& oldestFirst, bool hasOlder = false) {
-  return okUnit() + diz::bridge::testing::encodeAll(TimelinePage{oldestFirst, hasOlder});
+  return okUnit() + diz::bridge::testing::encodeAll(TimelinePage{oldestFirst, hasOlder, 0});
 }
 
 class MessageListScreen : public diz::people::testing::PeopleAccount {
@@ -256,9 +257,16 @@ INSTANTIATE_TEST_SUITE_P(EncryptedOrNot, EmptyMessageList, ::testing::Bool());
 TEST_F(MessageListScreen, RowsOfTheChatSitBelowTheirDaysDivider) {
   putRoom(false);
   makeProvider();
-  // Two messages three days ago, three today.
-  QList<EventRecord> events{textEvent(1, 3 * 24 * 60 + 2), textEvent(2, 3 * 24 * 60 + 1)};
-  events.append(textEvents(3, 5));
+  // Two messages three days ago, three today: at noon of that day and seconds before now, so the
+  // days hold also when the test runs just after midnight.
+  const QDateTime noonThen(QDate::currentDate().addDays(-3), QTime(12, 0));
+  QList<EventRecord> events;
+  for (int n = 1; n <= 5; ++n) {
+    EventRecord e = textEvent(n, 0);
+    e.originServerTs = n <= 2 ? noonThen.addSecs(n * 60).toMSecsSinceEpoch()
+                              : QDateTime::currentMSecsSinceEpoch() - qint64(6 - n) * 1000;
+    events.append(e);
+  }
   openOn(events);
   ASSERT_NE(show(), nullptr);
   ASSERT_EQ(listState(), s("list"));

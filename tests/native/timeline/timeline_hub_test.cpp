@@ -268,5 +268,30 @@ TEST_F(TimelineHubTest, AChangeBeforeTheWaitStartsIsNotMissed) {
   EXPECT_FALSE(hub().waitForChange(kRoom, 30).has_value());  // delivered now
 }
 
+// Replies reach the client in any order, and it keeps the window counted highest: a window shows
+// its room's change count, which rises with every change and never falls, also across a closing
+// that dropped the room's entry while other rooms changed.
+TEST_F(TimelineHubTest, EveryWindowCarriesTheRoomsChangeCountWhichNeverFalls) {
+  hub().openTimeline(kRoom);
+  const std::uint64_t first = hub().window(kRoom).version;
+  EXPECT_EQ(hub().window(kRoom).version, first) << "no change, the same count";
+  sync(kRoom, syncTimeline(messages(0, 1)));
+  const std::uint64_t afterSync = hub().window(kRoom).version;
+  EXPECT_GT(afterSync, first);
+
+  hub().closeTimeline(kRoom);
+  hub().openTimeline("!other:fake.test");
+  hub().window("!other:fake.test");
+  sync("!other:fake.test", syncTimeline(messages(10, 11)));
+  hub().openTimeline(kRoom);
+  const TimelinePage reopened = hub().window(kRoom);
+  EXPECT_GE(reopened.version, afterSync);
+  EXPECT_EQ(idsOf(reopened), (std::vector<std::string>{"$m0"}));
+  sync(kRoom, syncTimeline(messages(1, 2)));
+  const auto changed = hub().waitForChange(kRoom, 10000);
+  ASSERT_TRUE(changed.has_value());
+  EXPECT_GT(changed->version, reopened.version);
+}
+
 }  // namespace
 }  // namespace diz::native

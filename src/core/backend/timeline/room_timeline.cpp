@@ -163,6 +163,13 @@ void RoomTimeline::applyWindow(const bridge::TimelinePage& page, bool silent) {
 }
 
 void RoomTimeline::applyPrepared(Prepared window, bool silent) {
+  if (window.page.version < m_version) {
+    timelineLog(QStringLiteral("veralteter Ausschnitt für ") + m_roomId + QStringLiteral(" verworfen (Stand ") +
+                QString::number(window.page.version) + QStringLiteral(" nach ") + QString::number(m_version) +
+                QStringLiteral(")"));
+    return;
+  }
+  m_version = window.page.version;
   m_hasMore = window.page.hasOlder;
   if (window.page.events.isEmpty() && !m_messages.isEmpty()) {
     timelineLog(QStringLiteral("leerer Ausschnitt für ") + m_roomId + QStringLiteral(" verworfen — ") +
@@ -262,6 +269,7 @@ QCoro::Task<void> RoomTimeline::watch() {
     try {
       co_await bridge::nativeReopenTimeline(mirror, roomId);
       guard.check();
+      m_version = 0;
       co_await refresh(false);
       guard.check();
       log::DebugLog::instance().note(QStringLiteral("Zeitleiste wieder geoeffnet"));

@@ -56,7 +56,8 @@ class RoomTimeline : public QObject {
   bool isOpen() const { return m_open; }
 
   // Replaces the messages with the window (an empty window never wipes shown ones) and announces
-  // a reload unless silent.
+  // a reload unless silent. Replies may come in any order: a window the core counted before the
+  // one applied last is dropped, as that one already holds all it shows.
   void applyWindow(const bridge::TimelinePage& page, bool silent);
   // Reads the current window from the native mirror and applies it.
   QCoro::Task<void> refresh(bool silent = false);
@@ -102,6 +103,8 @@ class RoomTimeline : public QObject {
   int m_openings = 1;
   bool m_announcing = true;
   bool m_hasMore = true;
+  // The core's change count of the window applied last; a reopening in the core starts anew.
+  quint64 m_version = 0;
   QList<DizMessage> m_messages;
   // The last window's events as the core gave them (oldest first); m_messages holds them reversed.
   QList<bridge::EventRecord> m_records;
