@@ -220,7 +220,8 @@ TEST_F(ChatScreenUi, TheMenuOpensTheSearchWhichCountsAndStepsThroughTheHits) {
       okUnit() + diz::bridge::testing::encodeAll(diz::bridge::TimelinePage{
                      {searchedText("$alt", "Hallo zusammen", 4), searchedText("$mitte", "tschüss", 3),
                       searchedText("$neu", "HALLO Welt", 2), searchedText("$neuer", "hallo", 1)},
-                     false, 0});
+                     false,
+                     0});
   for (int opening = 0; opening < 4; ++opening) {
     theDouble().script(105, okUnit());
     theDouble().script(100, window);

@@ -647,8 +647,8 @@ class ComposerChatTest : public diz::backend::testing::StateRoad {
     room.membership = diz::backend::DizMembership::join;
     m_mirror->replaceRooms({room});
     theDouble().script(105, diz::backend::testing::okUnit());
-    theDouble().script(
-        100, diz::backend::testing::okUnit() + diz::bridge::testing::encodeAll(diz::bridge::TimelinePage{{}, false, 0}));
+    theDouble().script(100, diz::backend::testing::okUnit() +
+                                diz::bridge::testing::encodeAll(diz::bridge::TimelinePage{{}, false, 0}));
     ChatProvider::Parts parts{*m_rooms, retry, clock()};
     parts.ownUserId = [] { return std::optional<QString>(s("@me:hs")); };
     parts.keys = &keys;
