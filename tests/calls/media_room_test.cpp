@@ -108,7 +108,7 @@ struct FrameLog {
   bool moved = false;
 };
 
-TEST_F(MediaRoomTest, APublishedCameraOrScreenSendsMovingPicturesToTheSinkOfEachSubscriber) {
+TEST_F(MediaRoomTest, APublishedCameraOrScreenSendsItsPicturesToTheSinkOfEachSubscriber) {
   for (const char* kind : {"video", "screen"}) {
     const QString trackKind = QString::fromLatin1(kind);
     LoopbackMediaRoom anna;
@@ -130,7 +130,15 @@ TEST_F(MediaRoomTest, APublishedCameraOrScreenSendsMovingPicturesToTheSinkOfEach
     ASSERT_EQ(bert.localPublications().size(), 1) << kind;
     EXPECT_EQ(bert.localPublications().front().kind, trackKind);
     EXPECT_FALSE(bert.localPublications().front().trackId.isEmpty()) << "the hub's track id";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.moved; }, 20000)) << kind << ": the picture travels and moves";
+    // The camera's test picture moves from frame to frame. A screen share sends what the screen
+    // shows, five times a second: the test picture where the window system grabs nothing, but a
+    // still picture once the offscreen screen gives one (after another test made a window, say).
+    if (trackKind == s("video")) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return seen.moved; }, 20000)) << kind << ": the picture travels and moves";
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return seen.pictures.size() >= 3; }, 20000))
+          << kind << ": the pictures travel, one after another";
+    }
     const QSize size = seen.pictures.front().size();
     EXPECT_TRUE(size.width() <= FrameSource::kFrameWidth && size.height() <= FrameSource::kFrameHeight &&
                 (size.width() == FrameSource::kFrameWidth || size.height() == FrameSource::kFrameHeight))
