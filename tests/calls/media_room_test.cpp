@@ -131,8 +131,8 @@ TEST_F(MediaRoomTest, APublishedCameraOrScreenSendsItsPicturesToTheSinkOfEachSub
     EXPECT_EQ(bert.localPublications().front().kind, trackKind);
     EXPECT_FALSE(bert.localPublications().front().trackId.isEmpty()) << "the hub's track id";
     // The camera's test picture moves from frame to frame. A screen share sends what the screen
-    // shows, five times a second: the test picture where the window system grabs nothing, but a
-    // still picture once the offscreen screen gives one (after another test made a window, say).
+    // shows, five times a second: the test picture where the window system grabs nothing, else the
+    // offscreen screen's still picture, the same every time.
     if (trackKind == s("video")) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return seen.moved; }, 20000)) << kind << ": the picture travels and moves";
     } else {
