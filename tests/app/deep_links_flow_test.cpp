@@ -317,8 +317,14 @@ TEST_F(DeepLinksFlow, AScannedProfileCodeOpensItsChatOnceAndTheSameCodeAgainDoes
       },
       60000));
   EXPECT_EQ(asked.size(), 1) << "asked once, before the chat was made";
-  const std::optional<QString> room = graph->roomsFacade().directRoomIdWith(q(annaId));
-  ASSERT_TRUE(room.has_value());
+  // The chat opens by its room id; the account's direct mark for it comes back with a later sync.
+  std::optional<QString> room;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        room = graph->roomsFacade().directRoomIdWith(q(annaId));
+        return room.has_value();
+      },
+      30000));
   EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});
   EXPECT_TRUE(scanner.isHandled());
   EXPECT_EQ(closed.size(), 1) << "the scanner closes for what it read";
