@@ -60,9 +60,12 @@ class Project:
         with open(os.path.join(build, "compile_commands.json"), "w") as f:
             json.dump(entries, f)
 
-    def run(self, path="src"):
-        """(units taken from the cache, units checked, exit status) of one run over path."""
+    def run(self, path="src", bin_dir=None):
+        """(units taken from the cache, units checked, exit status) of one run over path; bin_dir
+        comes first on the PATH."""
         env = dict(os.environ, VYNORA_TIDY_CACHE=self.cache, VYNORA_JOBS="2", VYNORA_BUILD_DIR="build")
+        if bin_dir:
+            env["PATH"] = bin_dir + os.pathsep + env["PATH"]
         result = subprocess.run([sys.executable, os.path.join(self.root, "tools", "tidy"), path], env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         m = re.search(r"(\d+) unchanged since a clean check, (\d+) to check", result.stdout)
@@ -91,6 +94,19 @@ def change_comment(p):
 
 def change_nothing(p):
     pass
+
+
+def other_processor(base):
+    """A folder whose clang-tidy is the installed one, but names another processor."""
+    folder = os.path.join(base, "other-machine")
+    os.makedirs(folder)
+    real = shutil.which("clang-tidy")
+    wrapper = os.path.join(folder, "clang-tidy")
+    with open(wrapper, "w") as f:
+        f.write(f'#!/bin/sh\nif [ "$1" = --version ]; then "{real}" --version | sed "s/Host CPU: .*/Host CPU: other/"; '
+                f'else exec "{real}" "$@"; fi\n')
+    os.chmod(wrapper, 0o755)
+    return folder
 
 
 class TidyCacheTest(unittest.TestCase):
@@ -167,6 +183,9 @@ class TidyCacheTest(unittest.TestCase):
         # A fresh clone: the cache is empty, the record came with the tree.
         shutil.rmtree(p.cache)
         self.assertEqual(p.run()[:3], (2, 0, 0))
+        # Another machine: the same clang-tidy names another processor in its version text.
+        shutil.rmtree(p.cache)
+        self.assertEqual(p.run(bin_dir=other_processor(self.base))[:3], (2, 0, 0))
         shutil.rmtree(p.cache)
         change_header(p)
         self.assertEqual(p.run()[:3], (1, 1, 0))
