@@ -10,6 +10,7 @@
 
 #include "backend/base/json.h"
 #include "chatlist_fixture.h"
+#include "dev_log_capture.h"
 #include "plugins/calendar/calendars/calendar_event_store.h"
 #include "plugins/calendar/calendars/calendar_index.h"
 #include "plugins/framework/screens/plugin_labels.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace diz::plugins::calendar::screens_test {
@@ -389,6 +391,38 @@ TEST_F(CalendarScreensTest, TheGridGroupsOncePerChangeAndShowsNoDotsOnTheSelecte
   EXPECT_FALSE(testing::runTask(screen.runDelete(u8("Fremd"))));
   ASSERT_TRUE(testing::runTask(screen.runDelete(u8("Training"))));
   EXPECT_EQ(ui::SnackBarHost::instance().text(), u8("Termin gelöscht"));
+}
+
+TEST_F(CalendarScreensTest, TheCardsJoinTheCallOfTheEventsRoomAndLogAFailedJoin) {
+  const std::string start = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(12, 30))).toStdString();
+  const std::string end = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(13, 30))).toStdString();
+  event("Sitzung", start.c_str(), end.c_str(), "");
+  CalendarScreenController screen;
+  open(screen);
+  QStringList voice;
+  QStringList video;
+  bool failing = false;
+  CalendarCallRoad road;
+  road.joinVoice = [&](QString roomId) -> QCoro::Task<void> {
+    voice << roomId;
+    if (failing) throw std::runtime_error("kein Medienserver");
+    co_return;
+  };
+  road.joinVideo = [&](QString roomId, QString title) { video << roomId + u8(" ") + title; };
+  screen.setCallRoad(road);
+  testing::runTask(screen.runJoinCall(u8("Sitzung")));
+  screen.joinVideo(u8("Sitzung"));
+  EXPECT_EQ(voice, QStringList{kSpace});
+  EXPECT_EQ(video, QStringList{kSpace + u8(" Sitzung")});
+  failing = true;
+  backend::testing::DevLogCapture log;
+  testing::runTask(screen.runJoinCall(u8("Sitzung")));
+  const QStringList lines = log.lines();
+  EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+    return line.contains(u8("CalendarScreen: _joinCall failed: "));
+  })) << "the user sees nothing, the log says why";
+  testing::runTask(screen.runJoinCall(u8("unbekannt")));
+  EXPECT_EQ(voice.size(), 2) << "no call for an event the model does not hold";
 }
 
 TEST_F(CalendarScreensTest, TheCategorySheetResetsAfterEachChangeAndClearsTheFilterOfADeletedOne) {

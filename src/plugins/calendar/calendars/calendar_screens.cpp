@@ -279,12 +279,8 @@ QCoro::Task<bool> CalendarScreenController::runCreate(QVariantMap result) {
 bool CalendarScreenController::mayDelete(const QString& eventId) const {
   const std::optional<CalendarEvent> event = eventById(eventId);
   if (!event || event->creator.isEmpty()) return false;
-  QString own;
-  if (m_ownUserId) {
-    own = m_ownUserId();
-  } else if (backend::DizBackend::isInstalled()) {
-    own = CalendarEventStore::of(backend::DizBackend::instance().graph()).ownUserId();
-  }
+  if (!backend::DizBackend::isInstalled()) return false;
+  const QString own = CalendarEventStore::of(backend::DizBackend::instance().graph()).ownUserId();
   return !own.isEmpty() && event->creator == own;
 }
 

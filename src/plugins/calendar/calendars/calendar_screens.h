@@ -110,7 +110,6 @@ class CalendarScreenController : public QObject {
   void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
   void setExportRoad(IcsExportRoad road) { m_exportRoad = std::move(road); }
   void setCallRoad(CalendarCallRoad road) { m_calls = std::move(road); }
-  void setOwnUserId(std::function<QString()> ownUserId) { m_ownUserId = std::move(ownUserId); }
 
   Q_INVOKABLE void selectDay(const QString& isoDate);
   Q_INVOKABLE void showPreviousMonth();
@@ -155,7 +154,6 @@ class CalendarScreenController : public QObject {
   bool m_roomFound = false;
   std::unique_ptr<CalendarScreenModel> m_model;
   std::function<QDateTime()> m_now;
-  std::function<QString()> m_ownUserId;
   IcsExportRoad m_exportRoad;
   CalendarCallRoad m_calls;
   QString m_title;

@@ -60,7 +60,7 @@ ColumnLayout {
                 Rectangle {
                     objectName: "calendarDayCell"
                     anchors.fill: parent
-                    anchors.margins: 1
+                    anchors.margins: Theme.dividerThickness
                     visible: cell.day > 0
                     radius: Theme.radiusSmall
                     color: cell.selected ? Theme.primary : cell.today ? Qt.alpha(Theme.primary, Theme.tintOpacity) : "transparent"
