@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Calendar
-import Vynora.Elements
 import Vynora.Shared
 
 // The card's sheet: "In Kalender exportieren", and for the event's creator "Termin löschen".

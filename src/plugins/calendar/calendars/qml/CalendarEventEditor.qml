@@ -15,6 +15,14 @@ Dialog {
     id: dialog
 
     property var categories: []
+    readonly property CalendarEventEditorController controller: form
+    // "Keine", then the categories' names.
+    readonly property var choiceNames: {
+        const names = [CalendarWords.of("none")];
+        for (let index = 0; index < dialog.categories.length; ++index)
+            names.push(dialog.categories[index].name);
+        return names;
+    }
 
     signal saved(var result)
 
@@ -87,7 +95,7 @@ Dialog {
             Layout.fillWidth: true
             visible: dialog.categories.length > 0
             displayText: currentIndex <= 0 ? CalendarWords.of("none") : dialog.categories[currentIndex - 1].name
-            model: [CalendarWords.of("none")].concat(dialog.categories.map(category => category.name))
+            model: dialog.choiceNames
             onActivated: index => form.categoryId = index <= 0 ? "" : dialog.categories[index - 1].id
         }
     }

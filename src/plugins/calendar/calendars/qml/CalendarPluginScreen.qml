@@ -49,11 +49,9 @@ Page {
         color: Theme.textSecondary
     }
 
-    Loader {
+    CalendarScreen {
         anchors.fill: parent
-        active: calendar.roomFound
-        sourceComponent: CalendarScreen {
-            controller: calendar
-        }
+        visible: calendar.roomFound
+        controller: calendar
     }
 }
