@@ -288,7 +288,7 @@ class CalendarScreensTest : public chatlist::testing::ChatListAccountTest {
     backend::DizRoom channel = roomOf(u8("!general:example.org"));
     channel.name = u8("Allgemein");
     graph->roomMirror().replaceRooms({space, channel});
-    const std::string content = R"({"users":{"@ich:example.org":)" + std::to_string(level) +
+    const std::string content = R"({"users":{"@owner:x":100,"@ich:example.org":)" + std::to_string(level) +
                                 R"(},"events":{"com.diz.calendar.event":0,"com.diz.calendar":50},"state_default":50})";
     putState(kSpace, u8("m.room.power_levels"), QString(), content.c_str());
   }
@@ -391,6 +391,29 @@ TEST_F(CalendarScreensTest, TheGridGroupsOncePerChangeAndShowsNoDotsOnTheSelecte
   EXPECT_FALSE(testing::runTask(screen.runDelete(u8("Fremd"))));
   ASSERT_TRUE(testing::runTask(screen.runDelete(u8("Training"))));
   EXPECT_EQ(ui::SnackBarHost::instance().text(), u8("Termin gelöscht"));
+}
+
+TEST_F(CalendarScreensTest, AMemberWithTheEditRoleAddsEventsButManagesNoCategories) {
+  ownLevel(0);
+  putState(kSpace, kCalendarType, u8("team"),
+           R"({"name":"Team","target_type":"channel","target_id":"!general:example.org","edit_roles":["r1"],)"
+           R"("order":0})",
+           u8("@owner:x"));
+  putState(kSpace, u8("com.diz.role"), u8("r1"), R"({"name":"Trainer","rank":1})", u8("@owner:x"));
+  putState(kSpace, u8("com.diz.role_config"), QString(), R"({"default_role":""})", u8("@owner:x"));
+  struct Case {
+    const char* assignments;
+    bool canEdit;
+  };
+  const Case cases[] = {{R"({"assignments":{"@ich:example.org":["r1"]}})", true},
+                        {R"({"assignments":{"@ich:example.org":["r2"]}})", false}};
+  for (const Case& each : cases) {
+    putState(kSpace, u8("com.diz.member_roles"), QString(), each.assignments, u8("@owner:x"));
+    CalendarScreenController screen;
+    open(screen);
+    EXPECT_EQ(screen.canEdit(), each.canEdit) << each.assignments;
+    EXPECT_FALSE(screen.canManageCategories()) << "categories keep the room's level";
+  }
 }
 
 TEST_F(CalendarScreensTest, TheCardsJoinTheCallOfTheEventsRoomAndLogAFailedJoin) {
