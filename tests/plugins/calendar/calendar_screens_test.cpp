@@ -207,6 +207,18 @@ TEST(CalendarLabelsTest, SharedLabelsSpeakEveryLanguageAndCustomKeysAreRecognise
   ui::setCurrentLanguage(ui::AppLanguage::german);
 }
 
+TEST(CalendarLabelsTest, TheThemedErrorSnackShowsOnlyWhileItsScreenIsThere) {
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  const std::exception_ptr failure = std::make_exception_ptr(std::runtime_error("kaputt"));
+  ui::SnackBarHost::instance().show(QString());
+  showThemedErrorSnack(QPointer<QObject>(), failure);
+  EXPECT_TRUE(ui::SnackBarHost::instance().text().isEmpty()) << "a closed screen shows nothing";
+  QObject screen;
+  showThemedErrorSnack(QPointer<QObject>(&screen), failure);
+  EXPECT_FALSE(ui::SnackBarHost::instance().text().isEmpty());
+  EXPECT_EQ(ui::SnackBarHost::instance().kind(), ui::SnackBarHost::Kind::Error);
+}
+
 TEST(CalendarLabelsTest, ATimeOfDayFollowsTheSystemClockKind) {
   ui::setCurrentLanguage(ui::AppLanguage::english);
   EXPECT_EQ(ui::formatTimeOfDay(9, 5, u8("HH:mm")), u8("09:05"));

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace diz::plugins::calendar {
 
@@ -48,7 +49,7 @@ CalendarCallRoad installedCallRoad() {
   };
   road.joinVideo = [](QString roomId, QString title) {
     const chatview::ChatScreenHooks& hooks = chatview::ChatScreenHooks::current();
-    if (hooks.connectGroupCall) hooks.connectGroupCall(roomId, false, title);
+    if (hooks.connectGroupCall) hooks.connectGroupCall(std::move(roomId), false, std::move(title));
   };
   return road;
 }

@@ -50,7 +50,7 @@ QCoro::Task<QList<rooms::SpaceSection>> sectionsForNames(QString spaceId) {
   co_return sections;
 }
 
-SpacePlacesSources reportingSectionFailures(SpacePlacesSources sources, QPointer<QObject> screen) {
+SpacePlacesSources reportingSectionFailures(SpacePlacesSources sources, const QPointer<QObject>& screen) {
   const auto load = sources.loadSections;
   sources.loadSections = [load, screen](QString spaceId) -> QCoro::Task<QList<rooms::SpaceSection>> {
     try {

@@ -48,7 +48,7 @@ QCoro::Task<QList<rooms::SpaceSection>> sectionsForNames(QString spaceId);
 // The same sources, but a failed section load shows its text on the screen (while it is shown)
 // and gives no sections, so the loader falls back to the cached ones instead of leaving the
 // screen loading.
-SpacePlacesSources reportingSectionFailures(SpacePlacesSources sources, QPointer<QObject> screen);
+SpacePlacesSources reportingSectionFailures(SpacePlacesSources sources, const QPointer<QObject>& screen);
 
 // The roles as a list sorted by name (the attendance list editor's form).
 QList<rooms::SpaceRole> rolesByName(const QMap<QString, rooms::SpaceRole>& roles);
