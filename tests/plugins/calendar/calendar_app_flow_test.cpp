@@ -76,6 +76,17 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ASSERT_NO_FATAL_FAILURE(type(shown("calendarEditorName"), s("Team")));
   const QByteArray target = (s("calendarTarget_") + channel).toUtf8();
   ASSERT_NO_FATAL_FAILURE(tapShown(target.constData()));
+  // The space's "Moderator" role edits its events.
+  auto* editor = find("calendarEditor")->property("controller").value<plugins::calendar::CalendarEditorController*>();
+  ASSERT_NE(editor, nullptr);
+  QString moderator;
+  for (const QVariantMap& row : editor->roles()->rows()) {
+    if (row.value(s("name")).toString() == s("Moderator")) moderator = row.value(s("key")).toString();
+  }
+  ASSERT_FALSE(moderator.isEmpty());
+  const QByteArray roleChip = (s("calendarRole_") + moderator).toUtf8();
+  ASSERT_NO_FATAL_FAILURE(tapShown(roleChip.constData()));
+  EXPECT_EQ(editor->selectedRoles(), QStringList{moderator});
   saveShot(m_window, s("calendar-editor-app"));
   tap(find("calendarEditorSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("calendarCardName") == QStringList{s("Team")}; }, kWait));
@@ -165,6 +176,10 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
                     {{"user_id", bernd.userId.toStdString()}})
                    .is_null());
   ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bernd.token).is_null());
+  // Bernd holds the calendar's edit role, given by Anna.
+  ASSERT_FALSE(call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.member_roles/", annaToken(),
+                    {{"assignments", {{bernd.userId.toStdString(), {moderator.toStdString()}}}}})
+                   .is_null());
   const QDateTime start(tomorrow, QTime(20, 0));
   const nlohmann::json content{{"title", "Grillen"},
                                {"description", "Am Platz"},
