@@ -254,17 +254,13 @@ void CalendarScreenController::createEvent(const QVariantMap& result) {
   backend::startDetached(runCreate(result));
 }
 
-QCoro::Task<bool> CalendarScreenController::runCreate(QVariantMap result) {
-  if (!m_model) co_return false;
+QCoro::Task<bool> CalendarScreenController::runWrite(std::function<QCoro::Task<void>()> write, QString doneText) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const QPointer<QObject> self(this);
   std::exception_ptr failure;
   try {
-    QCoro::Task<CalendarEvent> adding = m_model->addEvent(
-        result.value(QStringLiteral("categoryId")).toString(), result.value(QStringLiteral("description")).toString(),
-        result.value(QStringLiteral("endTime")).toDateTime(), result.value(QStringLiteral("startTime")).toDateTime(),
-        result.value(QStringLiteral("title")).toString());
-    co_await std::move(adding);
+    QCoro::Task<void> writing = write();
+    co_await std::move(writing);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -273,8 +269,22 @@ QCoro::Task<bool> CalendarScreenController::runCreate(QVariantMap result) {
     showThemedErrorSnack(self, failure);
     co_return false;
   }
-  ui::showSnack(self, calendarWord(QStringLiteral("eventCreated")));
+  if (!doneText.isEmpty()) ui::showSnack(self, doneText);
   co_return true;
+}
+
+QCoro::Task<bool> CalendarScreenController::runCreate(QVariantMap result) {
+  if (!m_model) co_return false;
+  CalendarScreenModel* model = m_model.get();
+  std::function<QCoro::Task<void>()> write = [model, result]() -> QCoro::Task<void> {
+    QCoro::Task<CalendarEvent> adding = model->addEvent(
+        result.value(QStringLiteral("categoryId")).toString(), result.value(QStringLiteral("description")).toString(),
+        result.value(QStringLiteral("endTime")).toDateTime(), result.value(QStringLiteral("startTime")).toDateTime(),
+        result.value(QStringLiteral("title")).toString());
+    co_await std::move(adding);
+  };
+  QCoro::Task<bool> running = runWrite(std::move(write), calendarWord(QStringLiteral("eventCreated")));
+  co_return co_await std::move(running);
 }
 
 bool CalendarScreenController::mayDelete(const QString& eventId) const {
@@ -301,52 +311,35 @@ void CalendarScreenController::deleteEvent(const QString& eventId) { backend::st
 
 QCoro::Task<bool> CalendarScreenController::runDelete(QString eventId) {
   if (!m_model || !mayDelete(eventId)) co_return false;
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  const QPointer<QObject> self(this);
-  std::exception_ptr failure;
-  try {
-    QCoro::Task<void> removing = m_model->removeEvent(eventId);
+  CalendarScreenModel* model = m_model.get();
+  std::function<QCoro::Task<void>()> write = [model, eventId]() -> QCoro::Task<void> {
+    QCoro::Task<void> removing = model->removeEvent(eventId);
     co_await std::move(removing);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  guard.check();
-  if (failure) {
-    showThemedErrorSnack(self, failure);
-    co_return false;
-  }
-  ui::showSnack(self, calendarWord(QStringLiteral("eventDeleted")));
-  co_return true;
+  };
+  QCoro::Task<bool> running = runWrite(std::move(write), calendarWord(QStringLiteral("eventDeleted")));
+  co_return co_await std::move(running);
 }
 
 QCoro::Task<bool> CalendarScreenController::runAddCategory(quint32 color, QString name) {
   if (!m_model) co_return false;
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::exception_ptr failure;
-  try {
-    QCoro::Task<CalendarCategory> adding = m_model->addCategory(color, std::move(name));
+  CalendarScreenModel* model = m_model.get();
+  std::function<QCoro::Task<void>()> write = [model, color, name]() -> QCoro::Task<void> {
+    QCoro::Task<CalendarCategory> adding = model->addCategory(color, name);
     co_await std::move(adding);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  guard.check();
-  if (failure) showThemedErrorSnack(QPointer<QObject>(this), failure);
-  co_return !failure;
+  };
+  QCoro::Task<bool> running = runWrite(std::move(write), QString());
+  co_return co_await std::move(running);
 }
 
 QCoro::Task<bool> CalendarScreenController::runRemoveCategory(QString categoryId) {
   if (!m_model) co_return false;
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::exception_ptr failure;
-  try {
-    QCoro::Task<void> removing = m_model->removeCategory(std::move(categoryId));
+  CalendarScreenModel* model = m_model.get();
+  std::function<QCoro::Task<void>()> write = [model, categoryId]() -> QCoro::Task<void> {
+    QCoro::Task<void> removing = model->removeCategory(categoryId);
     co_await std::move(removing);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  guard.check();
-  if (failure) showThemedErrorSnack(QPointer<QObject>(this), failure);
-  co_return !failure;
+  };
+  QCoro::Task<bool> running = runWrite(std::move(write), QString());
+  co_return co_await std::move(running);
 }
 
 void CalendarScreenController::joinCall(const QString& eventId) { backend::startDetached(runJoinCall(eventId)); }

@@ -144,6 +144,9 @@ class CalendarScreenController : public QObject {
 
  private:
   QDateTime now() const;
+  // Awaits the write; a failure shows its text in the error colour and answers false, a success
+  // shows `doneText` (unless empty).
+  QCoro::Task<bool> runWrite(std::function<QCoro::Task<void>()> write, QString doneText);
   std::optional<CalendarEvent> eventById(const QString& eventId) const;
   void redraw();
   void drawGrid(const QDateTime& moment);
