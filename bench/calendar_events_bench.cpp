@@ -1,7 +1,9 @@
 // A room's calendar read as the calendar screen reads it: 2,000 events of four members in three
 // calendars (two with edit roles) and 30 categories, decoded, turned into local time, sorted
 // and judged by the rule of who may make an event (goal: under 5 ms), beside one
-// readStatesWithSender of the two types alone, the floor every read pays.
+// readStatesWithSender of the two types alone, the floor every read pays. And the calendar
+// screen's redraw after a tap on a day over those events (the 42 cells with their dots, the day's
+// cards; goal: under 4 ms), beside the one pass that groups the events by day.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
@@ -9,6 +11,10 @@
 #include "backend/state/room_state_access.h"
 #include "backend/state/state_cache.h"
 #include "plugins/calendar/calendars/calendar_event_store.h"
+#include "plugins/calendar/calendars/calendar_index.h"
+#include "plugins/calendar/calendars/calendar_month.h"
+#include "plugins/calendar/calendars/calendar_screens.h"
+#include "run_task.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,5 +128,58 @@ void BM_CalendarEventsAndCategories2000(benchmark::State& state) {
   state.counters["shown"] = double(shown);
 }
 BENCHMARK(BM_CalendarEventsAndCategories2000)->Unit(benchmark::kMillisecond);
+
+// The screen over the same room, its model loaded once from the cache.
+struct Screen {
+  calendar::CalendarIndex index;
+  calendar::CalendarScreenController controller;
+  QList<calendar::CalendarEvent> events;
+  QList<calendar::CalendarCategory> categories;
+
+  explicit Screen(Room& r) : index(r.graph->roomStateAccess(), r.graph->roomsFacade(), nullptr) {
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC).toLocalTime();
+    controller.setClock([now] { return now; });
+    controller.useModel(
+        std::make_unique<calendar::CalendarScreenModel>(*r.store, index, kSpace, std::nullopt, [now] { return now; }));
+    diz::testing::runTask(controller.model()->load());
+    events = controller.model()->events();
+    categories = controller.model()->categories();
+  }
+};
+
+Screen& screen() {
+  static Screen made(room());
+  return made;
+}
+
+void BM_CalendarGroupByDay2000(benchmark::State& state) {
+  Screen& s = screen();
+  calendar::CalendarDayGroups groups;
+  for (auto _ : state) {
+    groups.rebuild(s.events, s.categories);
+    benchmark::ClobberMemory();
+  }
+  state.counters["events"] = double(s.events.size());
+}
+BENCHMARK(BM_CalendarGroupByDay2000)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarSelectDayRedraw2000(benchmark::State& state) {
+  Screen& s = screen();
+  if (s.events.size() < 100 || s.categories.size() != kCategories) {
+    state.SkipWithError("the model did not load the room");
+    return;
+  }
+  const QDate first = s.events.first().start.toLocalTime().date();
+  const QString days[] = {first.toString(Qt::ISODate), first.addDays(1).toString(Qt::ISODate)};
+  int turn = 0;
+  const int groupedBefore = s.controller.groupings();
+  for (auto _ : state) {
+    s.controller.selectDay(days[turn++ % 2]);
+    benchmark::DoNotOptimize(s.controller.cells()->rows());
+  }
+  if (s.controller.groupings() != groupedBefore) state.SkipWithError("a day's tap grouped the events again");
+  state.counters["cards"] = double(s.controller.entries()->rows().size());
+}
+BENCHMARK(BM_CalendarSelectDayRedraw2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

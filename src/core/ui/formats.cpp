@@ -73,6 +73,19 @@ QString formatTimeHms(const QDateTime& dateTime) {
   return formatTimeHm(dateTime) + QLatin1Char(':') + pad2(dateTime.time().second());
 }
 
+QString formatTimeOfDay(int hour, int minute) {
+  return formatTimeOfDay(hour, minute, QLocale::system().timeFormat(QLocale::ShortFormat));
+}
+
+QString formatTimeOfDay(int hour, int minute, const QString& systemTimeFormat) {
+  const QTime time(((hour % 24) + 24) % 24, ((minute % 60) + 60) % 60);
+  // "H" (or "HH") counts 24 hours; a format of "h" alone needs the am/pm mark.
+  if (systemTimeFormat.contains(QLatin1Char('H')) || !systemTimeFormat.contains(QLatin1Char('h'))) {
+    return pad2(time.hour()) + QLatin1Char(':') + pad2(time.minute());
+  }
+  return QLocale(languageCode(currentLanguage())).toString(time, QStringLiteral("h:mm AP"));
+}
+
 QString formatMonthYear(QDate date) {
   return monthNames().value(date.month() - 1) + QLatin1Char(' ') + QString::number(date.year());
 }

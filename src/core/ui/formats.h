@@ -25,6 +25,12 @@ QString formatDayMonth(QDate date);
 QString shortDateLabel(QDate date);
 QString formatTimeHm(const QDateTime& dateTime);
 QString formatTimeHms(const QDateTime& dateTime);
+// A time of day as the system shows one, in the current language: "HH:mm" when the system's
+// time format counts 24 hours, else the hour of 12 with the language's am/pm mark. Hours of 24
+// and more (a start value that rolls into the next day) show as the hour of that next day.
+QString formatTimeOfDay(int hour, int minute);
+// The same against a given system time format (QLocale::timeFormat), for the tests.
+QString formatTimeOfDay(int hour, int minute, const QString& systemTimeFormat);
 // The translated month name, a blank and the year.
 QString formatMonthYear(QDate date);
 // Whole numbers without decimals, else one decimal with "." in English and "," otherwise.

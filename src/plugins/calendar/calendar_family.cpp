@@ -5,6 +5,7 @@
 #include "plugins/framework/family_registry.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -19,6 +20,9 @@ void registerFamily(FamilyRegistry& registry) {
     named->stateStore = QString::fromLatin1(kCalendarStateStore);
     registry.addRoomPlugin(std::move(named));
   }
+  // The space's module page opens the list; the route of one calendar opens its screen.
+  registry.addScreen(QStringLiteral("calendar"),
+                     QUrl(QStringLiteral("qrc:/Vynora/Calendar/calendars/qml/CalendarListScreen.qml")));
   registry.addTranslations(calendarTexts());
 }
 

@@ -83,16 +83,9 @@ QCoro::Task<void> GroupCashBoxListController::load() {
     co_return;
   }
   QList<GroupCashBox> boxes = index->boxesOf(m_spaceId);
-  QList<rooms::SpaceSection> sections = rooms::cachedSections(m_spaceId);
-  if (sections.isEmpty()) {
-    try {
-      QCoro::Task<QList<rooms::SpaceSection>> loading = rooms::loadSections(m_spaceId);
-      sections = co_await std::move(loading);
-    } catch (...) {
-      // Kept empty: section targets then show their ids.
-    }
-    guard.check();
-  }
+  QCoro::Task<QList<rooms::SpaceSection>> naming = sectionsForNames(m_spaceId);
+  QList<rooms::SpaceSection> sections = co_await std::move(naming);
+  guard.check();
   m_shown = std::move(boxes);
   m_sections = std::move(sections);
   m_loading = false;
@@ -249,18 +242,9 @@ QCoro::Task<void> GroupCashBoxEditorController::loadPlaces(SpacePlacesSources so
   // Without the space's room the editor keeps its progress indicator.
   if (!sources.space || !sources.space(m_spaceId)) co_return;
   const QPointer<GroupCashBoxEditorController> self(this);
-  const auto load = sources.loadSections;
   // A failed section load falls back to the cached sections and says why, so the form does not
   // stay loading with a dead "Speichern".
-  sources.loadSections = [load, self](QString spaceId) -> QCoro::Task<QList<rooms::SpaceSection>> {
-    try {
-      QCoro::Task<QList<rooms::SpaceSection>> loading = load(std::move(spaceId));
-      co_return co_await std::move(loading);
-    } catch (...) {
-      ui::showErrorSnack(QPointer<QObject>(self.data()), std::current_exception());
-    }
-    co_return QList<rooms::SpaceSection>{};
-  };
+  sources = reportingSectionFailures(std::move(sources), QPointer<QObject>(this));
   ScreenUpdate<SpacePlaces> update{QPointer<QObject>(this), [self](SpacePlaces places) {
                                      QList<QPair<QString, QString>> channels;
                                      for (const backend::DizRoom& channel : places.channels) {

@@ -4,6 +4,7 @@
 #include "backend/services/rooms_facade.h"
 #include "chats/visible_channels.h"
 #include "spaces/section_service.h"
+#include "ui/snack_bar.h"
 
 #include <algorithm>
 
@@ -35,6 +36,32 @@ QList<rooms::SpaceRole> rolesByName(const QMap<QString, rooms::SpaceRole>& roles
   std::stable_sort(list.begin(), list.end(),
                    [](const rooms::SpaceRole& a, const rooms::SpaceRole& b) { return a.name < b.name; });
   return list;
+}
+
+QCoro::Task<QList<rooms::SpaceSection>> sectionsForNames(QString spaceId) {
+  QList<rooms::SpaceSection> sections = rooms::cachedSections(spaceId);
+  if (!sections.isEmpty()) co_return sections;
+  try {
+    QCoro::Task<QList<rooms::SpaceSection>> loading = rooms::loadSections(spaceId);
+    sections = co_await std::move(loading);
+  } catch (...) {
+    // None: section targets then show their ids.
+  }
+  co_return sections;
+}
+
+SpacePlacesSources reportingSectionFailures(SpacePlacesSources sources, const QPointer<QObject>& screen) {
+  const auto load = sources.loadSections;
+  sources.loadSections = [load, screen](QString spaceId) -> QCoro::Task<QList<rooms::SpaceSection>> {
+    try {
+      QCoro::Task<QList<rooms::SpaceSection>> loading = load(std::move(spaceId));
+      co_return co_await std::move(loading);
+    } catch (...) {
+      ui::showErrorSnack(screen, std::current_exception());
+    }
+    co_return QList<rooms::SpaceSection>{};
+  };
+  return sources;
 }
 
 }  // namespace diz::plugins

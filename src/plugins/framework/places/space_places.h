@@ -10,6 +10,8 @@
 #include <QCoroTask>
 #include <QList>
 #include <QMap>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -38,6 +40,15 @@ SpacePlacesSources installedSpacePlaces();
 // ones, the cached ones when none loaded.
 QCoro::Task<void> loadSpacePlaces(SpacePlacesSources sources, QString spaceId, bool withRoles,
                                   ScreenUpdate<SpacePlaces> update);
+
+// The space's cached sections, else the freshly loaded ones, else none (a failed load): what a
+// list names its section targets with.
+QCoro::Task<QList<rooms::SpaceSection>> sectionsForNames(QString spaceId);
+
+// The same sources, but a failed section load shows its text on the screen (while it is shown)
+// and gives no sections, so the loader falls back to the cached ones instead of leaving the
+// screen loading.
+SpacePlacesSources reportingSectionFailures(SpacePlacesSources sources, const QPointer<QObject>& screen);
 
 // The roles as a list sorted by name (the attendance list editor's form).
 QList<rooms::SpaceRole> rolesByName(const QMap<QString, rooms::SpaceRole>& roles);

@@ -4,6 +4,8 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "ui/i18n.h"
+#include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 namespace diz::plugins {
 
@@ -70,6 +72,51 @@ QString labelNoChannelsYet() {
 QString labelNoSectionsYet() {
   return sharedWord({u"Noch keine Bereiche", u"No sections yet", u"Nog geen secties", u"Pas encore de sections",
                      u"Aún no hay secciones", u"Ancora nessuna sezione", u"Ainda sem secções"});
+}
+
+QString labelAllowedRoles() {
+  return sharedWord({u"Erlaubte Rollen", u"Allowed roles", u"Toegestane rollen", u"Rôles autorisés",
+                     u"Roles permitidos", u"Ruoli consentiti", u"Funções permitidas"});
+}
+QString labelVisibility() {
+  return sharedWord({u"Sichtbarkeit", u"Visibility", u"Zichtbaarheid", u"Visibilité", u"Visibilidad", u"Visibilità",
+                     u"Visibilidade"});
+}
+QString labelExportFailed() {
+  return sharedWord({u"Export fehlgeschlagen", u"Export failed", u"Exporteren mislukt", u"Échec de l’export",
+                     u"Error al exportar", u"Esportazione non riuscita", u"Falha na exportação"});
+}
+QString labelExportCsv() {
+  return sharedWord({u"Als CSV exportieren", u"Export as CSV", u"Exporteren als CSV", u"Exporter en CSV",
+                     u"Exportar como CSV", u"Esporta come CSV", u"Exportar como CSV"});
+}
+QString labelExportPdf() {
+  return sharedWord({u"Als PDF exportieren", u"Export as PDF", u"Exporteren als PDF", u"Exporter en PDF",
+                     u"Exportar como PDF", u"Esporta come PDF", u"Exportar como PDF"});
+}
+QString labelAddGuest() {
+  return sharedWord({u"Gast hinzufügen", u"Add guest", u"Gast toevoegen", u"Ajouter un invité", u"Agregar invitado",
+                     u"Aggiungi ospite", u"Adicionar convidado"});
+}
+QString labelGuestName() {
+  return sharedWord({u"Name des Gastes", u"Guest name", u"Naam van de gast", u"Nom de l’invité", u"Nombre del invitado",
+                     u"Nome dell’ospite", u"Nome do convidado"});
+}
+QString labelTitle() { return sharedWord({u"Titel", u"Title", u"Titel", u"Titre", u"Título", u"Titolo", u"Título"}); }
+QString labelCategory() {
+  return sharedWord({u"Kategorie", u"Category", u"Categorie", u"Catégorie", u"Categoría", u"Categoria", u"Categoria"});
+}
+QString labelAll() { return sharedWord({u"Alle", u"All", u"Alle", u"Tous", u"Todos", u"Tutti", u"Todos"}); }
+QString labelToday() { return sharedWord({u"Heute", u"Today", u"Vandaag", u"Aujourd’hui", u"Hoy", u"Oggi", u"Hoje"}); }
+QString labelJoin() {
+  return sharedWord({u"Beitreten", u"Join", u"Deelnemen", u"Rejoindre", u"Unirse", u"Partecipa", u"Participar"});
+}
+
+bool customCategoryKey(const QString& id) { return id.startsWith(QStringLiteral("custom::")); }
+
+void showThemedErrorSnack(const QPointer<QObject>& screen, const std::exception_ptr& error) {
+  if (!screen) return;
+  ui::SnackBarHost::instance().show(ui::userErrorText(error), ui::SnackBarHost::Kind::Error);
 }
 
 bool isJoined(const QString& roomId) {

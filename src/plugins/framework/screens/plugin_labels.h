@@ -5,7 +5,10 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <exception>
 
 namespace diz::plugins {
 
@@ -38,6 +41,24 @@ QString labelRename();
 QString labelAddExpense();
 QString labelNoChannelsYet();
 QString labelNoSectionsYet();
+// The words of the calendar, attendance and event screens that other families show as well.
+QString labelAllowedRoles();
+QString labelVisibility();
+QString labelExportFailed();
+QString labelExportCsv();
+QString labelExportPdf();
+QString labelAddGuest();
+QString labelGuestName();
+QString labelTitle();
+QString labelCategory();
+QString labelAll();
+QString labelToday();
+QString labelJoin();
+// Whether the id names a person added by name rather than by account: it begins with
+// "custom::" (case as written).
+bool customCategoryKey(const QString& id);
+// The error's user text in the snack bar's error colour, unless the screen is gone.
+void showThemedErrorSnack(const QPointer<QObject>& screen, const std::exception_ptr& error);
 // Whether the room mirror holds the room and the own membership in it is join; false without an
 // installed backend.
 bool isJoined(const QString& roomId);
@@ -72,6 +93,18 @@ class PluginLabels : public QObject {
   Q_INVOKABLE static QString addExpense() { return labelAddExpense(); }
   Q_INVOKABLE static QString noChannelsYet() { return labelNoChannelsYet(); }
   Q_INVOKABLE static QString noSectionsYet() { return labelNoSectionsYet(); }
+  Q_INVOKABLE static QString allowedRoles() { return labelAllowedRoles(); }
+  Q_INVOKABLE static QString visibility() { return labelVisibility(); }
+  Q_INVOKABLE static QString exportFailed() { return labelExportFailed(); }
+  Q_INVOKABLE static QString exportCsv() { return labelExportCsv(); }
+  Q_INVOKABLE static QString exportPdf() { return labelExportPdf(); }
+  Q_INVOKABLE static QString addGuest() { return labelAddGuest(); }
+  Q_INVOKABLE static QString guestName() { return labelGuestName(); }
+  Q_INVOKABLE static QString title() { return labelTitle(); }
+  Q_INVOKABLE static QString category() { return labelCategory(); }
+  Q_INVOKABLE static QString all() { return labelAll(); }
+  Q_INVOKABLE static QString today() { return labelToday(); }
+  Q_INVOKABLE static QString join() { return labelJoin(); }
   Q_INVOKABLE static bool joined(const QString& roomId) { return isJoined(roomId); }
 };
 
