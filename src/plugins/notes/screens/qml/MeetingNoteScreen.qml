@@ -1,0 +1,97 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.Elements
+import Vynora.Notes
+import Vynora.Plugins
+import Vynora.Shared
+import Vynora.Ui
+
+// One meeting note written as one rich text: the title, the attachments, the formatting toolbar
+// and the body, saved by itself 3 s after the last change and once more when the screen goes.
+Page {
+    id: screen
+
+    required property string roomId
+    required property string noteId
+    readonly property MeetingNoteController controller: note
+
+    objectName: "meetingNoteScreen"
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    MeetingNoteController {
+        id: note
+        roomId: screen.roomId
+        noteId: screen.noteId
+        onClosed: Navigation.back()
+        onLoadedChanged: if (loaded) note.attachBody(bodyEditor.document)
+    }
+
+    Component.onDestruction: note.leave()
+
+    header: NoteScreenHeader {
+        note: note
+        onShareRequested: markdown => sharePanel.share(note.shareText(markdown))
+        onDeleteRequested: deleteDialog.open()
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: !note.loaded
+        visible: !note.loaded
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: Theme.spacingLarge
+        visible: note.loaded
+        spacing: Theme.spacingSmall
+
+        TextField {
+            objectName: "noteTitleField"
+            Layout.fillWidth: true
+            text: note.title
+            readOnly: !note.editable
+            placeholderText: note.text("Ohne Titel")
+            font.pixelSize: Theme.textTitle
+            font.bold: true
+            onTextEdited: note.title = text
+        }
+        NoteAttachmentRow {
+            Layout.fillWidth: true
+            note: note
+        }
+        FormattingToolbar {
+            objectName: "dockedToolbar"
+            Layout.fillWidth: true
+            visible: note.editable
+            editor: bodyEditor
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: Theme.dividerThickness
+            color: Theme.divider
+        }
+        RichTextEditor {
+            id: bodyEditor
+            objectName: "noteBodyEditor"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            readOnly: !note.editable
+            placeholder: note.text("Nachricht schreiben…")
+        }
+    }
+
+    NoteDeleteDialog {
+        id: deleteDialog
+        note: note
+    }
+    SharePanel {
+        id: sharePanel
+        copyLabel: note.text("Kopieren")
+    }
+}
