@@ -187,6 +187,7 @@ class MeetingNotesScreensTest : public chatlist::testing::ChatListAccountTest {
       return out;
     };
     parts.nowMicros = [] { return kNow; };
+    parts.joinedMembers = [this](const QString&) { return joined; };
     setNotesScreenPartsForTests(parts);
   }
   void TearDown() override {
@@ -213,6 +214,8 @@ class MeetingNotesScreensTest : public chatlist::testing::ChatListAccountTest {
 
   std::unique_ptr<MeetingNoteStore> store;
   QSet<QString> admins;
+  QList<std::pair<QString, QString>> joined = {{chatlist::testing::kOwn, s("Ich")},
+                                               {s("@bernd:example.org"), QString()}};
   bool writer = true;
   bool refusing = false;
   int writes = 0;
@@ -441,6 +444,89 @@ TEST_F(MeetingNotesScreensTest, AMissingNoteIsLookedForOnceMore) {
   putState(kRoom, kMeetingNoteType, s("later"), R"({"title":"Spät"})", chatlist::testing::kOwn);
   ASSERT_TRUE(QTest::qWaitFor([&] { return note.loaded(); }, 5000));
   EXPECT_EQ(note.title(), s("Spät"));
+}
+
+TEST(MeetingNotesRules, NamesTimesAndThePickersDays) {
+  EXPECT_EQ(memberName(s("@bernd:example.org"), QString()), s("bernd"));
+  EXPECT_EQ(memberName(s("@bernd:example.org"), s("Bernd B.")), s("Bernd B."));
+  EXPECT_EQ(memberName(s("gast"), QString()), s("gast"));
+  RecordTime morning;
+  morning.time = QDateTime(QDate(2025, 3, 5), QTime(9, 7), Qt::LocalTime);
+  EXPECT_EQ(formatHistoryTime(morning), s("5.3.2025, 09:07"));
+  EXPECT_EQ(dueDateRange(QDate(2025, 6, 1), std::nullopt),
+            (DueDateRange{s("2024-01-01"), s("2030-01-01"), s("2025-06-01")}));
+  EXPECT_EQ(dueDateRange(QDate(2025, 6, 1), morning),
+            (DueDateRange{s("2024-01-01"), s("2030-01-01"), s("2025-03-05")}));
+}
+
+TEST_F(MeetingNotesScreensTest, TheDetailsPanelsMembersTasksAndHistory) {
+  const QString id = created();
+  MeetingNoteDetailsController details;
+  details.setRoomId(kRoom);
+  details.setNoteId(id);
+  ASSERT_TRUE(details.editable());
+  ASSERT_EQ(details.candidates().size(), 2);
+  EXPECT_EQ(details.candidates()[1].toMap().value(s("name")).toString(), s("bernd"));
+  QSignalSpy saved(&details, &MeetingNoteDetailsController::saved);
+  details.addParticipant(s("@bernd:example.org"));
+  ASSERT_TRUE(saved.wait(5000));
+  EXPECT_EQ(details.candidates().size(), 1) << "only members not yet taking part";
+  details.addParticipant(chatlist::testing::kOwn);
+  ASSERT_TRUE(saved.wait(5000));
+  EXPECT_TRUE(details.candidates().isEmpty());
+  EXPECT_EQ(details.members().size(), 2) << "the assignee sheet offers every joined member";
+
+  details.addTask();
+  ASSERT_TRUE(saved.wait(5000));
+  ASSERT_EQ(details.tasks().size(), 1);
+  const QString task = details.tasks()[0].toMap().value(s("id")).toString();
+  EXPECT_EQ(details.tasks()[0].toMap().value(s("assignee")).toString(), s("Niemand"));
+  // A typed text travels only with Enter or the next other change.
+  details.typeTaskText(task, s("Folien"));
+  QTest::qWait(20);
+  EXPECT_EQ(store->read(kRoom, id)->tasks[0].text, QString());
+  details.commitTaskText();
+  ASSERT_TRUE(saved.wait(5000));
+  EXPECT_EQ(store->read(kRoom, id)->tasks[0].text, s("Folien"));
+  details.setTaskDueDate(task, 2025, 3, 4);
+  ASSERT_TRUE(saved.wait(5000));
+  EXPECT_TRUE(details.tasks()[0].toMap().value(s("overdue")).toBool());
+  EXPECT_EQ(details.tasks()[0].toMap().value(s("dueText")).toString(), s("4.3.2025"));
+  details.setTaskAssignee(task, s("@bernd:example.org"));
+  ASSERT_TRUE(saved.wait(5000));
+  EXPECT_EQ(details.tasks()[0].toMap().value(s("assignee")).toString(), s("bernd"));
+  EXPECT_EQ(store->read(kRoom, id)->tasks[0].assignee, s("@bernd:example.org"));
+
+  details.setDueDate(2025, 4, 1);
+  ASSERT_TRUE(saved.wait(5000));
+  EXPECT_EQ(details.dueText(), s("1.4.2025"));
+  EXPECT_FALSE(details.dueOverdue());
+  EXPECT_EQ(details.pickerRange(QString()), (QStringList{s("2025-04-01"), s("2024-01-01"), s("2030-01-01")}));
+  details.clearDueDate();
+  ASSERT_TRUE(saved.wait(5000));
+  EXPECT_FALSE(details.dueSet());
+  // Newest first: the clearing's entry on top.
+  const QVariantList history = details.history();
+  ASSERT_FALSE(history.isEmpty());
+  EXPECT_TRUE(history[0].toMap().value(s("lines")).toStringList().contains(s("• Fälligkeit entfernt")))
+      << history[0].toMap().value(s("lines")).toStringList().join(s("|")).toStdString();
+  EXPECT_TRUE(history.last().toMap().value(s("lines")).toStringList().contains(s("• Notiz angelegt")));
+}
+
+TEST_F(MeetingNotesScreensTest, AReadersPanelWritesNothing) {
+  const QString id = created();
+  writer = false;
+  MeetingNoteDetailsController details;
+  details.setRoomId(kRoom);
+  details.setNoteId(id);
+  EXPECT_FALSE(details.editable());
+  const int before = writes;
+  details.addTask();
+  details.addParticipant(s("@bernd:example.org"));
+  details.setDueDate(2025, 1, 1);
+  QTest::qWait(20);
+  EXPECT_EQ(writes, before);
+  EXPECT_TRUE(details.tasks().isEmpty());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 
 #include <algorithm>
 #include <array>
@@ -195,6 +196,15 @@ NotesScreenParts notesScreenParts() {
     return out;
   };
   parts.nowMicros = [] { return QDateTime::currentMSecsSinceEpoch() * 1000; };
+  parts.joinedMembers = [](const QString& roomId) {
+    QList<std::pair<QString, QString>> out;
+    if (!backend::DizBackend::isInstalled()) return out;
+    for (const backend::DizUser& member : backend::DizBackend::instance().graph().roomsFacade().members(roomId)) {
+      if (member.membership == backend::DizMembership::join)
+        out.append({member.userId, member.displayName.value_or(QString())});
+    }
+    return out;
+  };
   return parts;
 }
 
@@ -274,9 +284,14 @@ QString sharedNoteText(const QString& title, const QString& body, bool markdown)
                   : heading + QStringLiteral("\n\n") + body;
 }
 
-void NoteFormatting::toggle(RichTextDocument* document, int from, int to, const QString& attribute,
-                            const QVariant& value) {
-  if (!document || !document->document()) return;
+NoteDocument::NoteDocument(QObject* parent) : QObject(parent) {
+  connect(&m_document, &RichTextDocument::textDocumentChanged, this, &NoteDocument::textDocumentChanged);
+  connect(&m_document, &RichTextDocument::changed, this, &NoteDocument::changed);
+}
+
+void NoteFormatting::toggle(NoteDocument* holder, int from, int to, const QString& attribute, const QVariant& value) {
+  if (!holder || !holder->document().document()) return;
+  RichTextDocument* document = &holder->document();
   const int start = std::min(from, to);
   const int end = std::max(from, to);
   Json wanted;
@@ -643,21 +658,22 @@ void MeetingNoteController::takeNote(const MeetingNote& note) {
   emit markChanged();
 }
 
-void MeetingNoteController::attachBody(RichTextDocument* document) {
+void MeetingNoteController::attachBody(NoteDocument* document) {
   m_body = document;
   if (!document) return;
-  if (!m_bodyDeltaJson.isEmpty() && !document->loadDeltaJson(m_bodyDeltaJson)) {
+  if (!m_bodyDeltaJson.isEmpty() && !document->document().loadDeltaJson(m_bodyDeltaJson)) {
     log::devLog(QStringLiteral("Failed to parse delta: the stored body is no list"));
   }
-  keepEditorFontPlain(*document);
-  connect(document, &RichTextDocument::changed, this, [this] { edited(); });
+  keepEditorFontPlain(document->document());
+  connect(document, &NoteDocument::changed, this, [this] { edited(); });
 }
 
-void MeetingNoteController::attachSection(const QString& key, RichTextDocument* document) {
+void MeetingNoteController::attachSection(const QString& key, NoteDocument* holder) {
   for (Section& section : m_sections) {
     if (section.key != key) continue;
-    section.document = document;
-    if (!document) return;
+    section.document = holder;
+    if (!holder) return;
+    RichTextDocument* document = &holder->document();
     const QString stored = section.deltaJson;
     if (!stored.isEmpty() && !document->loadDeltaJson(stored)) {
       // A section text that is no delta shows as plain text.
@@ -666,7 +682,7 @@ void MeetingNoteController::attachSection(const QString& key, RichTextDocument* 
       document->loadDeltaJson(QString::fromStdString(list.dump()));
     }
     keepEditorFontPlain(*document);
-    connect(document, &RichTextDocument::changed, this, [this] { edited(); });
+    connect(holder, &NoteDocument::changed, this, [this] { edited(); });
     return;
   }
 }
@@ -740,6 +756,10 @@ QCoro::Task<void> MeetingNoteController::runSave() {
     }
   }
   emit markChanged();
+  if (m_detailsWaiting) {
+    m_detailsWaiting = false;
+    emit detailsReady();
+  }
 }
 
 QString MeetingNoteController::shareSubject() const { return untitledOr(m_title); }
@@ -805,5 +825,276 @@ void MeetingNoteController::leave() {
 }
 
 void MeetingNoteController::reloadAttachments() { emit attachmentsChanged(); }
+
+void MeetingNoteController::openDetails() {
+  if (!m_note) return;
+  if (m_saved || !m_editable) {
+    emit detailsReady();
+    return;
+  }
+  m_detailsWaiting = true;
+  saveNow();
+}
+
+}  // namespace diz::notes
+
+namespace diz::notes {
+
+QString memberName(const QString& userId, const QString& displayName) {
+  if (!displayName.isEmpty()) return displayName;
+  if (userId.startsWith(QLatin1Char('@'))) return userId.mid(1).section(QLatin1Char(':'), 0, 0);
+  return userId;
+}
+
+QString formatHistoryTime(const RecordTime& time) {
+  return formatHistoryDate(time) + QStringLiteral(", ") + time.time.toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+DueDateRange dueDateRange(const QDate& today, const std::optional<RecordTime>& due) {
+  const QString form = QStringLiteral("yyyy-MM-dd");
+  return DueDateRange{QDate(today.year() - 1, 1, 1).toString(form), QDate(today.year() + 5, 1, 1).toString(form),
+                      (due ? due->time.toLocalTime().date() : today).toString(form)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The details panel.
+
+namespace {
+
+RecordTime localDay(int year, int month, int day) {
+  RecordTime out;
+  out.time = QDateTime(QDate(year, month, day), QTime(0, 0), Qt::LocalTime);
+  return out;
+}
+
+}  // namespace
+
+MeetingNoteDetailsController::MeetingNoteDetailsController(QObject* parent) : QObject(parent) {}
+
+MeetingNoteDetailsController::~MeetingNoteDetailsController() = default;
+
+void MeetingNoteDetailsController::setRoomId(const QString& roomId) {
+  if (m_roomId == roomId) return;
+  m_roomId = roomId;
+  load();
+}
+
+void MeetingNoteDetailsController::setNoteId(const QString& noteId) {
+  if (m_noteId == noteId) return;
+  m_noteId = noteId;
+  load();
+}
+
+void MeetingNoteDetailsController::load() {
+  if (m_roomId.isEmpty() || m_noteId.isEmpty()) return;
+  const NotesScreenParts parts = notesScreenParts();
+  MeetingNoteStore* store = storeOf(parts);
+  const std::optional<MeetingNote> note = store ? store->read(m_roomId, m_noteId) : std::nullopt;
+  m_loaded = note.has_value();
+  // A missing note gives an empty panel that writes nothing.
+  m_editable = m_loaded && parts.mayWriteNotes(m_roomId);
+  if (note) {
+    m_participants = note->participants;
+    m_dueDate = note->dueDate;
+    m_dueCompleted = note->dueCompleted;
+    m_tasks = note->tasks;
+    m_history = note->history;
+  }
+  emit changed();
+}
+
+QString MeetingNoteDetailsController::text(const QString& german) const { return ui::I18n::translate(german); }
+
+QString MeetingNoteDetailsController::nameOf(const QString& userId) const {
+  const NotesScreenParts parts = notesScreenParts();
+  for (const auto& member : parts.joinedMembers(m_roomId)) {
+    if (member.first == userId) return memberName(userId, member.second);
+  }
+  return memberName(userId, {});
+}
+
+QVariantList MeetingNoteDetailsController::participants() const {
+  QVariantList out;
+  for (const QString& userId : m_participants) {
+    out.append(QVariantMap{{QStringLiteral("userId"), userId}, {QStringLiteral("name"), nameOf(userId)}});
+  }
+  return out;
+}
+
+QString MeetingNoteDetailsController::dueText() const {
+  return m_dueDate ? formatHistoryDate(*m_dueDate) : ui::I18n::translate(QStringLiteral("Kein Datum"));
+}
+
+bool MeetingNoteDetailsController::dueOverdue() const {
+  return m_dueDate && !m_dueCompleted && instantMicros(*m_dueDate) < notesScreenParts().nowMicros();
+}
+
+QVariantList MeetingNoteDetailsController::tasks() const {
+  const qint64 now = notesScreenParts().nowMicros();
+  QVariantList out;
+  for (const MeetingNoteTask& task : m_tasks) {
+    out.append(
+        QVariantMap{{QStringLiteral("id"), task.id},
+                    {QStringLiteral("text"), task.text},
+                    {QStringLiteral("done"), task.done},
+                    {QStringLiteral("assignee"),
+                     task.assignee ? nameOf(*task.assignee) : ui::I18n::translate(QStringLiteral("Niemand"))},
+                    {QStringLiteral("dueText"), task.dueDate ? formatHistoryDate(*task.dueDate)
+                                                             : ui::I18n::translate(QStringLiteral("Kein Datum"))},
+                    {QStringLiteral("overdue"), !task.done && task.dueDate && instantMicros(*task.dueDate) < now}});
+  }
+  return out;
+}
+
+QVariantList MeetingNoteDetailsController::history() const {
+  QVariantList out;
+  for (auto entry = m_history.crbegin(); entry != m_history.crend(); ++entry) {
+    QString head = formatHistoryTime(entry->at);
+    if (entry->by) head += QStringLiteral(" · ") + nameOf(*entry->by);
+    QStringList lines;
+    for (const QString& line : entry->entries) lines.append(QStringLiteral("• ") + line);
+    out.append(QVariantMap{{QStringLiteral("head"), head}, {QStringLiteral("lines"), lines}});
+  }
+  return out;
+}
+
+QVariantList MeetingNoteDetailsController::candidates() const {
+  QVariantList out;
+  for (const auto& member : notesScreenParts().joinedMembers(m_roomId)) {
+    if (m_participants.contains(member.first)) continue;
+    out.append(QVariantMap{{QStringLiteral("userId"), member.first},
+                           {QStringLiteral("name"), memberName(member.first, member.second)}});
+  }
+  return out;
+}
+
+QVariantList MeetingNoteDetailsController::members() const {
+  QVariantList out;
+  for (const auto& member : notesScreenParts().joinedMembers(m_roomId)) {
+    out.append(QVariantMap{{QStringLiteral("userId"), member.first},
+                           {QStringLiteral("name"), memberName(member.first, member.second)}});
+  }
+  return out;
+}
+
+QStringList MeetingNoteDetailsController::pickerRange(const QString& taskId) const {
+  std::optional<RecordTime> due = m_dueDate;
+  if (!taskId.isEmpty()) {
+    due.reset();
+    for (const MeetingNoteTask& task : m_tasks) {
+      if (task.id == taskId) due = task.dueDate;
+    }
+  }
+  const QDate today = QDateTime::fromMSecsSinceEpoch(notesScreenParts().nowMicros() / 1000).date();
+  const DueDateRange range = dueDateRange(today, due);
+  return {range.initial, range.first, range.last};
+}
+
+void MeetingNoteDetailsController::addParticipant(const QString& userId) {
+  if (!m_editable || userId.isEmpty() || m_participants.contains(userId)) return;
+  m_participants.append(userId);
+  save();
+}
+
+void MeetingNoteDetailsController::removeParticipant(const QString& userId) {
+  if (!m_editable || !m_participants.removeAll(userId)) return;
+  save();
+}
+
+void MeetingNoteDetailsController::setDueDate(int year, int month, int day) {
+  if (!m_editable) return;
+  m_dueDate = localDay(year, month, day);
+  save();
+}
+
+void MeetingNoteDetailsController::clearDueDate() {
+  if (!m_editable || !m_dueDate) return;
+  m_dueDate.reset();
+  save();
+}
+
+void MeetingNoteDetailsController::setDueCompleted(bool done) {
+  if (!m_editable || m_dueCompleted == done) return;
+  m_dueCompleted = done;
+  save();
+}
+
+void MeetingNoteDetailsController::addTask() {
+  if (!m_editable) return;
+  MeetingNoteTask task;
+  task.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  m_tasks.append(task);
+  save();
+}
+
+void MeetingNoteDetailsController::removeTask(const QString& taskId) {
+  if (!m_editable) return;
+  const auto before = m_tasks.size();
+  m_tasks.removeIf([&](const MeetingNoteTask& task) { return task.id == taskId; });
+  if (m_tasks.size() != before) save();
+}
+
+bool MeetingNoteDetailsController::updateTask(const QString& taskId,
+                                              const std::function<void(MeetingNoteTask&)>& change) {
+  for (MeetingNoteTask& task : m_tasks) {
+    if (task.id != taskId) continue;
+    change(task);
+    return true;
+  }
+  return false;
+}
+
+void MeetingNoteDetailsController::setTaskDone(const QString& taskId, bool done) {
+  if (m_editable && updateTask(taskId, [done](MeetingNoteTask& task) { task.done = done; })) save();
+}
+
+void MeetingNoteDetailsController::typeTaskText(const QString& taskId, const QString& text) {
+  if (m_editable) updateTask(taskId, [&text](MeetingNoteTask& task) { task.text = text; });
+}
+
+void MeetingNoteDetailsController::commitTaskText() {
+  if (m_editable) save();
+}
+
+void MeetingNoteDetailsController::setTaskAssignee(const QString& taskId, const QString& userId) {
+  const std::optional<QString> assignee = userId.isEmpty() ? std::nullopt : std::optional<QString>(userId);
+  if (m_editable && updateTask(taskId, [&assignee](MeetingNoteTask& task) { task.assignee = assignee; })) save();
+}
+
+void MeetingNoteDetailsController::setTaskDueDate(const QString& taskId, int year, int month, int day) {
+  const RecordTime due = localDay(year, month, day);
+  if (m_editable && updateTask(taskId, [&due](MeetingNoteTask& task) { task.dueDate = due; })) save();
+}
+
+void MeetingNoteDetailsController::save() {
+  emit changed();
+  MeetingNoteChanges changes;
+  changes.participants = m_participants;
+  changes.dueDate = m_dueDate;
+  changes.dueCompleted = m_dueCompleted;
+  changes.tasks = m_tasks;
+  backend::startDetached(runSave(std::move(changes)));
+}
+
+QCoro::Task<void> MeetingNoteDetailsController::runSave(MeetingNoteChanges changes) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  MeetingNoteStore* store = storeOf(notesScreenParts());
+  if (!store) co_return;
+  ++m_running;
+  emit savingChanged();
+  const QString roomId = m_roomId;
+  const QString noteId = m_noteId;
+  // A refusal is shown; the panel keeps its own state.
+  const bool done = co_await ui::runReportingErrors(
+      QPointer<QObject>(this), [store, roomId, noteId, changes] { return store->saveNote(roomId, noteId, changes); });
+  guard.check();
+  --m_running;
+  if (done) {
+    if (const std::optional<MeetingNote> note = store->read(m_roomId, m_noteId)) m_history = note->history;
+    emit changed();
+    emit saved();
+  }
+  emit savingChanged();
+}
 
 }  // namespace diz::notes

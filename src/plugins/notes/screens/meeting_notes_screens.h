@@ -10,6 +10,7 @@
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/notes/meeting/meeting_note_records.h"
+#include "plugins/notes/meeting/meeting_note_store.h"
 #include "plugins/notes/rich_text/rich_text_document.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QQuickTextDocument>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -28,8 +30,6 @@
 #include <utility>
 
 namespace diz::notes {
-
-class MeetingNoteStore;
 
 // The screens' texts by their German source in the current language (English where a language
 // has none); a text without a map comes back as it is.
@@ -48,6 +48,9 @@ struct NotesScreenParts {
   std::function<QList<std::pair<QString, QString>>(const QString& spaceId)> channels;
   // Microseconds since 1970 for the due states.
   std::function<qint64()> nowMicros;
+  // The room's members whose membership is join, id and display name (empty when unknown), in
+  // the room's order.
+  std::function<QList<std::pair<QString, QString>>(const QString& roomId)> joinedMembers;
 };
 NotesScreenParts notesScreenParts();
 void setNotesScreenPartsForTests(std::optional<NotesScreenParts> parts);
@@ -77,11 +80,25 @@ QStringList noteMenuEntries(bool canExport, bool canManage);
 // A shared note: the title (or "Ohne Titel") and the text or Markdown of the body.
 QString sharedNoteText(const QString& title, const QString& body, bool markdown);
 
-// The editor's document for QML.
-struct RichTextDocumentForeign {
-  Q_GADGET
-  QML_FOREIGN(diz::notes::RichTextDocument)
-  QML_NAMED_ELEMENT(RichTextDocument)
+// The editor's document for QML: the RichTextDocument over the TextEdit's document.
+class NoteDocument : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QQuickTextDocument* textDocument READ textDocument WRITE setTextDocument NOTIFY textDocumentChanged)
+
+ public:
+  explicit NoteDocument(QObject* parent = nullptr);
+  QQuickTextDocument* textDocument() const { return m_document.textDocument(); }
+  void setTextDocument(QQuickTextDocument* document) { m_document.setTextDocument(document); }
+  RichTextDocument& document() { return m_document; }
+  Q_INVOKABLE QString deltaJson() const { return m_document.deltaJson(); }
+
+ signals:
+  void textDocumentChanged();
+  void changed();
+
+ private:
+  RichTextDocument m_document;
 };
 
 // The formatting toolbar's steps on a document.
@@ -94,7 +111,7 @@ class NoteFormatting : public QObject {
   using QObject::QObject;
   // Sets the attribute to the value over the range, or takes it away when the range's first
   // piece already carries that value; a line attribute applies to the lines the range touches.
-  Q_INVOKABLE static void toggle(diz::notes::RichTextDocument* document, int from, int to, const QString& attribute,
+  Q_INVOKABLE static void toggle(diz::notes::NoteDocument* document, int from, int to, const QString& attribute,
                                  const QVariant& value);
 };
 
@@ -252,6 +269,7 @@ class MeetingNoteController : public QObject {
   bool saved() const { return m_saved; }
   bool saving() const { return m_saving; }
   QStringList menuEntries() const;
+  Q_INVOKABLE bool hasMenuEntry(const QString& entry) const { return menuEntries().contains(entry); }
   QVariantList attachments() const;
   int autoSaveDelay() const { return m_autoSave.interval(); }
   void setAutoSaveDelay(int ms);
@@ -260,8 +278,8 @@ class MeetingNoteController : public QObject {
 
   Q_INVOKABLE QString text(const QString& german) const { return notesScreenText(german); }
   // The editor's document of the body, or of a section by its key.
-  Q_INVOKABLE void attachBody(diz::notes::RichTextDocument* document);
-  Q_INVOKABLE void attachSection(const QString& key, diz::notes::RichTextDocument* document);
+  Q_INVOKABLE void attachBody(diz::notes::NoteDocument* document);
+  Q_INVOKABLE void attachSection(const QString& key, diz::notes::NoteDocument* document);
   // A change of the title or a document: the mark turns "●" and the save waits for the delay.
   Q_INVOKABLE void edited();
   Q_INVOKABLE void saveNow();
@@ -274,6 +292,8 @@ class MeetingNoteController : public QObject {
   // deleted.
   Q_INVOKABLE void leave();
   Q_INVOKABLE void reloadAttachments();
+  // The details button: a waiting change is saved first, then detailsReady.
+  Q_INVOKABLE void openDetails();
 
  signals:
   void changed();
@@ -282,6 +302,7 @@ class MeetingNoteController : public QObject {
   void attachmentsChanged();
   // The note was archived or deleted: the screen closes.
   void closed();
+  void detailsReady();
 
  private:
   void load();
@@ -302,20 +323,122 @@ class MeetingNoteController : public QObject {
     QString title;
     QString hint;
     QString deltaJson;
-    QPointer<RichTextDocument> document;
+    QPointer<NoteDocument> document;
   };
   QList<Section> m_sections;
-  QPointer<RichTextDocument> m_body;
+  QPointer<NoteDocument> m_body;
   bool m_saving = false;
   bool m_saved = true;
   bool m_closing = false;
   bool m_failureShown = false;
+  bool m_detailsWaiting = false;
   // Every change counts; a save marks "saved" only when no change came while it ran.
   quint64 m_changes = 0;
   int m_retryDelay = 1500;
   bool m_retried = false;
   QTimer m_autoSave;
   backend::LifetimeToken m_lifetime{"MeetingNoteController"};
+};
+
+// A member's name: the display name, else the local part of a user id, else the id.
+QString memberName(const QString& userId, const QString& displayName);
+// "5.3.2025, 09:07" in local time.
+QString formatHistoryTime(const RecordTime& time);
+// The due date picker's days as "yyyy-MM-dd": 1 January of the previous year to 1 January five
+// years ahead, starting at the due date or today.
+struct DueDateRange {
+  QString first;
+  QString last;
+  QString initial;
+  bool operator==(const DueDateRange&) const = default;
+};
+DueDateRange dueDateRange(const QDate& today, const std::optional<RecordTime>& due);
+
+// The panel beside a note's text: participants, due date, tasks and the history; every change is
+// saved at once, a task's text with Enter or the next other change.
+class MeetingNoteDetailsController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY changed)
+  Q_PROPERTY(QString noteId READ noteId WRITE setNoteId NOTIFY changed)
+  Q_PROPERTY(bool editable READ editable NOTIFY changed)
+  // Per participant: {"userId", "name"}.
+  Q_PROPERTY(QVariantList participants READ participants NOTIFY changed)
+  Q_PROPERTY(bool dueSet READ dueSet NOTIFY changed)
+  Q_PROPERTY(QString dueText READ dueText NOTIFY changed)
+  Q_PROPERTY(bool dueOverdue READ dueOverdue NOTIFY changed)
+  Q_PROPERTY(bool dueCompleted READ dueCompleted NOTIFY changed)
+  // Per task: {"id", "text", "done", "assignee", "dueText", "overdue"}.
+  Q_PROPERTY(QVariantList tasks READ tasks NOTIFY changed)
+  // Per entry, newest first: {"head", "lines"}.
+  Q_PROPERTY(QVariantList history READ history NOTIFY changed)
+  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+
+ public:
+  explicit MeetingNoteDetailsController(QObject* parent = nullptr);
+  ~MeetingNoteDetailsController() override;
+
+  QString roomId() const { return m_roomId; }
+  void setRoomId(const QString& roomId);
+  QString noteId() const { return m_noteId; }
+  void setNoteId(const QString& noteId);
+  bool editable() const { return m_editable; }
+  QVariantList participants() const;
+  bool dueSet() const { return m_dueDate.has_value(); }
+  QString dueText() const;
+  bool dueOverdue() const;
+  bool dueCompleted() const { return m_dueCompleted; }
+  QVariantList tasks() const;
+  QVariantList history() const;
+  bool saving() const { return m_running > 0; }
+
+  Q_INVOKABLE QString text(const QString& german) const;
+  // The joined members not yet taking part, {"userId", "name"}.
+  Q_INVOKABLE QVariantList candidates() const;
+  // Every joined member, for the assignee sheet.
+  Q_INVOKABLE QVariantList members() const;
+  // The picker's days for the note's due date or a task's ("" for the note): the initial, the
+  // first and the last.
+  Q_INVOKABLE QStringList pickerRange(const QString& taskId) const;
+  Q_INVOKABLE void addParticipant(const QString& userId);
+  Q_INVOKABLE void removeParticipant(const QString& userId);
+  Q_INVOKABLE void setDueDate(int year, int month, int day);
+  Q_INVOKABLE void clearDueDate();
+  Q_INVOKABLE void setDueCompleted(bool done);
+  Q_INVOKABLE void addTask();
+  Q_INVOKABLE void removeTask(const QString& taskId);
+  Q_INVOKABLE void setTaskDone(const QString& taskId, bool done);
+  // A keystroke: the text travels with the next save.
+  Q_INVOKABLE void typeTaskText(const QString& taskId, const QString& text);
+  // Enter in a task's field.
+  Q_INVOKABLE void commitTaskText();
+  // The empty text: nobody.
+  Q_INVOKABLE void setTaskAssignee(const QString& taskId, const QString& userId);
+  Q_INVOKABLE void setTaskDueDate(const QString& taskId, int year, int month, int day);
+
+ signals:
+  void changed();
+  void savingChanged();
+  void saved();
+
+ private:
+  void load();
+  QString nameOf(const QString& userId) const;
+  bool updateTask(const QString& taskId, const std::function<void(MeetingNoteTask&)>& change);
+  void save();
+  QCoro::Task<void> runSave(MeetingNoteChanges changes);
+
+  QString m_roomId;
+  QString m_noteId;
+  bool m_loaded = false;
+  bool m_editable = false;
+  QStringList m_participants;
+  std::optional<RecordTime> m_dueDate;
+  bool m_dueCompleted = false;
+  QList<MeetingNoteTask> m_tasks;
+  QList<MeetingNoteHistoryEntry> m_history;
+  int m_running = 0;
+  backend::LifetimeToken m_lifetime{"MeetingNoteDetailsController"};
 };
 
 }  // namespace diz::notes

@@ -5,7 +5,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Notes
-import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
@@ -28,6 +27,7 @@ Page {
         roomId: screen.roomId
         noteId: screen.noteId
         onClosed: Navigation.back()
+        onDetailsReady: detailsPanel.show(screen.roomId, screen.noteId)
         onLoadedChanged: if (loaded) note.attachBody(bodyEditor.document)
     }
 
@@ -89,6 +89,10 @@ Page {
     NoteDeleteDialog {
         id: deleteDialog
         note: note
+    }
+    MeetingNoteDetailsPanel {
+        id: detailsPanel
+        onClosed: note.reloadAttachments()
     }
     SharePanel {
         id: sharePanel

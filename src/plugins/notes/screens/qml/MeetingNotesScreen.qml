@@ -290,14 +290,14 @@ Page {
                 objectName: "swipeCancel"
                 text: PluginLabels.cancel()
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: confirm.reject()
             }
             Button {
                 objectName: "swipeConfirmButton"
                 text: list.text(confirm.action === "archive" ? "Notiz archivieren" : "Endgültig löschen")
                 flat: true
                 palette.buttonText: confirm.action === "archive" ? Theme.primary : Theme.error
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: confirm.accept()
             }
         }
         onAccepted: {

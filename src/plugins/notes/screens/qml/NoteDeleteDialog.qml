@@ -20,14 +20,14 @@ Dialog {
             objectName: "noteDeleteCancel"
             text: PluginLabels.cancel()
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
         }
         Button {
             objectName: "noteDeleteConfirm"
             text: dialog.note.text("Notiz löschen")
             flat: true
             palette.buttonText: Theme.error
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
     }
     onAccepted: dialog.note.remove()

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Notes
-import Vynora.Plugins
 import Vynora.Shared
 
 // The app bar of both note screens: the type's name with the save mark and the menu by the
@@ -35,6 +34,14 @@ ToolBar {
             color: bar.note.saved && !bar.note.saving ? Theme.success : Theme.textTertiary
         }
         ToolButton {
+            objectName: "noteDetailsButton"
+            visible: bar.note.loaded
+            text: "ℹ"
+            ToolTip.visible: hovered
+            ToolTip.text: bar.note.text("Teilnehmer · Fälligkeit · Aufgaben · Verlauf")
+            onClicked: bar.note.openDetails()
+        }
+        ToolButton {
             objectName: "noteMenuButton"
             visible: bar.note.loaded
             text: "⋮"
@@ -42,22 +49,37 @@ ToolBar {
             Menu {
                 id: menu
                 objectName: "noteMenu"
-                Repeater {
-                    model: bar.note.menuEntries
-                    delegate: MenuItem {
-                        required property string modelData
-                        objectName: "noteMenu_" + modelData
-                        text: bar.note.text(modelData === "export_text" ? "Als Text teilen" : modelData === "export_md" ? "Als Markdown teilen" : modelData === "archive" ? "Notiz archivieren" : "Notiz löschen")
-                        palette.windowText: modelData === "delete" ? Theme.error : Theme.textPrimary
-                        onTriggered: {
-                            if (modelData === "export_text" || modelData === "export_md")
-                                bar.shareRequested(modelData === "export_md");
-                            else if (modelData === "archive")
-                                bar.note.archive();
-                            else
-                                bar.deleteRequested();
-                        }
-                    }
+                MenuItem {
+                    objectName: "noteMenu_export_text"
+                    visible: bar.note.hasMenuEntry("export_text")
+                    height: visible ? implicitHeight : 0
+                    text: bar.note.text("Als Text teilen")
+                    palette.windowText: Theme.textPrimary
+                    onTriggered: bar.shareRequested(false)
+                }
+                MenuItem {
+                    objectName: "noteMenu_export_md"
+                    visible: bar.note.hasMenuEntry("export_md")
+                    height: visible ? implicitHeight : 0
+                    text: bar.note.text("Als Markdown teilen")
+                    palette.windowText: Theme.textPrimary
+                    onTriggered: bar.shareRequested(true)
+                }
+                MenuItem {
+                    objectName: "noteMenu_archive"
+                    visible: bar.note.hasMenuEntry("archive")
+                    height: visible ? implicitHeight : 0
+                    text: bar.note.text("Notiz archivieren")
+                    palette.windowText: Theme.textPrimary
+                    onTriggered: bar.note.archive()
+                }
+                MenuItem {
+                    objectName: "noteMenu_delete"
+                    visible: bar.note.hasMenuEntry("delete")
+                    height: visible ? implicitHeight : 0
+                    text: bar.note.text("Notiz löschen")
+                    palette.windowText: Theme.error
+                    onTriggered: bar.deleteRequested()
                 }
             }
         }

@@ -10,7 +10,7 @@ ScrollView {
 
     property string placeholder
     property bool readOnly: false
-    readonly property RichTextDocument document: richDocument
+    readonly property NoteDocument document: richDocument
     readonly property alias edit: textEdit
     readonly property bool editorFocus: textEdit.activeFocus
 
@@ -31,7 +31,7 @@ ScrollView {
         background: null
     }
 
-    RichTextDocument {
+    property NoteDocument held: NoteDocument {
         id: richDocument
         textDocument: textEdit.textDocument
     }
