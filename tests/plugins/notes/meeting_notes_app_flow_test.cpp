@@ -29,7 +29,7 @@ class MeetingNotesAppFlow : public PluginScreensFlow {
   // A drag across the item, from its end to its start or the other way, as a finger swipes.
   void swipe(QQuickItem* target, bool towardsStart) const {
     const qreal from = towardsStart ? target->width() - 10 : 10;
-    const qreal by = towardsStart ? -target->width() : target->width();
+    const qreal by = towardsStart ? 20 - target->width() : target->width() - 20;
     const QPointF start = target->mapToScene(QPointF(from, target->height() / 2));
     QTest::mousePress(m_window, Qt::LeftButton, {}, start.toPoint());
     for (int step = 1; step <= 12; ++step) {
@@ -95,6 +95,41 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
   EXPECT_TRUE(saved->templateData->contains(s("Release gebaut")));
   saveShot(m_window, s("meeting-notes-template-editor"));
 
+  // 3. The details panel: a task due yesterday.
+  tap(shown("noteDetailsButton"));
+  tap(shown("addTask"));
+  QQuickItem* taskText = shown("taskText");
+  ASSERT_NE(taskText, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(taskText, s("Folien")));
+  diz::testing::pressKey(m_window, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<notes::MeetingNote> held = store.read(channel, note->noteId());
+        return held && held->tasks.size() == 1 && held->tasks[0].text == s("Folien");
+      },
+      kWait));
+  tap(shown("taskDue"));
+  const QDate yesterday = QDate::currentDate().addDays(-1);
+  if (yesterday.month() != QDate::currentDate().month()) tap(shown("datePickerPrevious"));
+  const QByteArray day = QStringLiteral("datePickerDay_%1_%2_%3")
+                             .arg(yesterday.year())
+                             .arg(yesterday.month())
+                             .arg(yesterday.day())
+                             .toUtf8();
+  tap(shown(day.constData()));
+  tap(shown("datePickerOk"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<notes::MeetingNote> held = store.read(channel, note->noteId());
+        return held && !held->tasks.isEmpty() && held->tasks[0].dueDate.has_value();
+      },
+      kWait));
+  EXPECT_TRUE(visibleTexts("historyLine").contains(s("• Aufgabe hinzugefügt: „\"")))
+      << visibleTexts("historyLine").join(s(" | ")).toStdString();
+  saveShot(m_window, s("meeting-notes-details"));
+  tap(shown("detailsClose"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("addTask") || !find("addTask")->isVisible(); }, kWait));
+
   // 5. The menu shares the note as Markdown.
   tap(shown("noteMenuButton"));
   tap(shown("noteMenu_export_md"));
@@ -105,21 +140,31 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
   EXPECT_TRUE(markdown.contains(s("## Heute geschafft"))) << markdown.toStdString();
   saveShot(m_window, s("meeting-notes-share"));
   tap(shown("shareClose"));
+  QObject* sharePanel = m_window->findChild<QObject*>(s("sharePanel"));
+  ASSERT_NE(sharePanel, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sharePanel->property("visible").toBool(); }, kWait));
 
   // 6. Back in the list the tile shows the type; a swipe archives it behind its question.
   ASSERT_TRUE(Router::instance().back());
   const QByteArray noteTile = (s("noteTile_") + note->noteId()).toUtf8();
   QQuickItem* row = shown(noteTile.constData());
   ASSERT_NE(row, nullptr);
+  // The editor's page has left and the list stands still.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !find("meetingNoteTemplateEditor") && row->mapToScene(QPointF(0, 0)).x() == 0; }, kWait));
   EXPECT_TRUE(textOf(findItem(row, s("noteSubtitle"))).endsWith(s(" · Daily Review")));
+  EXPECT_EQ(textOf(find("dueBannerText")), s("1 überfällig"));
+  EXPECT_EQ(textOf(findItem(row, s("noteDueLine"))).left(7), s("Fällig:"));
   saveShot(m_window, s("meeting-notes-list"));
   swipe(row, true);
+  saveShot(m_window, s("meeting-notes-swiped"));
   tap(shown("swipeConfirmButton"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return store.read(channel, note->noteId())->archived; }, kWait));
   ASSERT_NE(shown("meetingNotesEmpty"), nullptr);
   tap(shown("archiveViewButton"));
   row = shown(noteTile.constData());
   ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return row->mapToScene(QPointF(0, 0)).x() == 0; }, kWait));
   saveShot(m_window, s("meeting-notes-archive"));
   swipe(row, false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !store.read(channel, note->noteId())->archived; }, kWait));

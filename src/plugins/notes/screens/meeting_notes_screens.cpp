@@ -9,6 +9,7 @@
 #include "chats/visible_channels.h"
 #include "log/dev_log.h"
 #include "plugins/framework/screens/plugin_labels.h"
+#include "plugins/framework/share/receipt_photo_source.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
 #include "plugins/notes/rich_text/delta_text.h"
 #include "plugins/notes/rich_text/rich_text_document.h"
@@ -22,6 +23,8 @@
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -43,8 +46,8 @@ struct InlineText {
 };
 
 // German, English, Dutch, French, Spanish, Italian, Portuguese.
-const std::array<InlineText, 33>& inlineTexts() {
-  static const std::array<InlineText, 33> texts{{
+const std::array<InlineText, 38>& inlineTexts() {
+  static const std::array<InlineText, 38> texts{{
       {u"Noch keine Notizen in diesem Channel.",
        {u"Noch keine Notizen in diesem Channel.", u"No notes in this channel yet.", u"Nog geen notities in dit kanaal.",
         u"Pas encore de notes dans ce canal.", u"Aún no hay notas en este canal.",
@@ -130,6 +133,18 @@ const std::array<InlineText, 33>& inlineTexts() {
         u"Deelnemers · Vervaldatum · Taken · Geschiedenis", u"Participants · Échéance · Tâches · Historique",
         u"Participantes · Vencimiento · Tareas · Historial", u"Partecipanti · Scadenza · Attività · Cronologia",
         u"Participantes · Prazo · Tarefas · Histórico"}},
+      {u"Datei konnte nicht gelesen werden.",
+       {u"Datei konnte nicht gelesen werden.", u"The file could not be read.", u"Het bestand kon niet worden gelezen.",
+        u"Le fichier n'a pas pu être lu.", u"No se pudo leer el archivo.", u"Impossibile leggere il file.",
+        u"Não foi possível ler o ficheiro."}},
+      {u"Anhang fehlgeschlagen: ",
+       {u"Anhang fehlgeschlagen: ", u"Attachment failed: ", u"Bijlage mislukt: ", u"Échec de la pièce jointe : ",
+        u"Error en el adjunto: ", u"Allegato non riuscito: ", u"Falha no anexo: "}},
+      {u"Anhang hinzufügen",
+       {u"Anhang hinzufügen", u"Add attachment", u"Bijlage toevoegen", u"Ajouter une pièce jointe", u"Añadir adjunto",
+        u"Aggiungi allegato", u"Adicionar anexo"}},
+      {u"Bild", {u"Bild", u"Image", u"Afbeelding", u"Image", u"Imagen", u"Immagine", u"Imagem"}},
+      {u"Datei", {u"Datei", u"File", u"Bestand", u"Fichier", u"Archivo", u"File", u"Ficheiro"}},
       {u"Kopieren", {u"Kopieren", u"Copy", u"Kopiëren", u"Copier", u"Copiar", u"Copia", u"Copiar"}},
       {u"Schließen", {u"Schließen", u"Close", u"Sluiten", u"Fermer", u"Cerrar", u"Chiudi", u"Fechar"}},
   }};
@@ -825,6 +840,57 @@ void MeetingNoteController::leave() {
 }
 
 void MeetingNoteController::reloadAttachments() { emit attachmentsChanged(); }
+
+void MeetingNoteController::attachImage(const QUrl& file) {
+  if (!m_note || !m_editable || m_uploading) return;
+  const std::optional<plugins::PickedPhoto> photo = plugins::ReceiptPhotoSource::prepare(file, {1600, 1600, 85});
+  if (!photo) {
+    ui::showSnack(QPointer<QObject>(this), notesScreenText(QStringLiteral("Datei konnte nicht gelesen werden.")));
+    return;
+  }
+  backend::startDetached(runUpload(photo->file, true));
+}
+
+void MeetingNoteController::attachFile(const QUrl& file) {
+  if (!m_note || !m_editable || m_uploading) return;
+  QFile picked(file.toLocalFile());
+  const QFileInfo info(picked);
+  QByteArray bytes;
+  if (file.isLocalFile() && info.isFile() && picked.open(QIODevice::ReadOnly)) bytes = picked.readAll();
+  if (bytes.isEmpty()) {
+    ui::showSnack(QPointer<QObject>(this), notesScreenText(QStringLiteral("Datei konnte nicht gelesen werden.")));
+    return;
+  }
+  backend::OutgoingAttachment attachment;
+  attachment.bytes = bytes;
+  attachment.fileName = info.fileName();
+  backend::startDetached(runUpload(std::move(attachment), false));
+}
+
+QCoro::Task<void> MeetingNoteController::runUpload(backend::OutgoingAttachment file, bool image) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  MeetingNoteStore* store = storeOf(notesScreenParts());
+  if (!store) co_return;
+  m_uploading = true;
+  emit attachmentsChanged();
+  std::exception_ptr failure;
+  try {
+    co_await store->addAttachment(m_roomId, m_noteId, file, image);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  guard.check();
+  m_uploading = false;
+  emit attachmentsChanged();
+  if (failure) {
+    ui::showSnack(QPointer<QObject>(this), image ? ui::userErrorText(failure)
+                                                 : notesScreenText(QStringLiteral("Anhang fehlgeschlagen: ")) +
+                                                       ui::userErrorText(failure) + QStringLiteral(" — ") +
+                                                       backend::errorText(failure));
+  }
+}
 
 void MeetingNoteController::openDetails() {
   if (!m_note) return;

@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -246,6 +247,7 @@ class MeetingNoteController : public QObject {
   // Per attachment: {"eventId", "name", "image"}.
   Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
   // The wait after the last change before a save; 3 s.
+  Q_PROPERTY(bool uploading READ uploading NOTIFY attachmentsChanged)
   Q_PROPERTY(int autoSaveDelay READ autoSaveDelay WRITE setAutoSaveDelay NOTIFY changed)
   Q_PROPERTY(int retryDelay READ retryDelay WRITE setRetryDelay NOTIFY changed)
 
@@ -273,6 +275,7 @@ class MeetingNoteController : public QObject {
   QVariantList attachments() const;
   int autoSaveDelay() const { return m_autoSave.interval(); }
   void setAutoSaveDelay(int ms);
+  bool uploading() const { return m_uploading; }
   int retryDelay() const { return m_retryDelay; }
   void setRetryDelay(int ms) { m_retryDelay = ms; }
 
@@ -292,6 +295,10 @@ class MeetingNoteController : public QObject {
   // deleted.
   Q_INVOKABLE void leave();
   Q_INVOKABLE void reloadAttachments();
+  // A picked image, scaled into 1600 x 1600 and saved as a JPEG of quality 85; a picked file as
+  // it is. Nothing while an upload runs; a refusal is shown.
+  Q_INVOKABLE void attachImage(const QUrl& file);
+  Q_INVOKABLE void attachFile(const QUrl& file);
   // The details button: a waiting change is saved first, then detailsReady.
   Q_INVOKABLE void openDetails();
 
@@ -311,6 +318,7 @@ class MeetingNoteController : public QObject {
   QString currentTemplateData() const;
   QCoro::Task<void> runSave();
   QCoro::Task<void> runClose(bool deleting);
+  QCoro::Task<void> runUpload(backend::OutgoingAttachment file, bool image);
 
   QString m_roomId;
   QString m_noteId;
@@ -332,6 +340,7 @@ class MeetingNoteController : public QObject {
   bool m_closing = false;
   bool m_failureShown = false;
   bool m_detailsWaiting = false;
+  bool m_uploading = false;
   // Every change counts; a save marks "saved" only when no change came while it ran.
   quint64 m_changes = 0;
   int m_retryDelay = 1500;

@@ -52,6 +52,15 @@ Drawer {
                 radius: height / 2
                 color: Theme.divider
             }
+            ToolButton {
+                objectName: "detailsClose"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "✕"
+                ToolTip.visible: hovered
+                ToolTip.text: details.text("Schließen")
+                onClicked: panel.close()
+            }
             DragHandler {
                 target: null
                 yAxis.enabled: true
@@ -289,7 +298,7 @@ Drawer {
         property var rows: []
         onAboutToShow: candidateSheet.rows = details.candidates()
         ColumnLayout {
-            anchors.fill: parent
+            width: parent.width
             Label {
                 visible: candidateSheet.rows.length === 0
                 text: details.text("Alle Mitglieder bereits hinzugefügt.")
@@ -326,7 +335,7 @@ Drawer {
         modal: true
         width: Math.min(Theme.dialogWidth, panel.width - 2 * Theme.spacingLarge)
         ColumnLayout {
-            anchors.fill: parent
+            width: parent.width
             ItemDelegate {
                 objectName: "assigneeNobody"
                 Layout.fillWidth: true

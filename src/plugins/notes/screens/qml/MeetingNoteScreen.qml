@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Notes
@@ -37,6 +38,11 @@ Page {
         note: note
         onShareRequested: markdown => sharePanel.share(note.shareText(markdown))
         onDeleteRequested: deleteDialog.open()
+        attachable: true
+        onAttachRequested: image => {
+            picker.image = image;
+            picker.open();
+        }
     }
 
     BusyIndicator {
@@ -86,6 +92,18 @@ Page {
         }
     }
 
+    FileDialog {
+        id: picker
+        property bool image: false
+        objectName: "attachmentPicker"
+        nameFilters: picker.image ? ["*.jpg *.jpeg *.png *.webp *.gif *.bmp"] : []
+        onAccepted: {
+            if (picker.image)
+                note.attachImage(picker.selectedFile);
+            else
+                note.attachFile(picker.selectedFile);
+        }
+    }
     NoteDeleteDialog {
         id: deleteDialog
         note: note

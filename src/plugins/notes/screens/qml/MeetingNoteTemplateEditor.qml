@@ -92,7 +92,7 @@ Page {
                         Layout.leftMargin: Theme.spacingLarge
                         Layout.rightMargin: Theme.spacingLarge
                         implicitHeight: blockColumn.implicitHeight
-                        color: "transparent"
+                        color: Qt.alpha(Theme.background, 0)
                         border.color: Theme.divider
                         border.width: Theme.dividerThickness
                         radius: Theme.radiusSmall

@@ -232,15 +232,15 @@ Page {
         onOpened: chooser.chosen = ""
         // Closing without a choice makes a free note.
         onClosed: list.create(chooser.chosen)
-        ColumnLayout {
-            anchors.fill: parent
+        Column {
+            width: parent.width
             Repeater {
                 model: list.templateRows
                 delegate: ItemDelegate {
                     id: row
                     required property var modelData
                     objectName: "templateRow_" + (modelData.key.length > 0 ? modelData.key : "free")
-                    Layout.fillWidth: true
+                    width: parent.width
                     onClicked: {
                         chooser.chosen = row.modelData.key;
                         chooser.close();
@@ -279,11 +279,14 @@ Page {
         modal: true
         title: list.text(confirm.action === "archive" ? "Notiz archivieren" : "Endgültig löschen")
         onRejected: if (confirm.tile) confirm.tile.swipe.close()
-        Label {
-            width: parent.width
-            visible: confirm.action !== "archive"
-            wrapMode: Text.WordWrap
-            text: list.text("Diese Notiz kann nicht wiederhergestellt werden.")
+        ColumnLayout {
+            anchors.fill: parent
+            Label {
+                Layout.fillWidth: true
+                visible: confirm.action !== "archive"
+                wrapMode: Text.Wrap
+                text: list.text("Diese Notiz kann nicht wiederhergestellt werden.")
+            }
         }
         footer: DialogButtonBox {
             Button {

@@ -11,7 +11,7 @@ Flow {
 
     required property MeetingNoteController note
 
-    visible: row.note.attachments.length > 0
+    visible: row.note.attachments.length > 0 || row.note.uploading
     spacing: Theme.spacingSmall
 
     Repeater {
@@ -29,5 +29,12 @@ Flow {
                 radius: Theme.radiusLarge
             }
         }
+    }
+    BusyIndicator {
+        objectName: "attachmentUploading"
+        visible: row.note.uploading
+        running: row.note.uploading
+        width: Theme.progressSmall
+        height: Theme.progressSmall
     }
 }

@@ -11,8 +11,11 @@ ToolBar {
     id: bar
 
     required property MeetingNoteController note
+    // The note screen offers attachments, the template editor none.
+    property bool attachable: false
     signal shareRequested(bool markdown)
     signal deleteRequested
+    signal attachRequested(bool image)
 
     RowLayout {
         anchors.fill: parent
@@ -32,6 +35,29 @@ ToolBar {
             visible: bar.note.loaded
             text: bar.note.mark
             color: bar.note.saved && !bar.note.saving ? Theme.success : Theme.textTertiary
+        }
+        ToolButton {
+            objectName: "noteAttachButton"
+            visible: bar.attachable && bar.note.loaded && bar.note.editable
+            enabled: !bar.note.uploading
+            text: "📎"
+            ToolTip.visible: hovered
+            ToolTip.text: bar.note.text("Anhang hinzufügen")
+            onClicked: attachMenu.open()
+            Menu {
+                id: attachMenu
+                objectName: "attachKindMenu"
+                MenuItem {
+                    objectName: "attachImage"
+                    text: bar.note.text("Bild")
+                    onTriggered: bar.attachRequested(true)
+                }
+                MenuItem {
+                    objectName: "attachFile"
+                    text: bar.note.text("Datei")
+                    onTriggered: bar.attachRequested(false)
+                }
+            }
         }
         ToolButton {
             objectName: "noteDetailsButton"
