@@ -1,10 +1,13 @@
 // The meeting notes in the app as its start composes it, with the real native library against
 // the local servers: the space's module page opens the channel overview ("Team" without notes,
 // "Export an"), the channel's tile the note list, "+" and "Daily Review" the template editor with
-// its four sections; typing marks "●" and the save "✓"; the menu shares the note as Markdown; a
-// swipe archives the note behind its question and one in the archive view restores it. Pictures
-// of each screen are saved.
+// its four sections; typing marks "●" and the save "✓"; the details panel adds a task due
+// yesterday, a participant and the task's assignee, so the list shows "1 überfällig"; the menu
+// shares the note as Markdown; a swipe archives the note behind its question and one in the
+// archive view restores it; the chooser closed without a choice opens a free note on the note
+// screen, whose menu deletes it. Pictures of each screen are saved.
 
+#include "backend/mirror/mirror_service.h"
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
@@ -124,6 +127,17 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
         return held && !held->tasks.isEmpty() && held->tasks[0].dueDate.has_value();
       },
       kWait));
+  // Anna takes part and takes the task on.
+  const QString own = graph->mirrorService().userId().value_or(QString());
+  tap(shown("addParticipant"));
+  const QByteArray candidate = (s("candidate_") + own).toUtf8();
+  tap(shown(candidate.constData()));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return store.read(channel, note->noteId())->participants == QStringList{own}; }, kWait));
+  tap(shown("taskAssignee"));
+  const QByteArray assignee = (s("assignee_") + own).toUtf8();
+  tap(shown(assignee.constData()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store.read(channel, note->noteId())->tasks[0].assignee == own; }, kWait));
   EXPECT_TRUE(visibleTexts("historyLine").contains(s("• Aufgabe hinzugefügt: „\"")))
       << visibleTexts("historyLine").join(s(" | ")).toStdString();
   saveShot(m_window, s("meeting-notes-details"));
@@ -170,6 +184,38 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
   ASSERT_TRUE(QTest::qWaitFor([&] { return !store.read(channel, note->noteId())->archived; }, kWait));
   tap(shown("archiveViewButton"));
   ASSERT_NE(shown(noteTile.constData()), nullptr);
+
+  // The chooser closed without a choice makes a free note on the note screen; its menu deletes it.
+  tap(shown("createNoteButton"));
+  ASSERT_NE(shown("templateRow_free"), nullptr);
+  QObject* chooser = m_window->findChild<QObject*>(s("templateChooser"));
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->property("opened").toBool(); }, kWait));
+  // A press beside the sheet closes it.
+  QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(5, m_window->height() - 5));
+  QQuickItem* freeScreen = shown("meetingNoteScreen");
+  ASSERT_NE(freeScreen, nullptr);
+  auto* free = freeScreen->property("controller").value<notes::MeetingNoteController*>();
+  ASSERT_NE(free, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return free->loaded(); }, kWait));
+  EXPECT_FALSE(free->templated());
+  free->setAutoSaveDelay(400);
+  QQuickItem* body = findItem(shown("noteBodyEditor"), s("richTextEdit"));
+  ASSERT_NE(body, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(body, s("Freier Text")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<notes::MeetingNote> held = store.read(channel, free->noteId());
+        return held && held->noteDeltaJson && held->noteDeltaJson->contains(s("Freier Text"));
+      },
+      kWait));
+  saveShot(m_window, s("meeting-notes-note-screen"));
+  const QString freeId = free->noteId();
+  tap(shown("noteMenuButton"));
+  tap(shown("noteMenu_delete"));
+  tap(shown("noteDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store.read(channel, freeId).has_value(); }, kWait));
+  ASSERT_NE(shown("meetingNotesScreen"), nullptr);
 }
 
 }  // namespace

@@ -220,6 +220,10 @@ NotesScreenParts notesScreenParts() {
     }
     return out;
   };
+  parts.loadMembers = [](QString roomId) -> QCoro::Task<void> {
+    if (!backend::DizBackend::isInstalled()) co_return;
+    co_await backend::DizBackend::instance().graph().roomsFacade().loadMembers(roomId);
+  };
   return parts;
 }
 
@@ -966,6 +970,18 @@ void MeetingNoteDetailsController::load() {
     m_tasks = note->tasks;
     m_history = note->history;
   }
+  emit changed();
+  if (m_loaded) backend::startDetached(runLoadMembers());
+}
+
+QCoro::Task<void> MeetingNoteDetailsController::runLoadMembers() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const NotesScreenParts parts = notesScreenParts();
+  if (!parts.loadMembers) co_return;
+  const QString roomId = m_roomId;
+  co_await parts.loadMembers(roomId);
+  guard.check();
+  // The names and the sheets' rows come from the loaded members.
   emit changed();
 }
 

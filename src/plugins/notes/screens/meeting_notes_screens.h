@@ -52,6 +52,8 @@ struct NotesScreenParts {
   // The room's members whose membership is join, id and display name (empty when unknown), in
   // the room's order.
   std::function<QList<std::pair<QString, QString>>(const QString& roomId)> joinedMembers;
+  // Brings the room's members into the mirror; unset: nothing to load.
+  std::function<QCoro::Task<void>(QString roomId)> loadMembers;
 };
 NotesScreenParts notesScreenParts();
 void setNotesScreenPartsForTests(std::optional<NotesScreenParts> parts);
@@ -432,6 +434,7 @@ class MeetingNoteDetailsController : public QObject {
 
  private:
   void load();
+  QCoro::Task<void> runLoadMembers();
   QString nameOf(const QString& userId) const;
   bool updateTask(const QString& taskId, const std::function<void(MeetingNoteTask&)>& change);
   void save();

@@ -297,6 +297,13 @@ Drawer {
         width: Math.min(Theme.dialogWidth, panel.width - 2 * Theme.spacingLarge)
         property var rows: []
         onAboutToShow: candidateSheet.rows = details.candidates()
+        Connections {
+            target: details
+            function onChanged() {
+                if (candidateSheet.visible)
+                    candidateSheet.rows = details.candidates();
+            }
+        }
         ColumnLayout {
             width: parent.width
             Label {

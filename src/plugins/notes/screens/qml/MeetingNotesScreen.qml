@@ -136,6 +136,9 @@ Page {
                 objectName: "noteTile_" + key
                 width: ListView.view.width
                 swipe.enabled: list.canManage
+                background: Rectangle {
+                    color: tile.pressed ? Theme.cardBackground : Theme.background
+                }
                 onClicked: list.open(tile.key)
                 contentItem: ColumnLayout {
                     spacing: Theme.spacingTiny
@@ -228,6 +231,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(Theme.dialogWidth, screen.width - 2 * Theme.spacingLarge)
         modal: true
+        focus: true
         title: list.text("Vorlage wählen")
         onOpened: chooser.chosen = ""
         // Closing without a choice makes a free note.
