@@ -38,6 +38,11 @@ QString labelRename();
 QString labelAddExpense();
 QString labelNoChannelsYet();
 QString labelNoSectionsYet();
+// The notes' shared words: "Ohne Titel", "Archiv", "Notizen" and the note deletion's warning.
+QString labelUntitled();
+QString labelArchive();
+QString labelNotes();
+QString labelNoteCannotBeRestored();
 // Whether the room mirror holds the room and the own membership in it is join; false without an
 // installed backend.
 bool isJoined(const QString& roomId);
@@ -72,6 +77,10 @@ class PluginLabels : public QObject {
   Q_INVOKABLE static QString addExpense() { return labelAddExpense(); }
   Q_INVOKABLE static QString noChannelsYet() { return labelNoChannelsYet(); }
   Q_INVOKABLE static QString noSectionsYet() { return labelNoSectionsYet(); }
+  Q_INVOKABLE static QString untitled() { return labelUntitled(); }
+  Q_INVOKABLE static QString archive() { return labelArchive(); }
+  Q_INVOKABLE static QString notes() { return labelNotes(); }
+  Q_INVOKABLE static QString noteCannotBeRestored() { return labelNoteCannotBeRestored(); }
   Q_INVOKABLE static bool joined(const QString& roomId) { return isJoined(roomId); }
 };
 

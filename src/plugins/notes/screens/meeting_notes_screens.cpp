@@ -46,8 +46,8 @@ struct InlineText {
 };
 
 // German, English, Dutch, French, Spanish, Italian, Portuguese.
-const std::array<InlineText, 38>& inlineTexts() {
-  static const std::array<InlineText, 38> texts{{
+const std::array<InlineText, 34>& inlineTexts() {
+  static const std::array<InlineText, 34> texts{{
       {u"Noch keine Notizen in diesem Channel.",
        {u"Noch keine Notizen in diesem Channel.", u"No notes in this channel yet.", u"Nog geen notities in dit kanaal.",
         u"Pas encore de notes dans ce canal.", u"Aún no hay notas en este canal.",
@@ -71,10 +71,6 @@ const std::array<InlineText, 38>& inlineTexts() {
       {u"Alle Notizen",
        {u"Alle Notizen", u"All notes", u"Alle notities", u"Toutes les notes", u"Todas las notas", u"Tutte le note",
         u"Todas as notas"}},
-      {u"Archiv", {u"Archiv", u"Archive", u"Archief", u"Archives", u"Archivo", u"Archivio", u"Arquivo"}},
-      {u"Notizen", {u"Notizen", u"Notes", u"Notities", u"Notes", u"Notas", u"Note", u"Notas"}},
-      {u"Ohne Titel",
-       {u"Ohne Titel", u"Untitled", u"Naamloos", u"Sans titre", u"Sin título", u"Senza titolo", u"Sem título"}},
       {u"Fällig: ", {u"Fällig: ", u"Due: ", u"Vervalt: ", u"Échéance : ", u"Vence: ", u"Scadenza: ", u"Prazo: "}},
       {u"Erledigt", {u"Erledigt", u"Done", u"Klaar", u"Terminé", u"Hecho", u"Fatto", u"Concluído"}},
       {u"offen", {u"offen", u"open", u"open", u"ouvertes", u"abiertas", u"aperte", u"abertas"}},
@@ -118,11 +114,6 @@ const std::array<InlineText, 38>& inlineTexts() {
       {u"Endgültig löschen",
        {u"Endgültig löschen", u"Delete permanently", u"Definitief verwijderen", u"Supprimer définitivement",
         u"Eliminar definitivamente", u"Elimina definitivamente", u"Eliminar definitivamente"}},
-      {u"Diese Notiz kann nicht wiederhergestellt werden.",
-       {u"Diese Notiz kann nicht wiederhergestellt werden.", u"This note cannot be restored.",
-        u"Deze notitie kan niet worden hersteld.", u"Cette note ne pourra pas être restaurée.",
-        u"Esta nota no se puede restaurar.", u"Questa nota non potrà essere ripristinata.",
-        u"Esta nota não pode ser restaurada."}},
       {u"Nachricht schreiben…",
        {u"Nachricht schreiben…", u"Write a message…", u"Schrijf een bericht…", u"Écrire un message…",
         u"Escribe un mensaje…", u"Scrivi un messaggio…", u"Escrever uma mensagem…"}},
@@ -178,6 +169,13 @@ QString untitledOr(const QString& title) {
 }  // namespace
 
 QString notesScreenText(const QString& german) {
+  // The words the notes share with other screens.
+  if (german == QStringLiteral("Ohne Titel")) return plugins::labelUntitled();
+  if (german == QStringLiteral("Archiv")) return plugins::labelArchive();
+  if (german == QStringLiteral("Notizen")) return plugins::labelNotes();
+  if (german == QStringLiteral("Diese Notiz kann nicht wiederhergestellt werden.")) {
+    return plugins::labelNoteCannotBeRestored();
+  }
   for (const InlineText& text : inlineTexts()) {
     if (QStringView(text.german) == german) return ui::I18n::pickLocalized(ui::I18n::languageMap(text.byLanguage));
   }
