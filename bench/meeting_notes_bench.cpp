@@ -11,6 +11,7 @@
 #include "backend/state/state_cache.h"
 #include "plugins/notes/meeting/meeting_note_records.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
+#include "plugins/notes/screens/meeting_notes_screens.h"
 
 #include <QCoroTask>
 
@@ -143,3 +144,32 @@ void BM_SaveBigNote(benchmark::State& state) {
 BENCHMARK(BM_SaveBigNote)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The note list's rebuild over the same room: the banner's counts, the visible notes, the tiles'
+// dates, due lines and open-task texts and the row model's update (goal: under 4 ms of UI-thread
+// time), beside BM_ListNotes, its one listNotes.
+void BM_ListScreenRebuild(benchmark::State& state) {
+  Room room(true);
+  diz::notes::NotesScreenParts parts;
+  diz::notes::MeetingNoteStore* store = room.store.get();
+  parts.store = [store] { return store; };
+  parts.roomKnown = [](const QString&) { return true; };
+  parts.isAdmin = [](const QString&) { return true; };
+  parts.mayWriteNotes = [](const QString&) { return true; };
+  parts.channels = [](const QString&) { return QList<std::pair<QString, QString>>{}; };
+  parts.nowMicros = [] { return qint64(1'736'000'000'000'000); };
+  parts.joinedMembers = [](const QString&) { return QList<std::pair<QString, QString>>{}; };
+  diz::notes::setNotesScreenPartsForTests(parts);
+  {
+    diz::notes::MeetingNotesListController list;
+    list.setRoomName(QStringLiteral("Team"));
+    list.setRoomId(kRoom);
+    for (auto _ : state) {
+      list.reload();
+      if (list.notes()->rowCountValue() != kNotes - kNotes / 10) state.SkipWithError("tiles missing");
+      benchmark::DoNotOptimize(list.bannerText());
+    }
+  }
+  diz::notes::setNotesScreenPartsForTests(std::nullopt);
+}
+BENCHMARK(BM_ListScreenRebuild)->Unit(benchmark::kMicrosecond);

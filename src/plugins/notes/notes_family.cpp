@@ -5,6 +5,7 @@
 #include "plugins/notes/notes_texts.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -19,6 +20,11 @@ void registerFamily(plugins::FamilyRegistry& registry) {
     named->stateStore = QString::fromLatin1(kMeetingNotesStateStore);
     registry.addRoomPlugin(std::move(named));
   }
+  // The space's channel overview and one room's note list, which a channel's module entry opens.
+  registry.addScreen(QStringLiteral("meeting_notes"),
+                     QUrl(QStringLiteral("qrc:/Vynora/Notes/screens/qml/MeetingNotesChannelOverview.qml")));
+  registry.addScreen(QStringLiteral("meeting_notes.board"),
+                     QUrl(QStringLiteral("qrc:/Vynora/Notes/screens/qml/MeetingNotesScreen.qml")));
   registry.addTranslations(notesTexts());
 }
 

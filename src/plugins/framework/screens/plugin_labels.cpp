@@ -73,6 +73,20 @@ QString labelNoSectionsYet() {
   return sharedWord({u"Noch keine Bereiche", u"No sections yet", u"Nog geen secties", u"Pas encore de sections",
                      u"Aún no hay secciones", u"Ancora nessuna sezione", u"Ainda sem secções"});
 }
+QString labelUntitled() {
+  return sharedWord(
+      {u"Ohne Titel", u"Untitled", u"Naamloos", u"Sans titre", u"Sin título", u"Senza titolo", u"Sem título"});
+}
+QString labelArchive() {
+  return sharedWord({u"Archiv", u"Archive", u"Archief", u"Archives", u"Archivo", u"Archivio", u"Arquivo"});
+}
+QString labelNotes() { return sharedWord({u"Notizen", u"Notes", u"Notities", u"Notes", u"Notas", u"Note", u"Notas"}); }
+QString labelNoteCannotBeRestored() {
+  return sharedWord({u"Diese Notiz kann nicht wiederhergestellt werden.", u"This note cannot be restored.",
+                     u"Deze notitie kan niet worden hersteld.", u"Cette note ne pourra pas être restaurée.",
+                     u"Esta nota no se puede restaurar.", u"Questa nota non potrà essere ripristinata.",
+                     u"Esta nota não pode ser restaurada."});
+}
 
 QString labelAllowedRoles() {
   return sharedWord({u"Erlaubte Rollen", u"Allowed roles", u"Toegestane rollen", u"Rôles autorisés",

@@ -59,6 +59,11 @@ QString labelJoin();
 bool customCategoryKey(const QString& id);
 // The error's user text in the snack bar's error colour, unless the screen is gone.
 void showThemedErrorSnack(const QPointer<QObject>& screen, const std::exception_ptr& error);
+// The notes' shared words: "Ohne Titel", "Archiv", "Notizen" and the note deletion's warning.
+QString labelUntitled();
+QString labelArchive();
+QString labelNotes();
+QString labelNoteCannotBeRestored();
 // Whether the room mirror holds the room and the own membership in it is join; false without an
 // installed backend.
 bool isJoined(const QString& roomId);
@@ -105,6 +110,10 @@ class PluginLabels : public QObject {
   Q_INVOKABLE static QString all() { return labelAll(); }
   Q_INVOKABLE static QString today() { return labelToday(); }
   Q_INVOKABLE static QString join() { return labelJoin(); }
+  Q_INVOKABLE static QString untitled() { return labelUntitled(); }
+  Q_INVOKABLE static QString archive() { return labelArchive(); }
+  Q_INVOKABLE static QString notes() { return labelNotes(); }
+  Q_INVOKABLE static QString noteCannotBeRestored() { return labelNoteCannotBeRestored(); }
   Q_INVOKABLE static bool joined(const QString& roomId) { return isJoined(roomId); }
 };
 

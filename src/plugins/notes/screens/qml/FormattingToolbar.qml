@@ -1,0 +1,61 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Vynora.Notes
+import Vynora.Shared
+
+// The one formatting toolbar of every note editor: inline formats, headings, lists, quote,
+// code block, undo and redo on the bound editor. Never font or size.
+Flow {
+    id: toolbar
+
+    property RichTextEditor editor: null
+
+    function apply(attribute, value) {
+        if (!toolbar.editor)
+            return;
+        const edit = toolbar.editor.edit;
+        NoteFormatting.toggle(toolbar.editor.document, edit.selectionStart, edit.selectionEnd, attribute, value);
+        edit.forceActiveFocus();
+    }
+
+    spacing: Theme.spacingTiny
+
+    Repeater {
+        model: [
+            { "name": "bold", "label": "B", "attribute": "bold", "value": true },
+            { "name": "italic", "label": "I", "attribute": "italic", "value": true },
+            { "name": "underline", "label": "U", "attribute": "underline", "value": true },
+            { "name": "strike", "label": "S", "attribute": "strike", "value": true },
+            { "name": "h1", "label": "H1", "attribute": "header", "value": 1 },
+            { "name": "h2", "label": "H2", "attribute": "header", "value": 2 },
+            { "name": "h3", "label": "H3", "attribute": "header", "value": 3 },
+            { "name": "bullet", "label": "•", "attribute": "list", "value": "bullet" },
+            { "name": "ordered", "label": "1.", "attribute": "list", "value": "ordered" },
+            { "name": "check", "label": "☐", "attribute": "list", "value": "unchecked" },
+            { "name": "quote", "label": "❝", "attribute": "blockquote", "value": true },
+            { "name": "code", "label": "</>", "attribute": "code-block", "value": true }
+        ]
+        delegate: ToolButton {
+            required property var modelData
+            objectName: "format_" + modelData.name
+            text: modelData.label
+            enabled: toolbar.editor !== null && !toolbar.editor.readOnly
+            font.pixelSize: Theme.textSmall
+            onClicked: toolbar.apply(modelData.attribute, modelData.value)
+        }
+    }
+    ToolButton {
+        objectName: "format_undo"
+        text: "↶"
+        enabled: toolbar.editor !== null && toolbar.editor.edit.canUndo
+        onClicked: toolbar.editor.edit.undo()
+    }
+    ToolButton {
+        objectName: "format_redo"
+        text: "↷"
+        enabled: toolbar.editor !== null && toolbar.editor.edit.canRedo
+        onClicked: toolbar.editor.edit.redo()
+    }
+}
