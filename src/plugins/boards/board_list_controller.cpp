@@ -616,8 +616,8 @@ void BoardListController::openSettings(const QString& boardId) {
   if (m_kind->extra != BoardExtra::CashBook && m_kind->extra != BoardExtra::MemberList) return;
   const QString page =
       m_kind->extra == BoardExtra::MemberList ? club::kMemberListSettingsScreen : club::kCashBookSettingsScreen;
-  plugins::openPluginPage(this, plugins::installedCatalog().screens.page(page,
-                                                                         {{QStringLiteral("spaceId"), m_spaceId},
+  plugins::openPluginPage(this,
+                          plugins::installedCatalog().screens.page(page, {{QStringLiteral("spaceId"), m_spaceId},
                                                                           {QStringLiteral("boardId"), board->id},
                                                                           {QStringLiteral("boardName"), board->name}}));
 }

@@ -3,11 +3,13 @@
 // keine Mitgliederliste"), gets a list on the channel "Mitglieder" whose card reads "Kanal:
 // Mitglieder · 0 Mitglieder", opens it from the card, adds a member through the editor, searches,
 // sorts by the entry date (kept on this device), reads the export, imports two rows through the
-// mapping screen and adds the column "Beitragsart" through the card's "Spalten". Bea opens the
-// list from the channel's module entry and reads the members Anna wrote.
+// mapping screen and adds the column "Beitragsart" through the card's "Spalten"; the channel's
+// module entry opens the same list with its members and the kept sort. The list's body stands
+// behind the vault gate of the channel, opened here by an owner check that always agrees.
 
 #include "backend/state/room_state_access.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/vault/vault_ring_store.h"
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/club/members/member_list_screen.h"
@@ -70,6 +72,7 @@ TEST_F(MemberListFlow, AListIsFilledSearchedSortedExportedImportedAndGetsAColumn
       },
       kWait));
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("mitglieder")), kWait);
+  graph->vaultRingStore().setOwnerCheck([](QString) -> QCoro::Task<bool> { co_return true; });
 
   // The overview: the managers' empty texts.
   Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/mitglieder"));
@@ -213,7 +216,7 @@ TEST_F(MemberListFlow, AListIsFilledSearchedSortedExportedImportedAndGetsAColumn
   EXPECT_EQ(stored->columns.size(), 8);
   EXPECT_EQ(stored->name, QStringLiteral("Mitglieder 2026"));
 
-  // Bea's module entry of the channel opens the same list with the members Anna wrote.
+  // The channel's module entry opens the same list with its members and the kept sort.
   QList<plugins::ModuleEntry> entries;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

@@ -167,7 +167,7 @@ Page {
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
                 font.family: "monospace"
-                font.pointSize: 11.5
+                font.pixelSize: Theme.textSmall
                 wrapMode: TextEdit.NoWrap
                 color: Theme.textPrimary
             }
