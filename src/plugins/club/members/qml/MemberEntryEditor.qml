@@ -16,6 +16,8 @@ CashBookSheet {
     required property MemberListController controller
 
     objectName: "memberEntryEditor"
+    // Opened by its buttons only: no swipe from the window\'s edge.
+    dragMargin: 0
     startShare: 0.85
     lowestShare: 0.25
     highestShare: 1.0

@@ -6,8 +6,8 @@ import Vynora.Elements
 import Vynora.Shared
 import Vynora.Ui
 
-// The page the list overview's "Spalten" opens: the columns sheet of one list over an empty page;
-// closing the sheet goes back.
+// The page the list overview's "Spalten" opens: the columns editor of one list; the back arrow
+// returns to the overview.
 Page {
     id: page
 
@@ -35,18 +35,9 @@ Page {
         }
     }
 
-    MemberListSettingsSheet {
-        id: sheet
+    MemberColumnsEditor {
+        anchors.fill: parent
         spaceId: page.spaceId
         boardId: page.boardId
     }
-
-    Button {
-        objectName: "memberListSettingsOpen"
-        anchors.centerIn: parent
-        text: I18n.t("Spalten")
-        onClicked: sheet.open()
-    }
-
-    Component.onCompleted: sheet.open()
 }

@@ -16,6 +16,8 @@ CashBookSheet {
     required property MemberListController controller
 
     objectName: "memberListSortSheet"
+    // Opened by its buttons only: no swipe from the window\'s edge.
+    dragMargin: 0
     startShare: 0.6
 
     Flickable {
@@ -55,6 +57,7 @@ CashBookSheet {
                     required property int index
                     objectName: "memberSort_" + index
                     Layout.fillWidth: true
+                    text: item.modelData.label
                     highlighted: item.modelData.active
                     onClicked: {
                         sheet.controller.chooseSort(item.modelData.columnId, item.modelData.descending);
@@ -70,7 +73,7 @@ CashBookSheet {
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: item.modelData.label
+                            text: item.text
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: Theme.textPrimary

@@ -8,24 +8,20 @@ import Vynora.Elements
 import Vynora.Shared
 import Vynora.Ui
 
-// The columns of one list: a row per column with its kind, move up, rename and delete, and the
-// button that adds one. Every change is written at once.
-CashBookSheet {
-    id: sheet
+// The columns of one list: the heading, the note, a row per column with its kind, move up,
+// rename and delete, and the button that adds one. Every change is written at once.
+Item {
+    id: columnsEditor
 
     required property string spaceId
     required property string boardId
 
-    objectName: "memberListSettingsSheet"
-    startShare: 0.8
-    lowestShare: 0.25
-    highestShare: 1.0
-    onAboutToShow: columns.reload()
+    objectName: "memberColumnsEditor"
 
     MemberColumnsController {
         id: columns
-        spaceId: sheet.spaceId
-        boardId: sheet.boardId
+        spaceId: columnsEditor.spaceId
+        boardId: columnsEditor.boardId
     }
 
     Flickable {
@@ -35,7 +31,7 @@ CashBookSheet {
 
         ColumnLayout {
             id: editor
-            objectName: "memberColumnsEditor"
+            objectName: "memberColumnsList"
             x: Theme.spacingLarge
             y: Theme.spacingSmall
             width: parent.width - 2 * Theme.spacingLarge
