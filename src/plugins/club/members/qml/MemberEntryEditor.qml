@@ -4,7 +4,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Club
-import Vynora.Elements
 import Vynora.Shared
 import Vynora.Ui
 
@@ -34,7 +33,7 @@ CashBookSheet {
 
     Flickable {
         anchors.fill: parent
-        anchors.bottomMargin: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+        anchors.bottomMargin: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0 // qmllint disable
         contentHeight: form.implicitHeight + 2 * Theme.spacingLarge
         clip: true
 

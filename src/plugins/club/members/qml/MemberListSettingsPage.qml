@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import Vynora.Club
 import Vynora.Elements
 import Vynora.Shared
-import Vynora.Ui
 
 // The page the list overview's "Spalten" opens: the columns editor of one list; the back arrow
 // returns to the overview.
