@@ -249,33 +249,16 @@ void MemberListController::saveEditor(const QVariantMap& texts) {
 
 QCoro::Task<void> MemberListController::runSave(MemberList list, std::optional<MemberValues> entry,
                                                 QMap<QString, QString> values) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
   MemberListService* service = memberListService();
   if (!service) co_return;
-  m_saving = true;
-  emit editorChanged();
-  std::exception_ptr failure;
-  try {
-    if (entry) {
-      entry->values = std::move(values);
-      co_await service->saveEntry(list, *entry);
-    } else {
-      co_await service->createEntry(list, std::move(values));
-    }
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = std::current_exception();
+  if (entry) {
+    entry->values = std::move(values);
+    co_await finishEditorWrite(service->saveEntry(std::move(list), std::move(*entry)));
+  } else {
+    co_await finishEditorWrite([](MemberListService* s, MemberList l, QMap<QString, QString> v) -> QCoro::Task<void> {
+      co_await s->createEntry(std::move(l), std::move(v));
+    }(service, std::move(list), std::move(values)));
   }
-  guard.check();
-  m_saving = false;
-  emit editorChanged();
-  if (failure) {
-    ui::showErrorSnack(QPointer<QObject>(this), failure);
-    co_return;
-  }
-  reload();
-  emit editorClosed();
 }
 
 void MemberListController::deleteEditorEntry() {
@@ -284,14 +267,18 @@ void MemberListController::deleteEditorEntry() {
 }
 
 QCoro::Task<void> MemberListController::runDelete(MemberList list, MemberValues entry) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
   MemberListService* service = memberListService();
   if (!service) co_return;
+  co_await finishEditorWrite(service->deleteEntry(std::move(list), std::move(entry)));
+}
+
+QCoro::Task<void> MemberListController::finishEditorWrite(QCoro::Task<void> write) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
   m_saving = true;
   emit editorChanged();
   std::exception_ptr failure;
   try {
-    co_await service->deleteEntry(list, entry);
+    co_await std::move(write);
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

@@ -144,6 +144,8 @@ class MemberListController : public QObject {
  private:
   QCoro::Task<void> runSave(MemberList list, std::optional<MemberValues> entry, QMap<QString, QString> values);
   QCoro::Task<void> runDelete(MemberList list, MemberValues entry);
+  // The editor's write: busy meanwhile, then closed and read again, or the failure in a snack.
+  QCoro::Task<void> finishEditorWrite(QCoro::Task<void> write);
   QCoro::Task<void> runImportRows(MemberList list, CsvRows rows, QMap<int, QString> mapping, bool heading);
   void loadSortPreference();
   void setImportProgress(int done, int total);
