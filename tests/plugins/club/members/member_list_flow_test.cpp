@@ -1,10 +1,11 @@
 // The member lists end to end in the app as its start composes it, with the real native library
 // against the local servers: Anna (level 100) opens the plugin's overview in her space ("Noch
-// keine Mitgliederliste"), gets a list on the channel "Mitglieder" whose card reads "Kanal:
-// Mitglieder · 0 Mitglieder", opens it from the card, adds a member through the editor, searches,
-// sorts by the entry date (kept on this device), reads the export, imports two rows through the
-// mapping screen and adds the column "Beitragsart" through the card's "Spalten"; the channel's
-// module entry opens the same list with its members and the kept sort. The list's body stands
+// keine Mitgliederliste"), creates "Mitglieder 2026" on the channel "Mitglieder" through "+" and
+// the place picker (the card reads "Kanal: Mitglieder · 0 Mitglieder"), opens it from the card,
+// adds a member through the editor, searches, sorts by the entry date (kept on this device), reads
+// the export, imports a Latin-1 file through the mapping screen and adds the column "Beitragsart"
+// through the card's "Spalten"; the channel's module entry opens the same list with its members
+// and the kept sort, where she deletes one through the editor's question. The list's body stands
 // behind the vault gate of the channel, opened here by an owner check that always agrees.
 
 #include "backend/state/room_state_access.h"
@@ -232,6 +233,20 @@ TEST_F(MemberListFlow, AListIsFilledSearchedSortedExportedImportedAndGetsAColumn
   ASSERT_NE(reopened, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return reopened->rows()->rowCountValue() == 3; }, kWait));
   EXPECT_EQ(reopened->sortLook(), QStringLiteral("up")) << "the reopened screen keeps the sort";
+
+  // A member deleted through the editor's question: a tombstone in the channel.
+  const QString first = reopened->rows()->rows().first().value(QStringLiteral("key")).toString();
+  tap(shown((QStringLiteral("memberRow_") + first).toUtf8().constData()));
+  ASSERT_NE(shown("memberEditorDelete"), nullptr);
+  EXPECT_EQ(visibleText("memberEditorTitle"), QStringLiteral("Mitglied"));
+  tap(shown("memberEditorDelete"));
+  ASSERT_NE(shown("memberDeleteConfirm"), nullptr);
+  saveShot(m_window, QStringLiteral("member-delete-question"));
+  tap(shown("memberDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reopened->rows()->rowCountValue() == 2; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(graph->roomStateAccess().readState(channel, club::kMemberEntryType, first),
+            Json::parse(R"({"deleted": true})"));
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 }
 
