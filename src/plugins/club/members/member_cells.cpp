@@ -112,29 +112,67 @@ int compareCells(const QString& a, const QString& b, SortierArt kind) {
   return memberThreeWay(a.trimmed().toLower(), b.trimmed().toLower());
 }
 
+namespace {
+
+// A readable cell's comparison key, read once per member: the number, the date's day number, 0
+// for yes and 1 for no, or the trimmed text in lower case.
+struct SortKey {
+  double number = 0;
+  QString text;
+};
+
+std::optional<SortKey> sortKeyOf(const QString& cell, SortierArt kind) {
+  if (cell.trimmed().isEmpty()) return std::nullopt;
+  switch (kind) {
+    case SortierArt::zahl:
+      if (const std::optional<double> number = parseMemberNumber(cell)) return SortKey{*number, {}};
+      return std::nullopt;
+    case SortierArt::datum:
+      if (const std::optional<QDate> date = parseMemberDate(cell)) return SortKey{double(date->toJulianDay()), {}};
+      return std::nullopt;
+    case SortierArt::jaNein:
+      if (const std::optional<bool> yes = parseYesNo(cell)) return SortKey{*yes ? 0.0 : 1.0, {}};
+      return std::nullopt;
+    case SortierArt::text: break;
+  }
+  return SortKey{0, cell.trimmed().toLower()};
+}
+
+}  // namespace
+
 QList<MemberValues> sortMemberEntries(const QList<MemberValues>& members, const MemberListColumn& column,
                                       bool descending) {
   const SortierArt kind = sortKindOfColumn(column.art);
-  QList<MemberValues> readable;
-  QList<MemberValues> blank;
+  QList<std::pair<SortKey, const MemberValues*>> readable;
+  QList<const MemberValues*> blank;
+  readable.reserve(members.size());
   for (const MemberValues& member : members) {
-    (isBlankForSort(member.values.value(column.id), kind) ? blank : readable).append(member);
+    if (std::optional<SortKey> key = sortKeyOf(member.values.value(column.id), kind)) {
+      readable.append({std::move(*key), &member});
+    } else {
+      blank.append(&member);
+    }
   }
-  std::sort(readable.begin(), readable.end(), [&](const MemberValues& a, const MemberValues& b) {
-    int order = compareCells(a.values.value(column.id), b.values.value(column.id), kind);
+  const bool text = kind == SortierArt::text;
+  std::sort(readable.begin(), readable.end(), [&](const auto& a, const auto& b) {
+    int order = text ? memberThreeWay(a.first.text, b.first.text) : memberThreeWay(a.first.number, b.first.number);
     if (descending) order = -order;
     if (order != 0) return order < 0;
-    return a.id < b.id;
+    return a.second->id < b.second->id;
   });
-  std::sort(blank.begin(), blank.end(), [](const MemberValues& a, const MemberValues& b) { return a.id < b.id; });
-  return readable + blank;
+  std::sort(blank.begin(), blank.end(), [](const MemberValues* a, const MemberValues* b) { return a->id < b->id; });
+  QList<MemberValues> sorted;
+  sorted.reserve(members.size());
+  for (const auto& pair : readable) sorted.append(*pair.second);
+  for (const MemberValues* member : blank) sorted.append(*member);
+  return sorted;
 }
 
 bool memberMatchesSearch(const MemberValues& member, const QString& query) {
   const QString q = query.trimmed().toLower();
   if (q.isEmpty()) return true;
   return std::any_of(member.values.cbegin(), member.values.cend(),
-                     [&q](const QString& value) { return value.toLower().contains(q); });
+                     [&q](const QString& value) { return value.contains(q, Qt::CaseInsensitive); });
 }
 
 QString memberListSortPrefKey(const QString& listId) { return QStringLiteral("mitglieder_sort_") + listId; }

@@ -131,13 +131,27 @@ bool isLiveMemberRecord(const QString& stateKey, const Json& content) {
   return !(deleted != content.end() && deleted->is_boolean() && deleted->get<bool>());
 }
 
-QString memberDisplayName(const MemberValues& entry, const MemberList& list) {
+namespace {
+
+// The ids of the first two columns by position, which make the display name.
+QStringList nameColumnIds(const MemberList& list) {
   const QList<MemberListColumn> columns = list.sortedColumns();
-  if (columns.isEmpty()) return entry.id;
+  QStringList ids;
+  for (qsizetype i = 0; i < std::min<qsizetype>(2, columns.size()); ++i) ids.append(columns.at(i).id);
+  return ids;
+}
+
+QString displayNameBy(const MemberValues& entry, const QStringList& nameIds) {
+  if (nameIds.isEmpty()) return entry.id;
   QStringList parts;
-  for (qsizetype i = 0; i < std::min<qsizetype>(2, columns.size()); ++i)
-    parts.append(entry.values.value(columns.at(i).id));
+  for (const QString& id : nameIds) parts.append(entry.values.value(id));
   return parts.join(QLatin1Char(' ')).trimmed();
+}
+
+}  // namespace
+
+QString memberDisplayName(const MemberValues& entry, const MemberList& list) {
+  return displayNameBy(entry, nameColumnIds(list));
 }
 
 QList<MemberList> readMemberLists(const backend::StateContentMap& configs) {
@@ -152,13 +166,14 @@ QList<MemberList> readMemberLists(const backend::StateContentMap& configs) {
 
 QList<MemberValues> readMemberEntries(const backend::StateContentMap& entries, const MemberList& list) {
   QList<std::pair<QString, MemberValues>> named;
+  const QStringList nameIds = nameColumnIds(list);
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (!isLiveMemberRecord(it.key(), it.value())) continue;
     const auto listId = it.value().find("liste_id");
     if (listId == it.value().end() || !listId->is_string() || toQString(listId->get<std::string>()) != list.id)
       continue;
     MemberValues entry = MemberValues::fromState(it.key(), it.value());
-    QString name = memberDisplayName(entry, list).toLower();
+    QString name = displayNameBy(entry, nameIds).toLower();
     named.append({std::move(name), std::move(entry)});
   }
   std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
