@@ -13,7 +13,7 @@
 #include "backend/state/state_cache.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/club/cashbook/cash_book_service.h"
-#include "plugins/club/member_list_service.h"
+#include "plugins/club/members/member_list_service.h"
 #include "plugins/education/course_plan_service.h"
 #include "plugins/education/video_course_service.h"
 #include "plugins/fieldservice/folder_service.h"

@@ -11,7 +11,8 @@
 #include "base/text.h"
 #include "log/dev_log.h"
 #include "plugins/club/cashbook/cash_book_records.h"
-#include "plugins/club/member_list_records.h"
+#include "plugins/club/members/member_csv.h"
+#include "plugins/club/members/member_list_records.h"
 #include "spaces/section_wipe.h"
 #include "spaces/space_backend.h"
 #include "ui/i18n.h"
@@ -57,29 +58,7 @@ QString safeFileNamePart(const QString& text) {
   return cleaned;
 }
 
-QString backupCsvField(const QString& text) {
-  bool quoted = false;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == u';' || u == u'"' || u == u'\n' || u == u'\r') {
-      quoted = true;
-      break;
-    }
-  }
-  const char16_t first = text.isEmpty() ? u'\0' : text.front().unicode();
-  const bool formula = first == u'=' || first == u'+' || first == u'-' || first == u'@';
-  if (!quoted && !formula) return text;
-  QString field;
-  field.reserve(text.size() + 4);
-  if (quoted) field.append(QLatin1Char('"'));
-  if (formula) field.append(QLatin1Char('\''));
-  for (const QChar c : text) {
-    field.append(c);
-    if (quoted && c == QLatin1Char('"')) field.append(c);
-  }
-  if (quoted) field.append(QLatin1Char('"'));
-  return field;
-}
+QString backupCsvField(const QString& text) { return club::memberCsvCell(text); }
 
 QString backupAmount(qint64 cents) {
   const qint64 whole = cents / 100;
@@ -134,19 +113,6 @@ QString buildCashBookCsv(const club::CashBookConfig& book, const QList<club::Cas
     text.append(separator);
     if (booking->unchecked) text.append(QStringLiteral("ja"));
     text.append(QLatin1Char('\n'));
-  }
-  return text;
-}
-
-QString buildMemberListCsv(const club::MemberList& list, const QList<club::MemberValues>& members) {
-  const QList<club::MemberListColumn> columns = list.sortedColumns();
-  QStringList header;
-  for (const club::MemberListColumn& column : columns) header.append(backupCsvField(column.label));
-  QString text = header.join(QLatin1Char(';')) + QLatin1Char('\n');
-  for (const club::MemberValues& member : members) {
-    QStringList cells;
-    for (const club::MemberListColumn& column : columns) cells.append(backupCsvField(member.values.value(column.id)));
-    text += cells.join(QLatin1Char(';')) + QLatin1Char('\n');
   }
   return text;
 }
@@ -309,7 +275,7 @@ QCoro::Task<int> ChannelBackupService::backupChannels(QString name, QStringList 
       if (list.targetId != channelId) continue;
       const QList<club::MemberValues> members = co_await club::fetchMemberEntries(spaceState(), list);
       writeBackupFile(dir.filePath(base + QLatin1Char('_') + safeFileNamePart(list.name) + QStringLiteral(".csv")),
-                      csvBytes(buildMemberListCsv(list, members)));
+                      csvBytes(club::buildMemberListCsv(list, members)));
       ++written;
     }
     for (const club::CashBookConfig& book : books) {

@@ -43,8 +43,6 @@ QString backupAmount(qint64 cents);
 // The header "Datum;Konto;Gegenkonto;Art;Kategorie;Zweck;Betrag;Ungeprüft" and one line per
 // booking, oldest first, each ended by a line feed (the file adds the byte-order mark).
 QString buildCashBookCsv(const club::CashBookConfig& book, const QList<club::CashBooking>& bookings);
-// The column labels in column order, then one line per member with the values in that order.
-QString buildMemberListCsv(const club::MemberList& list, const QList<club::MemberValues>& members);
 
 // One entry of a channel's state log with content, its content as the vault reads it now.
 struct ChannelStateItem {

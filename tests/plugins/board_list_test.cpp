@@ -12,7 +12,7 @@
 #include "plugins/boards/board_list_controller.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_family.h"
-#include "plugins/club/member_list_service.h"
+#include "plugins/club/members/member_list_service.h"
 #include "plugins/education/education_family.h"
 #include "plugins/fieldservice/fieldservice_family.h"
 #include "plugins/fieldservice/folder_service.h"

@@ -140,9 +140,11 @@ TEST_F(BoardListUi, EveryBoardPluginsListShowsItsBoards) {
     QQuickItem* screen = showList(kind.pluginId.toUtf8().constData());
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("boardRowName")) == s("Erstes"); }));
-    // A cash book's card also names its balance.
-    EXPECT_EQ(textOf(item("boardRowSubtitle")),
-              kind.pluginId == QLatin1String("kassenbuch") ? s("Kanal: Team · Bestand 0,00 €") : s("Kanal: Team"));
+    // A cash book's card also names its balance, a member list's its number of members.
+    const QString line = kind.pluginId == QLatin1String("kassenbuch")   ? s("Kanal: Team · Bestand 0,00 €")
+                         : kind.pluginId == QLatin1String("mitglieder") ? s("Kanal: Team · 0 Mitglieder")
+                                                                        : s("Kanal: Team");
+    EXPECT_EQ(textOf(item("boardRowSubtitle")), line);
     EXPECT_TRUE(item("boardCreate")->isVisible());
     EXPECT_EQ(textOf(item("boardCreate")), ui::I18n::translate(kind.nameTitle));
   }

@@ -8,7 +8,7 @@
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_family.h"
-#include "plugins/club/member_list_service.h"
+#include "plugins/club/members/member_list_service.h"
 #include "plugins/education/course_plan_service.h"
 #include "plugins/education/education_family.h"
 #include "plugins/education/video_course_service.h"

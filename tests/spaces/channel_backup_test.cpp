@@ -4,7 +4,8 @@
 
 #include "spaces/channel_backup.h"
 #include "plugins/club/cashbook/cash_book_records.h"
-#include "plugins/club/member_list_records.h"
+#include "plugins/club/members/member_csv.h"
+#include "plugins/club/members/member_list_records.h"
 #include "test_text.h"
 
 #include <gtest/gtest.h>

@@ -33,7 +33,13 @@ inline bool inheritsClass(const QObject* object, const char* className) {
 // pointer handlers that react to a press (taps; not hover, wheel, drags or points, which let the
 // press go on) does.
 inline bool takesPress(const QQuickItem* item, Qt::MouseButton button) {
-  if (item->acceptedMouseButtons() & button) return true;
+  // A handler makes its plain item accept every button; such an item takes a press only through
+  // its handlers.
+  const bool plainWithHandlers =
+      qstrcmp(item->metaObject()->className(), "QQuickItem") == 0 &&
+      std::any_of(item->children().cbegin(), item->children().cend(),
+                  [](const QObject* child) { return inheritsClass(child, "QQuickPointerHandler"); });
+  if (!plainWithHandlers && (item->acceptedMouseButtons() & button)) return true;
   for (const QObject* child : item->children()) {
     if (!inheritsClass(child, "QQuickPointerHandler")) continue;
     if (inheritsClass(child, "QQuickHoverHandler") || inheritsClass(child, "QQuickWheelHandler") ||

@@ -9,6 +9,8 @@
 #include "base/text.h"
 #include "chats/visible_channels.h"
 #include "plugins/club/cashbook/cash_book_list.h"
+#include "plugins/club/members/member_list_service.h"
+#include "plugins/club/members/member_texts.h"
 #include "plugins/education/video_course_service.h"
 #include "plugins/fieldservice/folder_service.h"
 #include "plugins/fieldservice/order_service.h"
@@ -120,6 +122,11 @@ void BoardListController::reload() {
         row.insert(QStringLiteral("subtitle"),
                    club::cashBookCardLine(club::CashBookService::of(*installedGraph()), board));
         row.insert(QStringLiteral("invoiceEntry"), club::cashBookInvoiceEntry(board));
+      }
+      // The member list's card names its channel and its number of members.
+      if (m_kind->extra == BoardExtra::MemberList) {
+        row.insert(QStringLiteral("subtitle"),
+                   club::memberListCardLine(club::MemberListService::of(*installedGraph()), board));
       }
       m_rows.append(row);
     }
@@ -586,25 +593,31 @@ void BoardListController::startInvoiceSource(const QString& boardId) {
 }
 
 QString BoardListController::emptyTitle() const {
+  if (m_kind && m_kind->extra == BoardExtra::MemberList) return club::memberListEmptyTexts(canManage()).title;
   if (!m_kind || m_kind->extra != BoardExtra::CashBook) return {};
   return club::cashBookEmptyTexts(canManage()).title;
 }
 
 QString BoardListController::emptyText() const {
+  if (m_kind && m_kind->extra == BoardExtra::MemberList) return club::memberListEmptyTexts(canManage()).text;
   if (!m_kind || m_kind->extra != BoardExtra::CashBook) return {};
   return club::cashBookEmptyTexts(canManage()).text;
 }
 
 QString BoardListController::settingsLabel() const {
+  if (m_kind && m_kind->extra == BoardExtra::MemberList) return ui::I18n::translate(QStringLiteral("Spalten"));
   if (!m_kind || m_kind->extra != BoardExtra::CashBook) return {};
   return ui::I18n::translate(QStringLiteral("Konten und Geschäftsjahr"));
 }
 
 void BoardListController::openSettings(const QString& boardId) {
   const std::optional<plugins::PluginBoard> board = boardOf(boardId);
-  if (!board || !m_kind || m_kind->extra != BoardExtra::CashBook) return;
-  plugins::openPluginPage(this, plugins::installedCatalog().screens.page(club::kCashBookSettingsScreen,
-                                                                         {{QStringLiteral("spaceId"), m_spaceId},
+  if (!board || !m_kind) return;
+  if (m_kind->extra != BoardExtra::CashBook && m_kind->extra != BoardExtra::MemberList) return;
+  const QString page =
+      m_kind->extra == BoardExtra::MemberList ? club::kMemberListSettingsScreen : club::kCashBookSettingsScreen;
+  plugins::openPluginPage(this,
+                          plugins::installedCatalog().screens.page(page, {{QStringLiteral("spaceId"), m_spaceId},
                                                                           {QStringLiteral("boardId"), board->id},
                                                                           {QStringLiteral("boardName"), board->name}}));
 }

@@ -4,7 +4,8 @@
 #include "plugins/club/cashbook/cash_book_list.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_texts.h"
-#include "plugins/club/member_list_service.h"
+#include "plugins/club/members/member_list_service.h"
+#include "plugins/club/members/member_texts.h"
 #include "plugins/framework/family_registry.h"
 
 #include <QString>
@@ -50,6 +51,9 @@ void registerFamily(plugins::FamilyRegistry& registry) {
   // The board list's card menu: "Konten und Geschäftsjahr" of one book.
   registry.addScreen(kCashBookSettingsScreen,
                      QUrl(QStringLiteral("qrc:/Vynora/Club/cashbook/qml/CashBookSettingsPage.qml")));
+  // One member list: the board list's page of a list, and the page of its columns.
+  registry.addScreen(QStringLiteral("mitglieder.board"), QUrl(QString::fromLatin1(kMemberListScreen)));
+  registry.addScreen(kMemberListSettingsScreen, QUrl(QString::fromLatin1(kMemberListSettingsPage)));
   registry.addTranslations(clubTexts());
 }
 

@@ -6,7 +6,7 @@
 #include "plugins/calendar/calendars/calendar_records.h"
 #include "plugins/club/bulletin/bulletin_records.h"
 #include "plugins/club/cashbook/cash_book_service.h"
-#include "plugins/club/member_list_service.h"
+#include "plugins/club/members/member_list_service.h"
 #include "plugins/education/course_plan_service.h"
 #include "plugins/education/video_course_service.h"
 #include "plugins/fieldservice/folder_service.h"
