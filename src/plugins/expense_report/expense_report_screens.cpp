@@ -238,15 +238,17 @@ void ExpenseReportController::redraw() {
     const ExpenseSettings& settings = m_store->settings();
     const QList<ExpenseItem> items = m_store->visibleItemsOf(m_reportId);
     for (const ExpenseItemKind kind : allKinds()) {
+      bool first = true;
       for (const ExpenseItem& item : items) {
         if (item.kind != kind) continue;
         const qsizetype photos = m_store->receiptsFor(item.id).size();
         rows.append({{QStringLiteral("key"), item.id},
-                     {QStringLiteral("section"), expense_report::kindLabel(kind)},
+                     {QStringLiteral("section"), first ? expense_report::kindLabel(kind) : QString()},
                      {QStringLiteral("title"), item.displayTitle()},
                      {QStringLiteral("line"), itemRowLine(item, settings)},
                      {QStringLiteral("amount"), moneyText(item.amountCents(), settings)},
                      {QStringLiteral("photos"), photos > 0 ? QString::number(photos) : QString()}});
+        first = false;
       }
     }
     if (!items.isEmpty()) {

@@ -153,7 +153,8 @@ class ExpenseReportController : public ExpenseScreenBase {
   Q_PROPERTY(bool submitted READ submitted NOTIFY changed)
   // {"label", "value"} per header row.
   Q_PROPERTY(QVariantList headerRows READ headerRows NOTIFY changed)
-  // Per position: "key", "section", "title", "line", "amount", "photos".
+  // Per position: "key", "section" (the kind's heading on its first position, else empty),
+  // "title", "line", "amount", "photos".
   Q_PROPERTY(diz::plugins::KeyedRowModel* items READ items CONSTANT)
   Q_PROPERTY(QVariantList totals READ totals NOTIFY changed)
   // {"value", "label"} per menu entry.

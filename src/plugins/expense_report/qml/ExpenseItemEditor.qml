@@ -65,13 +65,16 @@ Page {
         }
     }
 
-    ScrollView {
+    Flickable {
         id: scroller
         anchors.fill: parent
-        contentWidth: availableWidth
+        contentHeight: content.implicitHeight
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
-            width: scroller.availableWidth - 2 * Theme.spacingMedium
+            id: content
+            width: scroller.width - 2 * Theme.spacingMedium
             x: Theme.spacingMedium
             spacing: Theme.spacingMedium
 
@@ -370,6 +373,8 @@ Page {
                     }
                 }
                 Flow {
+                    // Its width from the page, not from its own tiles.
+                    Layout.preferredWidth: content.width
                     Layout.fillWidth: true
                     visible: editor.photos.count > 0
                     spacing: Theme.spacingSmall

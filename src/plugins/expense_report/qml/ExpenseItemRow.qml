@@ -4,12 +4,14 @@ import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
 
-// One position of a report: its title with the photo count, the date and its kind's facts, and
-// the amount; a tap edits it, a long press asks to delete it, neither while the report is locked.
-ItemDelegate {
+// One position of a report under its kind's heading (on the kind's first position): its title
+// with the photo count, the date and its kind's facts, and the amount; a tap edits it, a long
+// press asks to delete it, neither while the report is locked.
+ColumnLayout {
     id: row
 
     required property string key
+    required property string section
     required property string title
     required property string line
     required property string amount
@@ -19,72 +21,88 @@ ItemDelegate {
     signal edited
     signal deleteAsked
 
-    objectName: "expenseItemRow_" + row.key
-    background: Rectangle {
-        color: Theme.cardBackground
-        radius: Theme.radiusSmall
-    }
-    onClicked: {
-        if (!row.locked)
-            row.edited();
-    }
-    onPressAndHold: {
-        if (!row.locked)
-            row.deleteAsked();
+    spacing: Theme.spacingTiny
+
+    Label {
+        objectName: "expenseSection"
+        visible: row.section.length > 0
+        topPadding: Theme.spacingSmall
+        text: row.section
+        textFormat: Text.PlainText
+        font.bold: true
+        font.pixelSize: Theme.textBody
+        color: Theme.textSecondary
     }
 
-    contentItem: RowLayout {
-        spacing: Theme.spacingMedium
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: Theme.spacingTiny
-            RowLayout {
+    ItemDelegate {
+        objectName: "expenseItemRow_" + row.key
+        Layout.fillWidth: true
+        background: Rectangle {
+            color: Theme.cardBackground
+            radius: Theme.radiusSmall
+        }
+        onClicked: {
+            if (!row.locked)
+                row.edited();
+        }
+        onPressAndHold: {
+            if (!row.locked)
+                row.deleteAsked();
+        }
+
+        contentItem: RowLayout {
+            spacing: Theme.spacingMedium
+            ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Theme.spacingTiny
-                Label {
-                    objectName: "expenseItemTitle"
+                RowLayout {
                     Layout.fillWidth: true
-                    text: row.title
+                    spacing: Theme.spacingTiny
+                    Label {
+                        objectName: "expenseItemTitle"
+                        Layout.fillWidth: true
+                        text: row.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.bold: true
+                        font.pixelSize: Theme.textBody
+                        color: Theme.textPrimary
+                    }
+                    MaterialIcon {
+                        visible: row.photos.length > 0
+                        // photo_camera
+                        codePoint: 0xE412
+                        font.pixelSize: Theme.iconTiny
+                        color: Theme.textSecondary
+                    }
+                    Label {
+                        objectName: "expenseItemPhotos"
+                        visible: row.photos.length > 0
+                        text: row.photos
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.textSmall
+                        color: Theme.textSecondary
+                    }
+                }
+                Label {
+                    objectName: "expenseItemLine"
+                    Layout.fillWidth: true
+                    text: row.line
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.bold: true
-                    font.pixelSize: Theme.textBody
-                    color: Theme.textPrimary
-                }
-                MaterialIcon {
-                    visible: row.photos.length > 0
-                    // photo_camera
-                    codePoint: 0xE412
-                    font.pixelSize: Theme.iconTiny
-                    color: Theme.textSecondary
-                }
-                Label {
-                    objectName: "expenseItemPhotos"
-                    visible: row.photos.length > 0
-                    text: row.photos
-                    textFormat: Text.PlainText
                     font.pixelSize: Theme.textSmall
-                    color: Theme.textSecondary
+                    color: Theme.textMuted
                 }
             }
             Label {
-                objectName: "expenseItemLine"
-                Layout.fillWidth: true
-                text: row.line
+                objectName: "expenseItemAmount"
+                text: row.amount
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Theme.textSmall
-                color: Theme.textMuted
+                font.bold: true
+                font.pixelSize: Theme.textLarge
+                color: Theme.textPrimary
             }
-        }
-        Label {
-            objectName: "expenseItemAmount"
-            text: row.amount
-            textFormat: Text.PlainText
-            font.bold: true
-            font.pixelSize: Theme.textLarge
-            color: Theme.textPrimary
         }
     }
 }

@@ -64,13 +64,16 @@ Page {
         }
     }
 
-    ScrollView {
+    Flickable {
         id: scroller
         anchors.fill: parent
-        contentWidth: availableWidth
+        contentHeight: content.implicitHeight
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
-            width: scroller.availableWidth - 2 * Theme.spacingMedium
+            id: content
+            width: scroller.width - 2 * Theme.spacingMedium
             x: Theme.spacingMedium
             spacing: Theme.spacingSmall
 

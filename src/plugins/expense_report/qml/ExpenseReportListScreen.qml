@@ -124,7 +124,7 @@ Page {
         id: cards
         objectName: "expenseReportCards"
         anchors.fill: parent
-        visible: !list.loading && list.errorText.length === 0
+        visible: !list.loading && list.errorText.length === 0 && list.reports.count > 0
         model: list.reports
         spacing: Theme.spacingSmall
         topMargin: Theme.spacingMedium
@@ -168,13 +168,16 @@ Page {
         anchors.centerIn: Overlay.overlay
         width: Math.min(screen.width - 2 * Theme.spacingLarge, Theme.dialogWidth)
         title: I18n.t("Abrechnung löschen")
-        Label {
+        ColumnLayout {
             anchors.fill: parent
-            text: list.deleteQuestion(deleteDialog.reportId)
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textBody
+            Label {
+                Layout.fillWidth: true
+                text: list.deleteQuestion(deleteDialog.reportId)
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textBody
+            }
         }
         footer: DialogButtonBox {
             Button {

@@ -118,33 +118,25 @@ Page {
         font.pixelSize: Theme.textBody
     }
 
-    ListView {
-        id: positions
+    Flickable {
+        id: scroller
         objectName: "expenseReportPositions"
         anchors.fill: parent
         visible: report.exists
-        model: report.items
-        spacing: Theme.spacingSmall
-        topMargin: Theme.spacingMedium
-        leftMargin: Theme.spacingMedium
-        rightMargin: Theme.spacingMedium
-        bottomMargin: Theme.listFabClearance
+        contentHeight: content.implicitHeight
         clip: true
-        section.property: "section"
-        section.delegate: Label {
-            id: heading
-            required property string section
-            objectName: "expenseSection_" + heading.section
-            topPadding: Theme.spacingSmall
-            text: heading.section
-            textFormat: Text.PlainText
-            font.bold: true
-            font.pixelSize: Theme.textBody
-            color: Theme.textSecondary
+        ScrollBar.vertical: ScrollBar {
         }
-        header: ColumnLayout {
-            width: positions.width - positions.leftMargin - positions.rightMargin
+
+        ColumnLayout {
+            id: content
+            width: scroller.width - 2 * Theme.spacingMedium
+            x: Theme.spacingMedium
             spacing: Theme.spacingSmall
+
+            Item {
+                implicitHeight: Theme.spacingSmall
+            }
             Rectangle {
                 objectName: "expenseReportHeaderCard"
                 Layout.fillWidth: true
@@ -229,69 +221,75 @@ Page {
                     color: Theme.textSecondary
                 }
             }
-        }
-        delegate: ExpenseItemRow {
-            id: itemRow
-            width: positions.width - positions.leftMargin - positions.rightMargin
-            locked: report.submitted
-            onEdited: report.openItem(itemRow.key)
-            onDeleteAsked: {
-                deleteDialog.itemId = itemRow.key;
-                deleteDialog.open();
+            Repeater {
+                model: report.items
+                delegate: ExpenseItemRow {
+                    id: itemRow
+                    Layout.fillWidth: true
+                    locked: report.submitted
+                    onEdited: report.openItem(itemRow.key)
+                    onDeleteAsked: {
+                        deleteDialog.itemId = itemRow.key;
+                        deleteDialog.open();
+                    }
+                }
             }
-        }
-        footer: Rectangle {
-            objectName: "expenseReportTotals"
-            width: positions.width - positions.leftMargin - positions.rightMargin
-            visible: report.totals.length > 0
-            implicitHeight: visible ? totalsColumn.implicitHeight + 2 * Theme.spacingMedium : 0
-            radius: Theme.radiusSmall
-            color: Theme.cardBackground
-            ColumnLayout {
-                id: totalsColumn
-                anchors.fill: parent
-                anchors.margins: Theme.spacingMedium
-                spacing: Theme.spacingTiny
-                Repeater {
-                    model: report.totals
-                    delegate: ColumnLayout {
-                        id: totalRow
-                        required property var modelData
-                        Layout.fillWidth: true
-                        spacing: 0
-                        Rectangle {
+            Rectangle {
+                objectName: "expenseReportTotals"
+                Layout.fillWidth: true
+                visible: report.totals.length > 0
+                implicitHeight: visible ? totalsColumn.implicitHeight + 2 * Theme.spacingMedium : 0
+                radius: Theme.radiusSmall
+                color: Theme.cardBackground
+                ColumnLayout {
+                    id: totalsColumn
+                    anchors.fill: parent
+                    anchors.margins: Theme.spacingMedium
+                    spacing: Theme.spacingTiny
+                    Repeater {
+                        model: report.totals
+                        delegate: ColumnLayout {
+                            id: totalRow
+                            required property var modelData
                             Layout.fillWidth: true
-                            visible: totalRow.modelData.strong
-                            implicitHeight: Theme.dividerThickness
-                            color: Theme.divider
-                        }
-                        RowLayout {
-                            objectName: "expenseTotal_" + totalRow.modelData.key
-                            Layout.fillWidth: true
-                            Label {
-                                objectName: "expenseTotalLabel"
+                            spacing: 0
+                            Rectangle {
                                 Layout.fillWidth: true
-                                text: totalRow.modelData.label
-                                textFormat: Text.PlainText
-                                font.bold: totalRow.modelData.strong
-                                font.pixelSize: totalRow.modelData.strong ? Theme.textLarge : Theme.textSmall
-                                color: Theme.textPrimary
+                                visible: totalRow.modelData.strong
+                                implicitHeight: Theme.dividerThickness
+                                color: Theme.divider
                             }
-                            Label {
-                                objectName: "expenseTotalAmount"
-                                text: totalRow.modelData.amount
-                                textFormat: Text.PlainText
-                                font.bold: totalRow.modelData.strong
-                                font.pixelSize: totalRow.modelData.strong ? Theme.textLarge : Theme.textSmall
-                                color: Theme.textPrimary
+                            RowLayout {
+                                objectName: "expenseTotal_" + totalRow.modelData.key
+                                Layout.fillWidth: true
+                                Label {
+                                    objectName: "expenseTotalLabel"
+                                    Layout.fillWidth: true
+                                    text: totalRow.modelData.label
+                                    textFormat: Text.PlainText
+                                    font.bold: totalRow.modelData.strong
+                                    font.pixelSize: totalRow.modelData.strong ? Theme.textLarge : Theme.textSmall
+                                    color: Theme.textPrimary
+                                }
+                                Label {
+                                    objectName: "expenseTotalAmount"
+                                    text: totalRow.modelData.amount
+                                    textFormat: Text.PlainText
+                                    font.bold: totalRow.modelData.strong
+                                    font.pixelSize: totalRow.modelData.strong ? Theme.textLarge : Theme.textSmall
+                                    color: Theme.textPrimary
+                                }
                             }
-                        }
-                        Item {
-                            visible: totalRow.modelData.gap
-                            implicitHeight: Theme.spacingSmall
+                            Item {
+                                visible: totalRow.modelData.gap
+                                implicitHeight: Theme.spacingSmall
+                            }
                         }
                     }
                 }
+            }
+            Item {
+                implicitHeight: Theme.listFabClearance
             }
         }
     }
@@ -338,13 +336,16 @@ Page {
         anchors.centerIn: Overlay.overlay
         width: Math.min(screen.width - 2 * Theme.spacingLarge, Theme.dialogWidth)
         title: I18n.t("Position löschen")
-        Label {
+        ColumnLayout {
             anchors.fill: parent
-            text: report.deleteQuestion(deleteDialog.itemId)
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textBody
+            Label {
+                Layout.fillWidth: true
+                text: report.deleteQuestion(deleteDialog.itemId)
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textBody
+            }
         }
         footer: DialogButtonBox {
             Button {
