@@ -31,6 +31,10 @@ const ui::TranslationBlock kListTexts = {
      {u"Delete “{titel}” with its items and receipts?", u"“{titel}” met posten en bonnen verwijderen?",
       u"Supprimer « {titel} » avec ses postes et justificatifs ?", u"¿Eliminar «{titel}» con sus partidas y recibos?",
       u"Eliminare «{titel}» con voci e ricevute?", u"Eliminar «{titel}» com itens e recibos?"}},
+    {u"Reisekosten",
+     {u"Travel Expenses", u"Reiskosten", u"Frais de déplacement", u"Gastos de viaje", u"Spese di viaggio",
+      u"Despesas de viagem"}},
+    {u"Einstellungen", {u"Settings", u"Instellingen", u"Paramètres", u"Ajustes", u"Impostazioni", u"Definições"}},
     {u"Stammdaten",
      {u"Master data", u"Stamgegevens", u"Données de base", u"Datos maestros", u"Dati anagrafici", u"Dados mestres"}},
 };
@@ -59,7 +63,7 @@ const ui::TranslationBlock kReportTexts = {
     {u"Angaben bearbeiten",
      {u"Edit details", u"Gegevens bewerken", u"Modifier les informations", u"Editar datos", u"Modifica dati",
       u"Editar dados"}},
-    {u"Angaben", {u"Details", u"Gegevens", u"Informations", u"Datos", u"Dati", u"Dados"}},
+    {u"Angaben", {u"Report details", u"Gegevens", u"Informations", u"Datos", u"Dati", u"Dados"}},
     {u"Aus Reise übernehmen",
      {u"Import from trip", u"Uit reis overnemen", u"Reprendre d’un voyage", u"Importar de un viaje",
       u"Importa da viaggio", u"Importar de uma viagem"}},
@@ -137,6 +141,7 @@ const ui::TranslationBlock kImportTexts = {
 // The position editor.
 const ui::TranslationBlock kEditorTexts = {
     {u"Datum", {u"Date", u"Datum", u"Date", u"Fecha", u"Data", u"Data"}},
+    {u"Beschreibung", {u"Description", u"Beschrijving", u"Description", u"Descripción", u"Descrizione", u"Descrição"}},
     {u"Bruttobetrag",
      {u"Gross amount", u"Brutobedrag", u"Montant TTC", u"Importe bruto", u"Importo lordo", u"Valor bruto"}},
     {u"Mehrwertsteuer", {u"VAT", u"Btw", u"TVA", u"IVA", u"IVA", u"IVA"}},
