@@ -6,8 +6,8 @@ namespace diz::plugins::expense_report {
 
 ExpensePhotoTile::ExpensePhotoTile(QQuickItem* parent) : QQuickPaintedItem(parent) {}
 
-void ExpensePhotoTile::setImage(const QImage& image) {
-  m_image = image;
+void ExpensePhotoTile::setImage(const QVariant& image) {
+  m_image = image.value<QImage>();
   emit imageChanged();
   update();
 }

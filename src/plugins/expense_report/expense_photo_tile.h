@@ -5,19 +5,21 @@
 #include <QtQml/qqmlregistration.h>
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QVariant>
 
 namespace diz::plugins::expense_report {
 
 class ExpensePhotoTile : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+  // A QImage in a variant, as the screens' row models hand it over.
+  Q_PROPERTY(QVariant image READ image WRITE setImage NOTIFY imageChanged)
 
  public:
   explicit ExpensePhotoTile(QQuickItem* parent = nullptr);
 
-  QImage image() const { return m_image; }
-  void setImage(const QImage& image);
+  QVariant image() const { return QVariant::fromValue(m_image); }
+  void setImage(const QVariant& image);
   void paint(QPainter* painter) override;
 
  signals:

@@ -58,6 +58,7 @@ void setExpenseScreenParts(std::optional<ExpenseScreenParts> parts);
 // The common ground: the store, the redraw on its change stream while shown.
 class ExpenseScreenBase : public QObject {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   explicit ExpenseScreenBase(QObject* parent = nullptr);
@@ -82,7 +83,7 @@ class ExpenseScreenBase : public QObject {
 };
 
 // The report list: loading, error, cards newest first, the new-report dialog, delete.
-class ExpenseReportListController : public ExpenseScreenBase {
+class ExpenseReportListController : public diz::plugins::expense_report::ExpenseScreenBase {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -144,7 +145,7 @@ class ExpenseReportListController : public ExpenseScreenBase {
 
 // One report: its header, sections, totals, the menu, submit, the header dialog, the import and
 // the export.
-class ExpenseReportController : public ExpenseScreenBase {
+class ExpenseReportController : public diz::plugins::expense_report::ExpenseScreenBase {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString reportId READ reportId WRITE setReportId NOTIFY changed)
@@ -263,7 +264,7 @@ class ExpenseReportController : public ExpenseScreenBase {
 };
 
 // One position: the working copy, the texts, the summary, the photos and the save.
-class ExpenseItemEditorController : public ExpenseScreenBase {
+class ExpenseItemEditorController : public diz::plugins::expense_report::ExpenseScreenBase {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString kindLabel READ kindLabel NOTIFY changed)
@@ -392,7 +393,7 @@ class ExpenseItemEditorController : public ExpenseScreenBase {
 };
 
 // "Stammdaten": the eight fields, trimmed on save.
-class ExpenseProfileController : public ExpenseScreenBase {
+class ExpenseProfileController : public diz::plugins::expense_report::ExpenseScreenBase {
   Q_OBJECT
   QML_ELEMENT
   // {"key", "label", "text"} per field, in order.
@@ -420,7 +421,7 @@ class ExpenseProfileController : public ExpenseScreenBase {
 };
 
 // "Einstellungen": a copy of the settings, its dialogs and the save.
-class ExpenseSettingsController : public ExpenseScreenBase {
+class ExpenseSettingsController : public diz::plugins::expense_report::ExpenseScreenBase {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool vatEnabled READ vatEnabled NOTIFY changed)

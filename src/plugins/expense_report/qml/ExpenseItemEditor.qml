@@ -173,7 +173,7 @@ Page {
                         objectName: "expenseItemOtherVat"
                         flat: true
                         text: I18n.t("Anderer Satz")
-                        onClicked: valueDialog.ask(I18n.t("Steuersatz"), editor.otherVatText(), "%", text => editor.acceptOtherVat(text))
+                        onClicked: valueDialog.ask(I18n.t("Steuersatz"), "vat", editor.otherVatText(), "%")
                     }
                 }
             }
@@ -416,6 +416,10 @@ Page {
 
     ExpenseValueDialog {
         id: valueDialog
+        onTaken: (key, text) => {
+            if (editor.acceptOtherVat(text))
+                valueDialog.accept();
+        }
     }
 
     FileDialog {

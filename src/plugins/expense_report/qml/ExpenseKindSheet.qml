@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.Elements
 import Vynora.Shared
 
 // The kinds of a new position on offer, as their fixed German labels; a tap chooses one.

@@ -27,10 +27,12 @@ Page {
     }
 
     function askPercent(key, heading) {
-        valueDialog.ask(heading, settings.percentText(key), "%", text => settings.acceptPercent(key, text));
+        valueDialog.money = false;
+        valueDialog.ask(heading, key, settings.percentText(key), "%");
     }
     function askMoney(key, heading) {
-        valueDialog.ask(heading, settings.moneyFieldText(key), settings.currency, text => settings.acceptMoney(key, text));
+        valueDialog.money = true;
+        valueDialog.ask(heading, key, settings.moneyFieldText(key), settings.currency);
     }
 
     header: ToolBar {
@@ -248,5 +250,10 @@ Page {
 
     ExpenseValueDialog {
         id: valueDialog
+        property bool money: false
+        onTaken: (key, text) => {
+            if (valueDialog.money ? settings.acceptMoney(key, text) : settings.acceptPercent(key, text))
+                valueDialog.accept();
+        }
     }
 }

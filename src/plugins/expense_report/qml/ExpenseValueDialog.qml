@@ -5,20 +5,21 @@ import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
-// One typed value: a rate in percent or an amount, with its suffix. `check` is asked on
-// "Übernehmen"; while it refuses the text, the dialog stays open without a message.
+// One typed value: a rate in percent or an amount, with its suffix. "Übernehmen" hands the text
+// to `taken`; the owner closes the dialog once it took the value, else it stays open without a
+// message.
 Dialog {
     id: dialog
 
     property string suffix
-    property var check: function (text) {
-        return text.length < 0;
-    }
+    property string key
 
-    function ask(heading, start, unit, check) {
+    signal taken(string key, string text)
+
+    function ask(heading, key, start, unit) {
         dialog.title = heading;
+        dialog.key = key;
         dialog.suffix = unit;
-        dialog.check = check;
         field.text = start;
         dialog.open();
         field.forceActiveFocus();
@@ -60,10 +61,7 @@ Dialog {
             objectName: "expenseValueAccept"
             flat: true
             text: I18n.t("Übernehmen")
-            onClicked: {
-                if (dialog.check(field.text))
-                    dialog.accept();
-            }
+            onClicked: dialog.taken(dialog.key, field.text)
         }
     }
 }
