@@ -123,6 +123,22 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
       QTest::qWaitFor([&] { return visibleTexts("expenseItemPhotos") == QStringList{QStringLiteral("1")}; }, kWait));
   EXPECT_EQ(visibleTexts("expenseItemAmount"), QStringList{QStringLiteral("119,00 €")});
 
+  // A trip with the private car: 100 km at the rate the settings gave it.
+  tap(shown("expenseReportAddPosition"));
+  tap(shown("expenseKind_1"));
+  QQuickItem* mileagePage = shown("expenseItemEditor");
+  ASSERT_NE(mileagePage, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseItemFrom"), QStringLiteral("Bonn")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseItemTo"), QStringLiteral("Köln")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseItemKm"), QStringLiteral("100")));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseSummaryValue").contains(QStringLiteral("30,00 €")); }, kWait));
+  tap(find("expenseItemSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 2; }, kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")); }, kWait))
+      << visibleTexts("expenseItemTitle").join(QStringLiteral(" | ")).toStdString();
+
   // "Aus Reise übernehmen": the shared trip, Anna's and nobody's expense preselected.
   tap(shown("expenseReportMenu"));
   tap(shown("expenseReportMenu_import"));
@@ -146,7 +162,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   saveShot(m_window, QStringLiteral("expense-import-sheet"));
   tap(find("expenseImportTake"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("2 Positionen übernommen."); }, kWait));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 3; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 4; }, kWait));
   er::ExpenseReportStore& store = *er::ExpenseReportStore::of(*graph);
   for (const er::ExpenseItem& item : store.itemsOf(report->reportId())) {
     if (item.description == QStringLiteral("Bahn") || item.description == QStringLiteral("Messeeintritt")) {
@@ -187,7 +203,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   // Back on the list: the card; the settings switch mileage off.
   ASSERT_TRUE(Router::instance().back());
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return visibleTexts("expenseReportCardLine") == QStringList{QStringLiteral("3 Positionen · 176,00 €")}; },
+      [&] { return visibleTexts("expenseReportCardLine") == QStringList{QStringLiteral("4 Positionen · 206,00 €")}; },
       kWait))
       << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
   saveShot(m_window, QStringLiteral("expense-list"));
@@ -200,6 +216,21 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   saveShot(m_window, QStringLiteral("expense-settings"));
   tap(find("expenseSettingsSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !store.settings().mileageEnabled; }, kWait));
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  // The list and the report redraw without the mileage position.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("expenseReportCardLine") == QStringList{QStringLiteral("3 Positionen · 176,00 €")}; },
+      kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
+  const QByteArray card = (QStringLiteral("expenseReportCard_") + report->reportId()).toUtf8();
+  tap(shown(card.constData()));
+  QQuickItem* reopened = shown("expenseReportScreen");
+  ASSERT_NE(reopened, nullptr);
+  auto* again = reopened->property("controller").value<er::ExpenseReportController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return again->items()->rowCountValue() == 3; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").size() == 3; }, kWait));
+  EXPECT_FALSE(visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")));
+  ASSERT_TRUE(Router::instance().back());
   ASSERT_NE(shown("expenseReportListScreen"), nullptr);
 
   // The master data from the menu.
