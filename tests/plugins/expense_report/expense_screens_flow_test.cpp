@@ -89,6 +89,8 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   auto* report = reportScreen->property("controller").value<er::ExpenseReportController*>();
   ASSERT_NE(report, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return report->exists(); }, kWait));
+  // The page and its controller go when it is left; the report is known by its id.
+  const QString reportId = report->reportId();
   EXPECT_EQ(textOf(find("expenseReportTitle")), QStringLiteral("Messe Köln"));
 
   // "Position" → "Beleg": 119,00 with its summary, a JPEG from the file dialog, "Sichern".
@@ -164,7 +166,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("2 Positionen übernommen."); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 4; }, kWait));
   er::ExpenseReportStore& store = *er::ExpenseReportStore::of(*graph);
-  for (const er::ExpenseItem& item : store.itemsOf(report->reportId())) {
+  for (const er::ExpenseItem& item : store.itemsOf(reportId)) {
     if (item.description == QStringLiteral("Bahn") || item.description == QStringLiteral("Messeeintritt")) {
       EXPECT_EQ(item.date.date(), tripStart.date());
     }
@@ -222,7 +224,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
       [&] { return visibleTexts("expenseReportCardLine") == QStringList{QStringLiteral("3 Positionen · 176,00 €")}; },
       kWait))
       << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
-  const QByteArray card = (QStringLiteral("expenseReportCard_") + report->reportId()).toUtf8();
+  const QByteArray card = (QStringLiteral("expenseReportCard_") + reportId).toUtf8();
   tap(shown(card.constData()));
   QQuickItem* reopened = shown("expenseReportScreen");
   ASSERT_NE(reopened, nullptr);
