@@ -524,6 +524,8 @@ QCoro::Task<void> ExpenseReportController::runExport() {
   std::shared_ptr<ExpenseReportStore> store = m_store;
   const ExpenseReport report = *m_report;
   const ExpenseScreenParts parts = m_parts;
+  // Taken before any wait: the screen may be gone after one.
+  shared::SaveDialog dialog = m_saveDialog;
   QString step = t("Vorbereitung");
   try {
     const QList<ExpenseItem> items = store->visibleItemsOf(report.id);
@@ -550,7 +552,6 @@ QCoro::Task<void> ExpenseReportController::runExport() {
     step = t("Teilen");
     const QString dialogTitle = ui::I18n::translate(QStringLiteral("Reisekostenabrechnung: {titel}"),
                                                     {{QStringLiteral("titel"), report.title}});
-    shared::SaveDialog dialog = m_saveDialog;
     if (!dialog) {
       dialog = [self](QString title, QString name, QStringList) -> QCoro::Task<std::optional<QString>> {
         if (!self) co_return std::nullopt;
