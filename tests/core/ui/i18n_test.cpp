@@ -7,6 +7,7 @@
 #include "plugins/calendar/calendar_texts.h"
 #include "plugins/club/club_texts.h"
 #include "plugins/education/education_texts.h"
+#include "plugins/expense_report/expense_report_texts.h"
 #include "plugins/fieldservice/fieldservice_texts.h"
 #include "plugins/group_cash/group_cash_texts.h"
 #include "plugins/lists/list_texts.h"
@@ -45,7 +46,8 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
         diz::fieldservice::fieldServiceTexts(), diz::office::officeTexts(), diz::shifts::shiftTexts(),
         diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(),
         diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
-        diz::plugins::tally::tallyTexts(), diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts()}) {
+        diz::plugins::tally::tallyTexts(), diz::plugins::expense_report::expenseReportTexts(),
+        diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

@@ -1,0 +1,250 @@
+// The expense screens through the app's composition on the real native core against the local
+// servers: Anna opens "Reisekosten" from the tools hub, creates "Messe Köln", adds a receipt of
+// 119,00 with a JPEG picked through the file dialog, imports two of a shared trip's three
+// expenses (Bernd's one is offered unchecked), marks the report submitted, exports the PDF through
+// the save dialog and switches mileage off in the settings; the master data open from the menu.
+
+#include "plugin_flow_fixture.h"
+
+#include "plugins/expense_report/expense_report_screens.h"
+#include "plugins/expense_report/expense_report_store.h"
+#include "plugins/travel/travel_room_store.h"
+#include "run_task.h"
+#include "shots.h"
+#include "ui/snack_bar.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace diz::app::expense_screens_flow {
+namespace {
+
+using diz::testing::runTask;
+namespace er = plugins::expense_report;
+
+class ExpenseScreensFlow : public PluginScreensFlow {
+ protected:
+  QString snackText() const { return ui::SnackBarHost::instance().text(); }
+};
+
+TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub) {
+  Member bernd;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-reise", "bernd-reise", bernd));
+  QTemporaryDir folder;
+  const QString photoPath = folder.filePath(QStringLiteral("beleg.jpg"));
+  QImage photo(800, 600, QImage::Format_RGB32);
+  photo.fill(Qt::darkGreen);
+  ASSERT_TRUE(photo.save(photoPath, "JPEG"));
+
+  // The shared trip "Köln" in a travel room: paid by Anna, by nobody and by Bernd.
+  QString travelRoom;
+  ASSERT_NO_FATAL_FAILURE(chatWithTool("Reisegruppe", bernd, QStringLiteral("travel"), travelRoom));
+  const std::shared_ptr<plugins::travel::TravelRoomStore> trips =
+      plugins::travel::TravelRoomStore::of(*graph, travelRoom);
+  runTask(trips->ensureLoaded(), kWait);
+  const QDateTime tripStart(QDate(2026, 3, 9), QTime(8, 0));
+  const plugins::travel::TravelTrip trip =
+      runTask(trips->createTrip(QStringLiteral("Köln"), QStringLiteral("Köln"), plugins::RecordTime{tripStart, 0},
+                                plugins::RecordTime{tripStart.addDays(2), 0}),
+              kWait);
+  runTask(trips->addExpense(trip.id, QStringLiteral("transport"), 4500, QStringLiteral("Bahn")), kWait);
+  plugins::travel::TravelExpense nobody =
+      runTask(trips->addExpense(trip.id, QStringLiteral("activity"), 1200, QStringLiteral("Messeeintritt")), kWait);
+  nobody.paidBy.clear();
+  runTask(trips->updateExpense(nobody), kWait);
+  plugins::travel::TravelExpense paidByBernd =
+      runTask(trips->addExpense(trip.id, QStringLiteral("food"), 3000, QStringLiteral("Abendessen")), kWait);
+  paidByBernd.paidBy = bernd.userId;
+  runTask(trips->updateExpense(paidByBernd), kWait);
+
+  // "Reisekosten" from the tools hub.
+  Router::instance().go(QStringLiteral("/solo-plugins"));
+  // The business tools sit in the section "productivity", closed at first.
+  if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
+    tap(shown("toolSectionHeader_productivity"));
+  }
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return find("toolTile_expense_report") && find("toolTile_expense_report")->isVisible(); }, kWait));
+  tap(find("toolTile_expense_report"));
+  QQuickItem* listScreen = shown("expenseReportListScreen");
+  ASSERT_NE(listScreen, nullptr);
+  auto* list = listScreen->property("controller").value<er::ExpenseReportListController*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, kWait));
+  ASSERT_EQ(list->errorText(), QString());
+  saveShot(m_window, QStringLiteral("expense-list-empty"));
+
+  // "Abrechnung anlegen": the report opens at once.
+  tap(shown("expenseReportCreateFirst"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseReportTitleField"), QStringLiteral("Messe Köln")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseReportDestinationField"), QStringLiteral("Köln")));
+  tap(find("expenseReportDialogConfirm"));
+  QQuickItem* reportScreen = shown("expenseReportScreen");
+  ASSERT_NE(reportScreen, nullptr);
+  auto* report = reportScreen->property("controller").value<er::ExpenseReportController*>();
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->exists(); }, kWait));
+  // The page and its controller go when it is left; the report is known by its id.
+  const QString reportId = report->reportId();
+  EXPECT_EQ(textOf(find("expenseReportTitle")), QStringLiteral("Messe Köln"));
+
+  // "Position" → "Beleg": 119,00 with its summary, a JPEG from the file dialog, "Sichern".
+  tap(shown("expenseReportAddPosition"));
+  tap(shown("expenseKind_0"));
+  QQuickItem* editorPage = shown("expenseItemEditor");
+  ASSERT_NE(editorPage, nullptr);
+  auto* editor = editorPage->property("controller").value<er::ExpenseItemEditorController*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseItemGross"), QStringLiteral("119,00")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return visibleTexts("expenseSummaryValue") ==
+               QStringList{QStringLiteral("100,00 €"), QStringLiteral("19,00 €"), QStringLiteral("119,00 €")};
+      },
+      kWait))
+      << visibleTexts("expenseSummaryValue").join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(visibleTexts("expenseSummaryLabel"),
+            (QStringList{QStringLiteral("Netto"), QStringLiteral("MwSt 19 %"), QStringLiteral("Brutto")}));
+  EXPECT_FALSE(find("expenseItemCamera")->isEnabled());
+  // The platform's file dialog answers with the picked file; what the screen does with it runs.
+  tap(shown("expenseItemGallery"));
+  ASSERT_NE(editorPage->findChild<QObject*>(QStringLiteral("expenseItemGalleryDialog")), nullptr);
+  editor->galleryPicked(QUrl::fromLocalFile(photoPath));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->pending().size() == 1 && !editor->photoBusy(); }, kWait))
+      << snackText().toStdString();
+  EXPECT_EQ(textOf(find("expenseItemPhotoHeading")), QStringLiteral("Belege  (1)"));
+  saveShot(m_window, QStringLiteral("expense-editor"));
+  tap(find("expenseItemSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 1; }, kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseItemPhotos") == QStringList{QStringLiteral("1")}; }, kWait));
+  EXPECT_EQ(visibleTexts("expenseItemAmount"), QStringList{QStringLiteral("119,00 €")});
+
+  // A trip with the private car: 100 km at the rate the settings gave it.
+  tap(shown("expenseReportAddPosition"));
+  tap(shown("expenseKind_1"));
+  QQuickItem* mileagePage = shown("expenseItemEditor");
+  ASSERT_NE(mileagePage, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseItemFrom"), QStringLiteral("Bonn")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseItemTo"), QStringLiteral("Köln")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseItemKm"), QStringLiteral("100")));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseSummaryValue").contains(QStringLiteral("30,00 €")); }, kWait));
+  tap(find("expenseItemSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 2; }, kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")); }, kWait))
+      << visibleTexts("expenseItemTitle").join(QStringLiteral(" | ")).toStdString();
+
+  // "Aus Reise übernehmen": the shared trip, Anna's and nobody's expense preselected.
+  tap(shown("expenseReportMenu"));
+  tap(shown("expenseReportMenu_import"));
+  QQuickItem* tripRow = shown("expenseTrip_0");
+  ASSERT_NE(tripRow, nullptr);
+  EXPECT_EQ(visibleTexts("expenseTripLine"), QStringList{QStringLiteral("3 Ausgaben · Reisegruppe")});
+  saveShot(m_window, QStringLiteral("expense-trip-sheet"));
+  tap(tripRow);
+  ASSERT_NE(shown("expenseImportTake"), nullptr);
+  const QList<QVariantMap> offered = report->expenses()->rows();
+  ASSERT_EQ(offered.size(), 3);
+  EXPECT_TRUE(offered.at(0).value(QStringLiteral("chosen")).toBool());
+  EXPECT_TRUE(offered.at(1).value(QStringLiteral("chosen")).toBool());
+  EXPECT_FALSE(offered.at(2).value(QStringLiteral("chosen")).toBool());
+  EXPECT_EQ(offered.at(2).value(QStringLiteral("line")).toString(),
+            QStringLiteral("30,00 € · bezahlt von bernd-reise"));
+  const QByteArray bernds =
+      (QStringLiteral("expenseChoice_") + offered.at(2).value(QStringLiteral("key")).toString()).toUtf8();
+  ASSERT_NE(shown(bernds.constData()), nullptr);
+  EXPECT_EQ(textOf(find("expenseImportTake")), QStringLiteral("2 übernehmen"));
+  saveShot(m_window, QStringLiteral("expense-import-sheet"));
+  tap(find("expenseImportTake"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("2 Positionen übernommen."); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 4; }, kWait));
+  er::ExpenseReportStore& store = *er::ExpenseReportStore::of(*graph);
+  for (const er::ExpenseItem& item : store.itemsOf(reportId)) {
+    if (item.description == QStringLiteral("Bahn") || item.description == QStringLiteral("Messeeintritt")) {
+      EXPECT_EQ(item.date.date(), tripStart.date());
+    }
+  }
+  saveShot(m_window, QStringLiteral("expense-report"));
+
+  // Submitted: the banner, no "Position".
+  tap(shown("expenseReportMenu"));
+  tap(shown("expenseReportMenu_submit"));
+  ASSERT_NE(shown("expenseReportSubmittedBanner"), nullptr);
+  EXPECT_FALSE(find("expenseReportAddPosition")->isVisible());
+
+  // The export through the save dialog.
+  const QString pdfPath = folder.filePath(QStringLiteral("Messe.pdf"));
+  QString proposed;
+  QObject::connect(report, &er::ExpenseReportController::saveDialogRequested,
+                   [&](const QString&, const QString& name) { proposed = name; });
+  tap(shown("expenseReportExport"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !proposed.isEmpty(); }, kWait));
+  EXPECT_EQ(proposed, QStringLiteral("Reisekosten_Messe K_ln.pdf"));
+  report->answerSaveDialog(QUrl::fromLocalFile(pdfPath));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Gespeichert: Messe.pdf"); }, kWait))
+      << snackText().toStdString();
+  QFile pdf(pdfPath);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+  if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdfPath, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("Erstattungsbetrag")));
+    EXPECT_TRUE(content.contains(QStringLiteral("Anlage: Belege")));
+  }
+
+  // Back on the list: the card; the settings switch mileage off.
+  ASSERT_TRUE(Router::instance().back());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("expenseReportCardLine") == QStringList{QStringLiteral("4 Positionen · 206,00 €")}; },
+      kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
+  saveShot(m_window, QStringLiteral("expense-list"));
+  tap(shown("expenseReportListMenu"));
+  tap(shown("expenseReportSettingsEntry"));
+  ASSERT_NE(shown("expenseSettingsScreen"), nullptr);
+  QQuickItem* mileage = shown("expenseSettingMileage");
+  tap(findItem(mileage, QStringLiteral("expenseSettingSwitch")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("expenseSettingMileageRate")->isVisible(); }, kWait));
+  saveShot(m_window, QStringLiteral("expense-settings"));
+  tap(find("expenseSettingsSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store.settings().mileageEnabled; }, kWait));
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  // The list and the report redraw without the mileage position.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("expenseReportCardLine") == QStringList{QStringLiteral("3 Positionen · 176,00 €")}; },
+      kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
+  const QByteArray card = (QStringLiteral("expenseReportCard_") + reportId).toUtf8();
+  tap(shown(card.constData()));
+  QQuickItem* reopened = shown("expenseReportScreen");
+  ASSERT_NE(reopened, nullptr);
+  auto* again = reopened->property("controller").value<er::ExpenseReportController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return again->items()->rowCountValue() == 3; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").size() == 3; }, kWait));
+  EXPECT_FALSE(visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")));
+  ASSERT_TRUE(Router::instance().back());
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+
+  // The master data from the menu.
+  tap(shown("expenseReportListMenu"));
+  tap(shown("expenseReportProfileEntry"));
+  ASSERT_NE(shown("expenseProfileForm"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseProfileField_full_name"), QStringLiteral(" Anna Reise ")));
+  saveShot(m_window, QStringLiteral("expense-profile"));
+  tap(find("expenseProfileSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store.profile().fullName == QStringLiteral("Anna Reise"); }, kWait));
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+}
+
+}  // namespace
+}  // namespace diz::app::expense_screens_flow
