@@ -7,7 +7,9 @@
 #include "app/router/route_redirect.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
+#include "app/start/home_wiring.h"
 #include "app/start/plugin_wiring.h"
+#include "chats/home/home_services.h"
 #include "language_texts.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "qml_fixture.h"
@@ -48,8 +50,11 @@ class RoutesInOneLanguage : public diz::testing::QmlFixture,
     inputs.signedIn = [this] { return m_signedIn; };
     inputs.onboardingDone = [] { return true; };
     Router::instance().configure(appRouteTable(), inputs);
+    // The home screen's texts in the app's language, as the start hands them to it.
+    diz::home::HomeServices::install(homeServicesOf(nullptr, nullptr));
   }
   void TearDown() override {
+    diz::home::HomeServices::uninstall();
     QmlFixture::TearDown();
     Router::instance().reset();
   }
@@ -109,8 +114,11 @@ class RailInOneLanguage : public diz::testing::QmlFixture, public ::testing::Wit
     inputs.signedIn = [] { return true; };
     inputs.onboardingDone = [] { return true; };
     Router::instance().configure(appRouteTable(), inputs);
+    // The home screen's texts in the app's language, as the start hands them to it.
+    diz::home::HomeServices::install(homeServicesOf(nullptr, nullptr));
   }
   void TearDown() override {
+    diz::home::HomeServices::uninstall();
     QmlFixture::TearDown();
     Router::instance().reset();
   }
