@@ -216,8 +216,10 @@ void TripDetailController::setTripId(const QString& tripId) {
 }
 
 void TripDetailController::setRoomId(const QString& roomId) {
-  if (roomId == m_roomId) return;
+  // The first setting picks the store, also the personal one of an empty room.
+  if (roomId == m_roomId && m_followed) return;
   m_roomId = roomId;
+  m_followed = true;
   follow();
 }
 

@@ -240,6 +240,7 @@ class TripDetailController : public QObject {
   QString m_roomId;
   PersonalTravelStore* m_personal = nullptr;
   bool m_testStores = false;
+  bool m_followed = false;
   RoomStoreBinding<TravelRoomStore> m_binding;
   QMetaObject::Connection m_personalRevision;
   KeyedRowModel m_chats;

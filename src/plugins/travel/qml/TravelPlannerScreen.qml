@@ -220,13 +220,16 @@ Page {
         anchors.centerIn: Overlay.overlay
         width: Math.min(screen.width - 2 * Theme.spacingLarge, Theme.dialogWidth)
         title: I18n.t("Reisen verlassen")
-        Label {
-            width: parent ? parent.width : implicitWidth
-            text: I18n.t("Du verlässt diesen Reise-Raum. Für die übrigen Mitreisenden bleiben die Reisen bestehen.")
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textBody
+        ColumnLayout {
+            anchors.fill: parent
+            Label {
+                Layout.fillWidth: true
+                text: I18n.t("Du verlässt diesen Reise-Raum. Für die übrigen Mitreisenden bleiben die Reisen bestehen.")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textBody
+            }
         }
         footer: DialogButtonBox {
             Button {

@@ -24,14 +24,17 @@ Dialog {
         dialog.open();
     }
 
-    Label {
-        objectName: "tripDeleteQuestion"
-        width: parent ? parent.width : implicitWidth
-        text: dialog.question
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: Theme.textPrimary
-        font.pixelSize: Theme.textBody
+    ColumnLayout {
+        anchors.fill: parent
+        Label {
+            objectName: "tripDeleteQuestion"
+            Layout.fillWidth: true
+            text: dialog.question
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.textPrimary
+            font.pixelSize: Theme.textBody
+        }
     }
 
     footer: DialogButtonBox {

@@ -20,6 +20,7 @@ Page {
     required property string tripId
     required property string roomId
     property bool memberSheet: false
+    property bool memberSheetShown: false
     readonly property TripDetailController controller: trip
 
     objectName: "tripDetailScreen"
@@ -38,12 +39,15 @@ Page {
         onCloseRequested: Navigation.back()
     }
 
-    Component.onCompleted: {
-        if (screen.memberSheet && trip.shared)
-            Qt.callLater(() => {
-                if (screen.visible)
-                    invite.open();
-            });
+    // The member sheet of a new group, once after the first frame while the screen stands.
+    Timer {
+        interval: 0
+        running: screen.memberSheet && trip.shared && !screen.memberSheetShown
+        onTriggered: {
+            screen.memberSheetShown = true;
+            if (screen.visible)
+                invite.open();
+        }
     }
 
     header: ToolBar {
@@ -66,7 +70,7 @@ Page {
                 visible: trip.found
                 tip: I18n.t("Reise bearbeiten")
                 // edit
-                icon: 0xE3C9
+                glyph: 0xE3C9
                 onClicked: {
                     trip.fillEdit(editDialog.form);
                     editDialog.startEdit();
@@ -77,7 +81,7 @@ Page {
                 visible: trip.found
                 tip: trip.shared ? I18n.t("Mitreisende") : I18n.t("Reise teilen")
                 // group, share
-                icon: trip.shared ? 0xE7EF : 0xE80D
+                glyph: trip.shared ? 0xE7EF : 0xE80D
                 onClicked: trip.shareOrMembers()
             }
             BarButton {
@@ -85,7 +89,7 @@ Page {
                 visible: trip.found
                 tip: PluginLabels.remove()
                 // delete
-                icon: 0xE872
+                glyph: 0xE872
                 tint: Theme.error
                 onClicked: {
                     if (trip.shared)
@@ -227,7 +231,7 @@ Page {
             Choice {
                 objectName: "tripShareExisting"
                 // chat
-                icon: 0xE0B7
+                glyph: 0xE0B7
                 title: I18n.t("An bestehenden Chat hängen")
                 line: I18n.t("Gruppenchat oder 1:1-Chat")
                 onChosen: {
@@ -238,7 +242,7 @@ Page {
             Choice {
                 objectName: "tripShareNew"
                 // group_add
-                icon: 0xE7F0
+                glyph: 0xE7F0
                 title: I18n.t("Neue Gruppe für diese Reise")
                 line: I18n.t("Eigener Raum, Mitreisende einladen")
                 onChosen: {
@@ -301,7 +305,7 @@ Page {
                     objectName: "tripChat_" + row.key
                     width: chats.width
                     // person, group
-                    icon: row.direct ? 0xE7FD : 0xE7EF
+                    glyph: row.direct ? 0xE7FD : 0xE7EF
                     title: row.name
                     line: row.subtitle
                     onChosen: {
@@ -331,13 +335,13 @@ Page {
     component BarButton: ToolButton {
         id: bar
         property string tip
-        property int icon
+        property int glyph
         property color tint: Theme.textPrimary
         ToolTip.visible: hovered
         ToolTip.text: bar.tip
         Accessible.name: bar.tip
         contentItem: MaterialIcon {
-            codePoint: bar.icon
+            codePoint: bar.glyph
             font.pixelSize: Theme.iconSmall
             color: bar.tint
             horizontalAlignment: Text.AlignHCenter
@@ -347,7 +351,7 @@ Page {
 
     component Choice: ItemDelegate {
         id: choice
-        property int icon
+        property int glyph
         property string title
         property string line
         signal chosen
@@ -356,7 +360,7 @@ Page {
         contentItem: RowLayout {
             spacing: Theme.spacingMedium
             MaterialIcon {
-                codePoint: choice.icon
+                codePoint: choice.glyph
                 font.pixelSize: Theme.iconSmall
                 color: Theme.primary
             }

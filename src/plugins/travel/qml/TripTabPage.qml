@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
+import Vynora.Ui
 
 // One tab of a trip: its name and the tab's own content, which the trip's tabs bring; until
 // then the page says what it will hold.
