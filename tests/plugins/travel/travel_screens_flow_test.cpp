@@ -20,7 +20,6 @@
 #include "ui/snack_bar.h"
 
 #include <QDate>
-#include <QJsonDocument>
 #include <QQuickItem>
 #include <QTest>
 
@@ -53,22 +52,13 @@ class TravelScreensFlow : public PluginScreensFlow {
           return found && found->roomId() == roomId && found->found();
         },
         kWait))
-        << "screen " << (find("tripDetailScreen") != nullptr) << " controller " << (found != nullptr) << " room "
-        << (found ? found->roomId().toStdString() : std::string()) << " trip "
-        << (found ? found->tripId().toStdString() : std::string()) << " depth " << Router::instance().depth() << " "
-        << QJsonDocument::fromVariant(Router::instance().screenPartAt(Router::instance().depth() - 1))
-               .toJson()
-               .toStdString();
+        << "no trip screen on the store of \"" << roomId.toStdString() << "\"";
     if (!found) {
       QList<QQuickItem*> all{m_window->contentItem()};
       for (qsizetype i = 0; i < all.size(); ++i) all.append(all[i]->childItems());
       for (QQuickItem* item : all) {
         const QString error = item->property("errorText").toString();
         if (!error.isEmpty()) ADD_FAILURE() << error.toStdString();
-        if (item->objectName().startsWith(QStringLiteral("trip")) ||
-            item->objectName().contains(QStringLiteral("Screen")))
-          ADD_FAILURE() << item->objectName().toStdString() << " visible " << item->isVisible() << " "
-                        << item->metaObject()->className();
       }
     }
     return found;
@@ -186,6 +176,7 @@ TEST_F(TravelScreensFlow, APersonalTripIsSharedRenamedAttachedToAChatDeletedAndI
   saveShot(m_window, QStringLiteral("travel-trip-edit"));
   tap(find("tripDialogConfirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("tripTitle")) == QStringLiteral("Rom 2027"); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("tripNameField") || !find("tripNameField")->isVisible(); }, kWait));
   saveShot(m_window, QStringLiteral("travel-trip-shared"));
   ASSERT_TRUE(Router::instance().back());
   ASSERT_TRUE(QTest::qWaitFor(
@@ -280,6 +271,9 @@ TEST_F(TravelScreensFlow, APersonalTripIsSharedRenamedAttachedToAChatDeletedAndI
         return !known || known->membership != backend::DizMembership::join;
       },
       kWait));
+  // The planner closes once the leave has ended, the store's removal with it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("travelPlannerScreen") || !find("travelPlannerScreen")->isVisible(); },
+                              kWait));
   plugins::AccountTimelineStores* stores = plugins::AccountTimelineStores::find(*graph);
   ASSERT_NE(stores, nullptr);
   plugins::RoomStoreRegistry& registry = stores->registry(QStringLiteral("travel"));
