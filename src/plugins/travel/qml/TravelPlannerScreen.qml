@@ -130,7 +130,7 @@ Page {
         visible: !planner.loading && !planner.empty
         contentHeight: column.implicitHeight + Theme.listFabClearance
         clip: true
-        ColumnLayout {
+        Column {
             id: column
             x: Theme.spacingMedium
             y: Theme.spacingMedium
@@ -138,7 +138,7 @@ Page {
             spacing: Theme.spacingSmall
             Rectangle {
                 objectName: "travelIntro"
-                Layout.fillWidth: true
+                width: column.width
                 implicitHeight: intro.implicitHeight + 2 * Theme.spacingMedium
                 radius: Theme.radiusLarge
                 color: Qt.alpha(Theme.primary, Theme.tintOpacity)
@@ -166,26 +166,26 @@ Page {
             TripSectionHeader {
                 objectName: "travelUpcomingHeader"
                 visible: planner.upcoming.count > 0
-                Layout.topMargin: Theme.spacingMedium
+                topPadding: Theme.spacingMedium
                 text: I18n.t("Anstehend")
             }
             Repeater {
                 model: planner.upcoming
                 delegate: TripListCard {
-                    Layout.fillWidth: true
+                    width: column.width
                     onOpened: tripId => planner.openTrip(tripId)
                 }
             }
             TripSectionHeader {
                 objectName: "travelPastHeader"
                 visible: planner.past.count > 0
-                Layout.topMargin: Theme.spacingMedium
+                topPadding: Theme.spacingMedium
                 text: I18n.t("Vergangen")
             }
             Repeater {
                 model: planner.past
                 delegate: TripListCard {
-                    Layout.fillWidth: true
+                    width: column.width
                     onOpened: tripId => planner.openTrip(tripId)
                 }
             }

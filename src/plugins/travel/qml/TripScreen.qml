@@ -101,7 +101,7 @@ Page {
             if (list.contentY < -Theme.listFabClearance)
                 trips.refresh();
         }
-        ColumnLayout {
+        Column {
             id: column
             x: Theme.spacingMedium
             y: Theme.spacingMedium
@@ -109,7 +109,7 @@ Page {
             spacing: Theme.spacingSmall
             BusyIndicator {
                 objectName: "tripScreenRefreshing"
-                Layout.alignment: Qt.AlignHCenter
+                anchors.horizontalCenter: parent.horizontalCenter
                 visible: trips.refreshing
                 running: visible
             }
@@ -122,20 +122,20 @@ Page {
             Repeater {
                 model: trips.shared
                 delegate: TripListCard {
-                    Layout.fillWidth: true
+                    width: column.width
                     onOpened: (tripId, roomId) => trips.openTrip(tripId, roomId)
                 }
             }
             TripSectionHeader {
                 objectName: "tripUpcomingHeader"
                 visible: trips.upcoming.count > 0
-                Layout.topMargin: Theme.spacingMedium
+                topPadding: Theme.spacingMedium
                 text: I18n.t("Bevorstehende Reisen")
             }
             Repeater {
                 model: trips.upcoming
                 delegate: TripListCard {
-                    Layout.fillWidth: true
+                    width: column.width
                     longPressable: true
                     onOpened: (tripId, roomId) => trips.openTrip(tripId, roomId)
                     onLongPressed: tripId => deleteDialog.ask(tripId, trips.deleteQuestion(tripId))
@@ -144,13 +144,13 @@ Page {
             TripSectionHeader {
                 objectName: "tripPastHeader"
                 visible: trips.past.count > 0
-                Layout.topMargin: Theme.spacingMedium
+                topPadding: Theme.spacingMedium
                 text: I18n.t("Vergangene Reisen")
             }
             Repeater {
                 model: trips.past
                 delegate: TripListCard {
-                    Layout.fillWidth: true
+                    width: column.width
                     longPressable: true
                     onOpened: (tripId, roomId) => trips.openTrip(tripId, roomId)
                     onLongPressed: tripId => deleteDialog.ask(tripId, trips.deleteQuestion(tripId))
