@@ -28,7 +28,8 @@ Page {
     TravelPlannerController {
         id: planner
         roomId: screen.roomId
-        onCloseRequested: Navigation.back()
+        // The room is left: its chat below goes too, the way leads home.
+        onCloseRequested: Navigation.go("/")
     }
 
     header: ToolBar {
