@@ -17,6 +17,7 @@
 #include "plugins/shifts/shifts_texts.h"
 #include "plugins/tally/tally_texts.h"
 #include "plugins/timetracking/timetracking_texts.h"
+#include "plugins/travel/travel_texts.h"
 #include "ui/app_language.h"
 #include "ui/translation_table.h"
 
@@ -47,7 +48,7 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
         diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(),
         diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
         diz::plugins::tally::tallyTexts(), diz::plugins::expense_report::expenseReportTexts(),
-        diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts()}) {
+        diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts(), diz::plugins::travel::travelTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;
