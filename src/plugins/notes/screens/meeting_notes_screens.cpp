@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <map>
 #include <memory>
 
 namespace diz::notes {
@@ -176,10 +178,20 @@ QString notesScreenText(const QString& german) {
   if (german == QStringLiteral("Diese Notiz kann nicht wiederhergestellt werden.")) {
     return plugins::labelNoteCannotBeRestored();
   }
+  // The tiles ask for the same few words many times per rebuild: kept per language.
+  static QHash<QString, QString> picked;
+  const QString key = ui::languageCode(ui::currentLanguage()) + QLatin1Char('|') + german;
+  const auto found = picked.constFind(key);
+  if (found != picked.constEnd()) return *found;
+  QString out = german;
   for (const InlineText& text : inlineTexts()) {
-    if (QStringView(text.german) == german) return ui::I18n::pickLocalized(ui::I18n::languageMap(text.byLanguage));
+    if (QStringView(text.german) == german) {
+      out = ui::I18n::pickLocalized(ui::I18n::languageMap(text.byLanguage));
+      break;
+    }
   }
-  return german;
+  picked.insert(key, out);
+  return out;
 }
 
 NotesScreenParts notesScreenParts() {
@@ -257,16 +269,22 @@ QString openTasksText(const MeetingNote& note) {
 }
 
 QString noteTileDate(const QDateTime& time, const QString& languageCode) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale(languageCode.toLatin1().constData());
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
-  const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMd"), status);
-  icu::SimpleDateFormat format(pattern, locale, status);
-  if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
+  // One formatter per language: making ICU's pattern generator costs far more than a date.
+  static std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> formats;
+  std::unique_ptr<icu::SimpleDateFormat>& format = formats[languageCode];
+  if (!format) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(languageCode.toLatin1().constData());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMd"), status);
+    auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
+    format = std::move(made);
+  }
   icu::UnicodeString out;
-  format.format(static_cast<UDate>(time.toMSecsSinceEpoch()), out);
+  format->format(static_cast<UDate>(time.toMSecsSinceEpoch()), out);
   return fromIcu(out);
 }
 
