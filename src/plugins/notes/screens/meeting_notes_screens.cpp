@@ -48,8 +48,8 @@ struct InlineText {
 };
 
 // German, English, Dutch, French, Spanish, Italian, Portuguese.
-const std::array<InlineText, 34>& inlineTexts() {
-  static const std::array<InlineText, 34> texts{{
+const std::array<InlineText, 35>& inlineTexts() {
+  static const std::array<InlineText, 35> texts{{
       {u"Noch keine Notizen in diesem Channel.",
        {u"Noch keine Notizen in diesem Channel.", u"No notes in this channel yet.", u"Nog geen notities in dit kanaal.",
         u"Pas encore de notes dans ce canal.", u"Aún no hay notas en este canal.",
@@ -138,6 +138,10 @@ const std::array<InlineText, 34>& inlineTexts() {
         u"Aggiungi allegato", u"Adicionar anexo"}},
       {u"Bild", {u"Bild", u"Image", u"Afbeelding", u"Image", u"Imagen", u"Immagine", u"Imagem"}},
       {u"Datei", {u"Datei", u"File", u"Bestand", u"Fichier", u"Archivo", u"File", u"Ficheiro"}},
+      {u"Anhang „%1\" löschen?",
+       {u"Anhang „%1\" löschen?", u"Delete attachment \"%1\"?", u"Bijlage \"%1\" verwijderen?",
+        u"Supprimer la pièce jointe « %1 » ?", u"¿Eliminar el adjunto \"%1\"?", u"Eliminare l'allegato \"%1\"?",
+        u"Eliminar o anexo \"%1\"?"}},
       {u"Kopieren", {u"Kopieren", u"Copy", u"Kopiëren", u"Copier", u"Copiar", u"Copia", u"Copiar"}},
       {u"Schließen", {u"Schließen", u"Close", u"Sluiten", u"Fermer", u"Cerrar", u"Chiudi", u"Fechar"}},
   }};
@@ -910,6 +914,24 @@ QCoro::Task<void> MeetingNoteController::runUpload(backend::OutgoingAttachment f
                                                        ui::userErrorText(failure) + QStringLiteral(" — ") +
                                                        backend::errorText(failure));
   }
+}
+
+void MeetingNoteController::removeAttachment(const QString& eventId) {
+  if (!m_note || !m_editable || eventId.isEmpty()) return;
+  backend::startDetached(runRemoveAttachment(eventId));
+}
+
+QCoro::Task<void> MeetingNoteController::runRemoveAttachment(QString eventId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  MeetingNoteStore* store = storeOf(notesScreenParts());
+  if (!store) co_return;
+  const QString roomId = m_roomId;
+  const QString noteId = m_noteId;
+  co_await ui::runReportingErrors(QPointer<QObject>(this), [store, roomId, noteId, eventId] {
+    return store->removeAttachment(roomId, noteId, eventId);
+  });
+  guard.check();
+  emit attachmentsChanged();
 }
 
 void MeetingNoteController::openDetails() {
