@@ -68,6 +68,7 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(textOf(findItem(tile, s("channelSubtitle"))), s("Noch keine Notizen in diesem Channel."));
   EXPECT_TRUE(textOf(findItem(tile, s("exportSwitch"))).endsWith(s("Export an")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return overview->mapToScene(QPointF(0, 0)).x() == 0; }, kWait));
   saveShot(m_window, s("meeting-notes-overview"));
 
   // 2. The channel's list; "+" and "Daily Review" open the template editor.

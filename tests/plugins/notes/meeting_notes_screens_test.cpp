@@ -205,6 +205,14 @@ class MeetingNotesScreensTest : public chatlist::testing::ChatListAccountTest {
       ++writes;
       putState(roomId, type, key, content.dump().c_str(), chatlist::testing::kOwn);
     };
+    made.sendFile = [this](QString, backend::OutgoingAttachment, Json) -> QCoro::Task<std::optional<QString>> {
+      co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+      co_return s("$file") + QString::number(++sent);
+    };
+    made.fetchEvent = [](QString, QString) -> QCoro::Task<std::optional<backend::DizMessage>> {
+      co_return std::nullopt;
+    };
+    made.redact = [](QString, QString, QString) -> QCoro::Task<void> { co_return; };
     return made;
   }
   QString created(const std::optional<QString>& type = std::nullopt) { return runTask(store->createNote(kRoom, type)); }
@@ -220,6 +228,7 @@ class MeetingNotesScreensTest : public chatlist::testing::ChatListAccountTest {
   bool refusing = false;
   int writes = 0;
   int writeDelayMs = 1;
+  int sent = 0;
   qint64 m_micros = kNow;
 };
 
@@ -433,6 +442,26 @@ TEST_F(MeetingNotesScreensTest, ATemplateNotesSectionsAndItsMarkdown) {
   for (const auto& item : data.items()) keys.append(QString::fromStdString(item.key()));
   EXPECT_EQ(keys.size(), 4);
   EXPECT_EQ(note.menuEntries(), (QStringList{s("export_text"), s("export_md"), s("archive"), s("delete")}));
+}
+
+TEST_F(MeetingNotesScreensTest, AttachmentChipsAndTheirRemoval) {
+  const QString id = created();
+  backend::OutgoingAttachment file;
+  file.bytes = QByteArray("%PDF");
+  file.fileName = s("plan.pdf");
+  runTask(store->addAttachment(kRoom, id, file));
+  MeetingNoteController note;
+  note.setRoomId(kRoom);
+  note.setNoteId(id);
+  ASSERT_EQ(note.attachments().size(), 1);
+  const QVariantMap chip = note.attachments()[0].toMap();
+  EXPECT_EQ(chip.value(s("name")).toString(), s("plan.pdf"));
+  EXPECT_FALSE(chip.value(s("image")).toBool());
+  QSignalSpy changed(&note, &MeetingNoteController::attachmentsChanged);
+  note.removeAttachment(chip.value(s("eventId")).toString());
+  ASSERT_TRUE(changed.wait(5000));
+  EXPECT_TRUE(note.attachments().isEmpty());
+  EXPECT_TRUE(store->read(kRoom, id)->attachments.isEmpty());
 }
 
 TEST_F(MeetingNotesScreensTest, AMissingNoteIsLookedForOnceMore) {

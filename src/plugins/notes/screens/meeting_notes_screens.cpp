@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <map>
 #include <memory>
 
 namespace diz::notes {
@@ -46,8 +48,8 @@ struct InlineText {
 };
 
 // German, English, Dutch, French, Spanish, Italian, Portuguese.
-const std::array<InlineText, 34>& inlineTexts() {
-  static const std::array<InlineText, 34> texts{{
+const std::array<InlineText, 35>& inlineTexts() {
+  static const std::array<InlineText, 35> texts{{
       {u"Noch keine Notizen in diesem Channel.",
        {u"Noch keine Notizen in diesem Channel.", u"No notes in this channel yet.", u"Nog geen notities in dit kanaal.",
         u"Pas encore de notes dans ce canal.", u"Aún no hay notas en este canal.",
@@ -136,6 +138,10 @@ const std::array<InlineText, 34>& inlineTexts() {
         u"Aggiungi allegato", u"Adicionar anexo"}},
       {u"Bild", {u"Bild", u"Image", u"Afbeelding", u"Image", u"Imagen", u"Immagine", u"Imagem"}},
       {u"Datei", {u"Datei", u"File", u"Bestand", u"Fichier", u"Archivo", u"File", u"Ficheiro"}},
+      {u"Anhang „%1\" löschen?",
+       {u"Anhang „%1\" löschen?", u"Delete attachment \"%1\"?", u"Bijlage \"%1\" verwijderen?",
+        u"Supprimer la pièce jointe « %1 » ?", u"¿Eliminar el adjunto \"%1\"?", u"Eliminare l'allegato \"%1\"?",
+        u"Eliminar o anexo \"%1\"?"}},
       {u"Kopieren", {u"Kopieren", u"Copy", u"Kopiëren", u"Copier", u"Copiar", u"Copia", u"Copiar"}},
       {u"Schließen", {u"Schließen", u"Close", u"Sluiten", u"Fermer", u"Cerrar", u"Chiudi", u"Fechar"}},
   }};
@@ -176,10 +182,20 @@ QString notesScreenText(const QString& german) {
   if (german == QStringLiteral("Diese Notiz kann nicht wiederhergestellt werden.")) {
     return plugins::labelNoteCannotBeRestored();
   }
+  // The tiles ask for the same few words many times per rebuild: kept per language.
+  static QHash<QString, QString> picked;
+  const QString key = ui::languageCode(ui::currentLanguage()) + QLatin1Char('|') + german;
+  const auto found = picked.constFind(key);
+  if (found != picked.constEnd()) return *found;
+  QString out = german;
   for (const InlineText& text : inlineTexts()) {
-    if (QStringView(text.german) == german) return ui::I18n::pickLocalized(ui::I18n::languageMap(text.byLanguage));
+    if (QStringView(text.german) == german) {
+      out = ui::I18n::pickLocalized(ui::I18n::languageMap(text.byLanguage));
+      break;
+    }
   }
-  return german;
+  picked.insert(key, out);
+  return out;
 }
 
 NotesScreenParts notesScreenParts() {
@@ -257,16 +273,22 @@ QString openTasksText(const MeetingNote& note) {
 }
 
 QString noteTileDate(const QDateTime& time, const QString& languageCode) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale(languageCode.toLatin1().constData());
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
-  const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMd"), status);
-  icu::SimpleDateFormat format(pattern, locale, status);
-  if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
+  // One formatter per language: making ICU's pattern generator costs far more than a date.
+  static std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> formats;
+  std::unique_ptr<icu::SimpleDateFormat>& format = formats[languageCode];
+  if (!format) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(languageCode.toLatin1().constData());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMd"), status);
+    auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
+    format = std::move(made);
+  }
   icu::UnicodeString out;
-  format.format(static_cast<UDate>(time.toMSecsSinceEpoch()), out);
+  format->format(static_cast<UDate>(time.toMSecsSinceEpoch()), out);
   return fromIcu(out);
 }
 
@@ -892,6 +914,24 @@ QCoro::Task<void> MeetingNoteController::runUpload(backend::OutgoingAttachment f
                                                        ui::userErrorText(failure) + QStringLiteral(" — ") +
                                                        backend::errorText(failure));
   }
+}
+
+void MeetingNoteController::removeAttachment(const QString& eventId) {
+  if (!m_note || !m_editable || eventId.isEmpty()) return;
+  backend::startDetached(runRemoveAttachment(eventId));
+}
+
+QCoro::Task<void> MeetingNoteController::runRemoveAttachment(QString eventId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  MeetingNoteStore* store = storeOf(notesScreenParts());
+  if (!store) co_return;
+  const QString roomId = m_roomId;
+  const QString noteId = m_noteId;
+  co_await ui::runReportingErrors(QPointer<QObject>(this), [store, roomId, noteId, eventId] {
+    return store->removeAttachment(roomId, noteId, eventId);
+  });
+  guard.check();
+  emit attachmentsChanged();
 }
 
 void MeetingNoteController::openDetails() {

@@ -301,6 +301,8 @@ class MeetingNoteController : public QObject {
   // it is. Nothing while an upload runs; a refusal is shown.
   Q_INVOKABLE void attachImage(const QUrl& file);
   Q_INVOKABLE void attachFile(const QUrl& file);
+  // A chip's delete mark, after its question: the entry leaves the list, its message is redacted.
+  Q_INVOKABLE void removeAttachment(const QString& eventId);
   // The details button: a waiting change is saved first, then detailsReady.
   Q_INVOKABLE void openDetails();
 
@@ -321,6 +323,7 @@ class MeetingNoteController : public QObject {
   QCoro::Task<void> runSave();
   QCoro::Task<void> runClose(bool deleting);
   QCoro::Task<void> runUpload(backend::OutgoingAttachment file, bool image);
+  QCoro::Task<void> runRemoveAttachment(QString eventId);
 
   QString m_roomId;
   QString m_noteId;

@@ -96,9 +96,12 @@ Page {
                     font.pixelSize: Theme.textBody
                 }
                 RowLayout {
+                    Layout.fillWidth: true
                     spacing: Theme.spacingSmall
                     Label {
                         objectName: "channelSubtitle"
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
                         text: tile.subtitle
                         color: Theme.textSecondary
                         font.pixelSize: Theme.textSmall
