@@ -4,6 +4,7 @@
 #include "plugins/club/cashbook/cash_book_list.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_texts.h"
+#include "plugins/club/inventory/inventory_records.h"
 #include "plugins/club/member_list_service.h"
 #include "plugins/framework/family_registry.h"
 
@@ -50,6 +51,10 @@ void registerFamily(plugins::FamilyRegistry& registry) {
   // The board list's card menu: "Konten und Geschäftsjahr" of one book.
   registry.addScreen(kCashBookSettingsScreen,
                      QUrl(QStringLiteral("qrc:/Vynora/Club/cashbook/qml/CashBookSettingsPage.qml")));
+  // The inventory: its list as the room plugin's screen, and the screen of one inventory that the
+  // list, the channel's module entries and the space overview open.
+  registry.addScreen(kInventoryPluginId, QUrl(kInventoryListScreenSource));
+  registry.addScreen(kInventoryPluginId + QStringLiteral(".board"), QUrl(kInventoryScreenSource));
   registry.addTranslations(clubTexts());
 }
 

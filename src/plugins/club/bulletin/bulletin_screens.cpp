@@ -7,6 +7,7 @@
 #include "log/dev_log.h"
 #include "people/rooms/room_names.h"
 #include "plugins/club/bulletin/bulletin_board_service.h"
+#include "plugins/club/club_dates.h"
 #include "plugins/framework/boards/board_place.h"
 #include "plugins/framework/screens/room_state_watch.h"
 #include "spaces/space_structure.h"
@@ -14,11 +15,6 @@
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
-
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <array>
 #include <memory>
@@ -86,30 +82,6 @@ backend::RoomsFacade* installedRooms() {
   return backend::DizBackend::isInstalled() ? &backend::DizBackend::instance().roomsFacade() : nullptr;
 }
 
-QString fromIcu(const icu::UnicodeString& text) {
-  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
-icu::UnicodeString toIcu(const QString& text) {
-  return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
-}
-
-// The text of the skeleton for the time in the language and zone; empty when ICU refuses.
-QString formatSkeleton(const char* skeleton, UDate when, const icu::Locale& locale, const icu::TimeZone& zone) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status)) return {};
-  const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-  if (U_FAILURE(status)) return {};
-  icu::SimpleDateFormat format(pattern, locale, status);
-  if (U_FAILURE(status)) return {};
-  format.setTimeZone(zone);
-  icu::UnicodeString out;
-  format.format(when, out);
-  return fromIcu(out);
-}
-
 QString currentLanguageCode() { return ui::languageCode(ui::currentLanguage()); }
 
 }  // namespace
@@ -122,11 +94,8 @@ QString bulletinText(const QString& german) {
 }
 
 QString bulletinCardTime(const QDateTime& time, const QString& languageCode, const QTimeZone& zone) {
-  const icu::Locale locale(languageCode.toLatin1().constData());
-  std::unique_ptr<icu::TimeZone> icuZone(icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(zone.id()))));
-  const UDate when = static_cast<UDate>(time.toMSecsSinceEpoch());
-  return formatSkeleton("yMMMd", when, locale, *icuZone) + QStringLiteral(", ") +
-         formatSkeleton("Hm", when, locale, *icuZone);
+  return formatSkeleton("yMMMd", time, languageCode, zone) + QStringLiteral(", ") +
+         formatSkeleton("Hm", time, languageCode, zone);
 }
 
 QString priorityBadge(qint64 priority) {
@@ -267,16 +236,7 @@ void BulletinBoardListController::askMove(const QString& boardId) {
   BulletinBoardService* service = bulletinService();
   const std::optional<BulletinBoard> board = service ? service->findBoard(m_spaceId, boardId) : std::nullopt;
   if (!board) return;
-  QList<plugins::PlaceGroup> groups;
-  if (backend::DizBackend::isInstalled()) {
-    for (const chatlist::ChannelTargetGroup& group : chatlist::groupedChannelTargets(m_spaceId)) {
-      plugins::PlaceGroup place;
-      if (group.header) place.section = plugins::BoardPlace{group.header->id, false, group.header->name};
-      for (const chatlist::ChannelTarget& channel : group.channels)
-        place.channels.append({channel.id, true, channel.name});
-      groups.append(place);
-    }
-  }
+  const QList<plugins::PlaceGroup> groups = spacePlaceGroups(m_spaceId);
   m_askedBoard = boardId;
   m_askedName = board->name;
   m_placeEmpty = plugins::hasNoPlaces(groups);
