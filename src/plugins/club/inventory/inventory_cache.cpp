@@ -3,14 +3,14 @@
 #include "backend/base/error_text.h"
 #include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
-#include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "plugins/framework/account_plugins.h"
 #include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/family_services.h"
-#include "plugins/framework/history/record_fold.h"
+#include "plugins/framework/history/owner_book.h"
 #include "plugins/framework/records/iso_micros.h"
 #include "shared/local_id.h"
 
@@ -22,9 +22,6 @@
 namespace diz::club {
 
 namespace {
-
-// Who may write an inventory's items: a member of this level in the item room.
-constexpr qint64 kWriterLevel = 50;
 
 QString pendingKey(const QString& room, const QString& itemId) { return room + QLatin1Char(':') + itemId; }
 
@@ -42,15 +39,24 @@ void sortByName(QList<InventoryItem>& items) {
 
 }  // namespace
 
-InventoryCache::InventoryCache(backend::RoomStateAccess& state, backend::RoomsFacade& rooms, UserIdFunction ownUserId)
-    : m_state(state), m_rooms(rooms), m_ownUserId(std::move(ownUserId)) {}
+InventoryCache::InventoryCache(backend::RoomStateAccess& state, backend::RoomsFacade& rooms,
+                               plugins::SpaceRecordParts parts)
+    : m_state(state),
+      m_rooms(rooms),
+      m_parts(std::move(parts)),
+      m_items(m_parts.owners, m_parts.history, kInventoryItemType) {}
 
 InventoryCache& InventoryCache::of(backend::AccountGraph& graph) {
   if (InventoryCache* existing = graph.kept<InventoryCache>()) return *existing;
-  backend::MirrorService* mirror = &graph.mirrorService();
-  return plugins::keepFamilyService(graph,
-                                    std::make_shared<InventoryCache>(graph.roomStateAccess(), graph.roomsFacade(),
-                                                                     [mirror] { return mirror->userId(); }));
+  const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
+  plugins::SpaceRecordParts parts = plugins::accountSpaceRecordParts(graph);
+  parts.owners = plugins::accountOwnerBook(graph, kInventoryPluginId);
+  return plugins::keepFamilyService(
+      graph, std::make_shared<InventoryCache>(graph.roomStateAccess(), graph.roomsFacade(), std::move(parts)));
+}
+
+QString InventoryCache::ownUserId() const {
+  return m_parts.ownUserId ? m_parts.ownUserId().value_or(QString()) : QString();
 }
 
 qint64 InventoryCache::nowMicros() const { return m_nowMicros ? m_nowMicros() : plugins::currentMicros(); }
@@ -148,21 +154,7 @@ QCoro::Task<plugins::MoveCounts> InventoryCache::moveBoard(QString spaceId, QStr
 }
 
 backend::StateContentMap InventoryCache::acceptedItems(const QString& spaceId, const QString& room) {
-  const backend::StateContentMap contents = m_state.readStates(room, kInventoryItemType, spaceId);
-  const backend::StateSenderMap senders = m_state.readStatesWithSender(room, kInventoryItemType);
-  const std::optional<Json> levels = m_state.readState(room, QStringLiteral("m.room.power_levels"), QString());
-  const QString own = m_ownUserId ? m_ownUserId().value_or(QString()) : QString();
-  QHash<QString, bool> writers;
-  backend::StateContentMap accepted;
-  for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
-    // This device's write that the server has not echoed yet has no sender of its own.
-    const auto sent = senders.constFind(it.key());
-    const QString sender = sent != senders.cend() ? sent->sender : own;
-    auto known = writers.constFind(sender);
-    if (known == writers.cend()) known = writers.insert(sender, plugins::memberLevelIn(levels, sender) >= kWriterLevel);
-    if (*known) accepted.insert(it.key(), it.value());
-  }
-  return accepted;
+  return plugins::followRoomState(m_items, m_state, room, kInventoryItemType, spaceId, ownUserId(), "created_by");
 }
 
 std::optional<InventoryItem> InventoryCache::readItem(const QString& room, const QString& itemId, const Json& content) {
@@ -273,7 +265,7 @@ QCoro::Task<QString> InventoryCache::createItem(QString spaceId, InventoryBoard 
   item.notes = std::move(input.notes);
   item.number = std::move(input.number);
   item.kind = std::move(input.kind);
-  item.createdBy = m_ownUserId ? m_ownUserId() : std::nullopt;
+  if (const QString own = ownUserId(); !own.isEmpty()) item.createdBy = own;
   item.createdAt = {nowMicros(), true};
   Json content = newInventoryItemJson(board.id, item);
   const QString key = pendingKey(room, item.id);

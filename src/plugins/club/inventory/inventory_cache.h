@@ -3,14 +3,17 @@
 // The inventories of one signed-in account: the inventories of a space, their items with this
 // device's unconfirmed new ones laid over, the writes, the move of an inventory with its items
 // and the rights. Every read and write of items names the space as the vault ring, also when the
-// items lie in a channel; the configurations are read and written without one. An item's version
-// counts only from a member who may write the item room (level 50 or more there), on every
-// client and after every restart. Kept by the account graph and released at sign-out with its
+// items lie in a channel; the configurations are read and written without one. An item's versions
+// count only from its creator (its `created_by`, as its first accepted version names it) or from a
+// member of level 50 or more in the item room (the framework's rule for records that members
+// write), on every client and after every restart. Kept by the account graph and released at sign-out with its
 // pending items, so the next account never sees them.
 
 #include "backend/base/lifetime_token.h"
 #include "plugins/club/inventory/inventory_records.h"
+#include "plugins/framework/boards/accepted_states.h"
 #include "plugins/framework/boards/move_state_entries.h"
+#include "plugins/framework/space_record_parts.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -54,8 +57,7 @@ struct NewInventoryItem {
 
 class InventoryCache {
  public:
-  using UserIdFunction = std::function<std::optional<QString>()>;
-  InventoryCache(backend::RoomStateAccess& state, backend::RoomsFacade& rooms, UserIdFunction ownUserId);
+  InventoryCache(backend::RoomStateAccess& state, backend::RoomsFacade& rooms, plugins::SpaceRecordParts parts);
 
   // The account's, made on first use; gone at sign-out.
   static InventoryCache& of(backend::AccountGraph& graph);
@@ -106,10 +108,12 @@ class InventoryCache {
   QCoro::Task<void> writeConfig(QString spaceId, QString boardId, Json content);
   plugins::StateDoor ringDoor(const QString& spaceId);
   qint64 nowMicros() const;
+  QString ownUserId() const;
 
   backend::RoomStateAccess& m_state;
   backend::RoomsFacade& m_rooms;
-  UserIdFunction m_ownUserId;
+  plugins::SpaceRecordParts m_parts;
+  plugins::AcceptedStates m_items;
   QHash<QString, Json> m_pending;
   WriteItem m_writeItem;
   std::function<qint64()> m_nowMicros;

@@ -45,14 +45,11 @@ QString personOrNameText(const QString& german) {
   return german;
 }
 
-QList<OfferedMember> offeredMembers(const QStringList& rooms,
-                                    const std::function<QList<backend::DizUser>(const QString&)>& membersOf,
-                                    const QString& ownUserId) {
+QList<OfferedMember> offeredMembers(const QList<QList<backend::DizUser>>& membersByRoom, const QString& ownUserId) {
   QList<OfferedMember> offered;
   QSet<QString> seen;
-  for (const QString& room : rooms) {
-    if (room.isEmpty() || !membersOf) continue;
-    for (const backend::DizUser& member : membersOf(room)) {
+  for (const QList<backend::DizUser>& members : membersByRoom) {
+    for (const backend::DizUser& member : members) {
       if (member.membership != backend::DizMembership::join || seen.contains(member.userId)) continue;
       seen.insert(member.userId);
       const QString name = member.displayName ? member.displayName->trimmed() : QString();
@@ -65,9 +62,13 @@ QList<OfferedMember> offeredMembers(const QStringList& rooms,
 }
 
 PersonOrNamePicker::PersonOrNamePicker(QObject* parent) : QObject(parent) {
-  m_membersOf = [](const QString& room) {
-    if (!backend::DizBackend::isInstalled()) return QList<backend::DizUser>{};
-    return backend::DizBackend::instance().roomsFacade().members(room);
+  m_membersOf = [](QString room) -> QCoro::Task<QList<backend::DizUser>> {
+    if (!backend::DizBackend::isInstalled()) co_return QList<backend::DizUser>{};
+    backend::RoomsFacade& rooms = backend::DizBackend::instance().roomsFacade();
+    QList<backend::DizUser> mirrored = rooms.members(room);
+    if (!mirrored.isEmpty()) co_return mirrored;
+    QList<backend::DizUser> loaded = co_await rooms.loadMembers(room);
+    co_return loaded;
   };
   m_ownUserId = []() -> QString {
     if (!backend::DizBackend::isInstalled()) return {};
@@ -79,10 +80,19 @@ PersonOrNamePicker::~PersonOrNamePicker() = default;
 
 QCoro::Task<std::optional<PersonOrName>> PersonOrNamePicker::pick(PersonOrNameRequest request) {
   // A question still open is dismissed first.
+  const backend::LifetimeGuard guard = m_lifetime.guard();
   finish(std::nullopt);
   m_request = std::move(request);
+  QList<QList<backend::DizUser>> byRoom;
+  const QStringList rooms = m_request.rooms;
+  for (const QString& room : rooms) {
+    if (room.isEmpty() || !m_membersOf) continue;
+    QList<backend::DizUser> members = co_await m_membersOf(room);
+    guard.check();
+    byRoom.append(std::move(members));
+  }
   m_rows.clear();
-  for (const OfferedMember& member : offeredMembers(m_request.rooms, m_membersOf, m_ownUserId())) {
+  for (const OfferedMember& member : offeredMembers(byRoom, m_ownUserId())) {
     m_rows.append(QVariantMap{{QStringLiteral("id"), member.userId},
                               {QStringLiteral("label"), member.label},
                               {QStringLiteral("current"), m_request.currentUserId == member.userId}});

@@ -6,6 +6,7 @@
 // texts are seven-language maps; member names are plain text.
 
 #include "backend/base/backend_models.h"
+#include "backend/base/lifetime_token.h"
 #include "people/avatar/pending_value.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -43,11 +44,9 @@ struct OfferedMember {
   QString label;
   bool operator==(const OfferedMember&) const = default;
 };
-// The joined members of the rooms, the first room's name of a member winning, in the rooms'
-// order; a blank display name shows the user id's local part.
-QList<OfferedMember> offeredMembers(const QStringList& rooms,
-                                    const std::function<QList<backend::DizUser>(const QString&)>& membersOf,
-                                    const QString& ownUserId);
+// The joined members of the rooms (each room's list in the rooms' order), the first room's name of
+// a member winning; a blank display name shows the user id's local part.
+QList<OfferedMember> offeredMembers(const QList<QList<backend::DizUser>>& membersByRoom, const QString& ownUserId);
 // The picker's seven-language texts by their German source.
 QString personOrNameText(const QString& german);
 
@@ -67,10 +66,10 @@ class PersonOrNamePicker : public QObject {
   explicit PersonOrNamePicker(QObject* parent = nullptr);
   ~PersonOrNamePicker() override;
 
-  // Where the members come from (the installed account's rooms unless set).
-  void setMembersOf(std::function<QList<backend::DizUser>(const QString&)> membersOf) {
-    m_membersOf = std::move(membersOf);
-  }
+  // Where a room's members come from (the installed account's mirror, loaded when it holds
+  // none, unless set).
+  using MembersOf = std::function<QCoro::Task<QList<backend::DizUser>>(QString roomId)>;
+  void setMembersOf(MembersOf membersOf) { m_membersOf = std::move(membersOf); }
   void setOwnUserId(std::function<QString()> ownUserId) { m_ownUserId = std::move(ownUserId); }
 
   // Shows the dialog; none when it is dismissed. One question at a time: a second one while the
@@ -98,13 +97,14 @@ class PersonOrNamePicker : public QObject {
  private:
   void finish(std::optional<PersonOrName> answer);
 
-  std::function<QList<backend::DizUser>(const QString&)> m_membersOf;
+  MembersOf m_membersOf;
   std::function<QString()> m_ownUserId;
   PersonOrNameRequest m_request;
   QVariantList m_rows;
   bool m_shown = false;
   bool m_naming = false;
   avatar::PendingValue<PersonOrName> m_pending;
+  backend::LifetimeToken m_lifetime{"PersonOrNamePicker"};
 };
 
 // The framework's picker, as the families ask it.
