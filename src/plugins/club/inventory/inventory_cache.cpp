@@ -59,7 +59,7 @@ QString InventoryCache::ownUserId() const {
   return m_parts.ownUserId ? m_parts.ownUserId().value_or(QString()) : QString();
 }
 
-qint64 InventoryCache::nowMicros() const { return m_nowMicros ? m_nowMicros() : plugins::currentMicros(); }
+qint64 InventoryCache::nowMicros() const { return plugins::currentMicros(); }
 
 QList<InventoryBoard> InventoryCache::loadBoards(const QString& spaceId) {
   QList<InventoryBoard> boards;

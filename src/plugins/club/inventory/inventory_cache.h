@@ -97,8 +97,6 @@ class InventoryCache {
   // The write of an item (RoomStateAccess::writeState with the ring); tests refuse writes here.
   using WriteItem = std::function<QCoro::Task<void>(QString room, QString itemId, Json content, QString ring)>;
   void setWriteItem(WriteItem write) { m_writeItem = std::move(write); }
-  // The clock of new items' creation times (microseconds since the epoch).
-  void setClock(std::function<qint64()> nowMicros) { m_nowMicros = std::move(nowMicros); }
 
  private:
   // The accepted item contents of the room, read with the space's ring.
@@ -116,7 +114,6 @@ class InventoryCache {
   plugins::AcceptedStates m_items;
   QHash<QString, Json> m_pending;
   WriteItem m_writeItem;
-  std::function<qint64()> m_nowMicros;
   backend::LifetimeToken m_lifetime{"InventoryCache"};
 };
 

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace diz::club {
 
@@ -253,7 +254,7 @@ QCoro::Task<void> InventoryBoardListController::runMove(QString boardId, bool is
 
 InventoryController::InventoryController(QObject* parent)
     : QObject(parent),
-      m_items({"key", "icon", "number", "name", "kind", "category", "holder", "memberHolder", "held", "quantity",
+      m_items({"key", "symbol", "number", "name", "kind", "category", "holder", "memberHolder", "held", "quantity",
                "description"}) {}
 
 InventoryController::~InventoryController() = default;
@@ -313,7 +314,7 @@ void InventoryController::reload() {
     pieces += item.quantity;
     if (item.holder) ++held;
     rows.append({{QStringLiteral("key"), item.id},
-                 {QStringLiteral("icon"), item.icon.value_or(QStringLiteral("📦"))},
+                 {QStringLiteral("symbol"), item.icon.value_or(QStringLiteral("📦"))},
                  {QStringLiteral("number"), item.number.value_or(QString())},
                  {QStringLiteral("name"), item.name},
                  {QStringLiteral("kind"), item.kind.value_or(QString())},
@@ -506,6 +507,11 @@ QCoro::Task<std::optional<QString>> InventoryController::askSavePath(QString tit
   emit saveChanged();
   std::optional<QString> path = co_await m_savePath.wait();
   co_return path;
+}
+
+QUrl InventoryController::saveUrl() const {
+  return QUrl::fromLocalFile(
+      QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(m_saveName));
 }
 
 void InventoryController::answerSave(const QUrl& target) {

@@ -129,7 +129,7 @@ class InventoryController : public QObject {
   // Each {"name", "selected"}; "Alle" is selected while no filter is set.
   Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
   Q_PROPERTY(bool filtered READ filtered NOTIFY changed)
-  // Per item: "key", "icon", "number", "name", "kind", "category", "holder", "memberHolder",
+  // Per item: "key", "symbol", "number", "name", "kind", "category", "holder", "memberHolder",
   // "held", "quantity", "description".
   Q_PROPERTY(diz::plugins::KeyedRowModel* items READ items CONSTANT)
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
@@ -139,6 +139,8 @@ class InventoryController : public QObject {
   Q_PROPERTY(bool saveAsked READ saveAsked NOTIFY saveChanged)
   Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY saveChanged)
   Q_PROPERTY(QString saveName READ saveName NOTIFY saveChanged)
+  // The proposal in the user's documents folder.
+  Q_PROPERTY(QUrl saveUrl READ saveUrl NOTIFY saveChanged)
 
  public:
   explicit InventoryController(QObject* parent = nullptr);
@@ -162,6 +164,7 @@ class InventoryController : public QObject {
   bool saveAsked() const { return m_saveAsked; }
   QString saveTitle() const { return m_saveTitle; }
   QString saveName() const { return m_saveName; }
+  QUrl saveUrl() const;
 
   Q_INVOKABLE QString text(const QString& german) const;
   // A chip: "Alle" (empty) clears the filter, the selected one too, another one sets it.

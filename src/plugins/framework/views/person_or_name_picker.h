@@ -66,12 +66,6 @@ class PersonOrNamePicker : public QObject {
   explicit PersonOrNamePicker(QObject* parent = nullptr);
   ~PersonOrNamePicker() override;
 
-  // Where a room's members come from (the installed account's mirror, loaded when it holds
-  // none, unless set).
-  using MembersOf = std::function<QCoro::Task<QList<backend::DizUser>>(QString roomId)>;
-  void setMembersOf(MembersOf membersOf) { m_membersOf = std::move(membersOf); }
-  void setOwnUserId(std::function<QString()> ownUserId) { m_ownUserId = std::move(ownUserId); }
-
   // Shows the dialog; none when it is dismissed. One question at a time: a second one while the
   // first is open dismisses the first.
   QCoro::Task<std::optional<PersonOrName>> pick(PersonOrNameRequest request);
@@ -97,7 +91,8 @@ class PersonOrNamePicker : public QObject {
  private:
   void finish(std::optional<PersonOrName> answer);
 
-  MembersOf m_membersOf;
+  // Where a room's members come from: the installed account's mirror, loaded when it holds none.
+  std::function<QCoro::Task<QList<backend::DizUser>>(QString roomId)> m_membersOf;
   std::function<QString()> m_ownUserId;
   PersonOrNameRequest m_request;
   QVariantList m_rows;

@@ -54,6 +54,19 @@ class InventoryFlow : public PluginScreensFlow {
   }
   QQuickItem* shownNamed(const QString& name) { return shown(name.toUtf8().constData()); }
   bool snackIs(const QString& text) { return ui::SnackBarHost::instance().text() == text; }
+  // The back arrow of the page on top: the one visible.
+  void back() {
+    QQuickItem* arrow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (QQuickItem* candidate : findItems(m_window->contentItem(), QStringLiteral("backArrow"))) {
+            if (candidate->isVisible()) arrow = candidate;
+          }
+          return arrow != nullptr;
+        },
+        kWait));
+    tap(arrow);
+  }
 };
 
 TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
@@ -119,9 +132,12 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   EXPECT_EQ(inventoryEntries(space, channel).size(), 1);
 
   // 2. The card opens the inventory; Anna adds the trumpet with two pieces.
-  tap(shownNamed(QStringLiteral("inventoryBoard_") + boardId));
+  QQuickItem* card = shownNamed(QStringLiteral("inventoryBoard_") + boardId);
+  ASSERT_NE(card, nullptr);
+  tap(card);
   QQuickItem* inventoryScreen = shown("inventoryScreen");
-  ASSERT_NE(inventoryScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  // A page that does not load shows its error in the router's box.
+  ASSERT_NE(inventoryScreen, nullptr) << textOf(find("inlineErrorText")).toStdString();
   auto* inventory = inventoryScreen->property("controller").value<club::InventoryController*>();
   ASSERT_NE(inventory, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return inventory->found() && inventory->mayWrite(); }, kWait));
@@ -161,9 +177,12 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   tap(shownNamed(QStringLiteral("inventoryAssign_") + itemId));
   tap(shownNamed(QStringLiteral("personOrName_") + bea.userId));
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return textOf(find(("inventoryHolder_" + itemId).toUtf8().constData())) == QStringLiteral("Bea Berger"); },
+      [&] {
+        return textOf(find((QStringLiteral("inventoryHolder_") + itemId).toUtf8().constData())) ==
+               QStringLiteral("Bea Berger");
+      },
       kWait))
-      << textOf(find(("inventoryHolder_" + itemId).toUtf8().constData())).toStdString();
+      << textOf(find((QStringLiteral("inventoryHolder_") + itemId).toUtf8().constData())).toStdString();
   EXPECT_EQ(textOf(shown("inventoryCountLine")), QStringLiteral("2 Stück in 1 Einträgen · 1 zugeordnet"));
   EXPECT_EQ(textOf(shownNamed(QStringLiteral("inventoryAssign_") + itemId)), QStringLiteral("Anders zuordnen"));
   const std::optional<Json> assigned = item(channel, itemId, space);
@@ -175,6 +194,25 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("inventoryQuantityValue")) == QStringLiteral("2"); }, kWait));
   saveShot(m_window, QStringLiteral("inventory-edit-dialog"));
   tap(shown("inventoryItemCancel"));
+
+  // The channel's module entry opens the same inventory.
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* gone = find("inventoryScreen");
+        return !gone || !gone->isVisible();
+      },
+      kWait));
+  const QList<plugins::ModuleEntry> entries = inventoryEntries(space, channel);
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries.first().label, QStringLiteral("Inventar"));
+  ASSERT_TRUE(plugins::openModule(listScreen, entries.first().open));
+  inventoryScreen = shown("inventoryScreen");
+  ASSERT_NE(inventoryScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  inventory = inventoryScreen->property("controller").value<club::InventoryController*>();
+  ASSERT_NE(inventory, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inventory->items()->rowCountValue() == 1; }, kWait));
+  EXPECT_EQ(textOf(shownNamed(QStringLiteral("inventoryHolder_") + itemId)), QStringLiteral("Bea Berger"));
 
   // 4. The CSV through the share sheet, the PDF through the save dialog's answer.
   QTemporaryDir folder;
@@ -212,16 +250,7 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
       << pdfText.toStdString();
 
   // 5. Back to the list: the move to the section "Musik" through the place picker.
-  QQuickItem* arrow = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (QQuickItem* candidate : findItems(m_window->contentItem(), QStringLiteral("backArrow"))) {
-          if (candidate->isVisible()) arrow = candidate;
-        }
-        return arrow != nullptr;
-      },
-      kWait));
-  tap(arrow);
+  ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("inventoryBoardListScreen") != nullptr; }, kWait));
   list->reload();
   const QString subtitleName = QStringLiteral("inventoryBoardSubtitle_") + boardId;
@@ -234,7 +263,7 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
       << textOf(find(subtitleName.toUtf8().constData())).toStdString();
   saveShot(m_window, QStringLiteral("inventory-list"));
   tap(shownNamed(QStringLiteral("inventoryDelete_") + boardId));
-  EXPECT_TRUE(shown("inventoryDeleteDialog"));
+  EXPECT_TRUE(shown("inventoryDeleteConfirm"));
   saveShot(m_window, QStringLiteral("inventory-delete-dialog"));
   tap(shown("inventoryDeleteCancel"));
   tap(shownNamed(QStringLiteral("inventoryMove_") + boardId));

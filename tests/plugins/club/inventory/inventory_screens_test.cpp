@@ -175,7 +175,7 @@ TEST_F(InventoryScreensTest, CountLineChipsAndRights) {
   EXPECT_EQ(screen.countLine(), s("4 Stück in 3 Einträgen · 2 zugeordnet"));
   EXPECT_EQ(column(screen, "name"), (QStringList{s("Horn"), s("Pauke"), s("Trompete")}));
   EXPECT_EQ(column(screen, "holder"), (QStringList{s("Herr Maier"), QString(), s("Bea Berger")}));
-  EXPECT_EQ(column(screen, "icon"), (QStringList{s("🎺"), s("📦"), s("📦")}));
+  EXPECT_EQ(column(screen, "symbol"), (QStringList{s("🎺"), s("📦"), s("📦")}));
   EXPECT_EQ(column(screen, "memberHolder"), (QStringList{s("false"), s("false"), s("true")}));
   EXPECT_EQ(screen.categories(), (QVariantList{QVariantMap{{s("name"), s("Blech")}, {s("selected"), false}},
                                                QVariantMap{{s("name"), s("Schlagwerk")}, {s("selected"), false}}}));

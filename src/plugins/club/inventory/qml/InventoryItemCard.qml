@@ -12,7 +12,7 @@ ItemDelegate {
 
     required property InventoryController inventory
     required property string key
-    required property string icon
+    required property string symbol
     required property string number
     required property string name
     required property string kind
@@ -37,7 +37,7 @@ ItemDelegate {
             Layout.fillWidth: true
             spacing: Theme.spacingMedium
             Label {
-                text: card.icon
+                text: card.symbol
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.iconLarge
             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Club
+import Vynora.Elements
 import Vynora.Shared
 
 // The add dialog (no item) and the edit dialog of an item: number, name, kind, category, the

@@ -220,7 +220,7 @@ Page {
         visible: inventory.saveAsked
         fileMode: FileDialog.SaveFile
         title: inventory.saveTitle
-        selectedFile: StandardPaths.writableLocation(StandardPaths.DocumentsLocation) + "/" + inventory.saveName
+        selectedFile: inventory.saveUrl
         nameFilters: ["PDF (*.pdf)"]
         onAccepted: inventory.answerSave(selectedFile)
         onRejected: inventory.answerSave("")

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.PluginViews
+import Vynora.Shared
 import Vynora.Ui
 
 // Who gets something: "niemand", the offered members (names as plain text), or a free name in a
@@ -40,39 +41,44 @@ Item {
                 color: Theme.textSecondary
                 font.pixelSize: Theme.textSmall
             }
-            ListView {
-                id: people
+            ScrollView {
                 objectName: "personOrNameMembers"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.preferredHeight: contentHeight
+                Layout.preferredHeight: people.implicitHeight
                 clip: true
-                model: root.picker.members
-                header: ItemDelegate {
-                    objectName: "personOrNameNobody"
-                    width: people.width
-                    text: root.picker.text("niemand")
-                    onClicked: root.picker.chooseNobody()
-                }
-                footer: ItemDelegate {
-                    objectName: "personOrNameOther"
-                    width: people.width
-                    text: root.picker.text("Anderer Name …")
-                    onClicked: root.picker.askName()
-                }
-                delegate: ItemDelegate {
-                    id: member
-                    required property var modelData
-                    objectName: "personOrName_" + member.modelData.id
-                    width: people.width
-                    highlighted: member.modelData.current
-                    onClicked: root.picker.chooseMember(member.modelData.id)
-                    contentItem: Label {
-                        text: member.modelData.label
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        color: Theme.textPrimary
-                        font.pixelSize: Theme.textBody
+                Column {
+                    id: people
+                    width: choice.availableWidth
+                    ItemDelegate {
+                        objectName: "personOrNameNobody"
+                        width: people.width
+                        text: root.picker.text("niemand")
+                        onClicked: root.picker.chooseNobody()
+                    }
+                    Repeater {
+                        model: root.picker.members
+                        delegate: ItemDelegate {
+                            id: member
+                            required property var modelData
+                            objectName: "personOrName_" + member.modelData.id
+                            width: people.width
+                            highlighted: member.modelData.current
+                            onClicked: root.picker.chooseMember(member.modelData.id)
+                            contentItem: Label {
+                                text: member.modelData.label
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: Theme.textPrimary
+                                font.pixelSize: Theme.textBody
+                            }
+                        }
+                    }
+                    ItemDelegate {
+                        objectName: "personOrNameOther"
+                        width: people.width
+                        text: root.picker.text("Anderer Name …")
+                        onClicked: root.picker.askName()
                     }
                 }
             }
