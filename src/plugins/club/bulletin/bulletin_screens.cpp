@@ -125,7 +125,7 @@ void setBulletinServiceForTests(BulletinBoardService* service) { g_testService =
 // --- the board list ---------------------------------------------------------------------------
 
 BulletinBoardListController::BulletinBoardListController(QObject* parent)
-    : QObject(parent), m_boards({"key", "name", "subtitle", "unread"}) {}
+    : ClubBoardList(parent), m_boards({"key", "name", "subtitle", "unread"}) {}
 
 BulletinBoardListController::~BulletinBoardListController() = default;
 
@@ -222,92 +222,25 @@ QCoro::Task<void> BulletinBoardListController::runCreate(QString name, bool sect
   emit created();
 }
 
-void BulletinBoardListController::askDelete(const QString& boardId) {
+std::optional<ClubBoardList::AskedBoard> BulletinBoardListController::boardFor(const QString& boardId) {
   BulletinBoardService* service = bulletinService();
   const std::optional<BulletinBoard> board = service ? service->findBoard(m_spaceId, boardId) : std::nullopt;
-  if (!board) return;
-  m_askedBoard = boardId;
-  m_askedName = board->name;
-  m_question = QStringLiteral("delete");
-  emit askedChanged();
+  if (!board) return std::nullopt;
+  return AskedBoard{board->name, board->targetId};
 }
 
-void BulletinBoardListController::askMove(const QString& boardId) {
-  BulletinBoardService* service = bulletinService();
-  const std::optional<BulletinBoard> board = service ? service->findBoard(m_spaceId, boardId) : std::nullopt;
-  if (!board) return;
-  const QList<plugins::PlaceGroup> groups = spacePlaceGroups(m_spaceId);
-  m_askedBoard = boardId;
-  m_askedName = board->name;
-  m_placeEmpty = plugins::hasNoPlaces(groups);
-  m_placeRows = plugins::boardPlaceRowsForView(plugins::boardPlaceRows(groups, board->targetId, true));
-  m_question = QStringLiteral("move");
-  emit askedChanged();
-}
-
-void BulletinBoardListController::dismiss() {
-  m_question.clear();
-  m_askedBoard.clear();
-  m_askedName.clear();
-  m_placeRows.clear();
-  emit askedChanged();
-}
-
-void BulletinBoardListController::confirmDelete() {
-  const QString boardId = m_askedBoard;
-  dismiss();
-  if (!boardId.isEmpty()) backend::startDetached(runDelete(boardId));
-}
-
-QCoro::Task<void> BulletinBoardListController::runDelete(QString boardId) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
+QCoro::Task<void> BulletinBoardListController::deleteBoardNamed(QString boardId) {
   BulletinBoardService* service = bulletinService();
   if (!service) co_return;
-  try {
-    co_await service->deleteBoard(m_spaceId, boardId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    guard.check();
-    ui::showErrorSnack(QPointer<QObject>(this), std::current_exception());
-    co_return;
-  }
-  guard.check();
-  reload();
+  co_await service->deleteBoard(m_spaceId, std::move(boardId));
 }
 
-void BulletinBoardListController::moveTo(const QString& placeId) {
-  const QString boardId = m_askedBoard;
-  bool isChannel = true;
-  QString name = placeId;
-  for (const QVariant& row : m_placeRows) {
-    const QVariantMap place = row.toMap();
-    if (place.value(QStringLiteral("id")).toString() != placeId) continue;
-    isChannel = place.value(QStringLiteral("isChannel")).toBool();
-    name = place.value(QStringLiteral("name")).toString();
-  }
-  dismiss();
-  if (!boardId.isEmpty()) backend::startDetached(runMove(boardId, isChannel, placeId, name));
-}
-
-QCoro::Task<void> BulletinBoardListController::runMove(QString boardId, bool isChannel, QString targetId,
-                                                       QString placeName) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
+QCoro::Task<void> BulletinBoardListController::moveBoardNamed(QString boardId, bool isChannel, QString targetId) {
   BulletinBoardService* service = bulletinService();
   if (!service) co_return;
-  try {
-    co_await service->moveBoard(m_spaceId, boardId,
-                                isChannel ? BulletinTargetType::channel : BulletinTargetType::section, targetId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    guard.check();
-    ui::showErrorSnack(QPointer<QObject>(this), std::current_exception());
-    co_return;
-  }
-  guard.check();
-  reload();
-  ui::showSnack(QPointer<QObject>(this), QStringLiteral("Verschoben nach ") + placeName);
+  co_await service->moveBoard(m_spaceId, std::move(boardId),
+                              isChannel ? BulletinTargetType::channel : BulletinTargetType::section,
+                              std::move(targetId));
 }
 
 // --- one board --------------------------------------------------------------------------------

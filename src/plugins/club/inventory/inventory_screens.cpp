@@ -70,7 +70,7 @@ QString inventoryHolderText(const InventoryItem& item, const InventoryBoard& boa
 // --- the inventories of a space ----------------------------------------------------------------
 
 InventoryBoardListController::InventoryBoardListController(QObject* parent)
-    : QObject(parent), m_boards({"key", "name", "subtitle"}) {}
+    : ClubBoardList(parent), m_boards({"key", "name", "subtitle"}) {}
 
 InventoryBoardListController::~InventoryBoardListController() = default;
 
@@ -162,92 +162,25 @@ QCoro::Task<bool> InventoryBoardListController::runCreate(QString name, bool sec
   co_return done;
 }
 
-void InventoryBoardListController::askDelete(const QString& boardId) {
+std::optional<ClubBoardList::AskedBoard> InventoryBoardListController::boardFor(const QString& boardId) {
   InventoryCache* cache = inventoryCache();
   const std::optional<InventoryBoard> board = cache ? cache->findBoard(m_spaceId, boardId) : std::nullopt;
-  if (!board) return;
-  m_askedBoard = boardId;
-  m_askedName = board->name;
-  m_question = QStringLiteral("delete");
-  emit askedChanged();
+  if (!board) return std::nullopt;
+  return AskedBoard{board->name, board->targetId};
 }
 
-void InventoryBoardListController::askMove(const QString& boardId) {
-  InventoryCache* cache = inventoryCache();
-  const std::optional<InventoryBoard> board = cache ? cache->findBoard(m_spaceId, boardId) : std::nullopt;
-  if (!board) return;
-  const QList<plugins::PlaceGroup> groups = spacePlaceGroups(m_spaceId);
-  m_askedBoard = boardId;
-  m_askedName = board->name;
-  m_placeEmpty = plugins::hasNoPlaces(groups);
-  m_placeRows = plugins::boardPlaceRowsForView(plugins::boardPlaceRows(groups, board->targetId, true));
-  m_question = QStringLiteral("move");
-  emit askedChanged();
-}
-
-void InventoryBoardListController::dismiss() {
-  m_question.clear();
-  m_askedBoard.clear();
-  m_askedName.clear();
-  m_placeRows.clear();
-  emit askedChanged();
-}
-
-void InventoryBoardListController::confirmDelete() {
-  const QString boardId = m_askedBoard;
-  dismiss();
-  if (!boardId.isEmpty()) backend::startDetached(runDelete(boardId));
-}
-
-QCoro::Task<void> InventoryBoardListController::runDelete(QString boardId) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
+QCoro::Task<void> InventoryBoardListController::deleteBoardNamed(QString boardId) {
   InventoryCache* cache = inventoryCache();
   if (!cache) co_return;
-  try {
-    co_await cache->deleteBoard(m_spaceId, boardId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    guard.check();
-    ui::showErrorSnack(QPointer<QObject>(this), std::current_exception());
-    co_return;
-  }
-  guard.check();
-  reload();
+  co_await cache->deleteBoard(m_spaceId, std::move(boardId));
 }
 
-void InventoryBoardListController::moveTo(const QString& placeId) {
-  const QString boardId = m_askedBoard;
-  bool isChannel = true;
-  QString name = placeId;
-  for (const QVariant& row : m_placeRows) {
-    const QVariantMap place = row.toMap();
-    if (place.value(QStringLiteral("id")).toString() != placeId) continue;
-    isChannel = place.value(QStringLiteral("isChannel")).toBool();
-    name = place.value(QStringLiteral("name")).toString();
-  }
-  dismiss();
-  if (!boardId.isEmpty()) backend::startDetached(runMove(boardId, isChannel, placeId, name));
-}
-
-QCoro::Task<void> InventoryBoardListController::runMove(QString boardId, bool isChannel, QString targetId,
-                                                        QString placeName) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
+QCoro::Task<void> InventoryBoardListController::moveBoardNamed(QString boardId, bool isChannel, QString targetId) {
   InventoryCache* cache = inventoryCache();
   if (!cache) co_return;
-  try {
-    co_await cache->moveBoard(m_spaceId, boardId,
-                              isChannel ? InventoryTargetType::channel : InventoryTargetType::section, targetId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    guard.check();
-    ui::showErrorSnack(QPointer<QObject>(this), std::current_exception());
-    co_return;
-  }
-  guard.check();
-  reload();
-  ui::showSnack(QPointer<QObject>(this), QStringLiteral("Verschoben nach ") + placeName);
+  co_await cache->moveBoard(m_spaceId, std::move(boardId),
+                            isChannel ? InventoryTargetType::channel : InventoryTargetType::section,
+                            std::move(targetId));
 }
 
 // --- one inventory -----------------------------------------------------------------------------

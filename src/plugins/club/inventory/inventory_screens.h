@@ -8,6 +8,7 @@
 
 #include "backend/base/lifetime_token.h"
 #include "people/avatar/pending_value.h"
+#include "plugins/club/club_board_list.h"
 #include "plugins/club/inventory/inventory_records.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/framework/share/file_share_sheet.h"
@@ -40,7 +41,7 @@ void setInventoryCacheForTests(InventoryCache* cache);
 // in the space; a free name as stored.
 QString inventoryHolderText(const InventoryItem& item, const InventoryBoard& board, const QString& spaceId);
 
-class InventoryBoardListController : public QObject {
+class InventoryBoardListController : public diz::club::ClubBoardList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString spaceId READ spaceId WRITE setSpaceId NOTIFY changed)
@@ -51,11 +52,6 @@ class InventoryBoardListController : public QObject {
   // The create dialog's choices, each {"id", "name"}.
   Q_PROPERTY(QVariantList channels READ channels NOTIFY changed)
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
-  // "delete", "move" or empty; the inventory asked about and the place dialog's rows.
-  Q_PROPERTY(QString question READ question NOTIFY askedChanged)
-  Q_PROPERTY(QString askedName READ askedName NOTIFY askedChanged)
-  Q_PROPERTY(QVariantList placeRows READ placeRows NOTIFY askedChanged)
-  Q_PROPERTY(bool placeEmpty READ placeEmpty NOTIFY askedChanged)
   Q_PROPERTY(bool creating READ creating NOTIFY changed)
 
  public:
@@ -69,10 +65,6 @@ class InventoryBoardListController : public QObject {
   plugins::KeyedRowModel* boards() { return &m_boards; }
   QVariantList channels() const { return m_channels; }
   QVariantList sections() const { return m_sections; }
-  QString question() const { return m_question; }
-  QString askedName() const { return m_askedName; }
-  QVariantList placeRows() const { return m_placeRows; }
-  bool placeEmpty() const { return m_placeEmpty; }
   bool creating() const { return m_creating; }
 
   Q_INVOKABLE QString text(const QString& german) const;
@@ -81,22 +73,21 @@ class InventoryBoardListController : public QObject {
   }
   // "Erstellen": created() once written (the list reads again); a failure keeps the dialog.
   Q_INVOKABLE void create(const QString& name, bool section, const QString& targetId);
-  Q_INVOKABLE void askDelete(const QString& boardId);
-  Q_INVOKABLE void confirmDelete();
-  Q_INVOKABLE void askMove(const QString& boardId);
-  Q_INVOKABLE void moveTo(const QString& placeId);
-  Q_INVOKABLE void dismiss();
   Q_INVOKABLE void reload();
 
-  // The flows, awaitable for tests.
+  // The create flow, awaitable for tests.
   QCoro::Task<bool> runCreate(QString name, bool section, QString targetId);
-  QCoro::Task<void> runDelete(QString boardId);
-  QCoro::Task<void> runMove(QString boardId, bool isChannel, QString targetId, QString placeName);
 
  signals:
   void changed();
-  void askedChanged();
   void created();
+
+ protected:
+  QString listSpace() const override { return m_spaceId; }
+  std::optional<AskedBoard> boardFor(const QString& boardId) override;
+  QCoro::Task<void> deleteBoardNamed(QString boardId) override;
+  QCoro::Task<void> moveBoardNamed(QString boardId, bool isChannel, QString targetId) override;
+  void readAgain() override { reload(); }
 
  private:
   QCoro::Task<void> load();
@@ -109,11 +100,6 @@ class InventoryBoardListController : public QObject {
   plugins::KeyedRowModel m_boards;
   QVariantList m_channels;
   QVariantList m_sections;
-  QString m_question;
-  QString m_askedBoard;
-  QString m_askedName;
-  QVariantList m_placeRows;
-  bool m_placeEmpty = false;
   backend::LifetimeToken m_lifetime{"InventoryBoardListController"};
 };
 

@@ -78,7 +78,7 @@ ItemDelegate {
                     objectName: "inventoryKind_" + card.key
                     Layout.fillWidth: true
                     visible: text.length > 0
-                    text: [card.kind, card.category].filter(part => part.length > 0).join(" · ")
+                    text: card.kind.length > 0 && card.category.length > 0 ? card.kind + " · " + card.category : card.kind + card.category
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Theme.textSecondary
