@@ -125,7 +125,7 @@ QCoro::Task<plugins::MoveCounts> InventoryCache::moveBoard(QString spaceId, QStr
   if (!found) throw backend::UserMessageError(QStringLiteral("Eintrag nicht gefunden"));
   if (found->targetType == targetType && found->targetId == targetId) co_return plugins::MoveCounts{};
   // Every argument is a named value: the compiler destroys temporaries of an awaited call twice.
-  const InventoryBoard before = *found;
+  const InventoryBoard& before = *found;
   InventoryBoard moved = before;
   moved.targetType = targetType;
   moved.targetId = targetId;

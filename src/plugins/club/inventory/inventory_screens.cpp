@@ -103,7 +103,7 @@ QString InventoryBoardListController::placeName(const InventoryBoard& board) con
   const QVariantList& places = board.targetType == InventoryTargetType::channel ? m_channels : m_sections;
   for (const QVariant& place : places) {
     const QVariantMap row = place.toMap();
-    const QString name = row.value(QStringLiteral("name")).toString();
+    QString name = row.value(QStringLiteral("name")).toString();
     if (row.value(QStringLiteral("id")).toString() == board.targetId && !name.isEmpty()) return name;
   }
   return board.targetId;
@@ -341,7 +341,8 @@ QCoro::Task<void> InventoryController::runAssign(QString itemId) {
   InventoryCache* cache = inventoryCache();
   const auto found = m_shown.constFind(itemId);
   if (!cache || !m_board || found == m_shown.cend()) co_return;
-  const InventoryItem item = *found;
+  // Copies: the shown items are read again while the picker is open.
+  const InventoryItem item = *found;  // NOLINT(performance-unnecessary-copy-initialization)
   const InventoryBoard board = *m_board;
   plugins::PersonOrNameRequest request;
   if (item.hasMemberHolder()) {
@@ -462,7 +463,7 @@ QCoro::Task<void> InventoryController::runExportPdf() {
   try {
     const std::unique_ptr<shared::PdfDocument> document = inventoryPdf(
         name, exportRows(), inventoryPdfDate(QDate::currentDate(), ui::languageCode(ui::currentLanguage())));
-    const shared::SaveDialog dialog = [this](QString title, QString proposed, QStringList) {
+    const shared::SaveDialog dialog = [this](QString title, QString proposed, const QStringList&) {
       return askSavePath(std::move(title), std::move(proposed));
     };
     const QString title = name + QStringLiteral(" — ") + inventoryText(QStringLiteral("Inventar"));

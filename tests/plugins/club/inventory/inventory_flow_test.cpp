@@ -54,6 +54,18 @@ class InventoryFlow : public PluginScreensFlow {
   }
   QQuickItem* shownNamed(const QString& name) { return shown(name.toUtf8().constData()); }
   bool snackIs(const QString& text) { return ui::SnackBarHost::instance().text() == text; }
+  // Whether the item is drawn in full: no opening or closing popup fades it.
+  static bool opaque(QQuickItem* item) {
+    for (QQuickItem* at = item; at; at = at->parentItem()) {
+      if (at->opacity() < 1.0) return false;
+    }
+    return true;
+  }
+  // Whether no item of the name is shown any more.
+  bool gone(const char* name) const {
+    QQuickItem* item = find(name);
+    return !item || !item->isVisible();
+  }
   // The back arrow of the page on top: the one visible.
   void back() {
     QQuickItem* arrow = nullptr;
@@ -169,9 +181,12 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   QQuickItem* beaRow = shownNamed(QStringLiteral("personOrName_") + bea.userId);
   ASSERT_NE(beaRow, nullptr);
   EXPECT_TRUE(shown("personOrNameNobody"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opaque(beaRow); }, kWait));
   saveShot(m_window, QStringLiteral("inventory-person-picker"));
   tap(shown("personOrNameOther"));
-  EXPECT_TRUE(shown("personOrNameField"));
+  QQuickItem* nameField = shown("personOrNameField");
+  ASSERT_NE(nameField, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opaque(nameField); }, kWait));
   saveShot(m_window, QStringLiteral("inventory-name-dialog"));
   tap(shown("personOrNameNamingCancel"));
   tap(shownNamed(QStringLiteral("inventoryAssign_") + itemId));
@@ -189,6 +204,7 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   ASSERT_TRUE(assigned);
   EXPECT_EQ(assigned->at("zugeordnet_an"), bea.userId.toStdString());
   EXPECT_FALSE(assigned->contains("available"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("personOrNameNobody"); }, kWait));
   saveShot(m_window, QStringLiteral("inventory-screen"));
   tap(shownNamed(QStringLiteral("inventoryEdit_") + itemId));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("inventoryQuantityValue")) == QStringLiteral("2"); }, kWait));
@@ -261,6 +277,7 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
       },
       kWait))
       << textOf(find(subtitleName.toUtf8().constData())).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("inventoryScreen"); }, kWait));
   saveShot(m_window, QStringLiteral("inventory-list"));
   tap(shownNamed(QStringLiteral("inventoryDelete_") + boardId));
   EXPECT_TRUE(shown("inventoryDeleteConfirm"));
@@ -277,6 +294,7 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
         return sectionTile != nullptr;
       },
       kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opaque(sectionTile); }, kWait));
   saveShot(m_window, QStringLiteral("inventory-move-dialog"));
   tap(sectionTile);
   ASSERT_TRUE(QTest::qWaitFor([&] { return snackIs(QStringLiteral("Verschoben nach Musik")); }, kWait))
