@@ -182,10 +182,16 @@ TEST_F(InventoryScreensTest, CountLineChipsAndRights) {
   screen.tapCategory(s("Blech"));
   EXPECT_TRUE(screen.filtered());
   EXPECT_EQ(screen.countLine(), s("3 Stück in 2 Einträgen · 2 zugeordnet"));
-  // Only the changed rows are sent again.
+  // Clearing the filter inserts the one row it hid; the others are not sent again.
   screen.tapCategory(s("Blech"));
   EXPECT_FALSE(screen.filtered());
   EXPECT_EQ(screen.items()->rowCountValue(), 3);
+  EXPECT_EQ(screen.items()->lastChanges(), (plugins::KeyedRowModel::Changes{1, 0, 0, 0}));
+  // A release changes the one row.
+  testing::runTask(screen.runWrite(s("h"), true));
+  EXPECT_EQ(screen.items()->lastChanges(), (plugins::KeyedRowModel::Changes{0, 0, 0, 1}));
+  item("h", R"({"name":"Horn","category":"Blech","zugeordnet_an":"Herr Maier","icon":"🎺","inventar_nummer":"B-7"})");
+  screen.reload();
   screen.tapCategory(s("Schlagwerk"));
   EXPECT_EQ(screen.countLine(), s("1 Eintrag"));
   screen.tapCategory(QString());
