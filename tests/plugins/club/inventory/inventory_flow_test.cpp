@@ -8,8 +8,9 @@
 // sheet and is saved where the test says; the PDF is saved through the save dialog's answer and
 // its text read back with pdftotext. Anna moves the inventory to the section "Musik": "Verschoben
 // nach Musik", the item lies in the space with the inventory's id, the channel holds {} under its
-// key; the channel's module entry opens the inventory no more. Every screen and dialog is shown
-// once and photographed.
+// key; the channel's module entry opens the inventory no more. The server holds the items only
+// as vault envelopes. Deleting it leaves the item where it lies. Every screen and dialog is shown once and
+// photographed.
 
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
@@ -53,6 +54,15 @@ class InventoryFlow : public PluginScreensFlow {
     return graph->roomStateAccess().readState(room, club::kInventoryItemType, id, space);
   }
   QQuickItem* shownNamed(const QString& name) { return shown(name.toUtf8().constData()); }
+  // What the server gives a member for a state entry (null when it refuses).
+  nlohmann::json serverState(const QString& room, const QString& type, const QString& key, const std::string& token) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const std::string path =
+        "/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key);
+    const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body);
+  }
   bool snackIs(const QString& text) { return ui::SnackBarHost::instance().text() == text; }
   // Whether the item is drawn in full: no opening or closing popup fades it.
   static bool opaque(QQuickItem* item) {
@@ -204,6 +214,16 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   ASSERT_TRUE(assigned);
   EXPECT_EQ(assigned->at("zugeordnet_an"), bea.userId.toStdString());
   EXPECT_FALSE(assigned->contains("available"));
+  // 6. The server holds the item only as a vault envelope, also for a member who asks it.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const nlohmann::json read = serverState(channel, club::kInventoryItemType, itemId, bea.token);
+        return !read.is_null() && read.contains("ct") && !read.contains("zugeordnet_an");
+      },
+      kWait))
+      << serverState(channel, club::kInventoryItemType, itemId, bea.token).dump();
+  EXPECT_EQ(serverState(channel, club::kInventoryItemType, itemId, bea.token).dump().find("Trompete"),
+            std::string::npos);
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("personOrNameNobody"); }, kWait));
   saveShot(m_window, QStringLiteral("inventory-screen"));
   tap(shownNamed(QStringLiteral("inventoryEdit_") + itemId));
@@ -305,8 +325,24 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   EXPECT_EQ(moved->at("zugeordnet_an"), bea.userId.toStdString());
   EXPECT_EQ(item(channel, itemId, space), Json::object());
   EXPECT_TRUE(inventoryEntries(space, channel).isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const nlohmann::json read = serverState(space, club::kInventoryItemType, itemId, annaToken());
+        return !read.is_null() && read.contains("ct") && read.dump().find("Trompete") == std::string::npos;
+      },
+      kWait))
+      << serverState(space, club::kInventoryItemType, itemId, annaToken()).dump();
   EXPECT_EQ(textOf(find(subtitleName.toUtf8().constData())),
             QStringLiteral("Bereich: Musik  ·  2 Stück in 1 Einträgen"));
+
+  // The delete question's "Löschen": the inventory goes, its item stays where it lies.
+  tap(shownNamed(QStringLiteral("inventoryDelete_") + boardId));
+  tap(shown("inventoryDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->boards()->rowCountValue() == 0; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_TRUE(shown("inventoryListEmpty"));
+  EXPECT_EQ(graph->roomStateAccess().readState(space, club::kInventoryConfigType, boardId), Json({{"deleted", true}}));
+  EXPECT_TRUE(item(space, itemId, space).has_value());
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 }
 
