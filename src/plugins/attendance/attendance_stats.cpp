@@ -81,16 +81,6 @@ QList<AttendanceSession> sessionsEarliestFirst(QList<AttendanceSession> sessions
   return sessions;
 }
 
-QString csvCell(const QString& text) {
-  QString cell = text;
-  cell.replace(QLatin1Char(';'), QLatin1Char(','));
-  cell.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  // Checked before the carriage return turns into a blank.
-  const bool formula = !cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.front());
-  cell.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  return formula ? QLatin1Char('\'') + cell : cell;
-}
-
 QString attendanceCsv(const QString& listName, const QList<AttendanceSession>& sessions,
                       const AttendanceMembers& members) {
   const QList<AttendanceSession> ordered = sessionsEarliestFirst(sessions);

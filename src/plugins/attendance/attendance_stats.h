@@ -5,6 +5,7 @@
 // both files are German in every language.
 
 #include "plugins/attendance/attendance_records.h"
+#include "plugins/framework/share/csv_cell.h"
 #include "shared/pdf_document.h"
 
 #include <QList>
@@ -40,10 +41,7 @@ QStringList membersByName(const AttendanceMembers& members);
 // The sessions earliest first.
 QList<AttendanceSession> sessionsEarliestFirst(QList<AttendanceSession> sessions);
 
-// A cell of the CSV: ";" becomes ",", a line feed or carriage return a blank, and a text that
-// begins with "=", "+", "-", "@", a tab or a carriage return gets a leading "'", so no
-// spreadsheet reads it as a formula.
-QString csvCell(const QString& text);
+// A cell of the CSV is the framework's `csvCell` (share/csv_cell.h).
 // The whole CSV text: the byte order mark and the list name, an empty line, the header, a line
 // per member, the row of the present counts; every line ended by a line feed.
 QString attendanceCsv(const QString& listName, const QList<AttendanceSession>& sessions,

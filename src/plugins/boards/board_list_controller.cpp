@@ -18,6 +18,7 @@
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/screens/run_then_close.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
@@ -225,30 +226,11 @@ QCoro::Task<std::optional<plugins::BoardPlace>> BoardListController::pickBoardPl
 
 QCoro::Task<bool> BoardListController::runThenClose(std::function<QCoro::Task<void>()> action) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::exception_ptr failure;
-  try {
-    co_await action();
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  const std::function<void()> close = [this] { closeDialog(); };
+  const std::function<bool()> shown = [this] { return !m_dialog.isEmpty(); };
+  const bool done = co_await plugins::runThenClose(QPointer<QObject>(this), std::move(action), close, shown);
   guard.check();
-  if (failure) {
-    if (!m_dialog.isEmpty()) {
-      // The services' own refusals ("Dafür fehlt das Moderationsrecht.") are texts for the user.
-      try {
-        std::rethrow_exception(failure);
-      } catch (const StateError& refusal) {
-        ui::showSnack(QPointer<QObject>(this), ui::I18n::translate(refusal.message()));
-      } catch (...) {
-        ui::showErrorSnack(QPointer<QObject>(this), failure);
-      }
-    }
-    co_return false;
-  }
-  closeDialog();
-  co_return true;
+  co_return done;
 }
 
 QCoro::Task<void> BoardListController::runService(std::function<QCoro::Task<void>()> action, QString success) {

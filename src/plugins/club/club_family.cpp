@@ -4,6 +4,7 @@
 #include "plugins/club/cashbook/cash_book_list.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_texts.h"
+#include "plugins/club/inventory/inventory_records.h"
 #include "plugins/club/members/member_list_service.h"
 #include "plugins/club/members/member_texts.h"
 #include "plugins/framework/family_registry.h"
@@ -54,6 +55,10 @@ void registerFamily(plugins::FamilyRegistry& registry) {
   // One member list: the board list's page of a list, and the page of its columns.
   registry.addScreen(QStringLiteral("mitglieder.board"), QUrl(QString::fromLatin1(kMemberListScreen)));
   registry.addScreen(kMemberListSettingsScreen, QUrl(QString::fromLatin1(kMemberListSettingsPage)));
+  // The inventory: its list as the room plugin's screen, and the screen of one inventory that the
+  // list, the channel's module entries and the space overview open.
+  registry.addScreen(kInventoryPluginId, QUrl(kInventoryListScreenSource));
+  registry.addScreen(kInventoryPluginId + QStringLiteral(".board"), QUrl(kInventoryScreenSource));
   registry.addTranslations(clubTexts());
 }
 

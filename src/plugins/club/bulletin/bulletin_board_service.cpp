@@ -169,26 +169,7 @@ QCoro::Task<plugins::MoveCounts> BulletinBoardService::moveBoard(QString homeRoo
 }
 
 QMap<QString, Json> BulletinBoardService::acceptedPosts(const QString& homeRoom, const QString& postRoom) {
-  const backend::StateContentMap contents = m_state.readStates(postRoom, kBulletinPostType, homeRoom);
-  const backend::StateSenderMap senders = m_state.readStatesWithSender(postRoom, kBulletinPostType);
-  const QString own = ownUserId();
-  backend::StateSenderMap entries;
-  for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
-    const auto sent = senders.constFind(it.key());
-    entries.insert(it.key(), {it.value(), sent != senders.cend() ? sent->sender : own});
-  }
-  // The room's levels are read once per read of its posts.
-  const std::optional<Json> levels = m_state.readState(postRoom, QStringLiteral("m.room.power_levels"), QString());
-  QHash<QString, qint64> known;
-  const auto levelOf = [&](const QString& userId) {
-    const auto found = known.constFind(userId);
-    if (found != known.cend()) return *found;
-    const qint64 level = plugins::memberLevelIn(levels, userId);
-    known.insert(userId, level);
-    return level;
-  };
-  const auto named = [](const QString&, const Json& content) { return plugins::creatorNamedBy(content, "created_by"); };
-  return m_posts.follow(postRoom, entries, named, levelOf);
+  return plugins::followRoomState(m_posts, m_state, postRoom, kBulletinPostType, homeRoom, ownUserId(), "created_by");
 }
 
 std::optional<BulletinPost> BulletinBoardService::readPost(const QString& postRoom, const QString& postId,

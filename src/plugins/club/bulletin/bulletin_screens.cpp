@@ -7,6 +7,7 @@
 #include "log/dev_log.h"
 #include "people/rooms/room_names.h"
 #include "plugins/club/bulletin/bulletin_board_service.h"
+#include "plugins/club/club_dates.h"
 #include "plugins/framework/boards/board_place.h"
 #include "plugins/framework/screens/room_state_watch.h"
 #include "spaces/space_structure.h"
@@ -14,11 +15,6 @@
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
-
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <array>
 #include <memory>
@@ -86,30 +82,6 @@ backend::RoomsFacade* installedRooms() {
   return backend::DizBackend::isInstalled() ? &backend::DizBackend::instance().roomsFacade() : nullptr;
 }
 
-QString fromIcu(const icu::UnicodeString& text) {
-  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
-icu::UnicodeString toIcu(const QString& text) {
-  return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
-}
-
-// The text of the skeleton for the time in the language and zone; empty when ICU refuses.
-QString formatSkeleton(const char* skeleton, UDate when, const icu::Locale& locale, const icu::TimeZone& zone) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status)) return {};
-  const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-  if (U_FAILURE(status)) return {};
-  icu::SimpleDateFormat format(pattern, locale, status);
-  if (U_FAILURE(status)) return {};
-  format.setTimeZone(zone);
-  icu::UnicodeString out;
-  format.format(when, out);
-  return fromIcu(out);
-}
-
 QString currentLanguageCode() { return ui::languageCode(ui::currentLanguage()); }
 
 }  // namespace
@@ -122,11 +94,8 @@ QString bulletinText(const QString& german) {
 }
 
 QString bulletinCardTime(const QDateTime& time, const QString& languageCode, const QTimeZone& zone) {
-  const icu::Locale locale(languageCode.toLatin1().constData());
-  std::unique_ptr<icu::TimeZone> icuZone(icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(zone.id()))));
-  const UDate when = static_cast<UDate>(time.toMSecsSinceEpoch());
-  return formatSkeleton("yMMMd", when, locale, *icuZone) + QStringLiteral(", ") +
-         formatSkeleton("Hm", when, locale, *icuZone);
+  return formatSkeleton("yMMMd", time, languageCode, zone) + QStringLiteral(", ") +
+         formatSkeleton("Hm", time, languageCode, zone);
 }
 
 QString priorityBadge(qint64 priority) {
@@ -156,7 +125,7 @@ void setBulletinServiceForTests(BulletinBoardService* service) { g_testService =
 // --- the board list ---------------------------------------------------------------------------
 
 BulletinBoardListController::BulletinBoardListController(QObject* parent)
-    : QObject(parent), m_boards({"key", "name", "subtitle", "unread"}) {}
+    : ClubBoardList(parent), m_boards({"key", "name", "subtitle", "unread"}) {}
 
 BulletinBoardListController::~BulletinBoardListController() = default;
 
@@ -253,101 +222,25 @@ QCoro::Task<void> BulletinBoardListController::runCreate(QString name, bool sect
   emit created();
 }
 
-void BulletinBoardListController::askDelete(const QString& boardId) {
+std::optional<ClubBoardList::AskedBoard> BulletinBoardListController::boardFor(const QString& boardId) {
   BulletinBoardService* service = bulletinService();
   const std::optional<BulletinBoard> board = service ? service->findBoard(m_spaceId, boardId) : std::nullopt;
-  if (!board) return;
-  m_askedBoard = boardId;
-  m_askedName = board->name;
-  m_question = QStringLiteral("delete");
-  emit askedChanged();
+  if (!board) return std::nullopt;
+  return AskedBoard{board->name, board->targetId};
 }
 
-void BulletinBoardListController::askMove(const QString& boardId) {
-  BulletinBoardService* service = bulletinService();
-  const std::optional<BulletinBoard> board = service ? service->findBoard(m_spaceId, boardId) : std::nullopt;
-  if (!board) return;
-  QList<plugins::PlaceGroup> groups;
-  if (backend::DizBackend::isInstalled()) {
-    for (const chatlist::ChannelTargetGroup& group : chatlist::groupedChannelTargets(m_spaceId)) {
-      plugins::PlaceGroup place;
-      if (group.header) place.section = plugins::BoardPlace{group.header->id, false, group.header->name};
-      for (const chatlist::ChannelTarget& channel : group.channels)
-        place.channels.append({channel.id, true, channel.name});
-      groups.append(place);
-    }
-  }
-  m_askedBoard = boardId;
-  m_askedName = board->name;
-  m_placeEmpty = plugins::hasNoPlaces(groups);
-  m_placeRows = plugins::boardPlaceRowsForView(plugins::boardPlaceRows(groups, board->targetId, true));
-  m_question = QStringLiteral("move");
-  emit askedChanged();
-}
-
-void BulletinBoardListController::dismiss() {
-  m_question.clear();
-  m_askedBoard.clear();
-  m_askedName.clear();
-  m_placeRows.clear();
-  emit askedChanged();
-}
-
-void BulletinBoardListController::confirmDelete() {
-  const QString boardId = m_askedBoard;
-  dismiss();
-  if (!boardId.isEmpty()) backend::startDetached(runDelete(boardId));
-}
-
-QCoro::Task<void> BulletinBoardListController::runDelete(QString boardId) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
+QCoro::Task<void> BulletinBoardListController::deleteBoardNamed(QString boardId) {
   BulletinBoardService* service = bulletinService();
   if (!service) co_return;
-  try {
-    co_await service->deleteBoard(m_spaceId, boardId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    guard.check();
-    ui::showErrorSnack(QPointer<QObject>(this), std::current_exception());
-    co_return;
-  }
-  guard.check();
-  reload();
+  co_await service->deleteBoard(m_spaceId, std::move(boardId));
 }
 
-void BulletinBoardListController::moveTo(const QString& placeId) {
-  const QString boardId = m_askedBoard;
-  bool isChannel = true;
-  QString name = placeId;
-  for (const QVariant& row : m_placeRows) {
-    const QVariantMap place = row.toMap();
-    if (place.value(QStringLiteral("id")).toString() != placeId) continue;
-    isChannel = place.value(QStringLiteral("isChannel")).toBool();
-    name = place.value(QStringLiteral("name")).toString();
-  }
-  dismiss();
-  if (!boardId.isEmpty()) backend::startDetached(runMove(boardId, isChannel, placeId, name));
-}
-
-QCoro::Task<void> BulletinBoardListController::runMove(QString boardId, bool isChannel, QString targetId,
-                                                       QString placeName) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
+QCoro::Task<void> BulletinBoardListController::moveBoardNamed(QString boardId, bool isChannel, QString targetId) {
   BulletinBoardService* service = bulletinService();
   if (!service) co_return;
-  try {
-    co_await service->moveBoard(m_spaceId, boardId,
-                                isChannel ? BulletinTargetType::channel : BulletinTargetType::section, targetId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    guard.check();
-    ui::showErrorSnack(QPointer<QObject>(this), std::current_exception());
-    co_return;
-  }
-  guard.check();
-  reload();
-  ui::showSnack(QPointer<QObject>(this), QStringLiteral("Verschoben nach ") + placeName);
+  co_await service->moveBoard(m_spaceId, std::move(boardId),
+                              isChannel ? BulletinTargetType::channel : BulletinTargetType::section,
+                              std::move(targetId));
 }
 
 // --- one board --------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "backend/base/lifetime_token.h"
 #include "plugins/club/bulletin/bulletin_records.h"
+#include "plugins/club/club_board_list.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -47,7 +48,7 @@ bool mayCreateBoard(const QString& name, const QString& targetId);
 BulletinBoardService* bulletinService();
 void setBulletinServiceForTests(BulletinBoardService* service);
 
-class BulletinBoardListController : public QObject {
+class BulletinBoardListController : public diz::club::ClubBoardList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString spaceId READ spaceId WRITE setSpaceId NOTIFY changed)
@@ -58,13 +59,6 @@ class BulletinBoardListController : public QObject {
   // The create dialog's choices, each {"id", "name"}.
   Q_PROPERTY(QVariantList channels READ channels NOTIFY changed)
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
-  // The board being asked about (delete question, move): its id, name and the place rows.
-  Q_PROPERTY(QString askedBoard READ askedBoard NOTIFY askedChanged)
-  Q_PROPERTY(QString askedName READ askedName NOTIFY askedChanged)
-  Q_PROPERTY(QVariantList placeRows READ placeRows NOTIFY askedChanged)
-  Q_PROPERTY(bool placeEmpty READ placeEmpty NOTIFY askedChanged)
-  // "delete", "move" or empty.
-  Q_PROPERTY(QString question READ question NOTIFY askedChanged)
   Q_PROPERTY(bool creating READ creating NOTIFY changed)
 
  public:
@@ -78,11 +72,6 @@ class BulletinBoardListController : public QObject {
   plugins::KeyedRowModel* boards() { return &m_boards; }
   QVariantList channels() const { return m_channels; }
   QVariantList sections() const { return m_sections; }
-  QString askedBoard() const { return m_askedBoard; }
-  QString askedName() const { return m_askedName; }
-  QVariantList placeRows() const { return m_placeRows; }
-  bool placeEmpty() const { return m_placeEmpty; }
-  QString question() const { return m_question; }
   bool creating() const { return m_creating; }
 
   Q_INVOKABLE QString text(const QString& german) const { return bulletinText(german); }
@@ -91,25 +80,22 @@ class BulletinBoardListController : public QObject {
   }
   // "Erstellen": created() on success (the list reads again), else the error's text for 4 s.
   Q_INVOKABLE void create(const QString& name, bool section, const QString& targetId);
-  Q_INVOKABLE void askDelete(const QString& boardId);
-  Q_INVOKABLE void askMove(const QString& boardId);
-  Q_INVOKABLE void dismiss();
-  // The delete question's "Löschen".
-  Q_INVOKABLE void confirmDelete();
-  // The place picker's choice.
-  Q_INVOKABLE void moveTo(const QString& placeId);
   Q_INVOKABLE void reload();
 
  signals:
   void changed();
-  void askedChanged();
   void created();
+
+ protected:
+  QString listSpace() const override { return m_spaceId; }
+  std::optional<AskedBoard> boardFor(const QString& boardId) override;
+  QCoro::Task<void> deleteBoardNamed(QString boardId) override;
+  QCoro::Task<void> moveBoardNamed(QString boardId, bool isChannel, QString targetId) override;
+  void readAgain() override { reload(); }
 
  private:
   QCoro::Task<void> load();
   QCoro::Task<void> runCreate(QString name, bool section, QString targetId);
-  QCoro::Task<void> runDelete(QString boardId);
-  QCoro::Task<void> runMove(QString boardId, bool isChannel, QString targetId, QString placeName);
   QString placeName(const BulletinBoard& board) const;
 
   QString m_spaceId;
@@ -119,11 +105,6 @@ class BulletinBoardListController : public QObject {
   plugins::KeyedRowModel m_boards;
   QVariantList m_channels;
   QVariantList m_sections;
-  QString m_askedBoard;
-  QString m_askedName;
-  QVariantList m_placeRows;
-  bool m_placeEmpty = false;
-  QString m_question;
   backend::LifetimeToken m_lifetime{"BulletinBoardListController"};
 };
 

@@ -2,9 +2,11 @@
 
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/state/room_state_access.h"
 #include "backend/vault/vault_envelope.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "plugins/framework/history/record_fold.h"
 
 #include <QTimer>
 
@@ -220,6 +222,29 @@ std::optional<QString> AcceptedStates::creatorOf(const QString& roomId, const QS
   const auto found = room->constFind(stateKey);
   if (found == room->constEnd()) return std::nullopt;
   return found->creator;
+}
+
+QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomStateAccess& state, const QString& roomId,
+                                    const QString& type, const std::optional<QString>& ringId, const QString& ownUserId,
+                                    const char* creatorKey) {
+  const backend::StateContentMap contents = state.readStates(roomId, type, ringId);
+  const backend::StateSenderMap senders = state.readStatesWithSender(roomId, type);
+  backend::StateSenderMap entries;
+  for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+    const auto sent = senders.constFind(it.key());
+    entries.insert(it.key(), {it.value(), sent != senders.cend() ? sent->sender : ownUserId});
+  }
+  const std::optional<Json> levels = state.readState(roomId, QStringLiteral("m.room.power_levels"), QString());
+  QHash<QString, qint64> known;
+  const auto levelOf = [&](const QString& userId) {
+    const auto found = known.constFind(userId);
+    if (found != known.cend()) return *found;
+    const qint64 level = memberLevelIn(levels, userId);
+    known.insert(userId, level);
+    return level;
+  };
+  const auto named = [creatorKey](const QString&, const Json& content) { return creatorNamedBy(content, creatorKey); };
+  return accepted.follow(roomId, entries, named, levelOf);
 }
 
 }  // namespace diz::plugins

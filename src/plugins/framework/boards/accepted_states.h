@@ -29,6 +29,10 @@
 #include <memory>
 #include <optional>
 
+namespace diz::backend {
+class RoomStateAccess;
+}
+
 namespace diz::plugins {
 
 // Where the owners of a room's records are read from: the room's state log (oldest first), each
@@ -124,5 +128,13 @@ class AcceptedStates {
 
 // The text under the key, "" when missing or not a text.
 QString creatorNamedBy(const Json& content, const char* key);
+
+// What `follow` accepts of one type in a room as the state holds it now: the contents read with
+// the ring, each with its sender (this device's own write the server has not echoed yet with the
+// own user id), the members' levels from the room's power levels read once, the creator as the
+// content names it under `creatorKey`.
+QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomStateAccess& state, const QString& roomId,
+                                    const QString& type, const std::optional<QString>& ringId, const QString& ownUserId,
+                                    const char* creatorKey);
 
 }  // namespace diz::plugins

@@ -1,0 +1,146 @@
+// The inventory's reads on an account whose state holds the items: one inventory of 1,000 items
+// in 30 categories, its sorted items, its chips and its count line (goal: under 4 ms), and a space
+// of 20 channel inventories with 50 items each, the counts of its list (goal: under 5 ms). Both
+// beside one readStates of the items alone, the floor every draw pays.
+
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
+#include "plugins/club/inventory/inventory_cache.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace diz::backend;
+using diz::Json;
+
+namespace {
+
+constexpr int kItems = 1000;
+constexpr int kCategories = 30;
+constexpr int kInventories = 20;
+constexpr int kListItems = 50;
+const QString kSpace = QStringLiteral("!verein:hs");
+const QString kChannel = QStringLiteral("!orchester:hs");
+const QString kMe = QStringLiteral("@me:hs");
+
+struct Stock {
+  std::shared_ptr<AccountGraph> graph;
+  std::unique_ptr<diz::club::InventoryCache> cache;
+  diz::club::InventoryBoard big;
+
+  Stock() {
+    AccountGraph::Options options;
+    options.homeServer = QStringLiteral("https://hs");
+    options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
+                          [](std::chrono::milliseconds, QObject*, const std::function<void()>&) {});
+    graph = AccountGraph::create(std::move(options));
+    graph->mirrorService().setSession(kMe, std::nullopt, std::nullopt);
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    const Json levels{{"users", {{kMe.toStdString(), 100}}}, {"state_default", 50}};
+    QList<FetchedStateEvent> configs;
+    big = {QStringLiteral("big"), QStringLiteral("Instrumente"), diz::club::InventoryTargetType::channel, kChannel, 0};
+    configs.append({diz::club::kInventoryConfigType, big.id, kMe, big.toJson(), time});
+    QList<FetchedStateEvent> items;
+    for (int i = 0; i < kItems; ++i) {
+      Json content{{"board_id", "big"},
+                   {"name", "Gegenstand " + std::to_string((i * 7919) % kItems)},
+                   {"category", "Kategorie " + std::to_string(i % kCategories)},
+                   {"quantity", 1 + i % 4},
+                   {"notes", nullptr},
+                   {"icon", nullptr},
+                   {"created_by", kMe.toStdString()},
+                   {"created_at", "2026-01-10T10:00:00.000Z"},
+                   {"inventar_nummer", "B-" + std::to_string(i)}};
+      if (i % 3 == 0) content["zugeordnet_an"] = "Herr Maier";
+      items.append({diz::club::kInventoryItemType, QStringLiteral("i%1").arg(i), kMe, content, time});
+    }
+    graph->stateCache().putType(kChannel, diz::club::kInventoryItemType, items);
+    graph->stateCache().putType(kChannel, QStringLiteral("m.room.power_levels"),
+                                {{QStringLiteral("m.room.power_levels"), QString(), kMe, levels, time}});
+    for (int b = 0; b < kInventories; ++b) {
+      const QString channel = QStringLiteral("!kanal%1:hs").arg(b);
+      const diz::club::InventoryBoard board{QStringLiteral("b%1").arg(b), QStringLiteral("Inventar %1").arg(b),
+                                            diz::club::InventoryTargetType::channel, channel, b + 1};
+      configs.append({diz::club::kInventoryConfigType, board.id, kMe, board.toJson(), time});
+      QList<FetchedStateEvent> channelItems;
+      for (int i = 0; i < kListItems; ++i) {
+        channelItems.append({diz::club::kInventoryItemType, QStringLiteral("q%1_%2").arg(b).arg(i), kMe,
+                             Json{{"board_id", board.id.toStdString()},
+                                  {"name", "Ball"},
+                                  {"quantity", 2},
+                                  {"created_by", kMe.toStdString()},
+                                  {"created_at", "2026-01-10T10:00:00.000Z"}},
+                             time});
+      }
+      graph->stateCache().putType(channel, diz::club::kInventoryItemType, channelItems);
+      graph->stateCache().putType(channel, QStringLiteral("m.room.power_levels"),
+                                  {{QStringLiteral("m.room.power_levels"), QString(), kMe, levels, time}});
+    }
+    graph->stateCache().putType(kSpace, diz::club::kInventoryConfigType, configs);
+    diz::plugins::SpaceRecordParts parts;
+    parts.ownUserId = [] { return std::optional<QString>(kMe); };
+    cache = std::make_unique<diz::club::InventoryCache>(graph->roomStateAccess(), graph->roomsFacade(), parts);
+  }
+};
+
+Stock& stock() {
+  static Stock made;
+  return made;
+}
+
+void BM_ItemsReadStates1000(benchmark::State& state) {
+  Stock& s = stock();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.graph->roomStateAccess().readStates(kChannel, diz::club::kInventoryItemType, kSpace));
+  }
+  state.counters["items"] = kItems;
+}
+BENCHMARK(BM_ItemsReadStates1000)->Unit(benchmark::kMillisecond);
+
+void BM_Inventory1000Items30Categories(benchmark::State& state) {
+  Stock& s = stock();
+  if (s.cache->loadItems(kSpace, s.big).size() != kItems) {
+    state.SkipWithError("the inventory does not read its items");
+    return;
+  }
+  for (auto _ : state) {
+    const QList<diz::club::InventoryItem> items = s.cache->loadItems(kSpace, s.big);
+    const QStringList chips = s.cache->categoriesOf(kSpace, s.big);
+    qint64 pieces = 0;
+    qsizetype held = 0;
+    for (const diz::club::InventoryItem& item : items) {
+      pieces += item.quantity;
+      held += item.holder ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(diz::club::inventoryCountLine(items.size(), pieces, held));
+    benchmark::DoNotOptimize(chips);
+  }
+  state.counters["items"] = kItems;
+  state.counters["categories"] = kCategories;
+}
+BENCHMARK(BM_Inventory1000Items30Categories)->Unit(benchmark::kMillisecond);
+
+void BM_InventoryList20Inventories(benchmark::State& state) {
+  Stock& s = stock();
+  if (s.cache->loadBoards(kSpace).size() != kInventories + 1) {
+    state.SkipWithError("the list does not read its inventories");
+    return;
+  }
+  for (auto _ : state) {
+    QStringList texts;
+    for (const diz::club::InventoryBoard& board : s.cache->loadBoards(kSpace)) {
+      if (board.id == s.big.id) continue;
+      texts.append(
+          diz::club::inventoryCountText(s.cache->itemCount(kSpace, board), s.cache->totalQuantity(kSpace, board)));
+    }
+    benchmark::DoNotOptimize(texts);
+  }
+  state.counters["inventories"] = kInventories;
+}
+BENCHMARK(BM_InventoryList20Inventories)->Unit(benchmark::kMillisecond);
+
+}  // namespace
