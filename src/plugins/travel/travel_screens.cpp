@@ -542,7 +542,7 @@ QCoro::Task<void> TripScreenController::loadTravelRooms() {
       }
       if (!guard.alive()) co_return;
       m_revisions.insert(id, store->onRevisionChanged(this, [this] { redraw(); }));
-      m_stores.insert(id, std::move(store));
+      m_stores.insert(id, store);
     }
   } while (m_roomsAgain);
   m_roomsLoading = false;

@@ -21,7 +21,7 @@ TripShareSteps tripShareSteps(backend::AccountGraph& graph) {
     co_return room.has_value();
   };
   steps.attachTravel = [](QString roomId) { return attachPluginToRoom(std::move(roomId), kTravelKey); };
-  steps.storeFor = [&graph](QString roomId) { return TravelRoomStore::of(graph, roomId); };
+  steps.storeFor = [&graph](const QString& roomId) { return TravelRoomStore::of(graph, roomId); };
   steps.personal = &PersonalTravelStore::of(graph);
   steps.ownUserId = graph.mirrorService().userId().value_or(QString());
   return steps;

@@ -160,7 +160,7 @@ QString memberCsvCell(const QString& text) {
 }
 
 QString importedMemberCell(const QString& cell) {
-  const QString value = cell.trimmed();
+  QString value = cell.trimmed();
   if (value.startsWith(QLatin1Char('\'')) && csvFormulaStart(QStringView(value).mid(1))) return value.mid(1);
   return value;
 }
