@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusServer>
 #include <QDBusVirtualObject>
 #include <QSignalSpy>
@@ -108,11 +109,15 @@ TEST_F(ScreenWakeLockTest, AScreenSaverThatRefusesLeavesNothingHeld) {
   ScreenWakeLock lock(*client);
   QSignalSpy changes(&lock, &ScreenWakeLock::heldChanged);
   lock.acquire(QStringLiteral("Anruf"));
-  // The refusal comes back before a probe call that follows it on the same connection.
-  const QDBusMessage probe = client->call(
+  // The refusal comes back before the answer to a probe call that follows it on the same
+  // connection. The probe is awaited with the event loop running: a blocking call would keep the
+  // screen saver, served on this thread, from answering until the call timed out.
+  const QDBusPendingCall probe = client->asyncCall(
       QDBusMessage::createMethodCall(QString(), QString::fromLatin1(ScreenWakeLock::kPath),
                                      QString::fromLatin1(ScreenWakeLock::kService), QStringLiteral("Probe")));
-  EXPECT_EQ(probe.type(), QDBusMessage::ErrorMessage);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return probe.isFinished(); }, 10000));
+  EXPECT_TRUE(probe.isError());
+  EXPECT_EQ(probe.error().name(), QStringLiteral("org.freedesktop.DBus.Error.NotSupported")) << "the saver's refusal";
   QCoreApplication::processEvents();
   EXPECT_FALSE(lock.held());
   EXPECT_TRUE(changes.isEmpty());
