@@ -20,6 +20,7 @@
 #include "ui/user_error_text.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,7 +219,9 @@ TEST_F(ExpenseScreens, ASubmittedReportIsLockedButItsHeaderStillSaves) {
   const qsizetype sentBefore = room.sent.size();
   report.deleteItem(s("i"));
   report.startImport();
-  QTest::qWait(0);
+  // Both refuse a submitted report at once; whatever they queued runs before the check.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(room.sent.size(), sentBefore);
   EXPECT_TRUE(report.tripCandidates().isEmpty());
 

@@ -13,6 +13,7 @@
 #include "run_task.h"
 #include "ui/app_language.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -200,7 +201,9 @@ class MeetingNotesScreensTest : public chatlist::testing::ChatListAccountTest {
     made.ownUserId = []() -> std::optional<QString> { return chatlist::testing::kOwn; };
     made.nowMicros = [this] { return m_micros += 1000; };
     made.writeState = [this](QString roomId, QString type, QString key, Json content) -> QCoro::Task<void> {
+      ++inFlight;
       co_await QCoro::sleepFor(std::chrono::milliseconds(writeDelayMs));
+      --inFlight;
       if (refusing) throw DizError(s("abgelehnt"));
       ++writes;
       putState(roomId, type, key, content.dump().c_str(), chatlist::testing::kOwn);
@@ -215,6 +218,13 @@ class MeetingNotesScreensTest : public chatlist::testing::ChatListAccountTest {
     made.redact = [](QString, QString, QString) -> QCoro::Task<void> { co_return; };
     return made;
   }
+  // Runs what the calls before it queued and waits until no write they started is still on its
+  // way, so that a write is counted before the test reads the count.
+  void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return inFlight == 0; }, 5000));
+  }
   QString created(const std::optional<QString>& type = std::nullopt) { return runTask(store->createNote(kRoom, type)); }
   Json stored(const QString& noteId) {
     return graph->roomStateAccess().readState(kRoom, kMeetingNoteType, noteId).value_or(Json());
@@ -228,6 +238,8 @@ class MeetingNotesScreensTest : public chatlist::testing::ChatListAccountTest {
   bool refusing = false;
   int writes = 0;
   int writeDelayMs = 1;
+  // Writes started and not yet ended.
+  int inFlight = 0;
   int sent = 0;
   qint64 m_micros = kNow;
 };
@@ -338,7 +350,7 @@ TEST_F(MeetingNotesScreensTest, SwipeActionsHideTheNoteAndARefusalBringsItBack) 
   EXPECT_FALSE(member.canManage());
   const int before = writes;
   member.archive(id);
-  QTest::qWait(20);
+  settle();
   EXPECT_EQ(writes, before);
 }
 
@@ -386,7 +398,7 @@ TEST_F(MeetingNotesScreensTest, LeavingSavesOnceUnlessArchived) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return writes == before + 1; }, 5000));
     EXPECT_EQ(stored(id).at("title"), "Zuletzt");
     note.leave();
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ(writes, before + 1) << "saved once";
   }
   MeetingNoteController note;
@@ -398,7 +410,7 @@ TEST_F(MeetingNotesScreensTest, LeavingSavesOnceUnlessArchived) {
   ASSERT_TRUE(closed.wait(5000));
   const int before = writes;
   note.leave();
-  QTest::qWait(20);
+  settle();
   EXPECT_EQ(writes, before) << "archiving suppresses the save on leaving";
   EXPECT_EQ(stored(id).at("title"), "Zuletzt");
   EXPECT_EQ(stored(id).at("archived"), true);
@@ -415,7 +427,7 @@ TEST_F(MeetingNotesScreensTest, AReaderChangesNothing) {
   const int before = writes;
   note.setTitle(s("x"));
   note.leave();
-  QTest::qWait(20);
+  settle();
   EXPECT_EQ(writes, before);
   EXPECT_EQ(note.mark(), s("✓"));
 }
@@ -512,7 +524,7 @@ TEST_F(MeetingNotesScreensTest, TheDetailsPanelsMembersTasksAndHistory) {
   EXPECT_EQ(details.tasks()[0].toMap().value(s("assignee")).toString(), s("Niemand"));
   // A typed text travels only with Enter or the next other change.
   details.typeTaskText(task, s("Folien"));
-  QTest::qWait(20);
+  settle();
   EXPECT_EQ(store->read(kRoom, id)->tasks[0].text, QString());
   details.commitTaskText();
   ASSERT_TRUE(saved.wait(5000));
@@ -553,7 +565,7 @@ TEST_F(MeetingNotesScreensTest, AReadersPanelWritesNothing) {
   details.addTask();
   details.addParticipant(s("@bernd:example.org"));
   details.setDueDate(2025, 1, 1);
-  QTest::qWait(20);
+  settle();
   EXPECT_EQ(writes, before);
   EXPECT_TRUE(details.tasks().isEmpty());
 }
