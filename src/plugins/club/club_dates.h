@@ -1,20 +1,17 @@
 #pragma once
 
-// What the club's screens share: dates and times through ICU's skeletons in a language and a
-// zone, and the places of a space that a board can hang on.
+// What the club's screens share: the places of a space that a board can hang on, and the
+// framework's dates through ICU's skeletons.
 
 #include "plugins/framework/boards/board_place.h"
+#include "plugins/framework/records/date_skeleton.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QTimeZone>
 
 namespace diz::club {
 
-// The time in the skeleton's best pattern ("yMMMd", "Hm", …) for the language (a code such as
-// "de") and the zone; empty when ICU refuses.
-QString formatSkeleton(const char* skeleton, const QDateTime& time, const QString& languageCode, const QTimeZone& zone);
+using plugins::formatSkeleton;
 
 // The space's channels grouped by section, as the place dialog offers them; none without an
 // installed account.

@@ -8,6 +8,7 @@
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
 #include "log/dev_log.h"
+#include "plugins/framework/records/date_skeleton.h"
 #include "plugins/framework/screens/plugin_labels.h"
 #include "plugins/framework/share/receipt_photo_source.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
@@ -19,15 +20,12 @@
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
 
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <algorithm>
@@ -146,10 +144,6 @@ const std::array<InlineText, 35>& inlineTexts() {
       {u"Schließen", {u"Schließen", u"Close", u"Sluiten", u"Fermer", u"Cerrar", u"Chiudi", u"Fechar"}},
   }};
   return texts;
-}
-
-QString fromIcu(const icu::UnicodeString& text) {
-  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
 MeetingNoteStore* storeOf(const NotesScreenParts& parts) { return parts.store ? parts.store() : nullptr; }
@@ -273,23 +267,8 @@ QString openTasksText(const MeetingNote& note) {
 }
 
 QString noteTileDate(const QDateTime& time, const QString& languageCode) {
-  // One formatter per language: making ICU's pattern generator costs far more than a date.
-  static std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> formats;
-  std::unique_ptr<icu::SimpleDateFormat>& format = formats[languageCode];
-  if (!format) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(languageCode.toLatin1().constData());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMd"), status);
-    auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-    if (U_FAILURE(status)) return time.toLocalTime().date().toString(Qt::ISODate);
-    format = std::move(made);
-  }
-  icu::UnicodeString out;
-  format->format(static_cast<UDate>(time.toMSecsSinceEpoch()), out);
-  return fromIcu(out);
+  const QString text = plugins::formatSkeleton("yMMMd", time, languageCode, QTimeZone::systemTimeZone());
+  return text.isEmpty() ? time.toLocalTime().date().toString(Qt::ISODate) : text;
 }
 
 QList<MeetingNote> visibleMeetingNotes(const QList<MeetingNote>& all, bool archiveView, bool dueFilter,

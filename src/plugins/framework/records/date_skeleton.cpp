@@ -1,0 +1,52 @@
+#include "plugins/framework/records/date_skeleton.h"
+
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace diz::plugins {
+
+namespace {
+
+QString fromIcu(const icu::UnicodeString& text) {
+  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+icu::UnicodeString toIcu(const QString& text) {
+  return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
+}  // namespace
+
+QString formatSkeleton(const char* skeleton, const QDateTime& time, const QString& languageCode,
+                       const QTimeZone& zone) {
+  // One formatter per language and skeleton: making ICU's pattern generator costs far more than
+  // a date. Screens format on their own thread, so each thread keeps its own.
+  thread_local std::map<std::pair<QString, std::string>, std::unique_ptr<icu::SimpleDateFormat>> formats;
+  std::unique_ptr<icu::SimpleDateFormat>& format = formats[{languageCode, std::string(skeleton)}];
+  if (!format) {
+    const icu::Locale locale(languageCode.toLatin1().constData());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+    if (U_FAILURE(status)) return {};
+    auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return {};
+    format = std::move(made);
+  }
+  const std::unique_ptr<icu::TimeZone> icuZone(icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(zone.id()))));
+  format->setTimeZone(*icuZone);
+  icu::UnicodeString out;
+  format->format(static_cast<UDate>(time.toMSecsSinceEpoch()), out);
+  return fromIcu(out);
+}
+
+}  // namespace diz::plugins
