@@ -18,6 +18,7 @@
 #include "plugins/tally/tally_texts.h"
 #include "plugins/timetracking/timetracking_texts.h"
 #include "plugins/travel/travel_texts.h"
+#include "plugins/wiki/wiki_texts.h"
 #include "ui/app_language.h"
 #include "ui/translation_table.h"
 
@@ -48,7 +49,8 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
         diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(),
         diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
         diz::plugins::tally::tallyTexts(), diz::plugins::expense_report::expenseReportTexts(),
-        diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts(), diz::plugins::travel::travelTexts()}) {
+        diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts(), diz::plugins::travel::travelTexts(),
+        diz::plugins::wiki::wikiTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

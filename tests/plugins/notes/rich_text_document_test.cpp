@@ -3,7 +3,7 @@
 // pasted runs in another font losing font and size on the next pass of the event loop, and
 // markup in members' text staying text.
 
-#include "plugins/notes/rich_text/rich_text_document.h"
+#include "plugins/framework/views/rich_text_document.h"
 
 #include "base/text.h"
 #include "plugins/notes/templates/note_templates.h"
@@ -23,6 +23,8 @@
 
 namespace diz::notes::document_test {
 namespace {
+
+using plugins::RichTextDocument;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 

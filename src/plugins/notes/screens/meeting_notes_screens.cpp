@@ -11,9 +11,9 @@
 #include "plugins/framework/records/date_skeleton.h"
 #include "plugins/framework/screens/plugin_labels.h"
 #include "plugins/framework/share/receipt_photo_source.h"
+#include "plugins/framework/views/rich_text_document.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
 #include "plugins/notes/rich_text/delta_text.h"
-#include "plugins/notes/rich_text/rich_text_document.h"
 #include "plugins/notes/templates/note_templates.h"
 #include "ui/app_language.h"
 #include "ui/i18n.h"
@@ -300,36 +300,6 @@ QString sharedNoteText(const QString& title, const QString& body, bool markdown)
   const QString heading = untitledOr(title);
   return markdown ? QStringLiteral("# ") + heading + QStringLiteral("\n\n") + body
                   : heading + QStringLiteral("\n\n") + body;
-}
-
-NoteDocument::NoteDocument(QObject* parent) : QObject(parent) {
-  connect(&m_document, &RichTextDocument::textDocumentChanged, this, &NoteDocument::textDocumentChanged);
-  connect(&m_document, &RichTextDocument::changed, this, &NoteDocument::changed);
-}
-
-void NoteFormatting::toggle(NoteDocument* holder, int from, int to, const QString& attribute, const QVariant& value) {
-  if (!holder || !holder->document().document()) return;
-  RichTextDocument* document = &holder->document();
-  const int start = std::min(from, to);
-  const int end = std::max(from, to);
-  Json wanted;
-  if (value.typeId() == QMetaType::Bool) {
-    wanted = value.toBool();
-  } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Double) {
-    wanted = value.toInt();
-  } else {
-    wanted = value.toString().toStdString();
-  }
-  const std::string key = attribute.toStdString();
-  bool present = false;
-  for (const Json& operation : document->deltaOfRange(start, std::max(end, start + 1))) {
-    if (operation.contains("attributes") && operation["attributes"].contains(key) &&
-        operation["attributes"][key] == wanted) {
-      present = true;
-      break;
-    }
-  }
-  document->formatRange(start, end - start, attribute, present ? Json() : wanted);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -676,22 +646,22 @@ void MeetingNoteController::takeNote(const MeetingNote& note) {
   emit markChanged();
 }
 
-void MeetingNoteController::attachBody(NoteDocument* document) {
+void MeetingNoteController::attachBody(plugins::RichDocument* document) {
   m_body = document;
   if (!document) return;
   if (!m_bodyDeltaJson.isEmpty() && !document->document().loadDeltaJson(m_bodyDeltaJson)) {
     log::devLog(QStringLiteral("Failed to parse delta: the stored body is no list"));
   }
   keepEditorFontPlain(document->document());
-  connect(document, &NoteDocument::changed, this, [this] { edited(); });
+  connect(document, &plugins::RichDocument::changed, this, [this] { edited(); });
 }
 
-void MeetingNoteController::attachSection(const QString& key, NoteDocument* holder) {
+void MeetingNoteController::attachSection(const QString& key, plugins::RichDocument* holder) {
   for (Section& section : m_sections) {
     if (section.key != key) continue;
     section.document = holder;
     if (!holder) return;
-    RichTextDocument* document = &holder->document();
+    plugins::RichTextDocument* document = &holder->document();
     const QString stored = section.deltaJson;
     if (!stored.isEmpty() && !document->loadDeltaJson(stored)) {
       // A section text that is no delta shows as plain text.
@@ -700,7 +670,7 @@ void MeetingNoteController::attachSection(const QString& key, NoteDocument* hold
       document->loadDeltaJson(QString::fromStdString(list.dump()));
     }
     keepEditorFontPlain(*document);
-    connect(holder, &NoteDocument::changed, this, [this] { edited(); });
+    connect(holder, &plugins::RichDocument::changed, this, [this] { edited(); });
     return;
   }
 }

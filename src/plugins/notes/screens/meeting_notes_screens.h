@@ -9,9 +9,9 @@
 
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/screens/keyed_row_model.h"
+#include "plugins/framework/views/rich_text_item.h"
 #include "plugins/notes/meeting/meeting_note_records.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
-#include "plugins/notes/rich_text/rich_text_document.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -82,41 +82,6 @@ QList<MeetingNote> visibleMeetingNotes(const QList<MeetingNote>& all, bool archi
 QStringList noteMenuEntries(bool canExport, bool canManage);
 // A shared note: the title (or "Ohne Titel") and the text or Markdown of the body.
 QString sharedNoteText(const QString& title, const QString& body, bool markdown);
-
-// The editor's document for QML: the RichTextDocument over the TextEdit's document.
-class NoteDocument : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  Q_PROPERTY(QQuickTextDocument* textDocument READ textDocument WRITE setTextDocument NOTIFY textDocumentChanged)
-
- public:
-  explicit NoteDocument(QObject* parent = nullptr);
-  QQuickTextDocument* textDocument() const { return m_document.textDocument(); }
-  void setTextDocument(QQuickTextDocument* document) { m_document.setTextDocument(document); }
-  RichTextDocument& document() { return m_document; }
-  Q_INVOKABLE QString deltaJson() const { return m_document.deltaJson(); }
-
- signals:
-  void textDocumentChanged();
-  void changed();
-
- private:
-  RichTextDocument m_document;
-};
-
-// The formatting toolbar's steps on a document.
-class NoteFormatting : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  QML_SINGLETON
-
- public:
-  using QObject::QObject;
-  // Sets the attribute to the value over the range, or takes it away when the range's first
-  // piece already carries that value; a line attribute applies to the lines the range touches.
-  Q_INVOKABLE static void toggle(diz::notes::NoteDocument* document, int from, int to, const QString& attribute,
-                                 const QVariant& value);
-};
 
 class MeetingNotesOverviewController : public QObject {
   Q_OBJECT
@@ -283,8 +248,8 @@ class MeetingNoteController : public QObject {
 
   Q_INVOKABLE QString text(const QString& german) const { return notesScreenText(german); }
   // The editor's document of the body, or of a section by its key.
-  Q_INVOKABLE void attachBody(diz::notes::NoteDocument* document);
-  Q_INVOKABLE void attachSection(const QString& key, diz::notes::NoteDocument* document);
+  Q_INVOKABLE void attachBody(diz::plugins::RichDocument* document);
+  Q_INVOKABLE void attachSection(const QString& key, diz::plugins::RichDocument* document);
   // A change of the title or a document: the mark turns "●" and the save waits for the delay.
   Q_INVOKABLE void edited();
   Q_INVOKABLE void saveNow();
@@ -336,10 +301,10 @@ class MeetingNoteController : public QObject {
     QString title;
     QString hint;
     QString deltaJson;
-    QPointer<NoteDocument> document;
+    QPointer<plugins::RichDocument> document;
   };
   QList<Section> m_sections;
-  QPointer<NoteDocument> m_body;
+  QPointer<plugins::RichDocument> m_body;
   bool m_saving = false;
   bool m_saved = true;
   bool m_closing = false;

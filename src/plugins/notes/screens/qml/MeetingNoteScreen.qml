@@ -6,6 +6,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Notes
+import Vynora.PluginViews
 import Vynora.Shared
 import Vynora.Ui
 

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Notes
+import Vynora.PluginViews
 import Vynora.Shared
 import Vynora.Ui
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vynora.Notes
+import Vynora.PluginViews
 import Vynora.Shared
 
 // One rich-text field: a Qt Quick TextEdit whose document the RichTextDocument reads and fills.
@@ -10,7 +10,7 @@ ScrollView {
 
     property string placeholder
     property bool readOnly: false
-    readonly property NoteDocument document: richDocument
+    readonly property RichDocument document: richDocument
     readonly property alias edit: textEdit
     readonly property bool editorFocus: textEdit.activeFocus
 
@@ -31,7 +31,7 @@ ScrollView {
         background: null
     }
 
-    property NoteDocument held: NoteDocument {
+    property RichDocument held: RichDocument {
         id: richDocument
         textDocument: textEdit.textDocument
     }

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Vynora.Notes
+import Vynora.PluginViews
 import Vynora.Shared
 
 // The one formatting toolbar of every note editor: inline formats, headings, lists, quote,
@@ -16,7 +16,7 @@ Flow {
         if (!toolbar.editor)
             return;
         const edit = toolbar.editor.edit;
-        NoteFormatting.toggle(toolbar.editor.document, edit.selectionStart, edit.selectionEnd, attribute, value);
+        RichFormatting.toggle(toolbar.editor.document, edit.selectionStart, edit.selectionEnd, attribute, value);
         edit.forceActiveFocus();
     }
 

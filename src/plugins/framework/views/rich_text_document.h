@@ -21,7 +21,7 @@
 #include <QString>
 #include <QTextDocument>
 
-namespace diz::notes {
+namespace diz::plugins {
 
 class RichTextDocument : public QObject {
   Q_OBJECT
@@ -79,4 +79,4 @@ bool removeFontAndSizeFormatting(RichTextDocument& controller);
 // The scheduled clean-up: removeFontAndSizeFormatting, then the mark cleared, also on failure.
 void runFontCleanup(RichTextDocument& controller);
 
-}  // namespace diz::notes
+}  // namespace diz::plugins

@@ -1,4 +1,4 @@
-#include "plugins/notes/rich_text/rich_text_document.h"
+#include "plugins/framework/views/rich_text_document.h"
 
 #include "base/text.h"
 #include "log/dev_log.h"
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace diz::notes {
+namespace diz::plugins {
 
 namespace {
 
@@ -423,4 +423,4 @@ void runFontCleanup(RichTextDocument& controller) {
   controller.m_cleanupScheduled = false;
 }
 
-}  // namespace diz::notes
+}  // namespace diz::plugins
