@@ -92,7 +92,6 @@ Page {
                 font.pixelSize: Theme.iconMedium
             }
             ComboBox {
-                id: categoryBox
                 objectName: "wikiArticleCategory"
                 Layout.fillWidth: true
                 model: editor.categoryNames
@@ -103,9 +102,8 @@ Page {
                     required property int index
                     required property string modelData
                     objectName: "wikiCategoryOption_" + option.index
-                    width: categoryBox.width
+                    width: ListView.view ? ListView.view.width : implicitWidth
                     text: option.modelData
-                    highlighted: categoryBox.highlightedIndex === option.index
                 }
             }
         }

@@ -147,16 +147,21 @@ Page {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
-        footer: DialogButtonBox {
+        footer: RowLayout {
+            Item {
+                Layout.fillWidth: true
+            }
             Button {
                 objectName: "wikiDeleteArticleCancel"
                 text: PluginLabels.cancel()
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                flat: true
+                onClicked: deleteDialog.reject()
             }
             Button {
                 objectName: "wikiDeleteArticleConfirm"
                 text: PluginLabels.remove()
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                flat: true
+                onClicked: deleteDialog.accept()
             }
         }
         onAccepted: view.deleteArticle()

@@ -20,8 +20,7 @@ Drawer {
     edge: Qt.BottomEdge
     parent: Overlay.overlay
     width: parent ? parent.width : 0
-    height: Math.min(content.implicitHeight + 2 * Theme.spacingLarge + Qt.inputMethod.keyboardRectangle.height,
-                     parent ? parent.height : content.implicitHeight)
+    height: Math.min(content.implicitHeight + 2 * Theme.spacingLarge, parent ? parent.height : content.implicitHeight)
 
     function openSheet() {
         form.reload();
@@ -158,16 +157,21 @@ Drawer {
             objectName: "wikiRenameField"
             width: Theme.dialogWidth
         }
-        footer: DialogButtonBox {
+        footer: RowLayout {
+            Item {
+                Layout.fillWidth: true
+            }
             Button {
                 objectName: "wikiRenameCancel"
                 text: PluginLabels.cancel()
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                flat: true
+                onClicked: renameDialog.reject()
             }
             Button {
                 objectName: "wikiRenameSave"
                 text: PluginLabels.save()
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                flat: true
+                onClicked: renameDialog.accept()
             }
         }
         onAccepted: form.rename(renameDialog.categoryId, renameField.text)
@@ -194,16 +198,21 @@ Drawer {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
-        footer: DialogButtonBox {
+        footer: RowLayout {
+            Item {
+                Layout.fillWidth: true
+            }
             Button {
                 objectName: "wikiDeleteCategoryCancel"
                 text: PluginLabels.cancel()
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                flat: true
+                onClicked: deleteDialog.reject()
             }
             Button {
                 objectName: "wikiDeleteCategoryConfirm"
                 text: PluginLabels.remove()
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                flat: true
+                onClicked: deleteDialog.accept()
             }
         }
         onAccepted: form.remove(deleteDialog.categoryId)

@@ -5,7 +5,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Help
-import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 import Vynora.Wiki
