@@ -298,7 +298,7 @@ void WikiArticleEditorController::loadDocument(RichDocument* document) {
 }
 
 void WikiArticleEditorController::save(RichDocument* document) {
-  if (m_saving || !document) return;
+  if (m_saving) return;
   const QString title = m_title.trimmed();
   if (title.isEmpty()) {
     ui::SnackBarHost::instance().show(wikiText(QStringLiteral("Bitte einen Titel eingeben.")),
@@ -306,6 +306,7 @@ void WikiArticleEditorController::save(RichDocument* document) {
     emit failed();
     return;
   }
+  if (!document) return;
   m_saving = true;
   emit changed();
   backend::startDetached(runSave(title, document->deltaJson(), document->plainText()));

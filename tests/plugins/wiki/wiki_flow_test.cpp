@@ -115,12 +115,12 @@ TEST_F(WikiFlow, TheModerationWritesTheWikiAndTheServerHoldsOnlyEnvelopes) {
   ASSERT_NE(body, nullptr);
   ASSERT_NO_FATAL_FAILURE(type(body, QStringLiteral("Ruhezeiten")));
   tap(shown("format_h1"));
-  tap(body);
   press(Qt::Key_End);
   press(Qt::Key_Return);
-  ASSERT_NO_FATAL_FAILURE(type(body, QStringLiteral("Ab 22 Uhr leise")));
+  // The new line takes the heading along: off again, then a bullet.
+  tap(shown("format_h1"));
+  diz::testing::typeKeys(m_window, QStringLiteral("Ab 22 Uhr leise"));
   tap(shown("format_bullet"));
-  tap(body);
   press(Qt::Key_End);
   press(Qt::Key_Return);
   auto* pasted = new QMimeData;
@@ -129,6 +129,7 @@ TEST_F(WikiFlow, TheModerationWritesTheWikiAndTheServerHoldsOnlyEnvelopes) {
   QGuiApplication::clipboard()->setMimeData(pasted);
   diz::testing::pressKey(m_window, Qt::Key_V, Qt::ControlModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(body).contains(QStringLiteral("Eingefügt")); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, kWait));
   saveShot(m_window, QStringLiteral("wiki-editor"));
   tap(shown("wikiSaveArticle"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !service.articles(space).isEmpty() && shown("wikiScreen"); }, kWait))
@@ -146,9 +147,12 @@ TEST_F(WikiFlow, TheModerationWritesTheWikiAndTheServerHoldsOnlyEnvelopes) {
   const std::string delta = stored.value("delta", std::string());
   EXPECT_EQ(delta.find("\"font\""), std::string::npos) << delta;
   EXPECT_EQ(delta.find("\"size\""), std::string::npos) << delta;
-  EXPECT_NE(delta.find("\"header\":1"), std::string::npos) << delta;
-  EXPECT_NE(delta.find("\"list\":\"bullet\""), std::string::npos) << delta;
   EXPECT_NE(delta.find("Eingefügt"), std::string::npos) << delta;
+  EXPECT_NE(delta.find(R"({"insert":"Ruhezeiten"},{"insert":"\n","attributes":{"header":1}},)"
+                       R"({"insert":"Ab 22 Uhr leise"},{"insert":"\n","attributes":{"list":"bullet"}},)"
+                       R"({"insert":"Eingefügt"})"),
+            std::string::npos)
+      << delta;
   EXPECT_EQ(article.title, QStringLiteral("Hausordnung"));
 
   // The server holds the article and the categories only as the vault's envelopes.
@@ -174,6 +178,7 @@ TEST_F(WikiFlow, TheModerationWritesTheWikiAndTheServerHoldsOnlyEnvelopes) {
       << visibleTexts("wikiSectionCount").join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(visibleTexts("wikiSectionCount"), (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
   EXPECT_EQ(visibleTexts("wikiSectionEmpty"), QStringList{QStringLiteral("Keine Artikel in dieser Kategorie.")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleNamed("wikiArticleEditor"); }, kWait));
   saveShot(m_window, QStringLiteral("wiki-sections"));
   ASSERT_NO_FATAL_FAILURE(type(shown("wikiSearch"), QStringLiteral("HAUS")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return wikiScreen->hits().size() == 1; }, kWait));
@@ -187,6 +192,8 @@ TEST_F(WikiFlow, TheModerationWritesTheWikiAndTheServerHoldsOnlyEnvelopes) {
       QTest::qWaitFor([&] { return visibleNamed("wikiEditArticle") && visibleNamed("wikiDeleteArticle"); }, kWait));
   EXPECT_TRUE(textOf(find("wikiArticleUpdated")).startsWith(QStringLiteral("Aktualisiert am ")));
   EXPECT_TRUE(textOf(find("richTextEdit")).contains(QStringLiteral("Ab 22 Uhr leise")));
+  // The push is over once the wiki below is hidden.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, kWait));
   saveShot(m_window, QStringLiteral("wiki-article"));
   tap(shown("wikiDeleteArticle"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleNamed("wikiDeleteArticleCancel"); }, kWait));
@@ -198,8 +205,15 @@ TEST_F(WikiFlow, TheModerationWritesTheWikiAndTheServerHoldsOnlyEnvelopes) {
   tap(shown("wikiSearchClear"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !wikiScreen->searching(); }, kWait));
 
-  // 5. "Regeln" deleted: "Hausordnung" under "Ohne Kategorie".
+  // 5. "FAQ" renamed to "Fragen", "Regeln" deleted: "Hausordnung" under "Ohne Kategorie".
   tap(shown("wikiManageCategories"));
+  const QString faq = service.categories(space).at(1).id;
+  const QByteArray rename = (QStringLiteral("wikiCategoryRename_") + faq).toUtf8();
+  tap(shown(rename.constData()));
+  ASSERT_NO_FATAL_FAILURE(type(shown("wikiRenameField"), QStringLiteral(" Fragen ")));
+  saveShot(m_window, QStringLiteral("wiki-rename"));
+  tap(shown("wikiRenameSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service.categories(space).at(1).name == QStringLiteral("Fragen"); }, kWait));
   const QByteArray remove = (QStringLiteral("wikiCategoryDelete_") + rules).toUtf8();
   tap(shown(remove.constData()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleNamed("wikiDeleteCategoryConfirm"); }, kWait));

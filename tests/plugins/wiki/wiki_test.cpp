@@ -12,6 +12,7 @@
 #include "plugins/wiki/wiki_service.h"
 #include "run_task.h"
 #include "ui/app_language.h"
+#include "ui/snack_bar.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -515,6 +516,16 @@ TEST_F(WikiAccount, TheEditorShowsADeletedCategoryAsNoneAndWritesItBack) {
   fresh.loadDocument(nullptr);
   EXPECT_EQ(fresh.heading(), s("Neuer Artikel"));
   EXPECT_EQ(fresh.title(), QString());
+  // A blank title: the error and nothing written.
+  int failures = 0;
+  QObject::connect(&fresh, &WikiArticleEditorController::failed, [&] { ++failures; });
+  fresh.setTitle(s("   "));
+  fresh.save(nullptr);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("Bitte einen Titel eingeben."));
+  EXPECT_EQ(ui::SnackBarHost::instance().kind(), ui::SnackBarHost::Kind::Error);
+  EXPECT_FALSE(fresh.saving());
+  EXPECT_EQ(titles(), QStringList{s("Alt")});
 }
 
 TEST_F(WikiAccount, BlankNamesAndTitlesDoNothing) {

@@ -79,6 +79,8 @@ Page {
             text: editor.title
             onTextEdited: editor.title = text
             background: null
+            color: Theme.textPrimary
+            placeholderTextColor: Theme.textSecondary
             font.pixelSize: Theme.textHeadline
             font.weight: Font.Bold
             inputMethodHints: Qt.ImhNone

@@ -45,6 +45,7 @@ Drawer {
                 Layout.fillWidth: true
                 text: WikiTexts.text("Kategorien verwalten")
                 textFormat: Text.PlainText
+                color: Theme.textPrimary
                 font.pixelSize: Theme.textLarge
                 font.weight: Font.DemiBold
             }
