@@ -15,6 +15,7 @@
 #include "ui/snack_bar.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 namespace diz::plugins::wiki {
@@ -51,16 +52,25 @@ QVariantMap articleTile(const WikiArticle& article) {
 }
 
 WikiOverview wikiOverview(WikiService& service, const QString& roomId, bool canEdit) {
+  // One read of the articles, sorted by title, split by the service's rules: a category's own,
+  // then those naming no listed category.
   WikiOverview overview;
   const QList<WikiCategory> categories = service.categories(roomId);
-  const QMap<QString, int> counts = service.articleCounts(roomId);
-  const QList<WikiArticle> loose = service.articles(roomId, {}, WikiCategoryFilter::none());
+  const QList<WikiArticle> all = service.articles(roomId);
+  QSet<QString> listed;
+  for (const WikiCategory& category : categories) listed.insert(category.id);
+  QList<WikiArticle> loose;
+  for (const WikiArticle& article : all) {
+    if (!article.categoryId || !listed.contains(*article.categoryId)) loose.append(article);
+  }
   for (const WikiCategory& category : categories) {
     WikiSection section;
     section.id = category.id;
     section.name = category.name;
-    section.count = counts.value(category.id, 0);
-    section.articles = service.articles(roomId, {}, WikiCategoryFilter::of(category.id));
+    for (const WikiArticle& article : all) {
+      if (article.categoryId == category.id) section.articles.append(article);
+    }
+    section.count = static_cast<int>(section.articles.size());
     overview.sections.append(std::move(section));
   }
   if (!loose.isEmpty()) {

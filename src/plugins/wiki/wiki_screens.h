@@ -46,8 +46,9 @@ struct WikiOverview {
   // Empty unless there are no categories and no uncategorised articles.
   QString emptyText;
 };
-// The category view: one section per category in order, "Ohne Kategorie" last when it has
-// articles; the empty text by the right to edit.
+// The category view from one read of the articles: one section per category in order with its
+// count (articleCounts' number for it), "Ohne Kategorie" last when it has articles; the empty
+// text by the right to edit.
 WikiOverview wikiOverview(WikiService& service, const QString& roomId, bool canEdit);
 // The article tile's fields: "key", "title", "line" (firstTextLine of the plain text).
 QVariantMap articleTile(const WikiArticle& article);
