@@ -32,13 +32,10 @@ std::optional<WikiCategory> WikiCategory::fromState(const QString& id, const Jso
   category.name = *name;
   const auto order = content.find("order");
   if (order != content.end() && !order->is_null()) {
-    if (order->is_number_integer()) {
-      category.order = order->get<qint64>();
-    } else if (order->is_number_float() && order->get<double>() == static_cast<double>(order->get<qint64>())) {
-      category.order = order->get<qint64>();
-    } else {
-      throw WikiRecordError("\"order\" is no integer");
-    }
+    const bool whole = order->is_number_integer() ||
+                       (order->is_number_float() && order->get<double>() == static_cast<double>(order->get<qint64>()));
+    if (!whole) throw WikiRecordError("\"order\" is no integer");
+    category.order = order->get<qint64>();
   }
   return category;
 }
@@ -99,7 +96,7 @@ QString newWikiId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).
 QString firstTextLine(const QString& text) {
   const QStringList lines = text.split(QLatin1Char('\n'));
   for (const QString& line : lines) {
-    const QString trimmed = line.trimmed();
+    QString trimmed = line.trimmed();
     if (!trimmed.isEmpty()) return trimmed;
   }
   return {};
