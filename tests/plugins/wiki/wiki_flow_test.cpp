@@ -3,7 +3,8 @@
 // space's module "Community-Wiki" from its route, sees the empty wiki, adds "Regeln" and "FAQ" in
 // the category manager, writes "Hausordnung" in "Regeln" with a heading, a bullet and pasted text
 // in another font, finds it by "HAUS", opens its view, deletes "Regeln" (the article moves to
-// "Ohne Kategorie") and is refused an article of 28,001 delta units. The server holds the wiki only
+// "Ohne Kategorie") and is refused an article of 28,001 delta units; at level 0 she sees no writing
+// control. The server holds the wiki only
 // as the vault's envelopes. Bernd is an account of the client API only: he joins the space, reads
 // its state from the server and cannot open the envelopes.
 
@@ -24,6 +25,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -244,6 +246,37 @@ TEST_F(WikiFlow, TheModerationWritesTheWikiAndTheServerHoldsOnlyEnvelopes) {
   }
   EXPECT_EQ(refusal, QStringLiteral("Der Artikel ist zu lang. Bitte kürzen oder aufteilen."));
   EXPECT_EQ(graph->roomStateAccess().readState(space, wiki::kWikiArticleType, article.id)->dump(), before);
+
+  // A member's view: Anna's own level down to 0, the wiki opened again through its route; no
+  // writing control anywhere, the article found and shown.
+  const std::string levelsPath = "/_matrix/client/v3/rooms/" + escaped(space) + "/state/m.room.power_levels/";
+  nlohmann::json levels = getJson(levelsPath, annaToken());
+  ASSERT_FALSE(levels.is_null());
+  levels["users"][graph->mirrorService().userId().value_or(QString()).toStdString()] = 0;
+  ASSERT_FALSE(call("PUT", levelsPath, annaToken(), levels).is_null());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().ownPowerLevel(space) == 0; }, kWait));
+  const QPointer<QQuickItem> memberBefore(screen);
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/community_wiki"));
+  // The route builds its screen afresh: the old one goes first.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memberBefore.isNull(); }, kWait));
+  screen = shown("wikiScreen");
+  ASSERT_NE(screen, nullptr);
+  wikiScreen = screen->property("controller").value<wiki::WikiScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wikiScreen->found() && !wikiScreen->canEdit(); }, kWait));
+  EXPECT_FALSE(visibleNamed("wikiNewArticle"));
+  EXPECT_FALSE(visibleNamed("wikiManageCategories"));
+  EXPECT_EQ(wikiScreen->sections().size(), 2) << "the categories and articles Anna wrote at level 100 still count";
+  ASSERT_NO_FATAL_FAILURE(type(shown("wikiSearch"), QStringLiteral("HAUS")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wikiScreen->hits().size() == 1; }, kWait));
+  tap(shown(tile.constData()));
+  view = shown("wikiArticleScreen");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("wikiArticleHeading")) == QStringLiteral("Hausordnung"); }, kWait));
+  EXPECT_FALSE(visibleNamed("wikiEditArticle"));
+  EXPECT_FALSE(visibleNamed("wikiDeleteArticle"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, kWait));
+  saveShot(m_window, QStringLiteral("wiki-member-article"));
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << warnings().toStdString();
 }
 
