@@ -67,8 +67,9 @@ CommunityEventService::CommunityEventService(backend::RoomStateAccess& state, ba
       m_permissions(std::move(permissions)),
       m_parts(std::move(parts)),
       m_requests(m_parts.owners, m_parts.history, kCommunityRequestType),
-      m_events(m_parts.owners, m_parts.history, kCommunityEventType) {
-  // A published event counts only from a moderator, its first version too.
+      m_events(plugins::OwnerBook{}, {}, kCommunityEventType) {
+  // A published event counts only from a moderator, its first version too: every version is
+  // judged by its own sender, so no owner needs to be read from the room's history.
   m_events.setRule({.ownerWrites = false, .amendment = {}});
 }
 
@@ -141,15 +142,17 @@ QMap<QString, Json> CommunityEventService::acceptedEvents(const QString& roomId,
   const auto levelOf = [&](const QString& userId) { return plugins::memberLevelIn(powerLevels, userId); };
   const auto namedCreator = [](const QString&, const Json& content) { return creatorNamedBy(content, "approved_by"); };
   QMap<QString, Json> accepted = m_events.follow(roomId, entries, namedCreator, levelOf);
-  // The first version too came from a moderator (the own fresh write is taken before the room's
-  // levels may show it, so the own user's level is the mirror's).
+  // Each version counted comes from a moderator (the own fresh write is taken before the room's
+  // levels may show it, so the own user's level is the mirror's); a version held from an earlier
+  // read was judged then.
   const QString own = ownUserId();
   for (auto it = accepted.begin(); it != accepted.end();) {
-    QString publisher = m_events.creatorOf(roomId, it.key()).value_or(QString());
-    if (publisher.isEmpty()) {
-      const auto entry = entries.constFind(it.key());
-      if (entry != entries.cend()) publisher = entry->sender;
+    const auto entry = entries.constFind(it.key());
+    if (entry == entries.cend() || entry->content != it.value()) {
+      ++it;
+      continue;
     }
+    const QString& publisher = entry->sender;
     const qint64 level = !own.isEmpty() && publisher == own ? m_rooms.ownPowerLevel(roomId) : levelOf(publisher);
     it = !publisher.isEmpty() && level >= kCommunityModeratorLevel ? std::next(it) : accepted.erase(it);
   }

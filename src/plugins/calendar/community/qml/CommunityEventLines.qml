@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Layouts
+import Vynora.Calendar
 import Vynora.Elements
 import Vynora.Shared
 

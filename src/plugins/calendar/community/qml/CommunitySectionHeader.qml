@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vynora.Calendar
 import Vynora.Elements
 import Vynora.Shared
 
