@@ -192,11 +192,61 @@ QString CommunityEventsController::requestsTitle() const {
   return communityWord(m_moderator ? QStringLiteral("pendingApproval") : QStringLiteral("yourProposals"));
 }
 
+QString proposerNameIn(backend::RoomsFacade& rooms, const QString& roomId, const QString& userId) {
+  if (userId.isEmpty()) return userId;
+  const std::optional<backend::DizUser> member = rooms.member(roomId, userId);
+  return proposerNameOf(userId, member ? member->displayName : std::nullopt);
+}
+
+CommunityScreenRows buildCommunityRows(CommunityEventService& service, backend::RoomsFacade& rooms,
+                                       const QString& roomId, const QString& languageCode) {
+  CommunityScreenRows rows;
+  rows.moderator = service.isModerator(roomId);
+  const QString own = service.ownUserId();
+  QHash<QString, QString> names;
+  const auto nameOf = [&](const QString& userId) {
+    const auto known = names.constFind(userId);
+    if (known != names.cend()) return *known;
+    const QString name = proposerNameIn(rooms, roomId, userId);
+    names.insert(userId, name);
+    return name;
+  };
+  for (const CommunityEvent& request : service.visibleRequests(roomId)) {
+    const bool namesProposer = rows.moderator && request.proposedBy != own;
+    rows.requests.append({{QStringLiteral("key"), request.id},
+                          {QStringLiteral("title"), request.title},
+                          {QStringLiteral("time"), formatEventTimeRange(request.start, request.end, languageCode)},
+                          {QStringLiteral("location"), communityOptionalText(request.location)},
+                          {QStringLiteral("proposer"), namesProposer ? nameOf(request.proposedBy) : QString()},
+                          {QStringLiteral("description"), communityOptionalText(request.description)}});
+  }
+  const QHash<QString, RsvpMap> answers = service.rsvpsByEvent(roomId);
+  const QList<CommunityEvent> upcoming = service.upcomingEvents(roomId);
+  rows.events.reserve(upcoming.size());
+  for (const CommunityEvent& event : upcoming) {
+    const RsvpMap ofEvent = answers.value(event.id);
+    int yes = 0;
+    int maybe = 0;
+    for (const RsvpStatus status : ofEvent) {
+      if (status == RsvpStatus::yes) ++yes;
+      if (status == RsvpStatus::maybe) ++maybe;
+    }
+    const auto mine = ofEvent.constFind(own);
+    rows.events.append({{QStringLiteral("key"), event.id},
+                        {QStringLiteral("title"), event.title},
+                        {QStringLiteral("time"), formatEventTimeRange(event.start, event.end, languageCode)},
+                        {QStringLiteral("location"), communityOptionalText(event.location)},
+                        {QStringLiteral("proposer"), nameOf(event.proposedBy)},
+                        {QStringLiteral("description"), communityOptionalText(event.description)},
+                        {QStringLiteral("counts"), rsvpCountLine(yes, maybe)},
+                        {QStringLiteral("answer"), mine != ofEvent.cend() ? rsvpStatusKey(*mine) : QString()}});
+  }
+  return rows;
+}
+
 QString CommunityEventsController::proposerName(const QString& userId) const {
   if (!m_roomFound || userId.isEmpty() || !backend::DizBackend::isInstalled()) return userId;
-  const std::optional<backend::DizUser> member =
-      backend::DizBackend::instance().graph().roomsFacade().member(m_roomId, userId);
-  return proposerNameOf(userId, member ? member->displayName : std::nullopt);
+  return proposerNameIn(backend::DizBackend::instance().graph().roomsFacade(), m_roomId, userId);
 }
 
 void CommunityEventsController::rebuild() {
@@ -206,42 +256,12 @@ void CommunityEventsController::rebuild() {
     emit changed();
     return;
   }
-  CommunityEventService& service = CommunityEventService::of(backend::DizBackend::instance().graph());
-  m_moderator = service.isModerator(m_roomId);
-  const QString own = service.ownUserId();
-  const QString language = communityLanguageNow();
-  QList<QVariantMap> requestRows;
-  for (const CommunityEvent& request : service.visibleRequests(m_roomId)) {
-    const bool namesProposer = m_moderator && request.proposedBy != own;
-    requestRows.append({{QStringLiteral("key"), request.id},
-                        {QStringLiteral("title"), request.title},
-                        {QStringLiteral("time"), formatEventTimeRange(request.start, request.end, language)},
-                        {QStringLiteral("location"), communityOptionalText(request.location)},
-                        {QStringLiteral("proposer"), namesProposer ? proposerName(request.proposedBy) : QString()},
-                        {QStringLiteral("description"), communityOptionalText(request.description)}});
-  }
-  const QHash<QString, RsvpMap> answers = service.rsvpsByEvent(m_roomId);
-  QList<QVariantMap> eventRows;
-  for (const CommunityEvent& event : service.upcomingEvents(m_roomId)) {
-    const RsvpMap ofEvent = answers.value(event.id);
-    int yes = 0;
-    int maybe = 0;
-    for (const RsvpStatus status : ofEvent) {
-      if (status == RsvpStatus::yes) ++yes;
-      if (status == RsvpStatus::maybe) ++maybe;
-    }
-    const auto mine = ofEvent.constFind(own);
-    eventRows.append({{QStringLiteral("key"), event.id},
-                      {QStringLiteral("title"), event.title},
-                      {QStringLiteral("time"), formatEventTimeRange(event.start, event.end, language)},
-                      {QStringLiteral("location"), communityOptionalText(event.location)},
-                      {QStringLiteral("proposer"), proposerName(event.proposedBy)},
-                      {QStringLiteral("description"), communityOptionalText(event.description)},
-                      {QStringLiteral("counts"), rsvpCountLine(yes, maybe)},
-                      {QStringLiteral("answer"), mine != ofEvent.cend() ? rsvpStatusKey(*mine) : QString()}});
-  }
-  m_requests.setRows(requestRows);
-  m_events.setRows(eventRows);
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const CommunityScreenRows rows =
+      buildCommunityRows(CommunityEventService::of(graph), graph.roomsFacade(), m_roomId, communityLanguageNow());
+  m_moderator = rows.moderator;
+  m_requests.setRows(rows.requests);
+  m_events.setRows(rows.events);
   ++m_builds;
   emit changed();
 }

@@ -42,6 +42,20 @@ QString proposerNameOf(const QString& userId, const std::optional<QString>& disp
 // "n Zusagen · m vielleicht" in the current language.
 QString rsvpCountLine(int yes, int maybe);
 
+class CommunityEventService;
+
+// What one build of the screen shows: the proposals' and the events' rows (the answers read once
+// and grouped by event) and whether the own user moderates the room.
+struct CommunityScreenRows {
+  bool moderator = false;
+  QList<QVariantMap> requests;
+  QList<QVariantMap> events;
+};
+CommunityScreenRows buildCommunityRows(CommunityEventService& service, backend::RoomsFacade& rooms,
+                                       const QString& roomId, const QString& languageCode);
+// The proposer's name of the room's member.
+QString proposerNameIn(backend::RoomsFacade& rooms, const QString& roomId, const QString& userId);
+
 class CommunityWords : public QObject {
   Q_OBJECT
   QML_ELEMENT

@@ -28,20 +28,17 @@ void sortCommunityByStart(QList<CommunityEvent>& events) {
 }  // namespace
 
 backend::StateSenderMap CommunityEventService::entriesOf(const QString& roomId, const QString& type) {
-  // The contents as the reads show them (this device's writes the server has not echoed laid
-  // over them, sent by the own user), each with its sender.
-  const backend::StateContentMap contents = m_state.readStates(roomId, type);
-  const backend::StateSenderMap senders = m_state.readStatesWithSender(roomId, type);
+  // The reads lay this device's writes the server has not echoed over the state as the own
+  // user's; a write whose content the state already holds from another member counts as the own
+  // as well, until the server echoes it.
+  backend::StateSenderMap entries = m_state.readStatesWithSender(roomId, type);
   const QString own = ownUserId();
-  backend::StateSenderMap entries;
-  for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
-    const auto sent = senders.constFind(it.key());
-    const bool echoed = sent != senders.cend() && sent->content == it.value();
-    // What this device wrote is the own user's, also where another member's version holds the
-    // same content until the server echoes the write.
-    const auto written = m_ownWrites.constFind(roomId + QLatin1Char('|') + type + QLatin1Char('|') + it.key());
-    const bool ownWrite = written != m_ownWrites.cend() && *written == it.value();
-    entries.insert(it.key(), {it.value(), echoed && !ownWrite ? sent->sender : own});
+  if (own.isEmpty()) return entries;
+  const QString prefix = roomId + QLatin1Char('|') + type + QLatin1Char('|');
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it->sender == own) continue;
+    const auto written = m_ownWrites.constFind(prefix + it.key());
+    if (written != m_ownWrites.cend() && *written == it->content) it->sender = own;
   }
   return entries;
 }

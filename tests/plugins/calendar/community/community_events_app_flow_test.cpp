@@ -205,6 +205,7 @@ TEST_F(CommunityEventsAppFlow, TheModulePageOpensTheScreenWhereProposalsAnswersA
   EXPECT_EQ(summerTime, plugins::calendar::formatEventTimeRange(
                             summerStart, QDateTime(QDate::currentDate().addDays(2), QTime(17, 0)), cs("de")));
   EXPECT_TRUE(summerTime.contains(cs(" – ")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup("communityEventForm")->property("visible").toBool(); }, kWait));
   saveShot(m_window, cs("community-events-screen-app"));
 
   // 7. Removed through the question; the answers stay in the state.
