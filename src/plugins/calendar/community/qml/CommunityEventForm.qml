@@ -31,7 +31,9 @@ Drawer {
     objectName: "communityEventForm"
     edge: Qt.BottomEdge // qmllint disable type
     width: parent ? parent.width : 0
-    height: Math.min(column.implicitHeight + 2 * Theme.spacingLarge + Qt.inputMethod.keyboardRectangle.height,
+    // The on-screen keyboard's height below the end; qmllint knows Qt.inputMethod only as a QObject.
+    readonly property real keyboardHeight: Qt.inputMethod.keyboardRectangle.height // qmllint disable
+    height: Math.min(column.implicitHeight + 2 * Theme.spacingLarge + keyboardHeight,
                      parent ? parent.height : column.implicitHeight)
     modal: true
     parent: Overlay.overlay

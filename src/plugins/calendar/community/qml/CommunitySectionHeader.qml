@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Vynora.Calendar
 import Vynora.Elements
 import Vynora.Shared
 
