@@ -1,9 +1,11 @@
 // The community events in the app as its start composes it, with the real native library against
-// the local servers: Anna (level 100) switches the module on in her space and opens it from the
-// space's module page, which brings the space's levels for the three types; Bernd, an account
-// driven through the client API as a second client would write, proposes "Flohmarkt", which Anna
-// sees under "Zur Freigabe (1)" with its proposer and publishes; his answer counts, his answer
-// written under Anna's key does not, nor does an event he publishes himself; Anna's own answer
+// the local servers: Anna (level 100) switches the module on in her space (vault on) and opens it
+// from the space's module page, which brings the space's levels for the three types; Carla, an
+// account driven through the client API as a second client would write, proposes "Flohmarkt",
+// which Anna sees under "Zur Freigabe (1)" with its proposer; Bernd, another such account,
+// rewrites it in Carla's name and clears it, and Anna still publishes Carla's version, which the
+// server holds sealed; Bernd's answer counts, his answer written under Anna's key does not, nor
+// does an event he publishes himself in a room that lets him; Anna's own answer
 // button fills and empties; her proposal through the form, from 18:00 to 17:00, is published at
 // once and ends the next day; she removes it through the question. Pictures of the screen and
 // the form are saved.
@@ -39,11 +41,12 @@ class CommunityEventsAppFlow : public PluginScreensFlow {
     ASSERT_NE(item, nullptr) << latin.constData();
     tap(item);
   }
-  nlohmann::json stateOf(const QString& room, const std::string& type, const std::string& token) {
+  nlohmann::json stateOf(const QString& room, const std::string& type, const std::string& token,
+                         const QString& key = QString()) {
     httplib::Client client("127.0.0.1", servers.homeserver().port());
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
     const httplib::Result answer =
-        client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type + "/", headers);
+        client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type + "/" + escaped(key), headers);
     if (!answer || answer->status != 200) return nullptr;
     return nlohmann::json::parse(answer->body);
   }
@@ -89,24 +92,55 @@ TEST_F(CommunityEventsAppFlow, TheModulePageOpensTheScreenWhereProposalsAnswersA
   EXPECT_EQ(levels["events"]["com.diz.community_event"], 50);
   EXPECT_EQ(levels["events"]["com.diz.community_event.rsvp"], 0);
 
-  // 2. Bernd joins and proposes "Flohmarkt"; Anna's screen lists it for approval with his name.
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/invite", annaToken(),
-                    {{"user_id", bernd.userId.toStdString()}})
-                   .is_null());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bernd.token).is_null());
+  // 2. Bernd and Carla join; Carla proposes "Flohmarkt"; Anna's screen lists it for approval with
+  // her name.
+  const nlohmann::json carlaAccount = registered("carla-gemeinde");
+  const Member carla{carlaAccount["access_token"], cs(carlaAccount["user_id"].get<std::string>().c_str())};
+  for (const Member* member : {static_cast<const Member*>(&bernd), &carla}) {
+    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/invite", annaToken(),
+                      {{"user_id", member->userId.toStdString()}})
+                     .is_null());
+    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", member->token).is_null());
+  }
   const QDateTime start(QDate::currentDate().addDays(2), QTime(18, 0));
   const QString proposalId = cs("6f1c2d3e-4b5a-4c6d-8e7f-901a2b3c4d5e");
   const Json proposal = plugins::calendar::proposalContent(cs("Flohmarkt"), start, start.addSecs(7200), cs("Hof"),
-                                                           QString(), bernd.userId, start.toMSecsSinceEpoch() * 1000);
+                                                           QString(), carla.userId, start.toMSecsSinceEpoch() * 1000);
   ASSERT_TRUE(
-      put(bernd, space, plugins::calendar::kCommunityRequestType, proposalId, nlohmann::json::parse(proposal.dump())));
+      put(carla, space, plugins::calendar::kCommunityRequestType, proposalId, nlohmann::json::parse(proposal.dump())));
   ASSERT_TRUE(QTest::qWaitFor([&] { return events->requests()->rowCountValue() == 1; }, kWait));
   EXPECT_EQ(textOf(shown("communityRequestsHeaderText")), cs("Zur Freigabe"));
   EXPECT_EQ(textOf(shown("countBadgeText")), cs("1"));
   EXPECT_EQ(textOf(shown((cs("communityProposer_") + proposalId).toUtf8().constData())),
-            cs("Eingetragen von bernd-gemeinde"));
+            cs("Eingetragen von carla-gemeinde"));
   EXPECT_EQ(visibleTexts("communityProposalTitle"), QStringList{cs("Flohmarkt")});
   saveShot(m_window, cs("community-events-proposal-app"));
+
+  // Bernd, as a hostile client would, rewrites Carla's proposal in her name and then clears it:
+  // Anna's screen keeps Carla's own version.
+  Json forged = proposal;
+  forged["title"] = "Gefälscht";
+  const auto senderSeen = [&](const std::string& title) {
+    return QTest::qWaitFor(
+        [&] {
+          const backend::ContentWithSender entry =
+              graph->roomStateAccess()
+                  .readStatesWithSender(space, plugins::calendar::kCommunityRequestType)
+                  .value(proposalId);
+          return entry.sender == bernd.userId && entry.content.is_object() &&
+                 entry.content.value("title", std::string()) == title;
+        },
+        kWait);
+  };
+  ASSERT_TRUE(
+      put(bernd, space, plugins::calendar::kCommunityRequestType, proposalId, nlohmann::json::parse(forged.dump())));
+  ASSERT_TRUE(senderSeen("Gefälscht"));
+  events->rebuild();
+  EXPECT_EQ(visibleTexts("communityProposalTitle"), QStringList{cs("Flohmarkt")});
+  ASSERT_TRUE(put(bernd, space, plugins::calendar::kCommunityRequestType, proposalId, nlohmann::json::object()));
+  ASSERT_TRUE(senderSeen(std::string()));
+  events->rebuild();
+  EXPECT_EQ(visibleTexts("communityProposalTitle"), QStringList{cs("Flohmarkt")});
 
   // 3. Anna publishes it.
   ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityApprove_") + proposalId));
@@ -127,6 +161,18 @@ TEST_F(CommunityEventsAppFlow, TheModulePageOpensTheScreenWhereProposalsAnswersA
       << graph->roomStateAccess().readState(space, cs("m.room.power_levels"), QString()).value_or(Json()).dump();
   EXPECT_EQ(events->requests()->rowCountValue(), 0);
   EXPECT_EQ(counts(proposalId), cs("0 Zusagen · 0 vielleicht"));
+  // Carla's own version went out.
+  EXPECT_EQ(events->events()->rowAt(0).value(cs("proposer")).toString(), cs("carla-gemeinde"));
+  nlohmann::json held;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        held = stateOf(space, "com.diz.community_event", annaToken(), proposalId);
+        return !held.is_null();
+      },
+      kWait));
+  // The server holds the published event only sealed.
+  EXPECT_TRUE(held.contains("ct")) << held.dump();
+  EXPECT_FALSE(held.contains("title"));
 
   // 4. Bernd's answer counts; his answer under Anna's key does not.
   const plugins::calendar::CommunityEventsController* shownEvents = events;
