@@ -69,6 +69,11 @@ TEST_F(CommunityEventsAppFlow, TheModulePageOpensTheScreenWhereProposalsAnswersA
   const QString space = runTask(rooms::createSpace(cs("Nachbarschaft"), std::nullopt), kWait);
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, cs("community_events")), kWait);
 
+  // A room the mirror does not hold: "Chat nicht gefunden".
+  Router::instance().go(cs("/space/!unbekannt:fake.test/apps/community_events"));
+  EXPECT_EQ(textOf(shown("communityEventsNoRoom")), cs("Chat nicht gefunden"));
+  EXPECT_EQ(find("communityPropose")->isVisible(), false);
+
   // 1. The space's module opens the screen, which gives the space the levels of the three types.
   Router::instance().go(cs("/space/") + space + cs("/apps"));
   ASSERT_NO_FATAL_FAILURE(tapShown(cs("spaceModule_community_events")));
