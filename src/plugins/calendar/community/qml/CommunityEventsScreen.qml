@@ -129,6 +129,22 @@ Page {
         highlighted: true
         text: CommunityWords.of("propose")
         onClicked: form.openForm(events.moderator)
+        contentItem: RowLayout {
+            spacing: Theme.spacingSmall
+            MaterialIcon {
+                // add
+                codePoint: 0xE145
+                color: Theme.onBadge
+                font.pixelSize: Theme.iconSmall
+            }
+            Text {
+                text: proposeButton.text
+                textFormat: Text.PlainText
+                color: Theme.onBadge
+                font.pixelSize: Theme.textBody
+                font.bold: true
+            }
+        }
     }
 
     CommunityEventForm {
