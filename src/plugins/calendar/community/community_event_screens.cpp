@@ -99,6 +99,8 @@ const QHash<QString, CommunityTexts>& communityWordTable() {
   return kCommunityWords;
 }
 
+constexpr qint64 kCommunityDaySeconds = qint64(24) * 3600;
+
 QString communityLanguageNow() { return ui::languageCode(ui::currentLanguage()); }
 
 QString communityOptionalText(const std::optional<QString>& text) { return text.value_or(QString()); }
@@ -204,12 +206,10 @@ CommunityScreenRows buildCommunityRows(CommunityEventService& service, backend::
   rows.moderator = service.isModerator(roomId);
   const QString own = service.ownUserId();
   QHash<QString, QString> names;
-  const auto nameOf = [&](const QString& userId) {
+  const auto nameOf = [&](const QString& userId) -> QString {
     const auto known = names.constFind(userId);
     if (known != names.cend()) return *known;
-    const QString name = proposerNameIn(rooms, roomId, userId);
-    names.insert(userId, name);
-    return name;
+    return *names.insert(userId, proposerNameIn(rooms, roomId, userId));
   };
   for (const CommunityEvent& request : service.visibleRequests(roomId)) {
     const bool namesProposer = rows.moderator && request.proposedBy != own;
@@ -355,8 +355,8 @@ CommunityEventFormController::CommunityEventFormController(QObject* parent) : QO
 
 void CommunityEventFormController::start() {
   const QDateTime moment = now();
-  m_date = moment.addSecs(24 * 3600).date();
-  m_first = moment.addSecs(-24 * 3600).date();
+  m_date = moment.addSecs(kCommunityDaySeconds).date();
+  m_first = moment.addSecs(-kCommunityDaySeconds).date();
   m_last = moment.addDays(730).date();
   m_startMinutes = 18 * 60;
   m_endMinutes = 20 * 60;
@@ -401,7 +401,7 @@ QVariantMap CommunityEventFormController::result(const QString& title, const QSt
   if (trimmed.isEmpty()) return {};
   const QDateTime start(m_date, QTime(m_startMinutes / 60, m_startMinutes % 60));
   QDateTime end(m_date, QTime(m_endMinutes / 60, m_endMinutes % 60));
-  if (end <= start) end = end.addSecs(24 * 3600);
+  if (end <= start) end = end.addSecs(kCommunityDaySeconds);
   return {{QStringLiteral("title"), trimmed},
           {QStringLiteral("location"), location.trimmed()},
           {QStringLiteral("description"), description.trimmed()},
