@@ -341,7 +341,7 @@ TEST(CommunityEventTexts, TheProposerIsTheDisplayNameElseTheIdsLocalPart) {
 TEST(CommunityEventForm, TheEndMovesOnADayABlankTitleIsDroppedAndTheDatesAreBounded) {
   CommunityEventFormController form;
   const QDateTime moment(QDate(2026, 12, 15), QTime(23, 30));
-  form.setClock([moment] { return moment; });
+  form.setClock([&moment] { return moment; });
   form.start();
   EXPECT_EQ(form.dateIso(), c8("2026-12-16"));
   EXPECT_EQ(form.firstDay(), c8("2026-12-14"));
