@@ -7,7 +7,8 @@
 // server holds sealed; Bernd's answer counts, his answer written under Anna's key does not, nor
 // does an event he publishes himself in a room that lets him; Anna's own answer
 // button fills and empties; her proposal through the form, from 18:00 to 17:00, is published at
-// once and ends the next day; she removes it through the question. Pictures of the screen and
+// once and ends the next day; she removes it through the question; below level 50 her proposal
+// waits for approval until she withdraws it. Pictures of the screen and
 // the form are saved.
 
 #include "plugin_flow_fixture.h"
@@ -272,6 +273,42 @@ TEST_F(CommunityEventsAppFlow, TheModulePageOpensTheScreenWhereProposalsAnswersA
                    .readStates(space, plugins::calendar::kCommunityRsvpType)
                    .value(proposalId + cs("|") + bernd.userId)
                    .empty());
+
+  // 8. Below level 50 Anna is a member: her proposal through the form waits under "Deine
+  // Vorschläge" with "Wartet auf Freigabe", without the moderator's buttons, until she withdraws it.
+  nlohmann::json lowered = stateOf(space, "m.room.power_levels", annaToken());
+  ASSERT_FALSE(lowered.is_null());
+  lowered["users"][graph->mirrorService().userId().value_or(QString()).toStdString()] = 0;
+  ASSERT_FALSE(
+      call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/m.room.power_levels/", annaToken(), lowered)
+          .is_null());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !graph->roomsFacade().isAdmin(space); }, kWait));
+  events->rebuild();
+  EXPECT_FALSE(events->moderator());
+  ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityPropose")));
+  ASSERT_TRUE(popupShown("communityEventForm", true));
+  EXPECT_EQ(textOf(shown("communityFormSubmit")), cs("Zur Freigabe einreichen"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("communityFormTitle"), cs("Grillen")));
+  ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityFormSubmit")));
+  ASSERT_TRUE(popupShown("communityEventForm", false));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return events->requests()->rowCountValue() == 1 && events->inFlight() == 0; }, kWait));
+  const QString grillId = events->requests()->rowAt(0).value(cs("key")).toString();
+  EXPECT_EQ(textOf(shown("communityRequestsHeaderText")), cs("Deine Vorschläge"));
+  EXPECT_EQ(textOf(shown((cs("communityAwaiting_") + grillId).toUtf8().constData())), cs("Wartet auf Freigabe"));
+  EXPECT_FALSE(find((cs("communityApprove_") + grillId).toUtf8().constData())->isVisible());
+  EXPECT_FALSE(find((cs("communityProposer_") + grillId).toUtf8().constData())->isVisible());
+  // A published event counts by its sender's level as the room's levels hold it now, on every
+  // client alike: Anna's publication went with her level.
+  EXPECT_TRUE(visibleTexts("communityEventTitle").isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup("communityEventForm")->property("visible").toBool(); }, kWait));
+  saveShot(m_window, cs("community-events-member-app"));
+  ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityWithdraw_") + grillId));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return events->requests()->rowCountValue() == 0 && events->inFlight() == 0; }, kWait));
+  EXPECT_FALSE(find("communityRequestsHeader")->isVisible());
+  EXPECT_EQ(graph->roomStateAccess().readState(space, plugins::calendar::kCommunityRequestType, grillId),
+            std::optional<Json>(Json::object()));
 }
 
 }  // namespace
