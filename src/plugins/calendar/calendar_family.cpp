@@ -23,6 +23,9 @@ void registerFamily(FamilyRegistry& registry) {
   // The space's module page opens the list; the route of one calendar opens its screen.
   registry.addScreen(QStringLiteral("calendar"),
                      QUrl(QStringLiteral("qrc:/Vynora/Calendar/calendars/qml/CalendarListScreen.qml")));
+  // Community events: the space's module page opens the screen with the space as its room.
+  registry.addScreen(QStringLiteral("community_events"),
+                     QUrl(QStringLiteral("qrc:/Vynora/Calendar/community/qml/CommunityEventsScreen.qml")));
   registry.addTranslations(calendarTexts());
 }
 
