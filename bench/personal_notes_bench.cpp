@@ -5,6 +5,7 @@
 // alone.
 
 #include "backend/timeline/room_timeline.h"
+#include "fed_timeline_parts.h"
 #include "plugins/framework/history/record_fold.h"
 #include "plugins/notes/personal/personal_notes_store.h"
 #include "run_task.h"
@@ -22,14 +23,7 @@ const QString kRoom = QStringLiteral("!notizen:hs");
 const QString kMe = QStringLiteral("@ich:hs");
 
 bridge::EventRecord record(int n, const QString& type, const Json& content, qint64 ms) {
-  bridge::EventRecord event;
-  event.eventId = QStringLiteral("$e%1").arg(n, 5, 10, QLatin1Char('0'));
-  event.senderId = kMe;
-  event.eventType = type;
-  event.contentJson = QString::fromStdString(content.dump());
-  event.originServerTs = ms;
-  event.sendState = bridge::DizSendezustand::bestaetigt;
-  return event;
+  return bench::fedEvent(n, kMe, type, content, ms);
 }
 
 // Oldest first, as the core gives a window.
@@ -81,17 +75,8 @@ struct Room {
 
   Room() {
     timeline->applyWindow(history(), true);
-    plugins::TimelineStoreParts parts;
-    parts.openTimeline = [t = timeline](const QString&) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {
-      return [](std::shared_ptr<backend::RoomTimeline> opened) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {
-        co_return opened;
-      }(t);
-    };
-    parts.loadOlder = [](std::shared_ptr<backend::RoomTimeline>) -> QCoro::Task<void> { co_return; };
-    parts.redact = [](QString, QString, std::optional<QString>) -> QCoro::Task<void> { co_return; };
-    parts.ownUserId = [] { return std::optional<QString>(kMe); };
     store = std::make_shared<PersonalNotesStore>([]() -> QCoro::Task<std::optional<QString>> { co_return kRoom; },
-                                                 std::move(parts));
+                                                 bench::fedTimelineParts(timeline, kMe));
     diz::testing::runTask(store->loadUnguarded());
     if (store->notes().size() != 600 || store->folders().size() != 50)
       throw std::runtime_error("the store did not fold the room");

@@ -8,30 +8,19 @@
 // his own; Anna's room is not in his mirror and the server holds her notes only encrypted.
 // Sign-out frees her store and closes its timeline.
 
+#include "composed_accounts.h"
 #include "matrix_http.h"
 #include "native_account.h"
 #include "room_pair.h"
 #include "run_task.h"
-#include "test_homeserver.h"
-#include "test_text.h"
 
-#include "app/start/plugin_wiring.h"
 #include "backend/account_data/account_data_store.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
-#include "backend/mirror/mirror_service.h"
-#include "backend/mirror/room_mirror.h"
-#include "backend/mirror/umzug_service.h"
 #include "backend/services/rooms_facade.h"
-#include "backend/session/native_session_provider.h"
-#include "backend/storage/in_memory_secure_store.h"
-#include "backend/storage/preferences_store.h"
 #include "backend/timeline/room_timeline.h"
 #include "bridge/operations.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
-#include "plugins/framework/catalog/plugin_catalog.h"
-#include "plugins/framework/family_registry.h"
 #include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/history/personal_rooms.h"
 #include "plugins/notes/personal/personal_notes_store.h"
@@ -53,25 +42,6 @@ using notes::PersonalNote;
 using notes::PersonalNotesStore;
 
 constexpr int kWait = 60000;
-
-QString deviceSessionOf(const NativeAccount& account) {
-  const Json session{
-      {"meta", {{"user_id", account.credentials().userId}, {"device_id", account.credentials().deviceId}}},
-      {"tokens", {{"access_token", account.credentials().accessToken}}}};
-  return q(session.dump());
-}
-
-std::shared_ptr<backend::AccountGraph> notesGraphOf(const QString& preferencesFile) {
-  backend::AccountGraph::Options options;
-  options.homeServer = q(TestHomeserver::instance().baseUrl());
-  options.stores.secureStore = std::make_shared<backend::InMemorySecureStore>();
-  options.stores.preferences = std::make_shared<backend::PreferencesStore>(preferencesFile);
-  std::shared_ptr<backend::AccountGraph> graph = backend::AccountGraph::create(std::move(options));
-  QList<QString> roots;
-  for (const std::string& pem : TestHomeserver::instance().rootCertificates()) roots.append(q(pem));
-  graph->sessions().setRootCertificates(roots);
-  return graph;
-}
 
 QByteArray pngImage() {
   QImage image(16, 16, QImage::Format_RGB32);
@@ -102,49 +72,25 @@ class PersonalNotesFlow : public ::testing::Test {
   void SetUp() override {
     ensureNativeBridge();
     ASSERT_TRUE(dir.isValid());
-    plugins::registerBuiltins(*catalog, nullptr);
-    app::registerAppFamilies(families);
   }
   void TearDown() override {
-    for (backend::AccountGraph* graph : {first.get(), second.get(), bernd.get()}) {
-      if (!graph) continue;
-      plugins::endAccountPlugins(*graph);
-      if (graph->mirrorService().syncLoop()) {
-        runTask(
-            graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()),
-            30000);
-      }
-    }
-    bernd.reset();
-    second.reset();
-    first.reset();
+    accounts.signOutAll();
     backend::DizBackend::uninstall();
   }
   std::shared_ptr<backend::AccountGraph> composed(NativeAccount& account, const char* preferences) {
-    std::shared_ptr<backend::AccountGraph> graph = notesGraphOf(dir.filePath(QString::fromLatin1(preferences)));
-    runTask(graph->umzugService().startSyncLoop(account.mirror(), deviceSessionOf(account)), 60000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return graph->roomMirror().isLoaded(); }, kWait));
-    plugins::AccountPlugins::Options options;
-    options.roomStores = families.roomStores();
-    options.catalog = catalog;
-    plugins::startAccountPlugins(*graph, std::move(options));
-    return graph;
+    return accounts.compose(account, dir.filePath(QString::fromLatin1(preferences)), kWait);
   }
 
-  std::shared_ptr<plugins::PluginCatalog> catalog = std::make_shared<plugins::PluginCatalog>();
-  plugins::FamilyRegistry families{*catalog};
   QTemporaryDir dir;
-  std::shared_ptr<backend::AccountGraph> first;
-  std::shared_ptr<backend::AccountGraph> second;
-  std::shared_ptr<backend::AccountGraph> bernd;
+  ComposedAccounts accounts;
 };
 
 TEST_F(PersonalNotesFlow, AnnasNotesOnTwoDevicesAndBerndsOwnRoom) {
   NativeAccount anna = NativeAccount::registerNew("anna-notizen");
   anna.openMirror();
-  first = composed(anna, "anna.json");
+  const std::shared_ptr<backend::AccountGraph> first = composed(anna, "anna.json");
+  ASSERT_TRUE(first);
   backend::DizBackend::install(std::make_unique<backend::DizBackend>(first));
-  ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
   // 1. The first load makes one encrypted room "Notizen" without another member and names it.
   const std::shared_ptr<PersonalNotesStore> store = PersonalNotesStore::of(*first);
@@ -207,7 +153,8 @@ TEST_F(PersonalNotesFlow, AnnasNotesOnTwoDevicesAndBerndsOwnRoom) {
   NativeAccount device = anna.signInAgain();
   device.openMirror();
   EXPECT_GE(runTask(bridge::nativeRestoreKeyBackup(device.mirror(), backup.recoveryKey), kWait), 1u);
-  second = composed(device, "anna-zwei.json");
+  const std::shared_ptr<backend::AccountGraph> second = composed(device, "anna-zwei.json");
+  ASSERT_TRUE(second);
   const std::shared_ptr<PersonalNotesStore> other = PersonalNotesStore::of(*second);
   runTask(other->loadUnguarded(), kWait);
   EXPECT_EQ(other->roomId(), room);
@@ -250,7 +197,8 @@ TEST_F(PersonalNotesFlow, AnnasNotesOnTwoDevicesAndBerndsOwnRoom) {
   // notes only encrypted.
   NativeAccount berndAccount = NativeAccount::registerNew("bernd-notizen");
   berndAccount.openMirror();
-  bernd = composed(berndAccount, "bernd.json");
+  const std::shared_ptr<backend::AccountGraph> bernd = composed(berndAccount, "bernd.json");
+  ASSERT_TRUE(bernd);
   const std::shared_ptr<PersonalNotesStore> his = PersonalNotesStore::of(*bernd);
   runTask(his->loadUnguarded(), kWait);
   ASSERT_FALSE(his->roomId().isEmpty());

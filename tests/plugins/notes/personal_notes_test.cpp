@@ -6,6 +6,7 @@
 // test answers.
 
 #include "list_test_room.h"
+#include "personal_room_world.h"
 #include "plugins/notes/personal/personal_notes_store.h"
 #include "run_task.h"
 
@@ -545,54 +546,13 @@ TEST(PersonalNotesStore, OrphansOnlyWhereTheHistoryShowsThem) {
 
 // The notes room's lookup
 
-struct PointerWorld {
-  std::optional<QString> own = kMe;
-  bool roomList = true;
-  std::optional<Json> pointer;
-  // The server's account data cannot be read yet.
-  bool pointerUnread = false;
-  bool creationFails = false;
-  QHash<QString, backend::DizMembership> known;
-  QStringList created;
-  QList<Json> written;
-
-  plugins::PersonalRoomSteps steps() {
-    plugins::PersonalRoomSteps steps;
-    steps.ownUserId = [this] { return own; };
-    steps.awaitRoomList = [this]() -> QCoro::Task<bool> { co_return roomList; };
-    steps.readPointer = [this]() -> QCoro::Task<std::optional<Json>> {
-      if (pointerUnread) throw StateError(QStringLiteral("Konto-Daten nicht lesbar"));
-      std::optional<Json> stored = pointer;
-      co_return stored;
-    };
-    steps.waitForRoom = [this](QString id) -> QCoro::Task<std::optional<backend::DizRoom>> {
-      if (!known.contains(id)) co_return std::nullopt;
-      backend::DizRoom room;
-      room.roomId = id;
-      room.membership = known.value(id);
-      co_return room;
-    };
-    steps.createRoom = [this]() -> QCoro::Task<QString> {
-      if (creationFails) throw DizError(QStringLiteral("M_FORBIDDEN"));
-      const QString id = s("!notizen") + QString::number(created.size()) + s(":fake.test");
-      created.append(id);
-      known.insert(id, backend::DizMembership::join);
-      co_return id;
-    };
-    steps.writePointer = [this](Json content) -> QCoro::Task<void> {
-      written.append(content);
-      pointer = content;
-      co_return;
-    };
-    return steps;
-  }
-};
+using PointerWorld = testing::PersonalRoomWorld;
 
 TEST(NotesRoomLookup, ThePointerDecides) {
   using M = backend::DizMembership;
   const QString old = s("!alt:fake.test");
   const Json oldPointer{{"room_id", old.toStdString()}};
-  const QString made = s("!notizen0:fake.test");
+  const QString made = s("!neu0:fake.test");
   const struct {
     const char* name;
     std::optional<Json> pointer;
@@ -641,9 +601,9 @@ TEST(NotesRoomLookup, AFailedCreationReachesTheCallerAndTheNextCallLooksAgain) {
   EXPECT_THROW(runTask(lookup()), DizError);
   EXPECT_TRUE(world.written.isEmpty());
   world.creationFails = false;
-  EXPECT_EQ(runTask(lookup()), s("!notizen0:fake.test"));
+  EXPECT_EQ(runTask(lookup()), s("!neu0:fake.test"));
   // Later calls find the named room.
-  EXPECT_EQ(runTask(lookup()), s("!notizen0:fake.test"));
+  EXPECT_EQ(runTask(lookup()), s("!neu0:fake.test"));
   EXPECT_EQ(world.created.size(), 1);
 }
 
@@ -672,7 +632,7 @@ TEST(NotesRoomLookup, ConcurrentCallersShareOneLookup) {
   ASSERT_TRUE(gate.isWaiting());
   gate.open();
   ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }, 5000));
-  EXPECT_EQ(first, s("!notizen0:fake.test"));
+  EXPECT_EQ(first, s("!neu0:fake.test"));
   EXPECT_EQ(second, first);
   EXPECT_EQ(world.created.size(), 1);
   EXPECT_EQ(reads, 1);

@@ -116,38 +116,30 @@ QList<PersonalNote> PersonalNotesStore::notesInFolder(const std::optional<QStrin
 }
 
 std::optional<QString> PersonalNotesStore::noteReadError(const DizMessage& version) {
-  if (m_nextNoteReads.contains(version.eventId)) return std::nullopt;
-  if (const auto bad = m_unreadable.constFind(version.eventId); bad != m_unreadable.cend()) return bad.value();
-  if (const auto known = m_noteReads.constFind(version.eventId); known != m_noteReads.cend()) {
-    m_nextNoteReads.insert(version.eventId, known.value());
-    return std::nullopt;
-  }
-  const Json& content = *version.content;
-  const auto id = content.is_object() ? content.find("note_id") : content.end();
-  if (id == content.end() || !id->is_string()) return std::nullopt;
-  try {
-    m_nextNoteReads.insert(version.eventId, PersonalNote::fromJson(toQString(id->get_ref<const std::string&>()),
-                                                                   content, versionTimeMs(version)));
-    return std::nullopt;
-  } catch (const DizError& error) {
-    m_unreadable.insert(version.eventId, error.message());
-    return error.message();
-  }
+  if (m_noteReads.contains(version.eventId)) return std::nullopt;
+  return readOnce(version, "note_id",
+                  [this](const QString& eventId, const QString& id, const Json& content, qint64 ms) {
+                    m_noteReads.insert(eventId, PersonalNote::fromJson(id, content, ms));
+                  });
 }
 
 std::optional<QString> PersonalNotesStore::folderReadError(const DizMessage& version) {
-  if (m_nextFolderReads.contains(version.eventId)) return std::nullopt;
+  if (m_folderReads.contains(version.eventId)) return std::nullopt;
+  return readOnce(version, "folder_id",
+                  [this](const QString& eventId, const QString& id, const Json& content, qint64 ms) {
+                    m_folderReads.insert(eventId, NoteFolder::fromJson(id, content, ms));
+                  });
+}
+
+std::optional<QString> PersonalNotesStore::readOnce(
+    const DizMessage& version, const char* idKey,
+    const std::function<void(const QString& eventId, const QString& id, const Json& content, qint64 ms)>& read) {
   if (const auto bad = m_unreadable.constFind(version.eventId); bad != m_unreadable.cend()) return bad.value();
-  if (const auto known = m_folderReads.constFind(version.eventId); known != m_folderReads.cend()) {
-    m_nextFolderReads.insert(version.eventId, known.value());
-    return std::nullopt;
-  }
   const Json& content = *version.content;
-  const auto id = content.is_object() ? content.find("folder_id") : content.end();
-  if (id == content.end() || !id->is_string()) return std::nullopt;
+  // Grouped by a non-empty text under the key, so it is there.
+  const QString id = toQString(content.at(idKey).get_ref<const std::string&>());
   try {
-    m_nextFolderReads.insert(version.eventId, NoteFolder::fromJson(toQString(id->get_ref<const std::string&>()),
-                                                                   content, versionTimeMs(version)));
+    read(version.eventId, id, content, versionTimeMs(version));
     return std::nullopt;
   } catch (const DizError& error) {
     m_unreadable.insert(version.eventId, error.message());
@@ -166,8 +158,6 @@ void PersonalNotesStore::fold(const QList<DizMessage>& messages) {
     requestMissingKeysOnce(QStringLiteral("[PersonalNotes] "));
   }
 
-  m_nextNoteReads.clear();
-  m_nextFolderReads.clear();
   // A version that cannot be read leaves its record's last readable one in charge (or none).
   const plugins::MalformedRule noteRule{[this](const DizMessage& version) { return noteReadError(version); },
                                         logSkipped};
@@ -182,13 +172,13 @@ void PersonalNotesStore::fold(const QList<DizMessage>& messages) {
   const QHash<QString, const DizMessage*> liveNotes = liveRecords(noteGroups);
   notes.reserve(liveNotes.size());
   for (auto it = liveNotes.cbegin(); it != liveNotes.cend(); ++it) {
-    notes.insert(it.key(), m_nextNoteReads.value(it.value()->eventId));
+    notes.insert(it.key(), m_noteReads.value(it.value()->eventId));
   }
   QHash<QString, NoteFolder> folders;
   const QHash<QString, const DizMessage*> liveFolders = liveRecords(folderGroups);
   folders.reserve(liveFolders.size());
   for (auto it = liveFolders.cbegin(); it != liveFolders.cend(); ++it) {
-    folders.insert(it.key(), m_nextFolderReads.value(it.value()->eventId));
+    folders.insert(it.key(), m_folderReads.value(it.value()->eventId));
   }
 
   RecordGroups attachments = plugins::collectAttachments(
@@ -217,10 +207,28 @@ void PersonalNotesStore::fold(const QList<DizMessage>& messages) {
   m_notes = std::move(notes);
   m_folders = std::move(folders);
   m_attachments = std::move(kept);
-  m_noteReads = std::exchange(m_nextNoteReads, {});
-  m_folderReads = std::exchange(m_nextFolderReads, {});
+  forgetReadsBeyond(noteGroups, folderGroups);
   deleteOrphanedNoteAttachments(std::move(orphans));
   backfillStorage(kNotesBackfillKey, attachments);
+}
+
+void PersonalNotesStore::forgetReadsBeyond(const RecordGroups& notes, const RecordGroups& folders) {
+  // The reads are kept across rebuilds; those of versions gone (redacted, cleaned up) are dropped
+  // once they make up half of what is kept.
+  qsizetype versions = 0;
+  for (const RecordVersions& group : notes) versions += group.size();
+  for (const RecordVersions& group : folders) versions += group.size();
+  if (m_noteReads.size() + m_folderReads.size() + m_unreadable.size() <= 2 * versions + 64) return;
+  QSet<QString> live;
+  live.reserve(versions);
+  for (const RecordGroups* groups : {&notes, &folders}) {
+    for (const RecordVersions& group : *groups) {
+      for (const plugins::RecordVersion& version : group) live.insert(version->eventId);
+    }
+  }
+  m_noteReads.removeIf([&live](const auto& entry) { return !live.contains(entry.key()); });
+  m_folderReads.removeIf([&live](const auto& entry) { return !live.contains(entry.key()); });
+  m_unreadable.removeIf([&live](const auto& entry) { return !live.contains(entry.key()); });
 }
 
 // Writing

@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,23 +96,25 @@ class PersonalNotesStore : public plugins::TimelineRecordStore {
   QCoro::Task<QString> requireRoom();
   QCoro::Task<void> sendRecord(QString room, QString type, Json content);
   qint64 nowMs() const;
-  // The note of one version, read once per event id; none (logged once) when it cannot be read.
+  // Why a version cannot be read, none for a readable one; each version is read once and kept.
   std::optional<QString> noteReadError(const backend::DizMessage& version);
   std::optional<QString> folderReadError(const backend::DizMessage& version);
+  std::optional<QString> readOnce(
+      const backend::DizMessage& version, const char* idKey,
+      const std::function<void(const QString& eventId, const QString& id, const Json& content, qint64 ms)>& read);
+  void forgetReadsBeyond(const plugins::RecordGroups& notes, const plugins::RecordGroups& folders);
 
   RoomLookup m_lookup;
   plugins::AttachmentSending m_sending;
   QHash<QString, PersonalNote> m_notes;
   QHash<QString, NoteFolder> m_folders;
   QHash<QString, QList<backend::DizMessage>> m_attachments;
-  // The versions read, by event id (the last fold's and this one's).
+  // The versions read, by event id, and why the unreadable ones could not be.
   QHash<QString, PersonalNote> m_noteReads;
   QHash<QString, NoteFolder> m_folderReads;
-  QHash<QString, PersonalNote> m_nextNoteReads;
-  QHash<QString, NoteFolder> m_nextFolderReads;
-  // The unreadable versions, logged once each.
-  QSet<QString> m_skipped;
   QHash<QString, QString> m_unreadable;
+  // The unreadable versions already logged.
+  QSet<QString> m_skipped;
 };
 
 }  // namespace diz::notes
