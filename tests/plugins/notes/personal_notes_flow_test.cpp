@@ -19,6 +19,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/timeline/room_timeline.h"
+#include "base/diz_error.h"
 #include "bridge/operations.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/history/account_timeline_stores.h"
@@ -141,6 +142,17 @@ TEST_F(PersonalNotesFlow, AnnasNotesOnTwoDevicesAndBerndsOwnRoom) {
       store->addAttachment(one.id, notes::NoteFile{image, QStringLiteral("skizze.png"), QStringLiteral("image/png")}),
       kWait);
   ASSERT_TRUE(QTest::qWaitFor([&] { return store->attachmentsOf(one.id).size() == 1; }, kWait));
+  // A version beyond the size an event may have fails the save (the core's refusal, or the
+  // server's "M_TOO_LARGE"), and the index keeps the saved one.
+  try {
+    runTask(store->saveNote(savedOne, {.body = QString(70000, QLatin1Char('x'))}), kWait);
+    ADD_FAILURE() << "a version beyond the size of an event was taken";
+  } catch (const DizError& error) {
+    const QString text = error.message();
+    EXPECT_TRUE(text.contains(QStringLiteral("M_TOO_LARGE")) || text.contains(QStringLiteral("zu groß")))
+        << text.toStdString();
+  }
+  EXPECT_EQ(store->note(one.id), savedOne);
   EXPECT_EQ(store->notesInFolder(folder.id), QList<PersonalNote>{savedOne});
   EXPECT_EQ(store->note(two.id), savedTwo);
 

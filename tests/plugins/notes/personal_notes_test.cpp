@@ -5,11 +5,13 @@
 // attachments with and without the whole history, and the notes room's lookup over steps the
 // test answers.
 
+#include "dev_log_capture.h"
 #include "list_test_room.h"
 #include "personal_room_world.h"
 #include "plugins/notes/personal/personal_notes_store.h"
 #include "run_task.h"
 
+#include "backend/base/backend_enums.h"
 #include "backend/base/detached_task.h"
 #include "base/diz_error.h"
 #include "plugins/framework/history/personal_rooms.h"
@@ -216,6 +218,7 @@ TEST(PersonalNoteRecords, TheSaveRules) {
 // The fold
 
 TEST(PersonalNotesStore, FoldsTheOwnNewestVersions) {
+  const backend::testing::DevLogCapture log;
   ListTestRoom room;
   room.history = {
       eventRecord("$a1", kPersonalNoteType, kMe, noteJson("a", "Alt", 1), 1000),
@@ -264,6 +267,11 @@ TEST(PersonalNotesStore, FoldsTheOwnNewestVersions) {
   EXPECT_EQ(store->note(s("odd"))->title, s("Lesbar"));
   EXPECT_FALSE(store->note(s("odd2")));
   EXPECT_EQ(store->notes().size(), 7);
+  // Each unreadable version is told once, also across rebuilds.
+  store->rebuild();
+  EXPECT_EQ(log.lines().count(s("[PersonalNotes] Datensatz $m2 übersprungen: \"title\" hat den falschen Typ")), 1)
+      << log.lines().join(s("\n")).toStdString();
+  EXPECT_EQ(log.lines().count(s("[PersonalNotes] Datensatz $m3 übersprungen: \"farbe\" hat den falschen Typ")), 1);
 
   ASSERT_EQ(store->folders().size(), 1);
   EXPECT_EQ(store->folders().value(s("keep")), (NoteFolder{s("keep"), s("Beruf"), 5}));
@@ -570,10 +578,16 @@ TEST(NotesRoomLookup, ThePointerDecides) {
       {"not in the mirror within the wait: none, the pointer stays", oldPointer, {}, std::nullopt, 0},
   };
   for (const auto& c : cases) {
+    const backend::testing::DevLogCapture log;
     PointerWorld world;
     world.pointer = c.pointer;
     world.known = c.known;
     EXPECT_EQ(runTask(plugins::findOrCreateNotesRoom(world.steps())), c.answer) << c.name;
+    if (c.known.contains(old) && c.known.value(old) != M::join) {
+      EXPECT_EQ(log.lines(), QStringList{s("[PersonalNotes] Pointer-Raum !alt:fake.test hat Mitgliedschaft ") +
+                                         backend::enumValueText(c.known.value(old)) + s(", breche ab")})
+          << c.name;
+    }
     EXPECT_EQ(world.created.size(), c.made) << c.name;
     if (c.made == 1) {
       EXPECT_EQ(world.written, QList<Json>{(Json{{"room_id", made.toStdString()}})}) << c.name;
