@@ -6,6 +6,7 @@
 //   beside decoding the 50 photos alone; the process's peak memory afterwards as "peak_MiB".
 
 #include "backend/timeline/room_timeline.h"
+#include "fed_timeline_parts.h"
 #include "plugins/expense_report/expense_report_pdf.h"
 #include "plugins/expense_report/expense_report_store.h"
 #include "plugins/framework/history/record_fold.h"
@@ -104,18 +105,8 @@ struct Room {
 
   Room() {
     timeline->applyWindow(history(), true);
-    plugins::TimelineStoreParts parts;
-    parts.openTimeline = [t = timeline](const QString&) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {
-      return [](std::shared_ptr<backend::RoomTimeline> opened) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {
-        co_return opened;
-      }(t);
-    };
-    parts.loadOlder = [](std::shared_ptr<backend::RoomTimeline>) -> QCoro::Task<void> { co_return; };
-    parts.redact = [](QString, QString, std::optional<QString>) -> QCoro::Task<void> { co_return; };
-    parts.ownUserId = [] { return std::optional<QString>(kMe); };
-    parts.markRoomRead = [](QString, QList<backend::DizMessage>) -> QCoro::Task<void> { co_return; };
     store = std::make_shared<ExpenseReportStore>([]() -> QCoro::Task<std::optional<QString>> { co_return kRoom; },
-                                                 std::move(parts));
+                                                 bench::fedTimelineParts(timeline, kMe));
     diz::testing::runTask(store->ensureLoaded());
     if (store->reports().size() != 40 || store->items().size() != 600)
       throw std::runtime_error("the store did not fold the room");

@@ -3,6 +3,7 @@
 // receipt photos, beside the report's totals alone (`totalsOf`), which every redraw computes.
 
 #include "backend/timeline/room_timeline.h"
+#include "fed_timeline_parts.h"
 #include "plugins/expense_report/expense_report_screens.h"
 #include "plugins/expense_report/expense_report_store.h"
 #include "run_task.h"
@@ -79,18 +80,8 @@ struct Room {
 
   Room() {
     timeline->applyWindow(history(), true);
-    plugins::TimelineStoreParts parts;
-    parts.openTimeline = [t = timeline](const QString&) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {
-      return [](std::shared_ptr<backend::RoomTimeline> opened) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {
-        co_return opened;
-      }(t);
-    };
-    parts.loadOlder = [](std::shared_ptr<backend::RoomTimeline>) -> QCoro::Task<void> { co_return; };
-    parts.redact = [](QString, QString, std::optional<QString>) -> QCoro::Task<void> { co_return; };
-    parts.ownUserId = [] { return std::optional<QString>(kMe); };
-    parts.markRoomRead = [](QString, QList<backend::DizMessage>) -> QCoro::Task<void> { co_return; };
     store = std::make_shared<ExpenseReportStore>([]() -> QCoro::Task<std::optional<QString>> { co_return kRoom; },
-                                                 std::move(parts));
+                                                 bench::fedTimelineParts(timeline, kMe));
     diz::testing::runTask(store->ensureLoaded());
     if (store->itemsOf(kReport).size() != 300 || store->receiptsOfReport(kReport).size() != 100)
       throw std::runtime_error("the store did not fold the room");

@@ -258,8 +258,8 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
   EXPECT_EQ(stored(anna, room, "m.room.redaction").size(), expected.size());
 }
 
-// The two personal stores find their rooms through the account: the notes' room once the
-// account data names it, the expense reports' room made when none is named, and kept.
+// The two personal stores find their rooms through the account: each room made and named in the
+// account data when none is named, and kept.
 TEST_F(TimelineStoreFlow, ThePersonalStoresFindTheirRooms) {
   NativeAccount anna = NativeAccount::registerNew("anna-eigen");
   anna.openMirror();
@@ -270,19 +270,17 @@ TEST_F(TimelineStoreFlow, ThePersonalStoresFindTheirRooms) {
   plugins::AccountTimelineStores* stores = plugins::AccountTimelineStores::find(*a);
   ASSERT_TRUE(stores);
 
+  // No pointer on the server: the notes' first load makes the room and names it.
   const auto notes = stores->personalStore<ProbeRecordStore>(QStringLiteral("probe.notes"), stores->notesRoom());
-  runTask(notes->loadUnguarded(), 30000);
-  EXPECT_FALSE(notes->isHistoryComplete());
-  EXPECT_TRUE(notes->roomId().isEmpty());
-
-  const QString notesRoom = createRoom(anna, "Notizen");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(notesRoom).has_value(); }, kWait));
-  send(*a, anna, notesRoom, kProbeEntry, Json{{"id", "n1"}, {"name", "Gedanke"}});
-  runTask(a->accountDataStore().write(plugins::kPersonalNotesRoomType, Json{{"room_id", notesRoom.toStdString()}}),
-          30000);
   runTask(notes->loadUnguarded(), 60000);
   EXPECT_TRUE(notes->isHistoryComplete());
-  EXPECT_EQ(notes->roomId(), notesRoom);
+  const QString notesRoom = notes->roomId();
+  ASSERT_FALSE(notesRoom.isEmpty());
+  const std::optional<Json> notesPointer = a->accountDataStore().read(plugins::kPersonalNotesRoomType);
+  ASSERT_TRUE(notesPointer);
+  EXPECT_EQ(notesPointer->value("room_id", ""), notesRoom.toStdString());
+  send(*a, anna, notesRoom, kProbeEntry, Json{{"id", "n1"}, {"name", "Gedanke"}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notes->entries.contains(QStringLiteral("n1")); }, kWait));
   EXPECT_EQ(notes->entries.value(QStringLiteral("n1"))->value("name", ""), "Gedanke");
   EXPECT_EQ(stores->personalStore<ProbeRecordStore>(QStringLiteral("probe.notes"), stores->notesRoom()), notes);
 

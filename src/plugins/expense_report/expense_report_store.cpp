@@ -1,6 +1,5 @@
 #include "plugins/expense_report/expense_report_store.h"
 
-#include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/services/rooms_facade.h"
 #include "base/diz_error.h"
@@ -59,21 +58,8 @@ std::shared_ptr<ExpenseReportStore> ExpenseReportStore::of(backend::AccountGraph
   std::shared_ptr<ExpenseReportStore> store =
       stores.personalStore<ExpenseReportStore>(kExpenseReportKey, stores.expenseRoom());
   if (!store->hasReceiptSending()) {
-    backend::RoomsFacade& rooms = graph.roomsFacade();
-    ReceiptSending sending;
-    sending.sendFile = [&rooms](QString roomId, backend::OutgoingAttachment file, Json extra) {
-      return rooms.sendFile(std::move(roomId), std::move(file), std::move(extra));
-    };
-    if (const StoredMediaReporter reporter = stores.parts().storage.reporter) {
-      // The expense room lies in no space: the reporter books the file on the user.
-      sending.reportUpload = [&rooms, reporter](QString roomId, QString eventId, qint64 bytes) -> QCoro::Task<void> {
-        if (bytes <= 0) co_return;
-        const std::optional<DizMessage> sent = co_await rooms.fetchEvent(roomId, eventId);
-        if (!sent || !sent->media) co_return;
-        co_await reporter(sent->media->uri, bytes, roomId);
-      };
-    }
-    store->setReceiptSending(std::move(sending));
+    // The expense room lies in no space: the reporter books the file on the user.
+    store->setReceiptSending(accountAttachmentSending(graph.roomsFacade(), stores.parts().storage.reporter));
   }
   return store;
 }
@@ -328,23 +314,12 @@ QCoro::Task<void> ExpenseReportStore::attachReceipt(QString itemId, PendingRecei
   if (!m_sending.sendFile) throw StateError(kNoExpenseRoom);
   const ReceiptSending sending = m_sending;
   backend::OutgoingAttachment file;
-  const qint64 bytes = photo.bytes.size();
   file.bytes = std::move(photo.bytes);
   file.fileName = std::move(photo.fileName);
   file.mimeType = photo.mimeType.isEmpty() ? QStringLiteral("image/jpeg") : photo.mimeType;
   // Named first: g++ 12 refuses a braced list inside a co_await.
   Json extra{{kReceiptItemKey, toStdString(itemId)}};
-  const std::optional<QString> eventId = co_await sending.sendFile(room, std::move(file), std::move(extra));
-  if (eventId && sending.reportUpload) {
-    // The booking runs on its own; its failures never reach the caller.
-    backend::startDetached(
-        [](ReceiptSending sending, QString room, QString eventId, qint64 bytes) -> QCoro::Task<void> {
-          try {
-            co_await sending.reportUpload(std::move(room), std::move(eventId), bytes);
-          } catch (const std::exception&) {
-          }
-        }(sending, room, *eventId, bytes));
-  }
+  co_await sendRecordAttachment(sending, room, std::move(file), std::move(extra));
 }
 
 QCoro::Task<void> ExpenseReportStore::deleteReceipt(DizMessage receipt) {

@@ -12,6 +12,7 @@
 #include "backend/timeline/outgoing_attachment.h"
 #include "plugins/expense_report/expense_amounts.h"
 #include "plugins/expense_report/expense_records.h"
+#include "plugins/framework/history/record_attachments.h"
 #include "plugins/framework/history/timeline_record_store.h"
 
 #include <QCoroTask>
@@ -44,11 +45,7 @@ class ExpenseReportStore : public TimelineRecordStore {
  public:
   // How a receipt photo leaves: RoomsFacade::sendFile with the extra content, and the booking of
   // the sent file's size on the user's storage.
-  struct ReceiptSending {
-    std::function<QCoro::Task<std::optional<QString>>(QString roomId, backend::OutgoingAttachment file, Json extra)>
-        sendFile;
-    std::function<QCoro::Task<void>(QString roomId, QString eventId, qint64 bytes)> reportUpload;
-  };
+  using ReceiptSending = AttachmentSending;
 
   ExpenseReportStore(RoomLookup lookup, TimelineStoreParts parts);
 

@@ -26,16 +26,6 @@ QList<Record> valuesOf(const QMap<QString, Record>& map) {
   return map.values();
 }
 
-QCoro::Task<void> askForKeys(std::function<QCoro::Task<void>(QString)> request, QString roomId) {
-  try {
-    co_await request(roomId);
-  } catch (...) {
-    // Nothing recovered, nothing missing: the request is not repeated in this run.
-    log::devLog(kTravelLogTag + QStringLiteral("Schlüsselanfrage ") + roomId + QStringLiteral(": ") +
-                backend::errorText(std::current_exception()));
-  }
-}
-
 }  // namespace
 
 TravelRoomStore::TravelRoomStore(QString roomId, TimelineStoreParts parts)
@@ -69,13 +59,7 @@ void TravelRoomStore::fold(const QList<backend::DizMessage>& messages) {
   foldKind<TravelAgendaItem>(messages, now);
 }
 
-void TravelRoomStore::requestKeysOnce() {
-  const TimelineStoreParts& account = parts();
-  if (!account.requestMissingKeys || !account.keyRequestedRooms) return;
-  if (account.keyRequestedRooms->contains(roomId())) return;
-  account.keyRequestedRooms->insert(roomId());
-  backend::startDetached(askForKeys(account.requestMissingKeys, roomId()));
-}
+void TravelRoomStore::requestKeysOnce() { requestMissingKeysOnce(kTravelLogTag); }
 
 template <class Record>
 void TravelRoomStore::foldKind(const QList<backend::DizMessage>& messages, qint64 now) {

@@ -5,6 +5,7 @@
 // over steps the test answers (no pointer, joined, left, invited, not there, there later).
 
 #include "list_test_room.h"
+#include "personal_room_world.h"
 #include "plugins/expense_report/expense_report_store.h"
 #include "run_task.h"
 
@@ -295,52 +296,7 @@ TEST(ExpenseStore, WithoutARoomEveryWriteFails) {
   EXPECT_TRUE(room.sent.isEmpty());
 }
 
-// The lookup's steps, answered by the test.
-struct PointerWorld {
-  std::optional<QString> own = kMe;
-  bool roomList = true;
-  std::optional<Json> pointer;
-  QHash<QString, backend::DizMembership> known;
-  // Rooms that appear only from the given lookup on (1-based).
-  QHash<QString, int> appearsAtLookup;
-  int lookups = 0;
-  QStringList created;
-  QList<Json> written;
-
-  ExpenseRoomSteps steps() {
-    ExpenseRoomSteps steps;
-    steps.ownUserId = [this] { return own; };
-    steps.awaitRoomList = [this]() -> QCoro::Task<bool> {
-      ++lookups;
-      co_return roomList;
-    };
-    steps.readPointer = [this]() -> QCoro::Task<std::optional<Json>> {
-      // A copy: g++ 12 moves from a member named in co_return.
-      std::optional<Json> stored = pointer;
-      co_return stored;
-    };
-    steps.waitForRoom = [this](QString id) -> QCoro::Task<std::optional<backend::DizRoom>> {
-      if (appearsAtLookup.contains(id) && lookups < appearsAtLookup.value(id)) co_return std::nullopt;
-      if (!known.contains(id)) co_return std::nullopt;
-      backend::DizRoom room;
-      room.roomId = id;
-      room.membership = known.value(id);
-      co_return room;
-    };
-    steps.createRoom = [this]() -> QCoro::Task<QString> {
-      const QString id = s("!neu") + QString::number(created.size()) + s(":fake.test");
-      created.append(id);
-      known.insert(id, backend::DizMembership::join);
-      co_return id;
-    };
-    steps.writePointer = [this](Json content) -> QCoro::Task<void> {
-      written.append(content);
-      pointer = content;
-      co_return;
-    };
-    return steps;
-  }
-};
+using PointerWorld = testing::PersonalRoomWorld;
 
 TEST(ExpenseRoomLookup, ThePointerDecides) {
   using M = backend::DizMembership;

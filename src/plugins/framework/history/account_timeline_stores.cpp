@@ -22,8 +22,9 @@ QString storeKey(const QString& family, const QString& roomId) { return family +
 
 QCoro::Task<void> loadOlderPage(std::shared_ptr<backend::RoomTimeline> timeline) { co_await timeline->loadOlder(); }
 
-QCoro::Task<void> sendItemEvent(backend::RoomStateAccess* state, QString roomId, QString type, Json content) {
-  co_await state->sendEvent(std::move(roomId), std::move(content), std::move(type));
+QCoro::Task<void> sendItemEvent(backend::RoomStateAccess* state, QString roomId, QString type, Json content,
+                                bool immediate) {
+  co_await state->sendEvent(std::move(roomId), std::move(content), std::move(type), immediate);
 }
 
 }  // namespace
@@ -70,7 +71,10 @@ TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const Acco
   };
   parts.fetchPowerLevels = [state](QString roomId) { return fetchRoomPowerLevels(state, std::move(roomId)); };
   parts.sendEvent = [state](QString roomId, QString type, Json content) {
-    return sendItemEvent(state, std::move(roomId), std::move(type), std::move(content));
+    return sendItemEvent(state, std::move(roomId), std::move(type), std::move(content), false);
+  };
+  parts.sendEventNow = [state](QString roomId, QString type, Json content) {
+    return sendItemEvent(state, std::move(roomId), std::move(type), std::move(content), true);
   };
   parts.isOwnAdmin = [rooms](const QString& roomId) { return rooms->isAdmin(roomId); };
   parts.clock = graph.clock();

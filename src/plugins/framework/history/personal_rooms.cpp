@@ -39,15 +39,18 @@ QCoro::Task<bool> awaitRoomList(std::shared_ptr<backend::AccountGraph> graph, st
   co_return arrived || graph->roomMirror().isLoaded();
 }
 
-struct ExpenseLookup {
-  ExpenseRoomSteps steps;
+// The one running lookup of a personal room, shared by every caller while it runs.
+struct SharedLookup {
+  PersonalRoomSteps steps;
+  std::function<QCoro::Task<std::optional<QString>>(PersonalRoomSteps)> find;
   std::shared_ptr<backend::OneShot> running;
   std::optional<QString> lastAnswer;
 };
 
 void logExpense(const QString& text) { log::devLog(QStringLiteral("Expense"), text); }
+void logNotes(const QString& text) { log::devLog(QStringLiteral("PersonalNotes"), text); }
 
-QCoro::Task<std::optional<QString>> runExpenseLookup(std::shared_ptr<ExpenseLookup> lookup) {
+QCoro::Task<std::optional<QString>> runSharedLookup(std::shared_ptr<SharedLookup> lookup) {
   // One at a time: a call while one runs waits for its answer.
   if (lookup->running) {
     const std::shared_ptr<backend::OneShot> running = lookup->running;
@@ -61,7 +64,8 @@ QCoro::Task<std::optional<QString>> runExpenseLookup(std::shared_ptr<ExpenseLook
   std::optional<QString> answer;
   std::exception_ptr failure;
   try {
-    answer = co_await findOrCreateExpenseRoom(lookup->steps);
+    const auto find = lookup->find;
+    answer = co_await find(lookup->steps);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -70,6 +74,17 @@ QCoro::Task<std::optional<QString>> runExpenseLookup(std::shared_ptr<ExpenseLook
   running->complete();
   if (failure) std::rethrow_exception(failure);
   co_return answer;
+}
+
+// A new room named in the pointer; none when the mirror does not show it within the wait.
+QCoro::Task<std::optional<QString>> createNamedRoom(PersonalRoomSteps steps) {
+  const QString made = co_await steps.createRoom();
+  // Named first: g++ 12 refuses a braced list inside a co_await.
+  Json pointer{{"room_id", toStdString(made)}};
+  co_await steps.writePointer(std::move(pointer));
+  const std::optional<backend::DizRoom> room = co_await steps.waitForRoom(made);
+  if (!room) co_return std::nullopt;
+  co_return made;
 }
 
 }  // namespace
@@ -95,18 +110,24 @@ QCoro::Task<std::optional<QString>> findOrCreateExpenseRoom(ExpenseRoomSteps ste
     logExpense(QStringLiteral("Pointer-Raum ") + *named + QStringLiteral(" hat Membership ") +
                backend::enumValueText(room->membership) + QStringLiteral(", lege neuen Reisekosten-Raum an"));
   }
-  const QString made = co_await steps.createRoom();
-  // Named first: g++ 12 refuses a braced list inside a co_await.
-  Json pointer{{"room_id", toStdString(made)}};
-  co_await steps.writePointer(std::move(pointer));
-  const std::optional<backend::DizRoom> room = co_await steps.waitForRoom(made);
-  if (!room) co_return std::nullopt;
-  co_return made;
+  co_return co_await createNamedRoom(std::move(steps));
 }
 
-ExpenseRoomSteps expenseRoomSteps(backend::AccountGraph& graph) {
+namespace {
+
+TimelineRecordStore::RoomLookup sharedLookup(
+    PersonalRoomSteps steps, std::function<QCoro::Task<std::optional<QString>>(PersonalRoomSteps)> find) {
+  auto lookup = std::make_shared<SharedLookup>();
+  lookup->steps = std::move(steps);
+  lookup->find = std::move(find);
+  return [lookup] { return runSharedLookup(lookup); };
+}
+
+// The graph's steps over the account data `pointerType` and a new room `roomName`.
+PersonalRoomSteps personalRoomSteps(backend::AccountGraph& graph, const QString& pointerType, const QString& roomName,
+                                    const QString& unavailable) {
   const std::weak_ptr<backend::AccountGraph> weak = graph.weak_from_this();
-  ExpenseRoomSteps steps;
+  PersonalRoomSteps steps;
   steps.ownUserId = [weak]() -> std::optional<QString> {
     const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
     return graph ? graph->mirrorService().userId() : std::nullopt;
@@ -116,65 +137,77 @@ ExpenseRoomSteps expenseRoomSteps(backend::AccountGraph& graph) {
     if (!graph) co_return false;
     co_return co_await awaitRoomList(graph, kExpenseMirrorWait);
   };
-  steps.readPointer = [weak]() -> QCoro::Task<std::optional<Json>> {
+  steps.readPointer = [weak, pointerType, unavailable]() -> QCoro::Task<std::optional<Json>> {
     const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
-    if (!graph) co_return std::nullopt;
-    co_return co_await graph->accountDataStore().load(kExpenseRoomType);
+    // Gone: no answer of the server, so none that makes a room.
+    if (!graph) throw StateError(unavailable);
+    co_return co_await graph->accountDataStore().load(pointerType);
   };
   steps.waitForRoom = [weak](QString roomId) -> QCoro::Task<std::optional<backend::DizRoom>> {
     const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
     if (!graph) co_return std::nullopt;
     co_return co_await graph->roomsFacade().waitForRoom(std::move(roomId));
   };
-  steps.createRoom = [weak]() -> QCoro::Task<QString> {
+  steps.createRoom = [weak, roomName, unavailable]() -> QCoro::Task<QString> {
     const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
-    if (!graph) throw StateError(QStringLiteral("Reisekosten-Raum nicht verfügbar"));
+    if (!graph) throw StateError(unavailable);
     backend::NewRoomOptions options;
-    options.name = kExpenseRoomName;
+    options.name = roomName;
     co_return co_await graph->roomsFacade().createRoom(std::move(options));
   };
-  steps.writePointer = [weak](Json content) -> QCoro::Task<void> {
+  steps.writePointer = [weak, pointerType](Json content) -> QCoro::Task<void> {
     const std::shared_ptr<backend::AccountGraph> graph = weak.lock();
     if (!graph) co_return;
-    co_await graph->accountDataStore().write(kExpenseRoomType, std::move(content));
+    co_await graph->accountDataStore().write(pointerType, std::move(content));
   };
   return steps;
 }
 
+}  // namespace
+
+ExpenseRoomSteps expenseRoomSteps(backend::AccountGraph& graph) {
+  return personalRoomSteps(graph, kExpenseRoomType, kExpenseRoomName,
+                           QStringLiteral("Reisekosten-Raum nicht verfügbar"));
+}
+
+PersonalRoomSteps personalNotesRoomSteps(backend::AccountGraph& graph) {
+  return personalRoomSteps(graph, kPersonalNotesRoomType, kPersonalNotesRoomName,
+                           QStringLiteral("Notizen-Raum nicht verfügbar"));
+}
+
 TimelineRecordStore::RoomLookup expenseRoomLookup(ExpenseRoomSteps steps) {
-  auto lookup = std::make_shared<ExpenseLookup>();
-  lookup->steps = std::move(steps);
-  return [lookup] { return runExpenseLookup(lookup); };
+  return sharedLookup(std::move(steps), findOrCreateExpenseRoom);
 }
 
 TimelineRecordStore::RoomLookup expenseRoomLookup(backend::AccountGraph& graph) {
   return expenseRoomLookup(expenseRoomSteps(graph));
 }
 
+QCoro::Task<std::optional<QString>> findOrCreateNotesRoom(PersonalRoomSteps steps) {
+  if (!steps.ownUserId || !steps.ownUserId()) co_return std::nullopt;
+  if (!co_await steps.awaitRoomList()) co_return std::nullopt;
+  // The server's answer: none only when no pointer is stored, so an unread one never makes a room.
+  const std::optional<Json> stored = co_await steps.readPointer();
+  if (const std::optional<QString> named = roomIdOf(stored)) {
+    const std::optional<backend::DizRoom> room = co_await steps.waitForRoom(*named);
+    if (!room) {
+      logNotes(QStringLiteral("Pointer-Raum ") + *named + QStringLiteral(" nicht gefunden, versuche es später erneut"));
+      co_return std::nullopt;
+    }
+    if (room->membership == backend::DizMembership::join) co_return named;
+    logNotes(QStringLiteral("Pointer-Raum ") + *named + QStringLiteral(" hat Mitgliedschaft ") +
+             backend::enumValueText(room->membership) + QStringLiteral(", breche ab"));
+    co_return std::nullopt;
+  }
+  co_return co_await createNamedRoom(std::move(steps));
+}
+
+TimelineRecordStore::RoomLookup personalNotesRoomLookup(PersonalRoomSteps steps) {
+  return sharedLookup(std::move(steps), findOrCreateNotesRoom);
+}
+
 TimelineRecordStore::RoomLookup personalNotesRoomLookup(backend::AccountGraph& graph) {
-  struct Kept {
-    std::weak_ptr<backend::AccountGraph> graph;
-    std::optional<QString> room;
-  };
-  auto kept = std::make_shared<Kept>(Kept{graph.weak_from_this(), std::nullopt});
-  return [kept]() -> QCoro::Task<std::optional<QString>> {
-    return [](std::shared_ptr<Kept> state) -> QCoro::Task<std::optional<QString>> {
-      if (state->room) {
-        // A copy: g++ 12 moves from a member named in co_return.
-        std::optional<QString> room = state->room;
-        co_return room;
-      }
-      const std::shared_ptr<backend::AccountGraph> graph = state->graph.lock();
-      if (!graph) co_return std::nullopt;
-      const std::optional<Json> stored = co_await graph->accountDataStore().load(kPersonalNotesRoomType);
-      std::optional<QString> named = roomIdOf(stored);
-      if (!named) co_return std::nullopt;
-      const std::optional<backend::DizRoom> room = graph->roomsFacade().room(*named);
-      if (!room || room->membership != backend::DizMembership::join) co_return std::nullopt;
-      state->room = named;
-      co_return named;
-    }(kept);
-  };
+  return personalNotesRoomLookup(personalNotesRoomSteps(graph));
 }
 
 }  // namespace diz::plugins

@@ -1,6 +1,8 @@
 #include "plugins/framework/history/record_attachments.h"
 
+#include "backend/base/detached_task.h"
 #include "backend/base/json.h"
+#include "backend/services/rooms_facade.h"
 #include "plugins/framework/history/timeline_record_store.h"
 
 #include <algorithm>
@@ -38,6 +40,39 @@ QCoro::Task<void> deleteRecordWithAttachment(TimelineStoreParts parts, DizMessag
     throw;
   } catch (...) {
   }
+}
+
+AttachmentSending accountAttachmentSending(backend::RoomsFacade& rooms, const StoredMediaReporter& reporter) {
+  AttachmentSending sending;
+  sending.sendFile = [&rooms](QString roomId, backend::OutgoingAttachment file, Json extra) {
+    return rooms.sendFile(std::move(roomId), std::move(file), std::move(extra));
+  };
+  if (reporter) {
+    sending.reportUpload = [&rooms, reporter](QString roomId, QString eventId, qint64 bytes) -> QCoro::Task<void> {
+      if (bytes <= 0) co_return;
+      const std::optional<DizMessage> sent = co_await rooms.fetchEvent(roomId, eventId);
+      if (!sent || !sent->media) co_return;
+      co_await reporter(sent->media->uri, bytes, roomId);
+    };
+  }
+  return sending;
+}
+
+QCoro::Task<std::optional<QString>> sendRecordAttachment(AttachmentSending sending, QString roomId,
+                                                         backend::OutgoingAttachment file, Json extra) {
+  const qint64 bytes = file.bytes.size();
+  const auto send = sending.sendFile;
+  std::optional<QString> eventId = co_await send(roomId, std::move(file), std::move(extra));
+  if (eventId && sending.reportUpload) {
+    backend::startDetached(
+        [](AttachmentSending sending, QString room, QString eventId, qint64 bytes) -> QCoro::Task<void> {
+          try {
+            co_await sending.reportUpload(std::move(room), std::move(eventId), bytes);
+          } catch (const std::exception&) {
+          }
+        }(sending, roomId, *eventId, bytes));
+  }
+  co_return eventId;
 }
 
 }  // namespace diz::plugins

@@ -128,7 +128,7 @@ QCoro::Task<void> TimelineRecordStore::loadUnguarded() {
     guard.check();
     ++pages;
   }
-  m_historyComplete = true;
+  m_historyComplete = !(m_options.completeOnlyAtStart && timeline->hasMore());
   rebuild();
 }
 
@@ -155,6 +155,22 @@ void TimelineRecordStore::rebuild() {
   // The owners the fold met first, written once.
   m_owners.flush();
   bumpRevision();
+}
+
+void TimelineRecordStore::requestMissingKeysOnce(const QString& logPrefix) {
+  if (!m_parts.requestMissingKeys || !m_parts.keyRequestedRooms || m_roomId.isEmpty()) return;
+  if (m_parts.keyRequestedRooms->contains(m_roomId)) return;
+  m_parts.keyRequestedRooms->insert(m_roomId);
+  backend::startDetached(
+      [](std::function<QCoro::Task<void>(QString)> request, QString roomId, QString prefix) -> QCoro::Task<void> {
+        try {
+          co_await request(roomId);
+        } catch (...) {
+          // Nothing recovered, nothing missing: the request is not repeated in this run.
+          log::devLog(prefix + QStringLiteral("Schlüsselanfrage ") + roomId + QStringLiteral(": ") +
+                      backend::errorText(std::current_exception()));
+        }
+      }(m_parts.requestMissingKeys, m_roomId, logPrefix));
 }
 
 void TimelineRecordStore::bumpRevision() {

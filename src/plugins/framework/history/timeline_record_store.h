@@ -60,6 +60,9 @@ struct TimelineStoreParts {
   std::function<QCoro::Task<std::optional<Json>>(QString roomId)> fetchPowerLevels;
   // RoomStateAccess::sendEvent of one item event (type, content) to the room.
   std::function<QCoro::Task<void>(QString roomId, QString type, Json content)> sendEvent;
+  // The same send with the immediate flag: it ends once the server answered and fails with the
+  // server's refusal ("M_TOO_LARGE"), for records whose editor must not close on a failed send.
+  std::function<QCoro::Task<void>(QString roomId, QString type, Json content)> sendEventNow;
   // Whether the own power level in the room is at least 50 (RoomsFacade::isAdmin).
   std::function<bool(const QString& roomId)> isOwnAdmin;
   // The time the stores' last use and their sweep read, and the sweep's timer.
@@ -131,7 +134,8 @@ class TimelineRecordStore : public QObject {
   // `maxPages` pages), one rebuild, then the read marker for stores that move it.
   QCoro::Task<void> load();
   // The personal notes' load: nothing once the history is complete; no retry wrapper and no own
-  // handling of a failed page.
+  // handling of a failed page. With `completeOnlyAtStart` a load that stopped at `maxPages` does
+  // not count as complete, so the next one pages on from there.
   QCoro::Task<void> loadUnguarded();
 
   // Folds the timeline's current messages (nothing without a timeline) and counts the revision.
@@ -171,6 +175,10 @@ class TimelineRecordStore : public QObject {
   void notePassedOver(const backend::DizMessage& version, const QString& recordId);
   // The author rule of this store's room; the power levels are read once for the rule's life.
   AuthorRule authorRule() const;
+  // Asks the account once per room and run for the keys of undecryptable messages
+  // (TimelineStoreParts::requestMissingKeys, without waiting); a failure is one developer-log
+  // line, `logPrefix` + "Schlüsselanfrage " + room + ": " + error, and is not repeated.
+  void requestMissingKeysOnce(const QString& logPrefix);
   // The revision raised by one without a fold (the local writes of the list stores).
   void bumpRevision();
   // Queues the redaction of each own superseded version not yet in the cleanup set. The queued
