@@ -1,6 +1,7 @@
 #include "plugins/calendar/calendar_family.h"
 
 #include "plugins/calendar/calendar_texts.h"
+#include "plugins/calendar/event_calendars/event_calendar_records.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/family_registry.h"
 
@@ -23,6 +24,10 @@ void registerFamily(FamilyRegistry& registry) {
   // The space's module page opens the list; the route of one calendar opens its screen.
   registry.addScreen(QStringLiteral("calendar"),
                      QUrl(QStringLiteral("qrc:/Vynora/Calendar/calendars/qml/CalendarListScreen.qml")));
+  // The event calendars: the boards of a space as the room plugin's screen, and one board, which
+  // the list and the channel's module entries open.
+  registry.addScreen(kEventCalendarPluginId, QUrl(kEventCalendarListSource));
+  registry.addScreen(kEventCalendarPluginId + QStringLiteral(".board"), QUrl(kEventCalendarBoardSource));
   registry.addTranslations(calendarTexts());
 }
 
