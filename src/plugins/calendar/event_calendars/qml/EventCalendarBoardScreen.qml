@@ -8,7 +8,6 @@ import Vynora.Elements
 import Vynora.Help
 import Vynora.Plugins
 import Vynora.Shared
-import Vynora.Ui
 
 // One event calendar as an agenda: its events by month, the category chips with the export of a
 // whole category, the export of one event for everyone; editors (level 50 in the board's room)

@@ -102,14 +102,13 @@ Item {
                     visible: (row.location ?? "") !== ""
                     spacing: Theme.spacingTiny
                     MaterialIcon {
-                        id: placeIcon
                         // place
                         codePoint: 0xE55F
                         color: Theme.textSecondary
                         font.pixelSize: Theme.iconSmall
                     }
                     Label {
-                        width: parent.width - placeIcon.width - Theme.spacingTiny
+                        width: parent.width - Theme.iconSmall - Theme.spacingTiny
                         text: row.location ?? ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight

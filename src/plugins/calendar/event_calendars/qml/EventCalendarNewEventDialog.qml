@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vynora.Calendar
 import Vynora.Elements
 import Vynora.Plugins
