@@ -8,11 +8,11 @@
 #include "base/text.h"
 #include "log/dev_log.h"
 #include "plugins/framework/account_plugins.h"
+#include "plugins/framework/boards/board_entries.h"
 #include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/family_services.h"
 #include "plugins/framework/history/owner_book.h"
 #include "plugins/framework/records/iso_micros.h"
-#include "shared/local_id.h"
 
 #include <QSet>
 #include <QStringList>
@@ -77,11 +77,10 @@ QList<EventCalendarBoard> EventCalendarCache::loadBoards(const QString& spaceId)
 }
 
 std::optional<EventCalendarBoard> EventCalendarCache::findBoard(const QString& spaceId, const QString& boardId) {
-  const QList<EventCalendarBoard> boards = loadBoards(spaceId);
-  const auto found = std::find_if(boards.cbegin(), boards.cend(),
-                                  [&](const EventCalendarBoard& board) { return board.id == boardId; });
-  if (found == boards.cend()) return std::nullopt;
-  return *found;
+  const std::optional<plugins::SpaceBoard> found =
+      plugins::findSpaceBoard(m_state, spaceId, plugins::SpaceBoardKind::eventCalendar, boardId);
+  if (!found) return std::nullopt;
+  return EventCalendarBoard::fromSpaceBoard(*found);
 }
 
 backend::StateContentMap EventCalendarCache::acceptedItems(const QString& spaceId, const QString& room,
@@ -171,10 +170,6 @@ QCoro::Task<void> EventCalendarCache::writeItem(QString room, QString type, QStr
                               std::move(ring));
 }
 
-QCoro::Task<void> EventCalendarCache::writeConfig(QString spaceId, QString boardId, Json content) {
-  co_await m_state.writeState(std::move(spaceId), kEventCalendarConfigType, std::move(boardId), std::move(content));
-}
-
 QCoro::Task<QString> EventCalendarCache::createEvent(QString spaceId, EventCalendarBoard board,
                                                      NewEventCalendarEvent event) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
@@ -213,20 +208,16 @@ QCoro::Task<void> EventCalendarCache::deleteEvent(QString spaceId, EventCalendar
 
 QCoro::Task<EventCalendarBoard> EventCalendarCache::createBoard(QString spaceId, QString name, QString targetId,
                                                                 EventCalendarTargetType targetType) {
-  EventCalendarBoard board;
-  board.id = shared::generateLocalId();
-  board.name = std::move(name);
-  board.targetType = targetType;
-  board.targetId = std::move(targetId);
-  board.order = static_cast<int>(loadBoards(spaceId).size());
-  co_await writeConfig(spaceId, board.id, board.toJson());
-  co_return board;
+  const plugins::PlaceKind place =
+      targetType == EventCalendarTargetType::section ? plugins::PlaceKind::section : plugins::PlaceKind::channel;
+  const plugins::SpaceBoard written = co_await plugins::createSpaceBoard(
+      m_state, plugins::SpaceBoardKind::eventCalendar, std::move(spaceId), std::move(name), place, std::move(targetId));
+  co_return EventCalendarBoard::fromSpaceBoard(written);
 }
 
 QCoro::Task<void> EventCalendarCache::deleteBoard(QString spaceId, QString boardId) {
-  Json tombstone = Json::object();
-  tombstone["deleted"] = true;
-  co_await writeConfig(std::move(spaceId), std::move(boardId), std::move(tombstone));
+  co_await plugins::deleteSpaceBoard(m_state, plugins::SpaceBoardKind::eventCalendar, std::move(spaceId),
+                                     std::move(boardId));
 }
 
 QCoro::Task<plugins::MoveCounts> EventCalendarCache::moveBoard(QString spaceId, QString boardId,
@@ -235,7 +226,6 @@ QCoro::Task<plugins::MoveCounts> EventCalendarCache::moveBoard(QString spaceId, 
   const std::optional<EventCalendarBoard> found = findBoard(spaceId, boardId);
   if (!found) throw StateError(QStringLiteral("Kalender nicht gefunden"));
   if (found->targetType == targetType && found->targetId == targetId) co_return plugins::MoveCounts{};
-  // Every argument is a named value: the compiler destroys temporaries of an awaited call twice.
   const EventCalendarBoard before = *found;
   EventCalendarBoard moved = before;
   moved.targetType = targetType;
@@ -248,34 +238,24 @@ QCoro::Task<plugins::MoveCounts> EventCalendarCache::moveBoard(QString spaceId, 
   door.writeState = [this, spaceId](QString room, QString type, QString key, Json content) {
     return writeItem(std::move(room), std::move(type), std::move(key), std::move(content), spaceId);
   };
-  const plugins::EntryFilter bound = [before](const QString&, const Json& content) {
+  const plugins::EntryFilter belongs = [before](const QString&, const Json& content) {
     return belongsToBoard(content, before);
   };
-  const QString movedId = moved.id;
-  const plugins::EntryTransform withBoard = [movedId](const Json& content) -> std::optional<Json> {
-    Json written = content;
-    written["board_id"] = toStdString(movedId);
-    return written;
-  };
-  const QString source = dataRoomOf(before, spaceId);
-  const QString target = dataRoomOf(moved, spaceId);
-  plugins::MoveCounts total;
-  const QStringList types{kEventCalendarEventType, kEventCalendarCategoryType};
-  for (const QString& type : types) {
-    const QString movedType = type;
-    const plugins::MoveCounts counts =
-        co_await plugins::moveStateEntries(door, bound, target, spaceId, movedType, source, withBoard);
-    guard.check();
-    log::devLog(QStringLiteral("[Kalender] Umzug ") + movedType + QStringLiteral(": ") + counts.text());
-    if (counts.failed > 0) {
-      throw StateError(QStringLiteral("Umzug unvollständig (") + counts.text() +
-                       QStringLiteral(") — Kalender bleibt, wo er ist. Erneut versuchen setzt fort."));
-    }
-    total.moved += counts.moved;
-    total.alreadyThere += counts.alreadyThere;
+  plugins::BoardItemsMove move;
+  move.boardId = before.id;
+  move.sourceRoom = dataRoomOf(before, spaceId);
+  move.targetRoom = dataRoomOf(moved, spaceId);
+  move.ring = spaceId;
+  move.types = QStringList{kEventCalendarEventType, kEventCalendarCategoryType};
+  move.logTag = QStringLiteral("[Kalender]");
+  const plugins::MoveCounts counts = co_await plugins::moveBoardItems(door, belongs, move);
+  guard.check();
+  if (counts.failed > 0) {
+    throw StateError(QStringLiteral("Umzug unvollständig (") + counts.text() +
+                     QStringLiteral(") — Kalender bleibt, wo er ist. Erneut versuchen setzt fort."));
   }
-  co_await writeConfig(spaceId, moved.id, moved.toJson());
-  co_return total;
+  co_await m_state.writeState(spaceId, kEventCalendarConfigType, moved.id, moved.toJson());
+  co_return counts;
 }
 
 bool EventCalendarCache::canManageBoards(const QString& spaceId) const { return m_rooms.isAdmin(spaceId); }

@@ -85,7 +85,6 @@ class EventCalendarCache {
   QList<EventCalendarEvent> eventsIn(const QString& room, const backend::StateContentMap& stored,
                                      const EventCalendarBoard& board, const std::optional<QString>& categoryFilter);
   QCoro::Task<void> writeItem(QString room, QString type, QString stateKey, Json content, QString ring);
-  QCoro::Task<void> writeConfig(QString spaceId, QString boardId, Json content);
   QDateTime now() const;
   QString ownUserId() const;
 

@@ -42,12 +42,14 @@ EventCalendarBoard EventCalendarBoard::fromSpaceBoard(const plugins::SpaceBoard&
 }
 
 Json EventCalendarBoard::toJson() const {
-  Json out = Json::object();
-  out["name"] = toStdString(name);
-  out["target_type"] = targetType == EventCalendarTargetType::section ? "section" : "channel";
-  out["target_id"] = toStdString(targetId);
-  out["order"] = order;
-  return out;
+  plugins::SpaceBoard board;
+  board.id = id;
+  board.name = name;
+  board.placeKind =
+      targetType == EventCalendarTargetType::section ? plugins::PlaceKind::section : plugins::PlaceKind::channel;
+  board.targetId = targetId;
+  board.order = order;
+  return plugins::spaceBoardToJson(plugins::SpaceBoardKind::eventCalendar, board);
 }
 
 QString dataRoomOf(const EventCalendarBoard& board, const QString& spaceId) {

@@ -28,7 +28,6 @@ namespace diz::plugins::calendar {
 
 namespace {
 
-EventCalendarCache* g_testCache = nullptr;
 std::optional<IcsExportRoad> g_exportRoad;
 const backend::Clock* g_testClock = nullptr;
 
@@ -53,12 +52,10 @@ QString currentLanguageCode() { return ui::languageCode(ui::currentLanguage()); 
 }  // namespace
 
 EventCalendarCache* eventCalendarCache() {
-  if (g_testCache) return g_testCache;
   if (!backend::DizBackend::isInstalled()) return nullptr;
   return &EventCalendarCache::of(backend::DizBackend::instance().graph());
 }
 
-void setEventCalendarCacheForTests(EventCalendarCache* cache) { g_testCache = cache; }
 void setEventCalendarExportRoadForTests(std::optional<IcsExportRoad> road) { g_exportRoad = std::move(road); }
 void setEventCalendarClockForTests(const backend::Clock* clock) { g_testClock = clock; }
 
@@ -306,8 +303,8 @@ void EventCalendarBoardController::lookUp() {
   // The space and the board are looked up once both are given; an unknown space or board leaves
   // the screen empty.
   EventCalendarCache* cache = eventCalendarCache();
-  const bool spaceKnown = g_testCache || (backend::DizBackend::isInstalled() &&
-                                          backend::DizBackend::instance().roomsFacade().room(m_spaceId).has_value());
+  const bool spaceKnown =
+      backend::DizBackend::isInstalled() && backend::DizBackend::instance().roomsFacade().room(m_spaceId).has_value();
   m_board = cache && spaceKnown && !m_spaceId.isEmpty() && !m_boardId.isEmpty() ? cache->findBoard(m_spaceId, m_boardId)
                                                                                 : std::nullopt;
   reload();

@@ -28,9 +28,8 @@ namespace diz::plugins::calendar {
 
 class EventCalendarCache;
 
-// Which account's cache the screens use (a test may set its own).
+// The signed-in account's cache; none without an installed account.
 EventCalendarCache* eventCalendarCache();
-void setEventCalendarCacheForTests(EventCalendarCache* cache);
 // Where the exports go and which clock spaces a category's files (tests set their own).
 void setEventCalendarExportRoadForTests(std::optional<IcsExportRoad> road);
 void setEventCalendarClockForTests(const backend::Clock* clock);
