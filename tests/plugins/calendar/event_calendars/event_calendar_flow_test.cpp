@@ -212,6 +212,8 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
       kWait))
       << serverState(channel, calendar::kEventCalendarEventType, eventId).dump();
   ASSERT_TRUE(popupShown("eventCalendarNewEventDialog", false));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !popup("eventCalendarNewEventDialog")->property("visible").toBool(); }, kWait));
   saveShot(m_window, s("event-calendar-board"));
 
   // 3. The channel's module entry opens the board: the event under "MÄRZ 2026", "Jugend"

@@ -92,6 +92,7 @@ Page {
                     objectName: "eventCalendarChip_" + (chip.modelData.id === "" ? "all" : chip.modelData.name)
                     checkable: true
                     checked: chip.modelData.selected
+                    flat: !chip.modelData.selected
                     text: chip.modelData.name
                     onClicked: board.tapChip(chip.modelData.id)
                 }
@@ -200,8 +201,13 @@ Page {
                 objectName: "eventCalendarSheetDelete"
                 width: parent.width
                 text: PluginLabels.remove()
-                palette.text: Theme.error
-                palette.windowText: Theme.error
+                contentItem: Label {
+                    text: PluginLabels.remove()
+                    textFormat: Text.PlainText
+                    color: Theme.error
+                    font.pixelSize: Theme.textBody
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: {
                     const eventId = actions.eventId;
                     actions.close();

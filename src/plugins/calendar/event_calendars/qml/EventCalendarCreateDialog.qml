@@ -48,7 +48,7 @@ Dialog {
                 objectName: "eventCalendarOnChannel"
                 checkable: true
                 checked: !dialog.onSection
-                highlighted: !dialog.onSection
+                flat: dialog.onSection
                 text: PluginLabels.channel()
                 onClicked: dialog.placeKind(false)
             }
@@ -56,7 +56,7 @@ Dialog {
                 objectName: "eventCalendarOnSection"
                 checkable: true
                 checked: dialog.onSection
-                highlighted: dialog.onSection
+                flat: !dialog.onSection
                 text: dialog.boardList.text("Bereich")
                 onClicked: dialog.placeKind(true)
             }
