@@ -140,7 +140,18 @@ QHash<QString, qsizetype> EventCalendarCache::eventCountsOf(const QString& space
     const QString room = dataRoomOf(board, spaceId);
     auto stored = byRoom.find(room);
     if (stored == byRoom.end()) stored = byRoom.insert(room, acceptedItems(spaceId, room, kEventCalendarEventType));
-    counts.insert(board.id, eventsIn(room, *stored, board, std::nullopt).size());
+    // Counted without reading the events: the membership alone, then this device's pending ones.
+    QSet<QString> seen;
+    for (auto it = stored->cbegin(); it != stored->cend(); ++it) {
+      if (!isEmptyContent(it.value()) && belongsToBoard(it.value(), board)) seen.insert(it.key());
+    }
+    qsizetype count = seen.size();
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+      const qsizetype colon = it.key().lastIndexOf(QLatin1Char(':'));
+      if (colon < 0 || it.key().left(colon) != room || seen.contains(it.key().mid(colon + 1))) continue;
+      if (belongsToBoard(it.value(), board)) ++count;
+    }
+    counts.insert(board.id, count);
   }
   return counts;
 }
