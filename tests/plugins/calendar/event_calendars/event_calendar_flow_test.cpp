@@ -5,7 +5,9 @@
 // the all-day event "Hallenturnier" at "Sporthalle" in "Jugend" through the two dialogs: the
 // event shows at once, the channel's state holds it with the space's ring, the server only as a
 // vault envelope. The channel's module entry opens the same board with the event under
-// "MÄRZ 2026"; "Jugend" filters, the export hands the file to the test's opener. The move to the
+// "MÄRZ 2026"; "Jugend" filters, the export hands the file to the test's opener. At level 0 in
+// the channel (Bea, an account on the client API, holds it meanwhile) the board offers no editing
+// but its filter and export. The move to the
 // section "Sport" carries the event and the category into the space room with "board_id" set
 // ("Verschoben nach Sport"); deleting the board leaves "Noch keine Veranstaltungskalender" and
 // the event in the space room. Every screen and dialog is shown and photographed.
@@ -244,6 +246,41 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   saveShot(m_window, s("event-calendar-event-sheet"));
   tap(shown("eventCalendarSheetExport"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, kWait));
+
+  // A member below level 50 in the channel sees the board without its editing: Anna hands the
+  // channel to Bea (level 100) and takes level 0 herself, opens the board from the channel's
+  // module entry again, filters and exports; Bea gives her level 100 back.
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/join", bea.token).is_null());
+  nlohmann::json levels = serverState(channel, s("m.room.power_levels"), QString());
+  ASSERT_FALSE(levels.is_null());
+  levels["users"][bea.userId.toStdString()] = 100;
+  levels["users"][graph->mirrorService().userId()->toStdString()] = 0;
+  ASSERT_FALSE(
+      call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels/", annaToken(), levels)
+          .is_null());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !graph->roomsFacade().isAdmin(channel); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
+  ASSERT_TRUE(plugins::openModule(listScreen, boardEntries(space, channel).first().open));
+  board = openedBoard();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
+  EXPECT_FALSE(board->canEdit());
+  EXPECT_TRUE(gone("eventCalendarAddEvent"));
+  EXPECT_TRUE(gone("eventCalendarAddCategory"));
+  EXPECT_FALSE(findItems(m_window->contentItem(), s("eventCalendarMonth_MÄRZ 2026")).isEmpty());
+  tap(shown("eventCalendarChip_Jugend"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board->filtered() && board->eventCount() == 1; }, kWait));
+  tap(shownNamed(s("eventCalendarExport_") + eventId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 3; }, kWait));
+  EXPECT_TRUE(opened.last().contains(s("LOCATION:Sporthalle\r\n")));
+  EXPECT_TRUE(opened.last().contains(s("[Jugend]")));
+  saveShot(m_window, s("event-calendar-board-member"));
+  levels["users"][graph->mirrorService().userId()->toStdString()] = 100;
+  ASSERT_FALSE(
+      call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels/", bea.token, levels)
+          .is_null());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().isAdmin(channel); }, kWait));
 
   // 4. The move to the section "Sport": the event, then the category, into the space room.
   ASSERT_NO_FATAL_FAILURE(back());
