@@ -7,10 +7,10 @@
 // vault envelope. The channel's module entry opens the same board with the event under
 // "MÄRZ 2026"; "Jugend" filters, the export hands the file to the test's opener. At level 0 in
 // the channel (Bea, an account on the client API, holds it meanwhile) the board offers no editing
-// but its filter and export. The move to the
-// section "Sport" carries the event and the category into the space room with "board_id" set
-// ("Verschoben nach Sport"); deleting the board leaves "Noch keine Veranstaltungskalender" and
-// the event in the space room. Every screen and dialog is shown and photographed.
+// but its filter and export. The move to the section "Sport" carries the event and the category
+// into the space room with "board_id" set ("Verschoben nach Sport"); deleting the board leaves
+// "Noch keine Veranstaltungskalender" and the event in the space room. Every screen and dialog
+// is shown and photographed.
 
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
