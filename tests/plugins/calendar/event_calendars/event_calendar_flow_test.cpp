@@ -236,6 +236,13 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   ASSERT_TRUE(QTest::qWaitFor([&] { return board->filtered(); }, kWait));
   EXPECT_EQ(board->eventCount(), 1);
   EXPECT_NE(shown("eventCalendarExportCategory"), nullptr);
+  // The new-event dialog takes the filter's category.
+  tap(shown("eventCalendarAddEvent"));
+  ASSERT_TRUE(popupShown("eventCalendarNewEventDialog", true));
+  EXPECT_EQ(find("eventCalendarEventCategory")->property("currentIndex").toInt(), 1);
+  tap(shown("eventCalendarEventCancel"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !popup("eventCalendarNewEventDialog")->property("visible").toBool(); }, kWait));
   tap(shownNamed(s("eventCalendarExport_") + eventId));
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
