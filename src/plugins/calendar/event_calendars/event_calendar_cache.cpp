@@ -237,7 +237,7 @@ QCoro::Task<plugins::MoveCounts> EventCalendarCache::moveBoard(QString spaceId, 
   const std::optional<EventCalendarBoard> found = findBoard(spaceId, boardId);
   if (!found) throw StateError(QStringLiteral("Kalender nicht gefunden"));
   if (found->targetType == targetType && found->targetId == targetId) co_return plugins::MoveCounts{};
-  const EventCalendarBoard before = *found;
+  const EventCalendarBoard& before = *found;
   EventCalendarBoard moved = before;
   moved.targetType = targetType;
   moved.targetId = targetId;

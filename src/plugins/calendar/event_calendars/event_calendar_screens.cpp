@@ -129,7 +129,7 @@ QString EventCalendarBoardListController::placeName(const EventCalendarBoard& bo
   const QVariantList& places = board.targetType == EventCalendarTargetType::channel ? m_channels : m_sections;
   for (const QVariant& place : places) {
     const QVariantMap row = place.toMap();
-    const QString name = row.value(QStringLiteral("name")).toString();
+    QString name = row.value(QStringLiteral("name")).toString();
     if (row.value(QStringLiteral("id")).toString() == board.targetId && !name.isEmpty()) return name;
   }
   return board.targetId;
