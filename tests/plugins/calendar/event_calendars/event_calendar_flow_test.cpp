@@ -1,6 +1,6 @@
 // The event calendars end to end in the app as its start composes it, with the real native
 // library against the local servers, in a space whose vault is on: Anna (level 100) opens
-// "Veranstaltungen" from its module route, creates "Turniere" on the channel "Verein" through
+// "Veranstaltungen" from the space's module page, creates "Turniere" on the channel "Verein" through
 // the create dialog ("Channel: Verein"), opens it from its card, adds the category "Jugend" and
 // the all-day event "Hallenturnier" at "Sporthalle" in "Jugend" through the two dialogs: the
 // event shows at once, the channel's state holds it with the space's ring, the server only as a
@@ -127,8 +127,9 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   };
   calendar::setEventCalendarExportRoadForTests(road);
 
-  // 1. "Veranstaltungen", "+": "Turniere" on the channel "Verein".
-  Router::instance().go(s("/space/") + space + s("/apps/event_calendar"));
+  // 1. The space's module page opens "Veranstaltungen"; "+": "Turniere" on the channel "Verein".
+  Router::instance().go(s("/space/") + space + s("/apps"));
+  tap(shown("spaceModule_event_calendar"));
   QQuickItem* listScreen = shown("eventCalendarListScreen");
   ASSERT_NE(listScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   auto* list = listScreen->property("controller").value<calendar::EventCalendarBoardListController*>();
