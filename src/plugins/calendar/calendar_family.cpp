@@ -1,6 +1,7 @@
 #include "plugins/calendar/calendar_family.h"
 
 #include "plugins/calendar/calendar_texts.h"
+#include "plugins/calendar/event_calendars/event_calendar_records.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/family_registry.h"
 
@@ -26,6 +27,10 @@ void registerFamily(FamilyRegistry& registry) {
   // Community events: the space's module page opens the screen with the space as its room.
   registry.addScreen(QStringLiteral("community_events"),
                      QUrl(QStringLiteral("qrc:/Vynora/Calendar/community/qml/CommunityEventsScreen.qml")));
+  // The event calendars: the boards of a space as the room plugin's screen, and one board, which
+  // the list and the channel's module entries open.
+  registry.addScreen(kEventCalendarPluginId, QUrl(kEventCalendarListSource));
+  registry.addScreen(kEventCalendarPluginId + QStringLiteral(".board"), QUrl(kEventCalendarBoardSource));
   registry.addTranslations(calendarTexts());
 }
 

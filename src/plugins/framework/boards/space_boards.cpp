@@ -69,9 +69,10 @@ std::optional<SpaceBoard> parseSpaceBoard(SpaceBoardKind kind, const QString& st
                                           const QDateTime& now) {
   if (!content.is_object() || content.empty()) return std::nullopt;
   const char* nameKey = kind == Kind::poll ? "question" : "name";
-  const std::optional<QString> name = kind == Kind::groupCash && content.contains(nameKey)
-                                          ? std::optional<QString>(QString())
-                                          : textAt(content, nameKey);
+  // A group cash box takes any name it holds; an event calendar reads a null name as empty.
+  const bool emptyName = content.contains(nameKey) &&
+                         (kind == Kind::groupCash || (kind == Kind::eventCalendar && content[nameKey].is_null()));
+  const std::optional<QString> name = emptyName ? std::optional<QString>(QString()) : textAt(content, nameKey);
   if (!name) return std::nullopt;
   const bool albumRule = kind == Kind::album;
   if (!albumRule && stateKey.isEmpty()) return std::nullopt;

@@ -10,6 +10,19 @@
 
 namespace diz::plugins {
 
+QList<PlaceGroup> spacePlaceGroupsOf(const QString& spaceId) {
+  QList<PlaceGroup> groups;
+  if (!backend::DizBackend::isInstalled()) return groups;
+  for (const chatlist::ChannelTargetGroup& targets : chatlist::groupedChannelTargets(spaceId)) {
+    PlaceGroup group;
+    if (targets.header) group.section = BoardPlace{targets.header->id, false, targets.header->name};
+    for (const chatlist::ChannelTarget& target : targets.channels)
+      group.channels.append({target.id, true, target.name});
+    groups.append(std::move(group));
+  }
+  return groups;
+}
+
 SpacePlacesSources installedSpacePlaces() {
   SpacePlacesSources sources;
   sources.space = [](const QString& spaceId) { return backend::DizBackend::instance().roomsFacade().room(spaceId); };

@@ -4,6 +4,7 @@
 // (freshly loaded, else the cached ones) and, for the screens that need them, its roles.
 
 #include "backend/base/backend_models.h"
+#include "plugins/framework/boards/board_place.h"
 #include "plugins/framework/loaders/screen_update.h"
 #include "spaces/space_structure.h"
 
@@ -49,6 +50,10 @@ QCoro::Task<QList<rooms::SpaceSection>> sectionsForNames(QString spaceId);
 // and gives no sections, so the loader falls back to the cached ones instead of leaving the
 // screen loading.
 SpacePlacesSources reportingSectionFailures(SpacePlacesSources sources, const QPointer<QObject>& screen);
+
+// The space's channels grouped by section (`groupedChannelTargets`), as the board place dialog
+// offers them; none without an installed account.
+QList<PlaceGroup> spacePlaceGroupsOf(const QString& spaceId);
 
 // The roles as a list sorted by name (the attendance list editor's form).
 QList<rooms::SpaceRole> rolesByName(const QMap<QString, rooms::SpaceRole>& roles);
