@@ -83,7 +83,7 @@ class SprintFlow : public PluginScreensFlow {
   }
   // The date picker open: the day chosen, paging to its month first.
   void pickDay(const QDate& day) {
-    ASSERT_NE(shown("datePickerDialog"), nullptr);
+    ASSERT_NE(shown("datePickerOk"), nullptr);
     const QDate today = QDate::currentDate();
     for (int step = 0; step < (day.year() - today.year()) * 12 + day.month() - today.month(); ++step) {
       tap(shown("datePickerNext"));
@@ -164,7 +164,7 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   ASSERT_NE(planningScreen, nullptr) << textOf(find("inlineErrorText")).toStdString();
   auto* planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
   ASSERT_NE(planning, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return planning->canManage() && planning->cards().size() == 1; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return planning->canManage() && planning->cards().size() == 2; }, kWait));
   // The admin's opening gives the item type level 0 for members.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

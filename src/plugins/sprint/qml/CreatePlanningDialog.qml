@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Plugins
 import Vynora.Shared
+import Vynora.Ui
 import Vynora.Sprint
 
 // "Planung erstellen": the name, channel or section with its place, and the linked kanban board

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Plugins
 import Vynora.Shared
+import Vynora.Ui
 import Vynora.Sprint
 
 // "Sprint erstellen": name, optional goal and the two date tiles (the picker from 1 January of

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Plugins
 import Vynora.Shared
+import Vynora.Ui
 
 // One sprint of the planning: name, status and dates, its items, and the manager's steps (start
 // while planned, complete while active, delete always).

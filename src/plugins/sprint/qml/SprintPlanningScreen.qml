@@ -224,8 +224,7 @@ Page {
         standardButtons: Dialog.NoButton
 
         Label {
-            anchors.left: parent.left
-            anchors.right: parent.right
+            width: Math.min(Theme.dialogWidth, screen.width - 2 * Theme.spacingLarge) - 2 * Theme.spacingLarge
             text: I18n.t("Nicht erledigte Items werden zurück ins Backlog verschoben.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
