@@ -25,7 +25,7 @@ const ui::TranslationBlock kSprintTexts = {
     {u"Kanal", {u"Channel", u"Kanaal", u"Canal", u"Canal", u"Canale", u"Canal"}},
     {u"Bereich", {u"Section", u"Sectie", u"Section", u"Sección", u"Sezione", u"Secção"}},
     {u"Space nicht gefunden",
-     {u"Space not found", u"Space niet gevonden", u"Espace introuvable", u"Espacio no encontrado",
+     {u"Space could not be found", u"Space niet gevonden", u"Espace introuvable", u"Espacio no encontrado",
       u"Spazio non trovato", u"Espaço não encontrado"}},
     {u"Backlog", {u"Backlog", u"Backlog", u"Backlog", u"Backlog", u"Backlog", u"Backlog"}},
     {u"Neues Item",

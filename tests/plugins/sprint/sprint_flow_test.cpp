@@ -269,6 +269,7 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   EXPECT_EQ(textOf(shown("sprintItemEstimate")), QStringLiteral("3"));
   EXPECT_TRUE(shown("sprintItemLinked"));
   EXPECT_TRUE(gone("sprintStatusChip_2"));
+  EXPECT_TRUE(shown("sprintItemDelete"));
   saveShot(m_window, QStringLiteral("sprint-item-editor"));
   tap(shownNamed(QStringLiteral("sprintRow_") + sprintId));
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->stored().value(QStringLiteral("hasAllocation")).toBool(); }, kWait))

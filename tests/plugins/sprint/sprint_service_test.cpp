@@ -5,6 +5,7 @@
 
 #include "plugins/sprint/sprint_service.h"
 #include "plugins/sprint/sprint_planning_model.h"
+#include "plugins/sprint/sprint_screens.h"
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/json.h"
@@ -191,6 +192,42 @@ TEST_F(SprintServiceTest, TheModelWritesOnlyTheEditedFieldsOverTheState) {
   EXPECT_EQ(now.at("title"), "Flyer A5");
   EXPECT_EQ(now.at("remaining_minutes"), 30);
   EXPECT_EQ(model.itemById(made.id)->title, s("Flyer A5"));
+}
+
+TEST_F(SprintServiceTest, TheEditorFindsItsItemAndShowsItsSprints) {
+  setOwnLevel(0);
+  const Sprint open = runTask(service->createSprint(kRoom, s("p1"), s("Offen"), {}, std::nullopt, std::nullopt));
+  const Sprint closed = runTask(service->createSprint(kRoom, s("p1"), s("Alt"), {}, std::nullopt, std::nullopt));
+  Sprint done = closed;
+  done.status = SprintStatus::done;
+  putState(kRoom, kSprintType, closed.id, done.toJson().dump().c_str(), kAdmin);
+  const SprintItem made = runTask(service->createItem(kRoom, s("p1"), s("Login")));
+  SprintPlanningModel model(service.get(), kRoom, s("p1"), {});
+  model.reload();
+  SprintItemEditorController editor;
+  editor.setModel(&model);
+  editor.setItemId(made.id);
+  ASSERT_TRUE(editor.found());
+  EXPECT_FALSE(editor.canDelete());
+  EXPECT_FALSE(editor.stored().value(s("hasAllocation")).toBool());
+  const auto rowsOf = [&editor] {
+    QStringList rows;
+    for (const QVariant& row : editor.sprintRows()) {
+      rows << row.toMap().value(s("name")).toString() + s(":") + row.toMap().value(s("state")).toString() + s(":") +
+                  row.toMap().value(s("share")).toString();
+    }
+    return rows;
+  };
+  EXPECT_EQ(rowsOf(), QStringList{s("Offen:open:")});
+  SprintItem::Changes planned;
+  planned.allocations = QList<SprintAllocation>{{open.id, 1.5}, {closed.id, 0.0}};
+  ASSERT_TRUE(runTask(editor.runUpdate(planned)));
+  EXPECT_TRUE(editor.stored().value(s("hasAllocation")).toBool());
+  EXPECT_EQ(rowsOf(), (QStringList{s("Offen:in:1,5"), s("Alt:done:")}));
+  // Found in a sprint now; once the state drops it and the model reads again, no more.
+  putState(kRoom, kItemType, made.id, R"({"deleted": true})", kOwn);
+  model.reload();
+  EXPECT_FALSE(editor.found());
 }
 
 struct FeedbackCase {
