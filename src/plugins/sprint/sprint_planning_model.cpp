@@ -15,19 +15,10 @@
 
 namespace diz::sprint {
 
-namespace {
-
-SprintService* g_testService = nullptr;
-
-}  // namespace
-
 SprintService* sprintService() {
-  if (g_testService) return g_testService;
   if (!backend::DizBackend::isInstalled()) return nullptr;
   return &SprintService::of(backend::DizBackend::instance().graph());
 }
-
-void setSprintServiceForTests(SprintService* service) { g_testService = service; }
 
 QString sprintWriteFailureText(const std::exception_ptr& failure, const QString& pluginName) {
   if (backend::isPluginDataLocked(failure)) {

@@ -20,9 +20,8 @@ namespace diz::sprint {
 
 class SprintService;
 
-// The account's service the screens use (a test may set its own); none without an account.
+// The installed account's service the screens use; none without an account.
 SprintService* sprintService();
-void setSprintServiceForTests(SprintService* service);
 
 // Awaits the action; gives true on success. A failure shows, while `screen` lives, a 4 s snack:
 // the vault's wait text, the rights text naming the plugin, else "Speichern fehlgeschlagen: " and

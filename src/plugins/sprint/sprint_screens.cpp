@@ -136,6 +136,13 @@ void SprintPlanningListController::reload() {
   emit changed();
 }
 
+QVariantList SprintPlanningListController::boardChoices() const {
+  QVariantList choices{QVariantMap{{QStringLiteral("id"), QStringLiteral("__none__")},
+                                   {QStringLiteral("name"), t(QStringLiteral("Keine"))}}};
+  choices.append(m_boards);
+  return choices;
+}
+
 void SprintPlanningListController::create(const QString& name, bool section, const QString& targetId,
                                           const QString& linkedBoardId) {
   if (m_creating || name.trimmed().isEmpty()) return;

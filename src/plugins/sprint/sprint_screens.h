@@ -40,10 +40,11 @@ class SprintPlanningListController : public QObject {
   Q_PROPERTY(bool canManage READ canManage NOTIFY changed)
   // Per planning: "key", "name", "subtitle", "linkedBoardId".
   Q_PROPERTY(diz::plugins::KeyedRowModel* plannings READ plannings CONSTANT)
-  // The create dialog's choices, each {"id", "name"}.
+  // The create dialog's choices, each {"id", "name"}; the boards' with "Keine" ("__none__") first.
   Q_PROPERTY(QVariantList channels READ channels NOTIFY changed)
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
   Q_PROPERTY(QVariantList boards READ boards NOTIFY changed)
+  Q_PROPERTY(QVariantList boardChoices READ boardChoices NOTIFY changed)
 
  public:
   explicit SprintPlanningListController(QObject* parent = nullptr);
@@ -57,6 +58,7 @@ class SprintPlanningListController : public QObject {
   QVariantList channels() const { return m_channels; }
   QVariantList sections() const { return m_sections; }
   QVariantList boards() const { return m_boards; }
+  QVariantList boardChoices() const;
 
   // "Kanal: Allgemein" / "Bereich: <id>".
   Q_INVOKABLE QString targetLabel(bool section, const QString& targetId) const;
@@ -169,11 +171,19 @@ class SprintItemEditorController : public QObject {
   Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY changed)
   Q_PROPERTY(bool found READ found NOTIFY changed)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY changed)
-  // The fields as the editor opened (initState): "title", "description", "estimate",
-  // "remaining", "priority", "points".
-  Q_PROPERTY(QVariantMap initial READ initial NOTIFY opened)
-  // The stored item: "status", "hasAllocation", "linked", "remainingHint", "assignee".
-  Q_PROPERTY(QVariantMap stored READ stored NOTIFY changed)
+  // The fields as the editor opened (initState).
+  Q_PROPERTY(QString initialTitle READ initialTitle NOTIFY opened)
+  Q_PROPERTY(QString initialDescription READ initialDescription NOTIFY opened)
+  Q_PROPERTY(QString initialEstimate READ initialEstimate NOTIFY opened)
+  Q_PROPERTY(QString initialRemaining READ initialRemaining NOTIFY opened)
+  Q_PROPERTY(int initialPriority READ initialPriority NOTIFY opened)
+  Q_PROPERTY(int initialPoints READ initialPoints NOTIFY opened)
+  // The stored item.
+  Q_PROPERTY(int status READ status NOTIFY changed)
+  Q_PROPERTY(bool hasAllocation READ hasAllocation NOTIFY changed)
+  Q_PROPERTY(bool linked READ linked NOTIFY changed)
+  Q_PROPERTY(QString remainingHint READ remainingHint NOTIFY changed)
+  Q_PROPERTY(QString assigneeName READ assigneeName NOTIFY changed)
   // Each {"id", "name", "state"}: "open" (not in it), "in" (allocated, with "share"), "done".
   Q_PROPERTY(QVariantList sprintRows READ sprintRows NOTIFY changed)
   // The room's members, each {"id", "name", "hours"}.
@@ -193,8 +203,19 @@ class SprintItemEditorController : public QObject {
   void setItemId(const QString& itemId);
   bool found() const { return m_item.has_value(); }
   bool canDelete() const;
-  QVariantMap initial() const { return m_initial; }
+  QString initialTitle() const { return m_initial.value(QStringLiteral("title")).toString(); }
+  QString initialDescription() const { return m_initial.value(QStringLiteral("description")).toString(); }
+  QString initialEstimate() const { return m_initial.value(QStringLiteral("estimate")).toString(); }
+  QString initialRemaining() const { return m_initial.value(QStringLiteral("remaining")).toString(); }
+  int initialPriority() const { return m_initial.value(QStringLiteral("priority")).toInt(); }
+  int initialPoints() const { return m_initial.value(QStringLiteral("points")).toInt(); }
+  // The stored item: "status", "hasAllocation", "linked", "remainingHint", "assignee".
   QVariantMap stored() const;
+  int status() const { return stored().value(QStringLiteral("status")).toInt(); }
+  bool hasAllocation() const { return stored().value(QStringLiteral("hasAllocation")).toBool(); }
+  bool linked() const { return stored().value(QStringLiteral("linked")).toBool(); }
+  QString remainingHint() const { return stored().value(QStringLiteral("remainingHint")).toString(); }
+  QString assigneeName() const { return stored().value(QStringLiteral("assignee")).toString(); }
   QVariantList sprintRows() const;
   QVariantList members() const;
   QVariantList attachments() const { return m_attachments; }

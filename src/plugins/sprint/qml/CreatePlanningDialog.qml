@@ -16,10 +16,6 @@ Dialog {
     property string chosen: ""
     property string linked: "__none__"
     readonly property var offered: dialog.onSection ? dialog.lists.sections : dialog.lists.channels
-    readonly property var boardChoices: [{
-            "id": "__none__",
-            "name": I18n.t("Keine")
-        }].concat(dialog.lists.boards)
 
     objectName: "sprintCreateDialog"
     modal: true
@@ -96,7 +92,7 @@ Dialog {
             objectName: "sprintLinkedBoard"
             Layout.fillWidth: true
             visible: dialog.lists.boards.length > 0
-            model: dialog.boardChoices
+            model: dialog.lists.boardChoices
             textRole: "name"
             valueRole: "id"
             currentIndex: Math.max(0, board.indexOfValue(dialog.linked))

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 

@@ -52,12 +52,12 @@ Page {
         model: screen.model
         itemId: screen.itemId
         onOpened: {
-            titleField.text = editor.initial.title;
-            descriptionField.text = editor.initial.description;
-            estimateField.text = editor.initial.estimate;
-            remainingField.text = editor.initial.remaining;
-            screen.priority = editor.initial.priority;
-            screen.points = editor.initial.points;
+            titleField.text = editor.initialTitle;
+            descriptionField.text = editor.initialDescription;
+            estimateField.text = editor.initialEstimate;
+            remainingField.text = editor.initialRemaining;
+            screen.priority = editor.initialPriority;
+            screen.points = editor.initialPoints;
             screen.changed = false;
         }
         onSaved: screen.changed = false
@@ -256,7 +256,7 @@ Page {
                     id: remainingField
                     objectName: "sprintItemRemaining"
                     Layout.fillWidth: true
-                    placeholderText: editor.stored.remainingHint !== undefined && editor.stored.remainingHint !== "" ? I18n.t("Rest (h)") + " · " + editor.stored.remainingHint : I18n.t("Rest (h)")
+                    placeholderText: editor.remainingHint !== "" ? I18n.t("Rest (h)") + " · " + editor.remainingHint : I18n.t("Rest (h)")
                     onTextEdited: screen.changed = true
                 }
             }
@@ -270,7 +270,7 @@ Page {
             ItemDelegate {
                 objectName: "sprintItemAssignee"
                 width: parent.width
-                text: editor.stored.assignee ? editor.stored.assignee : I18n.t("Mitglied zuweisen")
+                text: editor.assigneeName !== "" ? editor.assigneeName : I18n.t("Mitglied zuweisen")
                 onClicked: memberSheet.open()
             }
             Label {
@@ -284,7 +284,7 @@ Page {
                 objectName: "sprintRowBacklog"
                 width: parent.width
                 checkable: true
-                checked: !editor.stored.hasAllocation
+                checked: !editor.hasAllocation
                 text: I18n.t("Backlog")
                 onClicked: editor.moveToBacklog()
             }
@@ -318,7 +318,7 @@ Page {
                 }
             }
             Label {
-                visible: editor.stored.hasAllocation === true
+                visible: editor.hasAllocation
                 text: I18n.t("Status")
                 textFormat: Text.PlainText
                 color: Theme.textSecondary
@@ -328,7 +328,7 @@ Page {
             Flow {
                 width: parent.width
                 spacing: Theme.spacingSmall
-                visible: editor.stored.hasAllocation === true
+                visible: editor.hasAllocation
                 Repeater {
                     model: screen.statuses
                     delegate: Button {
@@ -336,7 +336,7 @@ Page {
                         required property var modelData
                         objectName: "sprintStatusChip_" + statusChip.modelData.value
                         checkable: true
-                        checked: editor.stored.status === statusChip.modelData.value
+                        checked: editor.status === statusChip.modelData.value
                         text: statusChip.modelData.label
                         palette.button: statusChip.checked ? statusChip.modelData.colour : Theme.cardBackground
                         palette.buttonText: statusChip.checked ? Theme.onBadge : statusChip.modelData.colour
@@ -345,7 +345,7 @@ Page {
                 }
             }
             Row {
-                visible: editor.stored.linked === true
+                visible: editor.linked
                 spacing: Theme.spacingSmall
                 MaterialIcon {
                     // link
