@@ -193,15 +193,13 @@ Page {
                 spacing: Theme.spacingSmall
                 Repeater {
                     model: editor.priorityChoices
-                    delegate: Button {
+                    delegate: SprintChip {
                         id: priorityChip
                         required property var modelData
                         objectName: "sprintPriority_" + priorityChip.modelData.value
-                        checkable: true
-                        checked: screen.priority === priorityChip.modelData.value
+                        selected: screen.priority === priorityChip.modelData.value
+                        tint: priorityChip.modelData.colour
                         text: priorityChip.modelData.label
-                        palette.button: priorityChip.checked ? priorityChip.modelData.colour : Theme.cardBackground
-                        palette.buttonText: priorityChip.checked ? Theme.onBadge : priorityChip.modelData.colour
                         onClicked: {
                             screen.priority = priorityChip.modelData.value;
                             screen.changed = true;
@@ -221,13 +219,12 @@ Page {
                 spacing: Theme.spacingSmall
                 Repeater {
                     model: [0, 1, 2, 3, 5, 8, 13, 21]
-                    delegate: Button {
+                    delegate: SprintChip {
                         id: pointChip
                         required property int modelData
                         objectName: "sprintPoints_" + pointChip.modelData
-                        checkable: true
-                        checked: screen.points === pointChip.modelData
-                        highlighted: pointChip.checked
+                        selected: screen.points === pointChip.modelData
+                        tint: Theme.primary
                         text: pointChip.modelData === 0 ? "?" : String(pointChip.modelData)
                         onClicked: {
                             screen.points = pointChip.modelData;
@@ -280,10 +277,10 @@ Page {
                 font.pixelSize: Theme.textSmall
                 font.bold: true
             }
-            ItemDelegate {
+            CheckDelegate {
                 objectName: "sprintRowBacklog"
                 width: parent.width
-                checkable: true
+                checkable: false
                 checked: !editor.hasAllocation
                 text: I18n.t("Backlog")
                 onClicked: editor.moveToBacklog()
@@ -294,11 +291,11 @@ Page {
                     id: sprintRow
                     required property var modelData
                     width: body.width
-                    ItemDelegate {
+                    CheckDelegate {
                         objectName: "sprintRow_" + sprintRow.modelData.id
                         Layout.fillWidth: true
+                        checkable: false
                         enabled: sprintRow.modelData.state !== "done"
-                        checkable: true
                         checked: sprintRow.modelData.state !== "open"
                         text: sprintRow.modelData.state === "done" ? sprintRow.modelData.name + " · " + I18n.t("Abgeschlossen") : sprintRow.modelData.name
                         onClicked: editor.toggleSprint(sprintRow.modelData.id)
@@ -331,15 +328,13 @@ Page {
                 visible: editor.hasAllocation
                 Repeater {
                     model: screen.statuses
-                    delegate: Button {
+                    delegate: SprintChip {
                         id: statusChip
                         required property var modelData
                         objectName: "sprintStatusChip_" + statusChip.modelData.value
-                        checkable: true
-                        checked: editor.status === statusChip.modelData.value
+                        selected: editor.status === statusChip.modelData.value
+                        tint: statusChip.modelData.colour
                         text: statusChip.modelData.label
-                        palette.button: statusChip.checked ? statusChip.modelData.colour : Theme.cardBackground
-                        palette.buttonText: statusChip.checked ? Theme.onBadge : statusChip.modelData.colour
                         onClicked: editor.changeStatus(statusChip.modelData.value)
                     }
                 }
@@ -464,11 +459,11 @@ Page {
                 text: PluginLabels.cancel()
                 onClicked: deleteDialog.close()
             }
-            Button {
+            SprintChip {
                 objectName: "sprintItemDeleteConfirm"
-                highlighted: true
+                selected: true
+                tint: Theme.error
                 text: PluginLabels.remove()
-                palette.button: Theme.error
                 onClicked: {
                     deleteDialog.close();
                     editor.remove();
