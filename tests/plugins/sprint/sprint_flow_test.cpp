@@ -6,11 +6,13 @@
 // from today for 14 days through the dialog and its date pickers, starts it and takes "Flyer" over
 // from the board: title, estimate and card id, in the backlog. Bea (level 0, an account on the
 // client API only) adds "Login" with priority "Hoch": Anna's backlog lists it before "Flyer". The
-// channel's module entry opens the same planning. In the editor Anna plans "Flyer" in "Sprint 1"
+// channel's module entry opens the same planning. In the editor Anna saves "Flyer" with priority
+// "Mittel" ("Gespeichert"), plans it in "Sprint 1"
 // with a share of "1,5" and sets it "Erledigt": the card moves to the end of the board's
 // "Erledigt". She plans "Login" too and completes "Sprint 1": "Login" returns to the backlog as
 // "Offen", "Flyer" keeps its share. The server holds Anna's records only as vault envelopes.
-// Every screen and dialog is photographed.
+// Deleting "Q1" from the list ("Q1?") leaves its tombstone and the empty list. Every screen and
+// dialog is photographed.
 
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
@@ -271,6 +273,15 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   EXPECT_TRUE(gone("sprintStatusChip_2"));
   EXPECT_TRUE(shown("sprintItemDelete"));
   saveShot(m_window, QStringLiteral("sprint-item-editor"));
+  // A priority chip marks the item changed; "Speichern" writes it.
+  EXPECT_TRUE(gone("sprintItemSave"));
+  tap(shown("sprintPriority_2"));
+  tap(shown("sprintItemSave"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == QStringLiteral("Gespeichert"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, sprint::kItemType, flyerId)->at("priority"), "medium");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemSave"); }, kWait));
   tap(shownNamed(QStringLiteral("sprintRow_") + sprintId));
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->stored().value(QStringLiteral("hasAllocation")).toBool(); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
@@ -338,6 +349,18 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
         kWait))
         << type.toStdString() << " " << serverState(space, type, key, bea.token).dump();
   }
+
+  // 7. The list's delete: "Q1?" answered, the planning's tombstone, the empty list.
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintPlanningScreen"); }, kWait));
+  tap(shownNamed(QStringLiteral("sprintPlanningDelete_") + planningId));
+  ASSERT_NE(shown("sprintDeleteConfirm"), nullptr);
+  saveShot(m_window, QStringLiteral("sprint-delete-question"));
+  tap(shown("sprintDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->plannings()->rowCountValue() == 0; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, QStringLiteral("com.diz.sprint.planning"), planningId)->dump(), R"({"deleted":true})");
+  ASSERT_NE(shown("sprintEmptyCreate"), nullptr);
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 }
 
