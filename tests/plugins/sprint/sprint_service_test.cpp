@@ -230,6 +230,37 @@ TEST_F(SprintServiceTest, TheEditorFindsItsItemAndShowsItsSprints) {
   EXPECT_FALSE(editor.found());
 }
 
+TEST_F(SprintServiceTest, ThePlanningPageOfAnUnknownSpaceAndOfAKnownOne) {
+  SprintPlanningController missing;
+  missing.setSpaceId(s("!unbekannt:x"));
+  missing.setBoardId(s("p1"));
+  EXPECT_FALSE(missing.spaceFound());
+  EXPECT_EQ(missing.model(), nullptr);
+
+  putState(kRoom, s("com.diz.sprint.planning"), s("p1"),
+           R"({"name": "Q1", "target_type": "channel", "target_id": "!c:x", "linked_board_id": "b", "order": 0})",
+           kAdmin);
+  putState(kRoom, kItemType, s("item_a"),
+           R"({"title": "A", "priority": "high", "estimated_minutes": 90, "points": 3, "planning_id": "p1"})", kAdmin);
+  putState(kRoom, kItemType, s("item_b"), R"({"title": "B", "kanban_card_id": "card_1", "planning_id": "p1"})", kAdmin);
+  putState(kRoom, kCardType, s("card_1"), R"({"title": "B", "column_id": "c", "order": 0, "board_id": "b"})", kAdmin);
+  putState(kRoom, kCardType, s("card_2"), R"({"title": "Neu", "column_id": "c", "order": 1, "board_id": "b"})", kAdmin);
+  putState(kRoom, kCardType, s("card_3"), R"({"title": "Fremd", "column_id": "c", "order": 2, "board_id": "x"})",
+           kAdmin);
+  SprintPlanningController page;
+  page.setSpaceId(kRoom);
+  page.setLinkedBoardId(s("b"));
+  page.setBoardId(s("p1"));
+  ASSERT_TRUE(page.spaceFound());
+  ASSERT_NE(page.model(), nullptr);
+  EXPECT_EQ(page.title(), s("Q1"));
+  ASSERT_EQ(page.backlog()->rowCountValue(), 2);
+  EXPECT_EQ(page.backlog()->rows().first().value(s("subtitle")).toString(), s("Hoch · 3 SP · 1,5 h"));
+  // Only the linked board's cards that no item names yet are offered.
+  ASSERT_EQ(page.cards().size(), 1);
+  EXPECT_EQ(page.cards().first().toMap().value(s("title")).toString(), s("Neu"));
+}
+
 struct FeedbackCase {
   const char* name;
   const char* card;
