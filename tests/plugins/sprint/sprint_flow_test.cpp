@@ -7,7 +7,7 @@
 // from the board: title, estimate and card id, in the backlog. Bea (level 0, an account on the
 // client API only) adds "Login" with priority "Hoch": Anna's backlog lists it before "Flyer". The
 // channel's module entry opens the same planning. In the editor Anna saves "Flyer" with priority
-// "Mittel" ("Gespeichert"), plans it in "Sprint 1"
+// "Mittel" ("Gespeichert"), assigns it to Bea from "Mitglied zuweisen", plans it in "Sprint 1"
 // with a share of "1,5" and sets it "Erledigt": the card moves to the end of the board's
 // "Erledigt". She plans "Login" too and completes "Sprint 1": "Login" returns to the backlog as
 // "Offen", "Flyer" keeps its share. The server holds Anna's records only as vault envelopes.
@@ -282,6 +282,16 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_EQ(state(space, sprint::kItemType, flyerId)->at("priority"), "medium");
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemSave"); }, kWait));
+  // "Mitglied zuweisen" lists the space's members: Bea takes it.
+  tap(shown("sprintItemAssignee"));
+  QQuickItem* beaRow = shownNamed(QStringLiteral("sprintAssign_") + bea.userId);
+  ASSERT_NE(beaRow, nullptr);
+  saveShot(m_window, QStringLiteral("sprint-member-sheet"));
+  tap(beaRow);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return state(space, sprint::kItemType, flyerId)->at("assignee") == bea.userId.toStdString(); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintAssignNobody"); }, kWait));
   tap(shownNamed(QStringLiteral("sprintRow_") + sprintId));
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->stored().value(QStringLiteral("hasAllocation")).toBool(); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
