@@ -4,6 +4,8 @@
 #include "plugins/framework/boards/creator_guard.h"
 #include "plugins/framework/records/effort_hours.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 
@@ -41,7 +43,14 @@ QString textAt(const Json& content, const char* key, const QString& fallback = {
 std::optional<RecordTime> timeAt(const Json& content, const char* key) {
   const QString text = textAt(content, key);
   if (text.isEmpty()) return std::nullopt;
-  return plugins::parseRecordTime(text);
+  // A planning's page reads every item again at each rebuild; most times were read before.
+  thread_local QHash<QString, std::optional<RecordTime>> parsed;
+  const auto known = parsed.constFind(text);
+  if (known != parsed.constEnd()) return *known;
+  if (parsed.size() > 20000) parsed.clear();
+  const std::optional<RecordTime> time = plugins::parseRecordTime(text);
+  parsed.insert(text, time);
+  return time;
 }
 
 Json timeJson(const std::optional<RecordTime>& time) {

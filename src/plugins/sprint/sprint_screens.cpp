@@ -414,8 +414,9 @@ void SprintItemEditorController::setItemId(const QString& itemId) {
 }
 
 std::optional<SprintItem> SprintItemEditorController::findItem() const {
-  if (!m_model || !m_model->service() || m_itemId.isEmpty()) return std::nullopt;
-  for (const SprintItem& item : m_model->service()->loadBacklog(m_model->roomId(), m_model->planningId())) {
+  if (!m_model || m_itemId.isEmpty()) return std::nullopt;
+  // The model's items: the planning page reads them again on every change notice of the types.
+  for (const SprintItem& item : backlogOf(m_model->items())) {
     if (item.id == m_itemId) return item;
   }
   for (const Sprint& sprint : m_model->sprints()) {

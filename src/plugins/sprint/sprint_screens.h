@@ -221,7 +221,7 @@ class SprintItemEditorController : public QObject {
   QVariantList attachments() const { return m_attachments; }
   static QVariantList priorityChoices();
 
-  // The first item with the id in the backlog, then in each sprint in sprint order.
+  // The first item with the id in the model's backlog, then in each sprint in sprint order.
   std::optional<SprintItem> findItem() const;
   // The edited copy of the item as save writes it.
   static SprintItem editedCopy(const SprintItem& item, const QString& title, const QString& description, int priority,
