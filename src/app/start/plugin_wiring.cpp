@@ -26,6 +26,7 @@
 #include "plugins/office/office_family.h"
 #include "plugins/score_counter/score_counter_family.h"
 #include "plugins/shifts/shifts_family.h"
+#include "plugins/sprint/sprint_family.h"
 #include "plugins/tally/tally_family.h"
 #include "plugins/timetracking/timetracking_family.h"
 #include "plugins/travel/travel_family.h"
@@ -56,14 +57,26 @@ void registerAppScreens(plugins::FamilyRegistry& registry) {
 
 void registerAppFamilies(plugins::FamilyRegistry& registry) {
   // One entry per family: its registration function in its folder.
-  plugins::registerFamilies(
-      registry,
-      {registerAppScreens, agenda::registerFamily, club::registerFamily, education::registerFamily,
-       fieldservice::registerFamily, office::registerFamily, shifts::registerFamily, timetracking::registerFamily,
-       plugins::lists::registerFamily, kanban::registerFamily, plugins::group_cash::registerFamily,
-       plugins::score_counter::registerFamily, plugins::tally::registerFamily, plugins::attendance::registerFamily,
-       plugins::calendar::registerFamily, notes::registerFamily, plugins::travel::registerFamily,
-       plugins::expense_report::registerFamily, plugins::wiki::registerFamily});
+  plugins::registerFamilies(registry, {registerAppScreens,
+                                       agenda::registerFamily,
+                                       club::registerFamily,
+                                       education::registerFamily,
+                                       fieldservice::registerFamily,
+                                       office::registerFamily,
+                                       shifts::registerFamily,
+                                       timetracking::registerFamily,
+                                       plugins::lists::registerFamily,
+                                       kanban::registerFamily,
+                                       plugins::group_cash::registerFamily,
+                                       plugins::score_counter::registerFamily,
+                                       plugins::tally::registerFamily,
+                                       plugins::attendance::registerFamily,
+                                       plugins::calendar::registerFamily,
+                                       notes::registerFamily,
+                                       plugins::travel::registerFamily,
+                                       plugins::expense_report::registerFamily,
+                                       plugins::wiki::registerFamily,
+                                       sprint::registerFamily});
 }
 
 void registerAppCatalog(plugins::PluginCatalog& catalog) {

@@ -1,6 +1,7 @@
 #include "plugins/kanban/kanban_records.h"
 
 #include "base/text.h"
+#include "plugins/framework/boards/creator_guard.h"
 #include "plugins/kanban/kanban_hours.h"
 
 #include <algorithm>
@@ -70,11 +71,7 @@ bool sameBoard(const Json& content, const QString& boardId) { return boardIdOf(c
 
 }  // namespace
 
-bool isDeletedContent(const Json& content) {
-  if (!content.is_object()) return false;
-  const auto found = content.find("deleted");
-  return found != content.end() && found->is_boolean() && found->get<bool>();
-}
+bool isDeletedContent(const Json& content) { return plugins::isTombstoneContent(content); }
 
 QString boardIdOf(const Json& content) {
   const QString board = text(content, "board_id");

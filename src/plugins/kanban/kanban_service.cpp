@@ -204,7 +204,7 @@ KanbanService::KanbanService(backend::RoomStateAccess& state, backend::RoomsFaca
       m_rooms(rooms),
       m_permissions(std::move(permissions)),
       m_parts(std::move(parts)),
-      m_guard(m_parts.owners) {
+      m_guard(QStringLiteral("Kanban"), m_parts.owners) {
   if (!m_parts.writeState) {
     m_parts.writeState = [&state](QString roomId, QString type, QString stateKey, Json content) {
       return state.writeState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));

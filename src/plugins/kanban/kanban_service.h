@@ -188,7 +188,7 @@ class KanbanService {
   backend::RoomsFacade& m_rooms;
   std::shared_ptr<plugins::PluginPermissionService> m_permissions;
   Parts m_parts;
-  KanbanCardGuard m_guard;
+  CreatorGuard m_guard;
   KanbanAttachmentService m_attachments{*this};
   QSet<QString> m_skippedNoted;
   qint64 m_lastMicros = 0;

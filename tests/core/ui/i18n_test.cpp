@@ -15,6 +15,7 @@
 #include "plugins/office/office_texts.h"
 #include "plugins/score_counter/score_counter_texts.h"
 #include "plugins/shifts/shifts_texts.h"
+#include "plugins/sprint/sprint_texts.h"
 #include "plugins/tally/tally_texts.h"
 #include "plugins/timetracking/timetracking_texts.h"
 #include "plugins/travel/travel_texts.h"
@@ -50,7 +51,7 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
         diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
         diz::plugins::tally::tallyTexts(), diz::plugins::expense_report::expenseReportTexts(),
         diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts(), diz::plugins::travel::travelTexts(),
-        diz::plugins::wiki::wikiTexts()}) {
+        diz::plugins::wiki::wikiTexts(), diz::sprint::sprintTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

@@ -1,4 +1,4 @@
-#include "plugins/kanban/kanban_hours.h"
+#include "plugins/framework/records/effort_hours.h"
 
 #include <array>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace diz::kanban {
+namespace diz::plugins {
 
 qint64 hoursToMinutes(double hours) {
   const double minutes = hours * 60.0;
@@ -49,4 +49,4 @@ double parseEstimateHours(const QString& text) {
   return ok && std::isfinite(value) ? value : 0.0;
 }
 
-}  // namespace diz::kanban
+}  // namespace diz::plugins

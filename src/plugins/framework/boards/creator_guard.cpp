@@ -1,10 +1,9 @@
-#include "plugins/kanban/kanban_card_guard.h"
+#include "plugins/framework/boards/creator_guard.h"
 
 #include "base/text.h"
 #include "log/dev_log.h"
-#include "plugins/kanban/kanban_records.h"
 
-namespace diz::kanban {
+namespace diz::plugins {
 
 namespace {
 
@@ -16,8 +15,14 @@ QString createdByOf(const Json& content) {
 
 }  // namespace
 
-QList<std::pair<QString, const Json*>> KanbanCardGuard::follow(const QString& roomId, backend::StateSenderMap entries,
-                                                               const LevelOf& levelOf) {
+bool isTombstoneContent(const Json& content) {
+  if (!content.is_object()) return false;
+  const auto found = content.find("deleted");
+  return found != content.end() && found->is_boolean() && found->get<bool>();
+}
+
+QList<std::pair<QString, const Json*>> CreatorGuard::follow(const QString& roomId, backend::StateSenderMap entries,
+                                                            const LevelOf& levelOf) {
   QHash<QString, Kept>& kept = m_kept[roomId];
   QHash<QString, Kept> next;
   next.reserve(entries.size());
@@ -29,7 +34,7 @@ QList<std::pair<QString, const Json*>> KanbanCardGuard::follow(const QString& ro
     const auto known = kept.find(key);
     QString creator = known != kept.end() ? known->creator : QString();
     if (creator.isEmpty()) creator = m_owners.owner(roomId, key).value_or(QString());
-    if (isDeletedContent(content)) {
+    if (isTombstoneContent(content)) {
       const bool allowed = (!creator.isEmpty() && sender == creator) || (levelOf && levelOf(sender) >= kModeratorLevel);
       if (allowed) {
         next.insert(key, Kept{creator, std::move(content)});
@@ -38,8 +43,8 @@ QList<std::pair<QString, const Json*>> KanbanCardGuard::follow(const QString& ro
         const QString note = roomId + QLatin1Char('|') + key + QLatin1Char('|') + sender;
         if (!m_noted.contains(note)) {
           m_noted.insert(note);
-          log::devLog(QStringLiteral("Kanban"), QStringLiteral("Löschung von ") + sender + QStringLiteral(" für ") +
-                                                    key + QStringLiteral(" übergangen"));
+          log::devLog(m_tag, QStringLiteral("Löschung von ") + sender + QStringLiteral(" für ") + key +
+                                 QStringLiteral(" übergangen"));
         }
       }
       continue;
@@ -58,14 +63,13 @@ QList<std::pair<QString, const Json*>> KanbanCardGuard::follow(const QString& ro
   return taken;
 }
 
-void KanbanCardGuard::takeOwn(const QString& roomId, const QString& cardId, const QString& ownUser,
-                              const Json& content) {
+void CreatorGuard::takeOwn(const QString& roomId, const QString& cardId, const QString& ownUser, const Json& content) {
   if (ownUser.isEmpty()) return;
   m_kept[roomId].insert(cardId, Kept{ownUser, content});
   m_owners.keep(roomId, cardId, ownUser);
 }
 
-std::optional<QString> KanbanCardGuard::creatorOf(const QString& roomId, const QString& cardId) {
+std::optional<QString> CreatorGuard::creatorOf(const QString& roomId, const QString& cardId) {
   const auto room = m_kept.constFind(roomId);
   if (room != m_kept.constEnd()) {
     const auto found = room->constFind(cardId);
@@ -74,4 +78,4 @@ std::optional<QString> KanbanCardGuard::creatorOf(const QString& roomId, const Q
   return m_owners.owner(roomId, cardId);
 }
 
-}  // namespace diz::kanban
+}  // namespace diz::plugins

@@ -1,0 +1,129 @@
+// What the sprint item editor's findItem and the planning page's backlog cost for a planning of
+// 400 items (half of them in the backlog, the rest spread over 12 sprints) read through the
+// account's room state access from its cache, beside one readStates of the items' type alone
+// (goal: under 2 ms per build). The account's creator guard has seen the items once, as on a
+// page that rebuilds.
+
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
+#include "plugins/sprint/sprint_planning_model.h"
+#include "plugins/sprint/sprint_records.h"
+#include "plugins/sprint/sprint_screens.h"
+#include "plugins/sprint/sprint_service.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace diz::backend;
+using diz::Json;
+
+namespace {
+
+constexpr int kItems = 400;
+constexpr int kSprints = 12;
+const QString kSpace = QStringLiteral("!space:hs");
+const QDateTime kSent = QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC);
+
+std::shared_ptr<AccountGraph> localAccount() {
+  AccountGraph::Options options;
+  options.homeServer = QStringLiteral("https://hs");
+  options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
+                        [](std::chrono::milliseconds, QObject*, const std::function<void()>&) {});
+  std::shared_ptr<AccountGraph> graph = AccountGraph::create(std::move(options));
+  graph->mirrorService().setSession(QStringLiteral("@me:hs"), std::nullopt, std::nullopt);
+  return graph;
+}
+
+struct Planning {
+  std::shared_ptr<AccountGraph> graph = localAccount();
+  std::unique_ptr<diz::sprint::SprintService> service;
+  std::unique_ptr<diz::sprint::SprintPlanningModel> model;
+  Planning() {
+    QList<FetchedStateEvent> sprints;
+    for (int s = 0; s < kSprints; ++s) {
+      const Json content{
+          {"name", "Sprint " + std::to_string(s)},
+          {"goal", ""},
+          {"start_date", nullptr},
+          {"end_date", nullptr},
+          {"status", s < 10 ? "done" : "active"},
+          {"created_by", "@me:hs"},
+          {"created_at", "2025-01-" + std::string(s < 9 ? "0" : "") + std::to_string(s + 1) + "T10:00:00.000Z"},
+          {"planning_id", "p1"}};
+      sprints.append(
+          {diz::sprint::kSprintType, QStringLiteral("sprint_%1").arg(s), QStringLiteral("@me:hs"), content, kSent});
+    }
+    QList<FetchedStateEvent> items;
+    for (int i = 0; i < kItems; ++i) {
+      Json shares = Json::array();
+      if (i % 2 == 1) shares.push_back(Json{{"sprint_id", "sprint_" + std::to_string(i % kSprints)}, {"minutes", 90}});
+      const std::string author = "@m" + std::to_string(i % 20) + ":hs";
+      const Json content{{"title", "Item " + std::to_string(i)},
+                         {"description", "Eine Beschreibung, die etwas länger ist als ein Titel."},
+                         {"points", 3},
+                         {"priority", i % 3 == 0 ? "high" : "low"},
+                         {"allocations", shares},
+                         {"sprint_id", ""},
+                         {"assignee", author},
+                         {"estimated_minutes", 240},
+                         {"remaining_minutes", -60},
+                         {"status", "todo"},
+                         {"created_by", author},
+                         {"created_at", "2025-01-01T10:00:00.000Z"},
+                         {"deleted", false},
+                         {"kanban_card_id", ""},
+                         {"planning_id", "p1"}};
+      items.append(
+          {diz::sprint::kItemType, QStringLiteral("item_%1").arg(i), QString::fromStdString(author), content, kSent});
+    }
+    graph->stateCache().putType(kSpace, diz::sprint::kItemType, items);
+    graph->stateCache().putType(kSpace, diz::sprint::kSprintType, sprints);
+    graph->stateCache().putType(kSpace, QStringLiteral("m.room.power_levels"),
+                                {{QStringLiteral("m.room.power_levels"), QString(), QStringLiteral("@me:hs"),
+                                  Json{{"users", {{"@me:hs", 100}}}}, kSent}});
+    diz::sprint::SprintService::Parts parts;
+    parts.ownUserId = [] { return std::optional<QString>(QStringLiteral("@me:hs")); };
+    service = std::make_unique<diz::sprint::SprintService>(graph->roomStateAccess(), nullptr, std::move(parts));
+    model = std::make_unique<diz::sprint::SprintPlanningModel>(service.get(), kSpace, QStringLiteral("p1"), QString());
+    model->reload();
+  }
+};
+
+void BM_ReadStatesFloor(benchmark::State& state) {
+  Planning planning;
+  RoomStateAccess& access = planning.graph->roomStateAccess();
+  for (auto _ : state) {
+    const auto read = access.readStates(kSpace, diz::sprint::kItemType);
+    if (read.size() != kItems) state.SkipWithError("items missing");
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(BM_ReadStatesFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_Backlog(benchmark::State& state) {
+  Planning planning;
+  for (auto _ : state) {
+    const QList<diz::sprint::SprintItem> backlog = planning.service->loadBacklog(kSpace, QStringLiteral("p1"));
+    if (backlog.size() != kItems / 2) state.SkipWithError("backlog incomplete");
+    benchmark::DoNotOptimize(backlog);
+  }
+}
+BENCHMARK(BM_Backlog)->Unit(benchmark::kMicrosecond);
+
+// The editor of the last item of the last sprint: the backlog read, then every sprint's items.
+void BM_EditorFindItem(benchmark::State& state) {
+  Planning planning;
+  diz::sprint::SprintItemEditorController editor;
+  editor.setModel(planning.model.get());
+  editor.setItemId(QStringLiteral("item_%1").arg(kItems - 1));
+  for (auto _ : state) {
+    const std::optional<diz::sprint::SprintItem> found = editor.findItem();
+    if (!found) state.SkipWithError("item missing");
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_EditorFindItem)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

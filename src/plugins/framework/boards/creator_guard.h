@@ -1,0 +1,60 @@
+#pragma once
+
+// Which versions of a room's member-written records (state entries of one type that every member
+// may edit: kanban cards, sprint items) this client takes. A live version counts from anyone; a
+// deletion ({"deleted": true}) counts only from the record's creator or from a member of level 50
+// or more, else the record stays as last taken. The creator is the sender of the first version
+// this client took that names its own sender under "created_by", whatever later versions name; it
+// is kept in the account's book beyond the run. `tag` names the developer-log lines.
+
+#include "backend/base/json.h"
+#include "backend/state/state_content_map.h"
+#include "plugins/framework/history/owner_book.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace diz::plugins {
+
+// "deleted" holds the boolean true.
+bool isTombstoneContent(const Json& content);
+
+class CreatorGuard {
+ public:
+  using LevelOf = std::function<qint64(const QString& userId)>;
+  static constexpr qint64 kModeratorLevel = 50;
+
+  explicit CreatorGuard(QString tag) : m_tag(std::move(tag)) {}
+  CreatorGuard(QString tag, OwnerBook book) : m_tag(std::move(tag)), m_owners(std::move(book)) {}
+  CreatorGuard(const CreatorGuard&) = delete;
+  CreatorGuard& operator=(const CreatorGuard&) = delete;
+
+  // The taken version of each record of one read of the room's cards (state key → content), in
+  // key order; the contents stay owned by the guard until the next call for the room.
+  QList<std::pair<QString, const Json*>> follow(const QString& roomId, backend::StateSenderMap entries,
+                                                const LevelOf& levelOf);
+  // A record this client just created: taken at once with the own user as its creator, so a
+  // member's tombstone that arrives before the next read does not count.
+  void takeOwn(const QString& roomId, const QString& cardId, const QString& ownUser, const Json& content);
+  // The record's creator as this client took it; none while unknown.
+  std::optional<QString> creatorOf(const QString& roomId, const QString& cardId);
+
+ private:
+  struct Kept {
+    QString creator;
+    Json content;
+  };
+
+  QString m_tag;
+  OwnerLedger m_owners;
+  QHash<QString, QHash<QString, Kept>> m_kept;
+  QSet<QString> m_noted;
+};
+
+}  // namespace diz::plugins

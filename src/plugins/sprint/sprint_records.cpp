@@ -1,0 +1,305 @@
+#include "plugins/sprint/sprint_records.h"
+
+#include "base/text.h"
+#include "plugins/framework/boards/creator_guard.h"
+#include "plugins/framework/records/effort_hours.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+
+namespace diz::sprint {
+
+namespace {
+
+using plugins::RecordTime;
+
+constexpr std::array<const char*, 4> kPriorityNames{"none", "low", "medium", "high"};
+constexpr std::array<const char*, 3> kItemStatusNames{"todo", "doing", "done"};
+constexpr std::array<const char*, 3> kSprintStatusNames{"planning", "active", "done"};
+
+template <typename Enum, std::size_t N>
+Enum fromName(const std::array<const char*, N>& names, const QString& name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (name == QLatin1String(names[i])) return static_cast<Enum>(i);
+  }
+  return static_cast<Enum>(0);
+}
+
+bool present(const Json& content, const char* key) {
+  const auto found = content.find(key);
+  return found != content.end() && !found->is_null();
+}
+
+// A text key: missing or null gives the fallback, another type fails.
+QString textAt(const Json& content, const char* key, const QString& fallback = {}) {
+  if (!present(content, key)) return fallback;
+  const Json& value = content.at(key);
+  if (!value.is_string()) throw SprintFormatError(QStringLiteral("\"%1\" ist kein Text").arg(QLatin1String(key)));
+  return toQString(value.get<std::string>());
+}
+
+std::optional<RecordTime> timeAt(const Json& content, const char* key) {
+  const QString text = textAt(content, key);
+  if (text.isEmpty()) return std::nullopt;
+  // A planning's page reads every item again at each rebuild; most times were read before.
+  thread_local QHash<QString, std::optional<RecordTime>> parsed;
+  const auto known = parsed.constFind(text);
+  if (known != parsed.constEnd()) return *known;
+  if (parsed.size() > 20000) parsed.clear();
+  const std::optional<RecordTime> time = plugins::parseRecordTime(text);
+  parsed.insert(text, time);
+  return time;
+}
+
+Json timeJson(const std::optional<RecordTime>& time) {
+  if (!time) return nullptr;
+  return toStdString(plugins::recordTimeText(*time));
+}
+
+void requireObject(const Json& content) {
+  if (!content.is_object()) throw SprintFormatError(QStringLiteral("kein Objekt"));
+}
+
+qint64 microsOf(const RecordTime& time) { return time.time.toMSecsSinceEpoch() * 1000 + time.micros; }
+
+StateEntries live(const StateEntries& entries) {
+  StateEntries out;
+  for (const auto& entry : entries) {
+    const Json* content = entry.second;
+    if (!content || !content->is_object() || content->empty() || plugins::isTombstoneContent(*content)) continue;
+    out.append(entry);
+  }
+  return out;
+}
+
+QString planningOf(const Json& content) {
+  const QString id = textAt(content, "planning_id");
+  return id.isEmpty() ? kLegacyPlanningId : id;
+}
+
+}  // namespace
+
+QString priorityName(SprintPriority priority) {
+  return QLatin1String(kPriorityNames[static_cast<std::size_t>(priority)]);
+}
+SprintPriority priorityFromName(const QString& name) { return fromName<SprintPriority>(kPriorityNames, name); }
+QString itemStatusName(SprintItemStatus status) {
+  return QLatin1String(kItemStatusNames[static_cast<std::size_t>(status)]);
+}
+SprintItemStatus itemStatusFromName(const QString& name) { return fromName<SprintItemStatus>(kItemStatusNames, name); }
+QString sprintStatusName(SprintStatus status) {
+  return QLatin1String(kSprintStatusNames[static_cast<std::size_t>(status)]);
+}
+SprintStatus sprintStatusFromName(const QString& name) { return fromName<SprintStatus>(kSprintStatusNames, name); }
+
+QString priorityLabel(SprintPriority priority) {
+  switch (priority) {
+    case SprintPriority::low: return QStringLiteral("Niedrig");
+    case SprintPriority::medium: return QStringLiteral("Mittel");
+    case SprintPriority::high: return QStringLiteral("Hoch");
+    case SprintPriority::none: break;
+  }
+  return QStringLiteral("Keine");
+}
+
+QString itemStatusLabel(SprintItemStatus status) {
+  switch (status) {
+    case SprintItemStatus::doing: return QStringLiteral("In Arbeit");
+    case SprintItemStatus::done: return QStringLiteral("Erledigt");
+    case SprintItemStatus::todo: break;
+  }
+  return QStringLiteral("Offen");
+}
+
+quint32 priorityColour(SprintPriority priority) {
+  switch (priority) {
+    case SprintPriority::low: return 0xFF3B82F6;
+    case SprintPriority::medium: return 0xFFF59E0B;
+    case SprintPriority::high: return 0xFFEF4444;
+    case SprintPriority::none: break;
+  }
+  return 0xFF9E9E9E;
+}
+
+SprintItem SprintItem::fromJson(const QString& id, const Json& content, const RecordTime& now) {
+  requireObject(content);
+  SprintItem item;
+  item.id = id;
+  item.title = textAt(content, "title");
+  item.description = textAt(content, "description");
+  if (present(content, "points")) {
+    const Json& points = content.at("points");
+    if (!points.is_number_integer()) throw SprintFormatError(QStringLiteral("\"points\" ist keine ganze Zahl"));
+    item.points = points.get<qint64>();
+  }
+  item.priority = priorityFromName(textAt(content, "priority"));
+  const auto allocations = content.find("allocations");
+  if (allocations != content.end() && allocations->is_array()) {
+    for (const Json& entry : *allocations) {
+      if (!entry.is_object()) throw SprintFormatError(QStringLiteral("\"allocations\" enthält kein Objekt"));
+      SprintAllocation share{textAt(entry, "sprint_id"), plugins::readHoursField(entry, "hours")};
+      if (!share.sprintId.isEmpty()) item.allocations.append(std::move(share));
+    }
+  } else {
+    const QString single = textAt(content, "sprint_id");
+    if (!single.isEmpty()) item.allocations.append(SprintAllocation{single, 0.0});
+  }
+  item.assignee = textAt(content, "assignee");
+  item.estimatedHours = plugins::readHoursField(content, "estimated_hours");
+  item.remainingHours = plugins::readHoursField(content, "remaining_hours", -1.0);
+  item.status = itemStatusFromName(textAt(content, "status"));
+  item.createdBy = textAt(content, "created_by");
+  item.createdAt = timeAt(content, "created_at").value_or(now);
+  if (present(content, "deleted")) {
+    const Json& deleted = content.at("deleted");
+    if (!deleted.is_boolean()) throw SprintFormatError(QStringLiteral("\"deleted\" ist kein Wahrheitswert"));
+    item.deleted = deleted.get<bool>();
+  }
+  item.kanbanCardId = textAt(content, "kanban_card_id");
+  item.planningId = textAt(content, "planning_id");
+  return item;
+}
+
+Json SprintItem::toJson() const {
+  Json shares = Json::array();
+  for (const SprintAllocation& share : allocations) {
+    shares.push_back(
+        Json{{"sprint_id", toStdString(share.sprintId)}, {"minutes", plugins::hoursToMinutes(share.hours)}});
+  }
+  return Json{{"title", toStdString(title)},
+              {"description", toStdString(description)},
+              {"points", points},
+              {"priority", toStdString(priorityName(priority))},
+              {"allocations", shares},
+              {"sprint_id", allocations.isEmpty() ? std::string() : toStdString(allocations.first().sprintId)},
+              {"assignee", toStdString(assignee)},
+              {"estimated_minutes", plugins::hoursToMinutes(estimatedHours)},
+              {"remaining_minutes", plugins::hoursToMinutes(remainingHours)},
+              {"status", toStdString(itemStatusName(status))},
+              {"created_by", toStdString(createdBy)},
+              {"created_at", toStdString(plugins::recordTimeText(createdAt))},
+              {"deleted", deleted},
+              {"kanban_card_id", toStdString(kanbanCardId)},
+              {"planning_id", toStdString(planningId)}};
+}
+
+bool SprintItem::isInSprint(const QString& sprintId) const {
+  return std::any_of(allocations.cbegin(), allocations.cend(),
+                     [&](const SprintAllocation& share) { return share.sprintId == sprintId; });
+}
+
+std::optional<double> SprintItem::effectiveRemaining() const {
+  if (!(estimatedHours > 0.0)) return std::nullopt;
+  if (status == SprintItemStatus::done) return 0.0;
+  return remainingHours >= 0.0 ? remainingHours : estimatedHours;
+}
+
+SprintItem SprintItem::copyWith(const Changes& changes) const {
+  SprintItem copy = *this;
+  if (changes.title) copy.title = *changes.title;
+  if (changes.description) copy.description = *changes.description;
+  if (changes.points) copy.points = *changes.points;
+  if (changes.priority) copy.priority = *changes.priority;
+  if (changes.allocations) copy.allocations = *changes.allocations;
+  if (changes.assignee) copy.assignee = *changes.assignee;
+  if (changes.estimatedHours) copy.estimatedHours = *changes.estimatedHours;
+  if (changes.remainingHours) copy.remainingHours = *changes.remainingHours;
+  if (changes.status) copy.status = *changes.status;
+  return copy;
+}
+
+Sprint Sprint::fromJson(const QString& id, const Json& content, const RecordTime& now) {
+  requireObject(content);
+  Sprint sprint;
+  sprint.id = id;
+  sprint.name = textAt(content, "name", QStringLiteral("Sprint"));
+  sprint.goal = textAt(content, "goal");
+  sprint.startDate = timeAt(content, "start_date");
+  sprint.endDate = timeAt(content, "end_date");
+  sprint.status = sprintStatusFromName(textAt(content, "status"));
+  sprint.createdBy = textAt(content, "created_by");
+  sprint.createdAt = timeAt(content, "created_at").value_or(now);
+  sprint.planningId = textAt(content, "planning_id");
+  return sprint;
+}
+
+Json Sprint::toJson() const {
+  return Json{{"name", toStdString(name)},
+              {"goal", toStdString(goal)},
+              {"start_date", timeJson(startDate)},
+              {"end_date", timeJson(endDate)},
+              {"status", toStdString(sprintStatusName(status))},
+              {"created_by", toStdString(createdBy)},
+              {"created_at", toStdString(plugins::recordTimeText(createdAt))},
+              {"planning_id", toStdString(planningId)}};
+}
+
+QList<SprintItem> itemsOfPlanning(const StateEntries& entries, const QString& planningId, const RecordTime& now,
+                                  const SkippedEntry& skipped) {
+  QList<SprintItem> items;
+  for (const auto& [key, content] : live(entries)) {
+    try {
+      if (planningOf(*content) != planningId) continue;
+      items.append(SprintItem::fromJson(key, *content, now));
+    } catch (const SprintFormatError& error) {
+      if (skipped) skipped(key, error.message());
+    }
+  }
+  return items;
+}
+
+QList<Sprint> sprintsOfPlanning(const StateEntries& entries, const QString& planningId, const RecordTime& now,
+                                const SkippedEntry& skipped) {
+  QList<Sprint> sprints;
+  for (const auto& [key, content] : live(entries)) {
+    try {
+      if (planningOf(*content) != planningId) continue;
+      sprints.append(Sprint::fromJson(key, *content, now));
+    } catch (const SprintFormatError& error) {
+      if (skipped) skipped(key, error.message());
+    }
+  }
+  std::stable_sort(sprints.begin(), sprints.end(),
+                   [](const Sprint& a, const Sprint& b) { return microsOf(a.createdAt) < microsOf(b.createdAt); });
+  return sprints;
+}
+
+QList<SprintItem> backlogOf(const QList<SprintItem>& items) {
+  QList<SprintItem> backlog;
+  for (const SprintItem& item : items) {
+    if (item.allocations.isEmpty()) backlog.append(item);
+  }
+  std::stable_sort(backlog.begin(), backlog.end(), [](const SprintItem& a, const SprintItem& b) {
+    if (a.priority != b.priority) return static_cast<int>(a.priority) > static_cast<int>(b.priority);
+    return microsOf(a.createdAt) < microsOf(b.createdAt);
+  });
+  return backlog;
+}
+
+double plannedHours(const QList<SprintItem>& items, const QString& sprintId, const QString& member) {
+  double sum = 0.0;
+  for (const SprintItem& item : items) {
+    if (item.assignee != member) continue;
+    for (const SprintAllocation& share : item.allocations) {
+      if (share.sprintId != sprintId) continue;
+      if (share.hours > 0.0) {
+        sum += share.hours;
+      } else if (item.allocations.size() == 1) {
+        sum += item.estimatedHours;
+      }
+    }
+  }
+  return sum;
+}
+
+QString formatHoursField(double hours) {
+  if (hours > 0.0) return plugins::formatEstimateHours(hours);
+  if (hours == 0.0) return QStringLiteral("0");
+  return QStringLiteral("-") + plugins::formatEstimateHours(-hours);
+}
+
+double parseHoursText(const QString& text) { return plugins::parseEstimateHours(text); }
+
+}  // namespace diz::sprint

@@ -1,0 +1,378 @@
+// Sprint planning end to end in the app as its start composes it, with the real native library
+// against the local servers, the vault on: Anna (level 100) has the kanban board "Team" with the
+// card "Flyer" (3 h) in her space, opens the module "Sprint Planning" from its route ("Noch keine
+// Planungen") and creates "Q1" for the channel "Allgemein", linked to "Team", through the create
+// dialog. She opens "Q1" from its card (members then write items at level 0), creates "Sprint 1"
+// from today for 14 days through the dialog and its date pickers, starts it and takes "Flyer" over
+// from the board: title, estimate and card id, in the backlog. Bea (level 0, an account on the
+// client API only) adds "Login" with priority "Hoch": Anna's backlog lists it before "Flyer". The
+// channel's module entry opens the same planning. In the editor Anna saves "Flyer" with priority
+// "Mittel" ("Gespeichert"), assigns it to Bea from "Mitglied zuweisen", plans it in "Sprint 1"
+// with a share of "1,5" and sets it "Erledigt": the card moves to the end of the board's
+// "Erledigt". She plans "Login" too and completes "Sprint 1": "Login" returns to the backlog as
+// "Offen", "Flyer" keeps its share. The server holds Anna's records only as vault envelopes.
+// Deleting "Q1" from the list ("Q1?") leaves its tombstone and the empty list. Every screen and
+// dialog is photographed.
+
+#include "backend/state/room_state_access.h"
+#include "chats/visible_channels.h"
+#include "plugin_flow_fixture.h"
+#include "plugins/framework/switches/space_module_activation.h"
+#include "plugins/modules/module_tabs.h"
+#include "plugins/modules/space_module_entries.h"
+#include "plugins/sprint/sprint_records.h"
+#include "plugins/sprint/sprint_screens.h"
+#include "plugins/sprint/sprint_service.h"
+#include "run_task.h"
+#include "shots.h"
+#include "spaces/space_creation.h"
+#include "ui/app_language.h"
+#include "ui/snack_bar.h"
+
+#include <QDate>
+#include <QQuickItem>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+namespace diz::app::sprint_flow {
+namespace {
+
+using diz::testing::runTask;
+
+class SprintFlow : public PluginScreensFlow {
+ protected:
+  QQuickItem* shownNamed(const QString& name) { return shown(name.toUtf8().constData()); }
+  std::optional<Json> state(const QString& room, const QString& type, const QString& key) {
+    return graph->roomStateAccess().readState(room, type, key);
+  }
+  void write(const QString& room, const QString& type, const QString& key, const char* content) {
+    runTask(graph->roomStateAccess().writeState(room, type, key, Json::parse(content)), kWait);
+  }
+  nlohmann::json serverState(const QString& room, const QString& type, const QString& key, const std::string& token) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const std::string path =
+        "/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key);
+    const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body);
+  }
+  bool putServerState(const QString& room, const QString& type, const QString& key, const nlohmann::json& content,
+                      const std::string& token) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const std::string path =
+        "/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key);
+    const httplib::Result answer =
+        client.Put(path, httplib::Headers{{"Authorization", "Bearer " + token}}, content.dump(), "application/json");
+    return answer && answer->status == 200;
+  }
+  static QStringList titlesOf(const plugins::KeyedRowModel* rows) {
+    QStringList titles;
+    for (const QVariantMap& row : rows->rows()) titles << row.value(QStringLiteral("title")).toString();
+    return titles;
+  }
+  void back() {
+    QQuickItem* arrow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (QQuickItem* candidate : findItems(m_window->contentItem(), QStringLiteral("backArrow"))) {
+            if (candidate->isVisible()) arrow = candidate;
+          }
+          return arrow != nullptr;
+        },
+        kWait));
+    tap(arrow);
+  }
+  // The date picker open: the day chosen, paging to its month first.
+  void pickDay(const QDate& day) {
+    ASSERT_NE(shown("datePickerOk"), nullptr);
+    const QDate today = QDate::currentDate();
+    for (int step = 0; step < (day.year() - today.year()) * 12 + day.month() - today.month(); ++step) {
+      tap(shown("datePickerNext"));
+    }
+    tap(shownNamed(QStringLiteral("datePickerDay_%1_%2_%3").arg(day.year()).arg(day.month()).arg(day.day())));
+    tap(shown("datePickerOk"));
+  }
+  bool gone(const char* name) const {
+    QQuickItem* item = find(name);
+    return !item || !item->isVisible();
+  }
+};
+
+TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  Member bea;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-sprint", "bea-sprint", bea));
+  registered("space-bot");
+  const QString space = runTask(rooms::createSpace(QStringLiteral("Agentur"), std::nullopt), kWait);
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bea.token).is_null());
+  const QString channel = runTask(rooms::createChannel(QStringLiteral("Allgemein"), space), kWait);
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/join", bea.token).is_null());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const backend::DizRoom& known : chatlist::visibleChannelsOfSpace(space)) {
+          if (known.roomId == channel) return true;
+        }
+        return false;
+      },
+      kWait));
+  // The board "Team" with its columns and the card "Flyer" of 3 hours.
+  const std::string target = channel.toStdString();
+  write(space, QStringLiteral("com.diz.kanban.board"), QStringLiteral("team"),
+        (R"({"name":"Team","target_type":"channel","target_id":")" + target + R"(","order":0})").c_str());
+  write(space, QStringLiteral("com.diz.kanban.column"), QStringLiteral("col_open"),
+        R"({"name":"Offen","color":4284900593,"order":0,"board_id":"team"})");
+  write(space, QStringLiteral("com.diz.kanban.column"), QStringLiteral("col_done"),
+        R"({"name":"Erledigt","color":4279286145,"order":1,"board_id":"team"})");
+  write(space, QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_old"),
+        R"({"title":"Alt","description":"","column_id":"col_done","order":0,"board_id":"team"})");
+  write(space, QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_flyer"),
+        R"({"title":"Flyer","description":"A5, beidseitig","column_id":"col_open","order":0,"estimated_minutes":180,)"
+        R"("board_id":"team","attachments":[]})");
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("sprint")), kWait);
+
+  // 1. The module route: the empty list; "Q1" created for "Allgemein", linked to "Team".
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
+  QQuickItem* listScreen = shown("sprintPlanningListScreen");
+  ASSERT_NE(listScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  auto* list = listScreen->property("controller").value<sprint::SprintPlanningListController*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading() && list->canManage(); }, kWait));
+  ASSERT_NE(shown("sprintEmptyCreate"), nullptr);
+  saveShot(m_window, QStringLiteral("sprint-empty-list"));
+  tap(shown("sprintEmptyCreate"));
+  QQuickItem* confirm = shown("sprintCreateConfirm");
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_FALSE(confirm->isEnabled());
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintPlanningName"), QStringLiteral("Q1")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->boards().isEmpty(); }, kWait));
+  tap(shown("sprintLinkedBoard"));
+  tap(shown("sprintLinkedBoard_team"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return confirm->isEnabled(); }, kWait));
+  saveShot(m_window, QStringLiteral("sprint-create-planning"));
+  tap(confirm);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->plannings()->rowCountValue() == 1; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const QVariantMap planningRow = list->plannings()->rows().first();
+  const QString planningId = planningRow.value(QStringLiteral("key")).toString();
+  EXPECT_EQ(planningRow.value(QStringLiteral("subtitle")).toString(), QStringLiteral("Kanal: Allgemein"));
+  EXPECT_EQ(planningRow.value(QStringLiteral("linkedBoardId")).toString(), QStringLiteral("team"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintPlanningName"); }, kWait));
+  saveShot(m_window, QStringLiteral("sprint-planning-list"));
+
+  // 2. "Q1" from its card: "Sprint 1" from today for 14 days, started; "Flyer" taken over.
+  tap(shownNamed(QStringLiteral("sprintPlanning_") + planningId));
+  QQuickItem* planningScreen = shown("sprintPlanningScreen");
+  ASSERT_NE(planningScreen, nullptr) << textOf(find("inlineErrorText")).toStdString();
+  auto* planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
+  ASSERT_NE(planning, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return planning->canManage() && planning->cards().size() == 2; }, kWait));
+  // The admin's opening gives the item type level 0 for members.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const nlohmann::json levels = serverState(space, QStringLiteral("m.room.power_levels"), QString(), bea.token);
+        return !levels.is_null() && levels["events"].value("com.diz.sprint.item", 100) == 0;
+      },
+      kWait));
+  tap(shown("sprintCreateSprint"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintName"), QStringLiteral("Sprint 1")));
+  const QDate today = QDate::currentDate();
+  tap(shown("sprintStartTile"));
+  ASSERT_NO_FATAL_FAILURE(pickDay(today));
+  tap(shown("sprintEndTile"));
+  ASSERT_NO_FATAL_FAILURE(pickDay(today.addDays(14)));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return textOf(find("sprintEndTile")) == today.addDays(14).toString(QStringLiteral("dd.MM.yyyy")); },
+      kWait));
+  saveShot(m_window, QStringLiteral("sprint-create-sprint"));
+  tap(shown("sprintDialogCreate"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return planning->sprints()->rowCountValue() == 1; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const QString sprintId = planning->sprints()->rows().first().value(QStringLiteral("key")).toString();
+  const std::optional<Json> sprintJson = state(space, sprint::kSprintType, sprintId);
+  ASSERT_TRUE(sprintJson);
+  EXPECT_EQ(sprintJson->at("name"), "Sprint 1");
+  EXPECT_EQ(sprintJson->at("status"), "planning");
+  tap(shownNamed(QStringLiteral("sprintStart_") + sprintId));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return planning->sprints()->rows().first().value(QStringLiteral("status")) == QStringLiteral("active"); },
+      kWait));
+  EXPECT_EQ(
+      plugins::parseRecordTime(
+          QString::fromStdString(state(space, sprint::kSprintType, sprintId)->at("start_date").get<std::string>()))
+          ->time.date(),
+      today);
+  tap(shown("sprintImport_card_flyer"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return planning->backlog()->rowCountValue() == 1; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const QString flyerId = planning->backlog()->rows().first().value(QStringLiteral("key")).toString();
+  const std::optional<Json> flyer = state(space, sprint::kItemType, flyerId);
+  ASSERT_TRUE(flyer);
+  EXPECT_EQ(flyer->at("title"), "Flyer");
+  EXPECT_EQ(flyer->at("estimated_minutes"), 180);
+  EXPECT_EQ(flyer->at("kanban_card_id"), "card_flyer");
+  EXPECT_EQ(flyer->at("planning_id"), planningId.toStdString());
+  EXPECT_TRUE(flyer->at("allocations").empty());
+
+  // 3. Bea adds "Login" with priority "Hoch": listed before "Flyer".
+  const nlohmann::json login{{"title", "Login"},
+                             {"description", ""},
+                             {"points", 0},
+                             {"priority", "high"},
+                             {"allocations", nlohmann::json::array()},
+                             {"sprint_id", ""},
+                             {"assignee", ""},
+                             {"estimated_minutes", 0},
+                             {"remaining_minutes", -60},
+                             {"status", "todo"},
+                             {"created_by", bea.userId.toStdString()},
+                             {"created_at", "2026-01-01T10:00:00.000Z"},
+                             {"deleted", false},
+                             {"kanban_card_id", ""},
+                             {"planning_id", planningId.toStdString()}};
+  ASSERT_TRUE(putServerState(space, sprint::kItemType, QStringLiteral("item_login"), login, bea.token));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return titlesOf(planning->backlog()) == QStringList{QStringLiteral("Login"), QStringLiteral("Flyer")};
+      },
+      kWait))
+      << titlesOf(planning->backlog()).join(u',').toStdString();
+  saveShot(m_window, QStringLiteral("sprint-planning"));
+
+  // The channel's module entry names the same planning with its linked board.
+  QList<plugins::ModuleEntry> entries;
+  for (const plugins::ModuleEntry& entry :
+       plugins::spaceModuleEntries(plugins::installedModuleSources(), space, channel)) {
+    if (entry.pluginId == QStringLiteral("sprint")) entries << entry;
+  }
+  ASSERT_EQ(entries.size(), 1);
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintPlanningScreen"); }, kWait));
+  ASSERT_TRUE(plugins::openModule(listScreen, entries.first().open));
+  planningScreen = shown("sprintPlanningScreen");
+  ASSERT_NE(planningScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
+  ASSERT_NE(planning, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return titlesOf(planning->backlog()) == QStringList{QStringLiteral("Login"), QStringLiteral("Flyer")};
+      },
+      kWait));
+  EXPECT_EQ(planning->linkedBoardId(), QStringLiteral("team"));
+
+  // 4. "Flyer" planned in "Sprint 1" with 1,5 h and done: the card moves to the end of "Erledigt".
+  tap(shownNamed(QStringLiteral("sprintItem_") + flyerId));
+  QQuickItem* editorScreen = shown("sprintItemEditor");
+  ASSERT_NE(editorScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  auto* editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->found(); }, kWait));
+  EXPECT_EQ(textOf(shown("sprintItemTitle")), QStringLiteral("Flyer"));
+  EXPECT_EQ(textOf(shown("sprintItemEstimate")), QStringLiteral("3"));
+  EXPECT_TRUE(shown("sprintItemLinked"));
+  EXPECT_TRUE(gone("sprintStatusChip_2"));
+  EXPECT_TRUE(shown("sprintItemDelete"));
+  saveShot(m_window, QStringLiteral("sprint-item-editor"));
+  // A priority chip marks the item changed; "Speichern" writes it.
+  EXPECT_TRUE(gone("sprintItemSave"));
+  tap(shown("sprintPriority_2"));
+  tap(shown("sprintItemSave"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == QStringLiteral("Gespeichert"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, sprint::kItemType, flyerId)->at("priority"), "medium");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemSave"); }, kWait));
+  // "Mitglied zuweisen" lists the space's members: Bea takes it.
+  tap(shown("sprintItemAssignee"));
+  QQuickItem* beaRow = shownNamed(QStringLiteral("sprintAssign_") + bea.userId);
+  ASSERT_NE(beaRow, nullptr);
+  saveShot(m_window, QStringLiteral("sprint-member-sheet"));
+  tap(beaRow);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return state(space, sprint::kItemType, flyerId)->at("assignee") == bea.userId.toStdString(); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintAssignNobody"); }, kWait));
+  tap(shownNamed(QStringLiteral("sprintRow_") + sprintId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->stored().value(QStringLiteral("hasAllocation")).toBool(); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  tap(shownNamed(QStringLiteral("sprintShare_") + sprintId));
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintShareHours"), QStringLiteral("1,5")));
+  saveShot(m_window, QStringLiteral("sprint-share-dialog"));
+  tap(shown("sprintShareApply"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<Json> now = state(space, sprint::kItemType, flyerId);
+        return now && now->at("allocations").size() == 1 && now->at("allocations")[0].at("minutes") == 90;
+      },
+      kWait));
+  tap(shown("sprintStatusChip_2"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<Json> card =
+            state(space, QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_flyer"));
+        return card && card->at("column_id") == "col_done";
+      },
+      kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const std::optional<Json> moved = state(space, QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_flyer"));
+  EXPECT_EQ(moved->at("order"), 1);
+  EXPECT_EQ(moved->at("title"), "Flyer");
+  EXPECT_EQ(state(space, sprint::kItemType, flyerId)->at("status"), "done");
+  saveShot(m_window, QStringLiteral("sprint-item-done"));
+  ASSERT_NO_FATAL_FAILURE(back());
+
+  // 5. "Login" planned too, then "Sprint 1" completed: "Login" back as "Offen", "Flyer" keeps it.
+  tap(shownNamed(QStringLiteral("sprintItem_item_login")));
+  editorScreen = shown("sprintItemEditor");
+  ASSERT_NE(editorScreen, nullptr);
+  editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor && editor->found(); }, kWait));
+  tap(shownNamed(QStringLiteral("sprintRow_") + sprintId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->stored().value(QStringLiteral("hasAllocation")).toBool(); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return planning->backlog()->rowCountValue() == 0; }, kWait));
+  tap(shownNamed(QStringLiteral("sprintComplete_") + sprintId));
+  ASSERT_NE(shown("sprintCompleteConfirm"), nullptr);
+  saveShot(m_window, QStringLiteral("sprint-complete-question"));
+  tap(shown("sprintCompleteConfirm"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return titlesOf(planning->backlog()) == QStringList{QStringLiteral("Login")}; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const std::optional<Json> loginNow = state(space, sprint::kItemType, QStringLiteral("item_login"));
+  EXPECT_EQ(loginNow->at("status"), "todo");
+  EXPECT_TRUE(loginNow->at("allocations").empty());
+  const std::optional<Json> flyerNow = state(space, sprint::kItemType, flyerId);
+  EXPECT_EQ(flyerNow->at("allocations")[0].at("sprint_id"), sprintId.toStdString());
+  EXPECT_EQ(state(space, sprint::kSprintType, sprintId)->at("status"), "done");
+  saveShot(m_window, QStringLiteral("sprint-completed"));
+
+  // 6. The server holds Anna's records only as vault envelopes.
+  for (const auto& entry : {std::pair{sprint::kItemType, flyerId}, std::pair{sprint::kSprintType, sprintId},
+                            std::pair{QStringLiteral("com.diz.sprint.planning"), planningId}}) {
+    const QString& type = entry.first;
+    const QString& key = entry.second;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const nlohmann::json read = serverState(space, type, key, bea.token);
+          return !read.is_null() && read.contains("ct") && !read.contains("name") && !read.contains("title");
+        },
+        kWait))
+        << type.toStdString() << " " << serverState(space, type, key, bea.token).dump();
+  }
+
+  // 7. The list's delete: "Q1?" answered, the planning's tombstone, the empty list.
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintPlanningScreen"); }, kWait));
+  tap(shownNamed(QStringLiteral("sprintPlanningDelete_") + planningId));
+  ASSERT_NE(shown("sprintDeleteConfirm"), nullptr);
+  saveShot(m_window, QStringLiteral("sprint-delete-question"));
+  tap(shown("sprintDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->plannings()->rowCountValue() == 0; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, QStringLiteral("com.diz.sprint.planning"), planningId)->dump(), R"({"deleted":true})");
+  ASSERT_NE(shown("sprintEmptyCreate"), nullptr);
+  EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+}  // namespace diz::app::sprint_flow

@@ -1,0 +1,362 @@
+// The account's sprint service and the planning model over an installed account whose state
+// cache the tests fill: the readers through one state read, a malformed item skipped with its
+// line, the life of a sprint, the item delete right with a forged creator, the model's update over
+// the item as the state holds it, the card's done feedback and the write texts.
+
+#include "plugins/sprint/sprint_service.h"
+#include "plugins/sprint/sprint_planning_model.h"
+#include "plugins/sprint/sprint_screens.h"
+
+#include "backend/base/backend_errors.h"
+#include "backend/base/json.h"
+#include "backend/base/user_message_error.h"
+#include "backend/state/room_state_access.h"
+#include "base/diz_error.h"
+#include "base/text.h"
+#include "chatlist_fixture.h"
+#include "dev_log_capture.h"
+#include "plugins/framework/account_plugins.h"
+#include "plugins/sprint/sprint_texts.h"
+#include "run_task.h"
+#include "ui/app_language.h"
+#include "ui/i18n.h"
+
+#include <QCoroTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+namespace diz::sprint::service_test {
+namespace {
+
+using chatlist::testing::kOwn;
+using chatlist::testing::roomOf;
+using testing::runTask;
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+const QString kRoom = s("!space:example.org");
+const QString kAdmin = s("@admin:x");
+const QString kCardType = s("com.diz.kanban.card");
+const QString kColumnType = s("com.diz.kanban.column");
+
+class SprintServiceTest : public chatlist::testing::ChatListAccountTest {
+ protected:
+  void SetUp() override {
+    ChatListAccountTest::SetUp();
+    for (const QString& type : {kItemType, kSprintType, kCardType, kColumnType, s("com.diz.sprint.planning")}) {
+      noState(kRoom, type);
+    }
+    setOwnLevel(100);
+  }
+  void TearDown() override {
+    service.reset();
+    ChatListAccountTest::TearDown();
+  }
+  void setOwnLevel(int level) {
+    backend::DizRoom room = roomOf(kRoom);
+    room.ownPowerLevel = level;
+    room.powerLevelKnown = true;
+    graph->roomMirror().replaceRooms({room});
+    const std::string levels = R"({"users":{")" + kOwn.toStdString() + R"(":)" + std::to_string(level) +
+                               R"(,"@admin:x":50},"state_default":0,"events":{}})";
+    putState(kRoom, s("m.room.power_levels"), QString(), levels.c_str(), kAdmin);
+    SprintService::Parts parts;
+    parts.ownUserId = [] { return std::optional<QString>(kOwn); };
+    parts.nowMicros = [this] { return m_micros += 1000; };
+    parts.isAdmin = [level](const QString&) { return level >= 50; };
+    parts.writeState = [this](QString roomId, QString type, QString key, Json content) -> QCoro::Task<void> {
+      co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+      if (failing.count(key)) throw DizError(s("abgelehnt"));
+      writes.append(key + s(" ") + toQString(content.dump()));
+      putState(roomId, type, key, content.dump().c_str(), kOwn);
+    };
+    service = std::make_unique<SprintService>(graph->roomStateAccess(),
+                                              plugins::AccountPlugins::of(*graph).sharedPermissions(), parts);
+  }
+  Json stateOf(const QString& type, const QString& key) {
+    return graph->roomStateAccess().readState(kRoom, type, key).value_or(Json());
+  }
+  SprintItem itemNamed(const QString& planning, const QString& title) {
+    for (const SprintItem& found : service->loadItems(kRoom, planning)) {
+      if (found.title == title) return found;
+    }
+    ADD_FAILURE() << title.toStdString();
+    return {};
+  }
+
+  std::unique_ptr<SprintService> service;
+  QStringList writes;
+  std::set<QString> failing;
+  qint64 m_micros = 1767225600000000;
+};
+
+TEST_F(SprintServiceTest, ReadsTheStateOnEveryCallAndSkipsAMalformedItem) {
+  putState(kRoom, kItemType, s("item_a"), R"({"title": "A", "planning_id": "p1"})", s("@bea:x"));
+  putState(kRoom, kItemType, s("item_bad"), R"({"title": ["kaputt"], "planning_id": "p1"})", s("@bea:x"));
+  backend::testing::DevLogCapture log;
+  EXPECT_EQ(service->loadItems(kRoom, s("p1")).size(), 1);
+  EXPECT_TRUE(log.contains(s("[Sprint] Eintrag item_bad übersprungen: \"title\" ist kein Text")))
+      << log.lines().join(u'\n').toStdString();
+  putState(kRoom, s("com.diz.sprint.planning"), s("p2"),
+           R"({"name": "Q2", "target_type": "channel", "target_id": "!c:x", "linked_board_id": "", "order": 1})",
+           kAdmin);
+  EXPECT_EQ(service->planningsOf(kRoom).size(), 1);
+  const plugins::SpaceBoard made =
+      runTask(service->createSprintPlanning(kRoom, s("b1"), s("Q1"), s("!c:x"), plugins::PlaceKind::channel));
+  EXPECT_EQ(made.order, 1);
+  EXPECT_EQ(stateOf(s("com.diz.sprint.planning"), made.id).dump(),
+            R"({"name":"Q1","target_type":"channel","target_id":"!c:x","linked_board_id":"b1","order":1})");
+  putState(kRoom, s("com.diz.sprint.planning"), s("p3"),
+           R"({"name": "Q3", "target_type": "section", "target_id": "sec", "order": 5})", s("@bea:x"));
+  // Another member's planning shows after this client created one: no working copy.
+  EXPECT_EQ(service->planningsOf(kRoom).size(), 3);
+  runTask(service->deleteSprintPlanning(kRoom, made.id));
+  EXPECT_EQ(stateOf(s("com.diz.sprint.planning"), made.id).dump(), R"({"deleted":true})");
+  EXPECT_EQ(service->planningsOf(kRoom).size(), 2);
+}
+
+TEST_F(SprintServiceTest, TheLifeOfASprint) {
+  const Sprint sprint = runTask(service->createSprint(kRoom, s("p1"), s("Sprint 1"), {}, std::nullopt, std::nullopt));
+  const Sprint other = runTask(service->createSprint(kRoom, s("p1"), s("Sprint 2"), {}, std::nullopt, std::nullopt));
+  EXPECT_TRUE(stateOf(kSprintType, sprint.id).at("start_date").is_null());
+  runTask(service->startSprint(kRoom, sprint));
+  Sprint started = service->loadSprints(kRoom, s("p1")).first();
+  EXPECT_EQ(started.status, SprintStatus::active);
+  EXPECT_TRUE(started.startDate);
+
+  SprintItem done = runTask(service->createItem(kRoom, s("p1"), s("Fertig"), sprint.id));
+  SprintItem open = runTask(service->createItem(kRoom, s("p1"), s("Offen"), sprint.id));
+  SprintItem twice = runTask(service->createItem(kRoom, s("p1"), s("Doppelt"), sprint.id));
+  done.status = SprintItemStatus::done;
+  runTask(service->saveItem(kRoom, done));
+  twice.allocations.append(SprintAllocation{other.id, 0.0});
+  twice.status = SprintItemStatus::doing;
+  runTask(service->saveItem(kRoom, twice));
+  open.status = SprintItemStatus::doing;
+  runTask(service->saveItem(kRoom, open));
+
+  runTask(service->completeSprint(kRoom, s("p1"), started));
+  EXPECT_TRUE(itemNamed(s("p1"), s("Fertig")).isInSprint(sprint.id));
+  const SprintItem back = itemNamed(s("p1"), s("Offen"));
+  EXPECT_TRUE(back.allocations.isEmpty());
+  EXPECT_EQ(back.status, SprintItemStatus::todo);
+  const SprintItem elsewhere = itemNamed(s("p1"), s("Doppelt"));
+  EXPECT_EQ(elsewhere.allocations, (QList<SprintAllocation>{{other.id, 0.0}}));
+  EXPECT_EQ(elsewhere.status, SprintItemStatus::doing);
+  EXPECT_EQ(service->loadSprints(kRoom, s("p1")).first().status, SprintStatus::done);
+
+  runTask(service->deleteSprint(kRoom, s("p1"), other.id));
+  EXPECT_EQ(stateOf(kSprintType, other.id).dump(), R"({"deleted":true})");
+  EXPECT_TRUE(itemNamed(s("p1"), s("Doppelt")).allocations.isEmpty());
+  EXPECT_EQ(itemNamed(s("p1"), s("Doppelt")).status, SprintItemStatus::todo);
+  EXPECT_EQ(service->loadSprints(kRoom, s("p1")).size(), 1);
+}
+
+TEST_F(SprintServiceTest, OnlyAdminsOrTheCreatorDelete) {
+  setOwnLevel(0);
+  // Bea's item names the own user as creator: the creator is the first version's sender.
+  putState(kRoom, kItemType, s("item_bea"),
+           ("{\"title\":\"Flyer\",\"created_by\":\"" + kOwn.toStdString() + "\",\"planning_id\":\"p1\"}").c_str(),
+           s("@bea:x"));
+  const SprintItem own = runTask(service->createItem(kRoom, s("p1"), s("Mein")));
+  writes.clear();
+  try {
+    runTask(service->deleteItem(kRoom, s("item_bea")));
+    ADD_FAILURE() << "deleted";
+  } catch (const backend::UserMessageError& refused) {
+    EXPECT_EQ(refused.message(), kDeleteRightText);
+  }
+  EXPECT_TRUE(writes.isEmpty());
+  runTask(service->deleteItem(kRoom, own.id));
+  EXPECT_EQ(writes, QStringList{own.id + s(" {\"deleted\":true}")});
+  // A member's forged tombstone of another's item does not count.
+  putState(kRoom, kItemType, s("item_bea"), R"({"deleted": true})", s("@carl:x"));
+  EXPECT_EQ(service->loadItems(kRoom, s("p1")).size(), 1);
+}
+
+TEST_F(SprintServiceTest, TheModelWritesOnlyTheEditedFieldsOverTheState) {
+  SprintItem made = runTask(service->createItem(kRoom, s("p1"), s("Flyer")));
+  SprintPlanningModel model(service.get(), kRoom, s("p1"), {});
+  model.reload();
+  // Another member lowers the remaining hours after the model read the item.
+  Json changed = stateOf(kItemType, made.id);
+  changed["remaining_minutes"] = 30;
+  putState(kRoom, kItemType, made.id, changed.dump().c_str(), s("@bea:x"));
+  SprintItem edited = *model.itemById(made.id);
+  edited.title = s("Flyer A5");
+  runTask(model.updateItem(edited));
+  const Json now = stateOf(kItemType, made.id);
+  EXPECT_EQ(now.at("title"), "Flyer A5");
+  EXPECT_EQ(now.at("remaining_minutes"), 30);
+  EXPECT_EQ(model.itemById(made.id)->title, s("Flyer A5"));
+}
+
+TEST_F(SprintServiceTest, TheEditorFindsItsItemAndShowsItsSprints) {
+  setOwnLevel(0);
+  const Sprint open = runTask(service->createSprint(kRoom, s("p1"), s("Offen"), {}, std::nullopt, std::nullopt));
+  const Sprint closed = runTask(service->createSprint(kRoom, s("p1"), s("Alt"), {}, std::nullopt, std::nullopt));
+  Sprint done = closed;
+  done.status = SprintStatus::done;
+  putState(kRoom, kSprintType, closed.id, done.toJson().dump().c_str(), kAdmin);
+  const SprintItem made = runTask(service->createItem(kRoom, s("p1"), s("Login")));
+  SprintPlanningModel model(service.get(), kRoom, s("p1"), {});
+  model.reload();
+  SprintItemEditorController editor;
+  editor.setModel(&model);
+  editor.setItemId(made.id);
+  ASSERT_TRUE(editor.found());
+  EXPECT_FALSE(editor.canDelete());
+  EXPECT_FALSE(editor.stored().value(s("hasAllocation")).toBool());
+  const auto rowsOf = [&editor] {
+    QStringList rows;
+    for (const QVariant& row : editor.sprintRows()) {
+      rows << row.toMap().value(s("name")).toString() + s(":") + row.toMap().value(s("state")).toString() + s(":") +
+                  row.toMap().value(s("share")).toString();
+    }
+    return rows;
+  };
+  EXPECT_EQ(rowsOf(), QStringList{s("Offen:open:")});
+  SprintItem::Changes planned;
+  planned.allocations = QList<SprintAllocation>{{open.id, 1.5}, {closed.id, 0.0}};
+  ASSERT_TRUE(runTask(editor.runUpdate(planned)));
+  EXPECT_TRUE(editor.stored().value(s("hasAllocation")).toBool());
+  EXPECT_EQ(rowsOf(), (QStringList{s("Offen:in:1,5"), s("Alt:done:")}));
+  // Found in a sprint now; once the state drops it and the model reads again, no more.
+  putState(kRoom, kItemType, made.id, R"({"deleted": true})", kOwn);
+  model.reload();
+  EXPECT_FALSE(editor.found());
+}
+
+TEST_F(SprintServiceTest, ThePlanningPageOfAnUnknownSpaceAndOfAKnownOne) {
+  SprintPlanningController missing;
+  missing.setSpaceId(s("!unbekannt:x"));
+  missing.setBoardId(s("p1"));
+  EXPECT_FALSE(missing.spaceFound());
+  EXPECT_EQ(missing.model(), nullptr);
+
+  putState(kRoom, s("com.diz.sprint.planning"), s("p1"),
+           R"({"name": "Q1", "target_type": "channel", "target_id": "!c:x", "linked_board_id": "b", "order": 0})",
+           kAdmin);
+  putState(kRoom, kItemType, s("item_a"),
+           R"({"title": "A", "priority": "high", "estimated_minutes": 90, "points": 3, "planning_id": "p1"})", kAdmin);
+  putState(kRoom, kItemType, s("item_b"), R"({"title": "B", "kanban_card_id": "card_1", "planning_id": "p1"})", kAdmin);
+  putState(kRoom, kCardType, s("card_1"), R"({"title": "B", "column_id": "c", "order": 0, "board_id": "b"})", kAdmin);
+  putState(kRoom, kCardType, s("card_2"), R"({"title": "Neu", "column_id": "c", "order": 1, "board_id": "b"})", kAdmin);
+  putState(kRoom, kCardType, s("card_3"), R"({"title": "Fremd", "column_id": "c", "order": 2, "board_id": "x"})",
+           kAdmin);
+  SprintPlanningController page;
+  page.setSpaceId(kRoom);
+  page.setLinkedBoardId(s("b"));
+  page.setBoardId(s("p1"));
+  ASSERT_TRUE(page.spaceFound());
+  ASSERT_NE(page.model(), nullptr);
+  EXPECT_EQ(page.title(), s("Q1"));
+  ASSERT_EQ(page.backlog()->rowCountValue(), 2);
+  EXPECT_EQ(page.backlog()->rows().first().value(s("subtitle")).toString(), s("Hoch · 3 SP · 1,5 h"));
+  // Only the linked board's cards that no item names yet are offered.
+  ASSERT_EQ(page.cards().size(), 1);
+  EXPECT_EQ(page.cards().first().toMap().value(s("title")).toString(), s("Neu"));
+}
+
+struct FeedbackCase {
+  const char* name;
+  const char* card;
+  std::vector<std::pair<const char*, const char*>> columns;
+  bool cardFails;
+  // The card's column after the item became done; "" when no card exists.
+  const char* column;
+  qint64 order;
+  bool logged;
+};
+
+class SprintFeedback : public SprintServiceTest, public ::testing::WithParamInterface<FeedbackCase> {};
+
+TEST_P(SprintFeedback, TheCardFollowsIntoTheDoneColumn) {
+  const FeedbackCase& c = GetParam();
+  for (const auto& column : c.columns) putState(kRoom, kColumnType, s(column.first), column.second, kAdmin);
+  if (*c.card) putState(kRoom, kCardType, s("card_1"), c.card, kAdmin);
+  putState(kRoom, kCardType, s("card_2"), R"({"title": "Schon da", "column_id": "done", "order": 0, "board_id": "b"})",
+           kAdmin);
+  if (c.cardFails) failing.insert(s("card_1"));
+  LinkedCard card;
+  card.id = s("card_1");
+  card.title = s("Flyer");
+  const SprintItem made = runTask(service->createItemFromCard(kRoom, card, s("p1")));
+  SprintPlanningModel model(service.get(), kRoom, s("p1"), s("b"));
+  model.reload();
+  SprintItem done = *model.itemById(made.id);
+  done.status = SprintItemStatus::done;
+  backend::testing::DevLogCapture log;
+  runTask(model.updateItem(done));
+  EXPECT_EQ(stateOf(kItemType, made.id).at("status"), "done");
+  if (*c.card) {
+    const Json cardNow = stateOf(kCardType, s("card_1"));
+    EXPECT_EQ(cardNow.at("column_id"), c.column);
+    EXPECT_EQ(cardNow.at("order"), c.order);
+    EXPECT_EQ(cardNow.at("title"), "Flyer");
+  }
+  const bool logged = std::any_of(log.lines().cbegin(), log.lines().cend(), [](const QString& line) {
+    return line.startsWith(s("SprintService: Kanban-Rückkopplung fehlgeschlagen: "));
+  });
+  EXPECT_EQ(logged, c.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SprintFeedback,
+    ::testing::Values(
+        FeedbackCase{"Moved",
+                     R"({"title": "Flyer", "column_id": "todo", "order": 4, "board_id": "b"})",
+                     {{"todo", R"({"name": "Offen", "order": 0, "board_id": "b"})"},
+                      {"done", R"({"name": "Erledigt", "order": 2, "board_id": "b"})"}},
+                     false,
+                     "done",
+                     1,
+                     false},
+        FeedbackCase{
+            "NoCard", "", {{"done", R"({"name": "Erledigt", "order": 2, "board_id": "b"})"}}, false, "", 0, false},
+        FeedbackCase{"NoDoneColumn",
+                     R"({"title": "Flyer", "column_id": "todo", "order": 4, "board_id": "b"})",
+                     {{"todo", R"({"name": "Offen", "order": 0, "board_id": "b"})"}},
+                     false,
+                     "todo",
+                     4,
+                     false},
+        FeedbackCase{"AlreadyDone",
+                     R"({"title": "Flyer", "column_id": "done", "order": 7, "board_id": "b"})",
+                     {{"done", R"({"name": "Done", "order": 2, "board_id": "b"})"}},
+                     false,
+                     "done",
+                     7,
+                     false},
+        FeedbackCase{"FailingMoveLogged",
+                     R"({"title": "Flyer", "column_id": "todo", "order": 4, "board_id": "b"})",
+                     {{"done", R"({"name": "Erledigt", "order": 2, "board_id": "b"})"}},
+                     true,
+                     "todo",
+                     4,
+                     true}),
+    [](const ::testing::TestParamInfo<FeedbackCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SprintServiceTest, TheWriteTexts) {
+  ui::addTranslations(*sprintTexts().begin());
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  const auto textOf = [](const std::exception_ptr& failure) { return sprintWriteFailureText(failure, s("Sprint")); };
+  EXPECT_EQ(textOf(std::make_exception_ptr(backend::PluginDataLockedException(s("zu")))),
+            s("Warte auf Datenfreigabe — der Verschlüsselungs-Schlüssel dieses Bereichs wurde noch nicht an dieses "
+              "Gerät freigegeben."));
+  EXPECT_EQ(textOf(std::make_exception_ptr(SprintRightsError(s("Keine Berechtigung")))),
+            s("Keine Berechtigung. Ein Moderator muss das Sprint-Modul einmal öffnen, um die Berechtigungen zu "
+              "aktualisieren."));
+  EXPECT_EQ(textOf(std::make_exception_ptr(backend::UserMessageError(kDeleteRightText))),
+            s("Speichern fehlgeschlagen: ") + kDeleteRightText);
+  ui::setCurrentLanguage(ui::AppLanguage::english);
+  EXPECT_EQ(textOf(std::make_exception_ptr(backend::UserMessageError(ui::I18n::translate(kDeleteRightText)))),
+            s("Saving failed: Only moderators or whoever created the entry may delete it."));
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+}
+
+}  // namespace
+}  // namespace diz::sprint::service_test
