@@ -188,6 +188,8 @@ class TripDetailController : public QObject {
   void setReplan(std::function<void()> replan) { m_replan = std::move(replan); }
 
   TravelStore* store() const;
+  // The room's store, kept by a write that may outlive the screen; none for a personal trip.
+  std::shared_ptr<TravelRoomStore> roomStore() const { return m_roomId.isEmpty() ? nullptr : m_binding.store(); }
   std::optional<TravelTrip> trip() const;
   bool found() const { return trip().has_value(); }
   QString name() const;

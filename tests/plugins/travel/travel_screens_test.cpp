@@ -11,6 +11,7 @@
 #include "language_scope.h"
 #include "list_test_room.h"
 #include "run_task.h"
+#include "travel_screen_fixtures.h"
 
 #include "backend/base/backend_errors.h"
 #include "ui/snack_bar.h"
@@ -29,19 +30,9 @@ using testing::kRoom;
 using testing::ListTestRoom;
 using testing::runTask;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
-// The screens' German texts.
-struct German : ::testing::Test {
-  diz::testing::LanguageScope german{ui::AppLanguage::german};
-};
 struct TravelScreenRules : German {};
 struct TravelPlannerController : German {};
 struct TripScreenController : German {};
-
-QDateTime local(int year, int month, int day, int hour = 0, int minute = 0) {
-  return QDateTime(QDate(year, month, day), QTime(hour, minute));
-}
 
 TravelTrip tripAt(const char* id, const QDateTime& start, const QDateTime& end, const char* name = "Reise") {
   TravelTrip trip;
@@ -56,12 +47,6 @@ QStringList idsOf(const QList<TravelTrip>& trips) {
   QStringList ids;
   for (const TravelTrip& trip : trips) ids << trip.id;
   return ids;
-}
-
-QStringList column(const KeyedRowModel& model, const char* name) {
-  QStringList values;
-  for (const QVariantMap& row : model.rows()) values << row.value(s(name)).toString();
-  return values;
 }
 
 TEST_F(TravelScreenRules, SplitsUpcomingAndPastAtOneReadingOfNow) {
@@ -91,42 +76,6 @@ TEST_F(TravelScreenRules, SplitsUpcomingAndPastAtOneReadingOfNow) {
       now);
   EXPECT_EQ(idsOf(split.upcoming), (QStringList{s("bald"), s("spät")}));
   EXPECT_EQ(idsOf(split.past), (QStringList{s("jüngst"), s("alt")}));
-}
-
-// A personal store with the test's document.
-struct Personal {
-  std::optional<Json> document;
-  bool failWrite = false;
-  QList<Json> writes;
-  PersonalTravelStore store{parts()};
-
-  PersonalTravelStore::Parts parts() {
-    PersonalTravelStore::Parts parts;
-    parts.readDocument = [this]() -> QCoro::Task<std::optional<Json>> {
-      std::optional<Json> copy = document;
-      co_return copy;
-    };
-    parts.writeDocument = [this](Json content) -> QCoro::Task<void> {
-      if (failWrite) throw DizError(s("M_LIMIT_EXCEEDED"));
-      writes.append(content);
-      co_return;
-    };
-    parts.readSecret = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-    parts.writeSecret = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    parts.removeSecret = [](QString) -> QCoro::Task<void> { co_return; };
-    parts.secretPrefix = s("travel_stay_pin_@ich:x_");
-    return parts;
-  }
-};
-
-Json tripJson(const char* id, const char* name, const char* start, const char* end) {
-  return Json{{"id", id},        {"name", name}, {"destination", "Italien"}, {"start_date", start},
-              {"end_date", end}, {"notes", ""}};
-}
-Json ofTrip(const char* id, const char* tripId, Json extra = Json::object()) {
-  Json content{{"id", id}, {"trip_id", tripId}};
-  for (auto it = extra.begin(); it != extra.end(); ++it) content[it.key()] = it.value();
-  return content;
 }
 
 TEST_F(TravelScreenRules, CountsLegsStaysAndPackedItemsOnTheCard) {
@@ -247,12 +196,6 @@ TEST_F(TravelScreenRules, OffersThePostableChatsWhereTheToolMayBeAttached) {
   EXPECT_EQ(shareCandidateLine(found[1]), s("1:1-Chat"));
   EXPECT_EQ(sharedTripDeleteMessage(s("Rom")).left(6), s("„Rom\" "));
   EXPECT_EQ(personalTripDeleteQuestion(s("Rom")), s("\"Rom\"?"));
-}
-
-std::shared_ptr<TravelRoomStore> storeOver(ListTestRoom& room, const QString& roomId = kRoom) {
-  TimelineStoreParts parts = room.parts();
-  parts.leaveRoom = [](QString) -> QCoro::Task<void> { co_return; };
-  return std::make_shared<TravelRoomStore>(roomId, std::move(parts));
 }
 
 TEST_F(TravelPlannerController, ShowsTheRoomsTripsCreatesOneAndLeavesARoomMadeForTrips) {

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.Shared
+import Vynora.Ui
+
+// The bottom sheet of the trip's editors: its title, then the editor's fields, scrolling when
+// they do not fit; a press outside or the back gesture closes it without an answer.
+Drawer {
+    id: sheet
+
+    property string title
+    default property alias content: fields.data
+
+    edge: Qt.BottomEdge // qmllint disable type
+    width: parent ? parent.width : Theme.dialogWidth
+    height: Math.min(fields.implicitHeight + 3 * Theme.spacingLarge + heading.implicitHeight, (parent ? parent.height : Theme.windowHeight) * 0.9)
+    modal: true
+    background: Rectangle {
+        color: Theme.surface
+        radius: Theme.radiusLarge
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: Theme.spacingLarge
+        contentHeight: heading.implicitHeight + Theme.spacingMedium + fields.implicitHeight
+        clip: true
+        Label {
+            id: heading
+            width: parent.width
+            text: sheet.title
+            textFormat: Text.PlainText
+            color: Theme.textPrimary
+            font.pixelSize: Theme.textLarge
+            font.weight: Font.Bold
+        }
+        ColumnLayout {
+            id: fields
+            y: heading.implicitHeight + Theme.spacingMedium
+            width: parent.width
+            spacing: Theme.spacingMedium
+        }
+    }
+}
