@@ -378,7 +378,7 @@ void TripStaysTab::removeStay(const QString& stayId) {
 
 // --- TripDocumentsTab ---
 
-TripDocumentsTab::TripDocumentsTab(QObject* parent) : TripTab({"key", "icon", "label", "subtitle", "notes"}, parent) {}
+TripDocumentsTab::TripDocumentsTab(QObject* parent) : TripTab({"key", "glyph", "label", "subtitle", "notes"}, parent) {}
 
 QVariantList TripDocumentsTab::kinds() const { return choicesOf(documentKinds(), documentKindLabel); }
 
@@ -387,7 +387,7 @@ QList<QVariantMap> TripDocumentsTab::collect(const TravelStore& store) {
   for (const TravelDocument& document : store.documentsOfTrip(tripId())) {
     if (m_removing.contains(document.id)) continue;
     rows.append({{QStringLiteral("key"), document.id},
-                 {QStringLiteral("icon"), documentKindIcon(document.type)},
+                 {QStringLiteral("glyph"), documentKindIcon(document.type)},
                  {QStringLiteral("label"), documentKindLabel(document.type)},
                  {QStringLiteral("subtitle"), document.ref.isEmpty() ? QString() : QStringLiteral("#") + document.ref},
                  {QStringLiteral("notes"), document.notes}});
@@ -434,7 +434,7 @@ void TripDocumentsTab::removeDocument(const QString& documentId) {
 
 // --- TripPackingTab ---
 
-TripPackingTab::TripPackingTab(QObject* parent) : TripTab({"key", "name", "checked"}, parent) {}
+TripPackingTab::TripPackingTab(QObject* parent) : TripTab({"key", "name", "packed"}, parent) {}
 
 QList<QVariantMap> TripPackingTab::collect(const TravelStore& store) {
   QList<QVariantMap> rows;
@@ -444,7 +444,7 @@ QList<QVariantMap> TripPackingTab::collect(const TravelStore& store) {
     const bool checked = m_toggling.value(item.id, item.checked);
     if (checked) ++m_packed;
     rows.append(
-        {{QStringLiteral("key"), item.id}, {QStringLiteral("name"), item.name}, {QStringLiteral("checked"), checked}});
+        {{QStringLiteral("key"), item.id}, {QStringLiteral("name"), item.name}, {QStringLiteral("packed"), checked}});
   }
   m_total = static_cast<int>(rows.size());
   return rows;
@@ -500,7 +500,7 @@ QCoro::Task<bool> TripPackingTab::runRename(QString itemId, QString name) {
 // --- TripBudgetTab ---
 
 TripBudgetTab::TripBudgetTab(QObject* parent)
-    : TripTab({"key", "icon", "title", "category", "amount", "paid"}, parent) {}
+    : TripTab({"key", "glyph", "title", "category", "amount", "paid"}, parent) {}
 
 QVariantList TripBudgetTab::categories() const { return choicesOf(expenseCategories(), expenseCategoryLabel); }
 
@@ -514,7 +514,7 @@ QList<QVariantMap> TripBudgetTab::collect(const TravelStore& store) {
     m_total += expense.amount;
     if (paid) m_paid += expense.amount;
     rows.append({{QStringLiteral("key"), expense.id},
-                 {QStringLiteral("icon"), expenseCategoryIcon(expense.category)},
+                 {QStringLiteral("glyph"), expenseCategoryIcon(expense.category)},
                  {QStringLiteral("title"), expense.desc},
                  {QStringLiteral("category"), expenseCategoryLabel(expense.category)},
                  {QStringLiteral("amount"), formatEuroCents(expense.amount)},

@@ -545,7 +545,7 @@ TEST_F(TripTabs, PackingCountsTicksAtOnceRenamesAndHidesTheProgressWithTheLastIt
   tab.toggle(ids[5]);
   EXPECT_EQ(tab.rows()->lastChanges(), (KeyedRowModel::Changes{0, 0, 0, 1}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return tab.packed() == 3; }, 5000));
-  EXPECT_FALSE(tab.rows()->rowAt(5).value(s("checked")).toBool());
+  EXPECT_FALSE(tab.rows()->rowAt(5).value(s("packed")).toBool());
   EXPECT_FALSE(ui::SnackBarHost::instance().text().isEmpty());
   personal.failWrite = false;
 
@@ -554,7 +554,7 @@ TEST_F(TripTabs, PackingCountsTicksAtOnceRenamesAndHidesTheProgressWithTheLastIt
   EXPECT_EQ(tab.nameOf(ids[0]), s("Ding 0"));
   EXPECT_TRUE(runTask(tab.runRename(ids[0], s(" Pass "))));
   EXPECT_EQ(tab.nameOf(ids[0]), s("Pass"));
-  EXPECT_TRUE(tab.rows()->rowAt(0).value(s("checked")).toBool()) << "the rename keeps the mark";
+  EXPECT_TRUE(tab.rows()->rowAt(0).value(s("packed")).toBool()) << "the rename keeps the mark";
 
   for (const QString& id : ids) tab.remove(id);
   EXPECT_EQ(tab.total(), 0) << "the last item removed hides the block";

@@ -81,7 +81,7 @@ Item {
                 delegate: TripSwipeCard {
                     id: card
                     required property string key
-                    required property int icon
+                    required property int glyph
                     required property string title
                     required property string category
                     required property string amount
@@ -94,7 +94,7 @@ Item {
                     contentItem: RowLayout {
                         spacing: Theme.spacingMedium
                         MaterialIcon {
-                            codePoint: card.icon
+                            codePoint: card.glyph
                             font.pixelSize: Theme.iconMedium
                             color: Theme.primary
                         }
@@ -133,9 +133,13 @@ Item {
                                 flat: true
                                 padding: 0
                                 text: card.paid ? I18n.t("Bezahlt") : I18n.t("Offen")
-                                palette.buttonText: card.paid ? Theme.success : Theme.error
-                                font.pixelSize: Theme.textCaption
                                 onClicked: tab.togglePaid(card.key)
+                                contentItem: Label {
+                                    text: card.paid ? I18n.t("Bezahlt") : I18n.t("Offen")
+                                    textFormat: Text.PlainText
+                                    color: card.paid ? Theme.success : Theme.error
+                                    font.pixelSize: Theme.textCaption
+                                }
                             }
                         }
                     }

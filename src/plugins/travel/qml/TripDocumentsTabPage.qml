@@ -44,7 +44,7 @@ Item {
         delegate: TripSwipeCard {
             id: card
             required property string key
-            required property int icon
+            required property int glyph
             required property string label
             required property string subtitle
             required property string notes
@@ -56,7 +56,7 @@ Item {
             contentItem: RowLayout {
                 spacing: Theme.spacingMedium
                 MaterialIcon {
-                    codePoint: card.icon
+                    codePoint: card.glyph
                     font.pixelSize: Theme.iconMedium
                     color: Theme.primary
                 }

@@ -37,6 +37,7 @@ TripSheet {
     }
 
     objectName: "tripLegEditor"
+    picking: datePicker.visible || timePicker.visible
     title: editor.form.editing ? I18n.t("Fahrt bearbeiten") : I18n.t("Fahrt")
 
     TripChoiceChips {
@@ -102,8 +103,14 @@ TripSheet {
             visible: editor.form.editing
             flat: true
             text: PluginLabels.remove()
-            palette.buttonText: Theme.error
             onClicked: editor.answer("delete")
+            contentItem: Label {
+                text: PluginLabels.remove()
+                textFormat: Text.PlainText
+                color: Theme.error
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
         Button {
             objectName: "legSave"

@@ -59,7 +59,7 @@ Item {
                 id: card
                 required property string key
                 required property string name
-                required property bool checked
+                required property bool packed
 
                 objectName: "packingRow_" + card.key
                 width: rows.width
@@ -69,13 +69,10 @@ Item {
                     spacing: Theme.spacingSmall
                     CheckBox {
                         objectName: "packingCheck_" + card.key
-                        checked: card.checked
-                        onToggled: {
-                            tab.toggle(card.key);
-                            // The box shows what the list says: the tick at once, the stored
-                            // state once the write ended.
-                            checked = Qt.binding(() => card.checked);
-                        }
+                        checked: card.packed
+                        // The box follows the list: the tick at once, the stored state once the
+                        // write ended.
+                        onToggled: tab.toggle(card.key)
                     }
                     Label {
                         objectName: "packingName"
@@ -83,8 +80,8 @@ Item {
                         text: card.name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.strikeout: card.checked
-                        color: card.checked ? Theme.textMuted : Theme.textPrimary
+                        font.strikeout: card.packed
+                        color: card.packed ? Theme.textMuted : Theme.textPrimary
                         font.pixelSize: Theme.textBody
                     }
                 }

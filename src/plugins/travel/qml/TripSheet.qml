@@ -6,16 +6,24 @@ import Vynora.Ui
 
 // The bottom sheet of the trip's editors: its title, then the editor's fields, scrolling when
 // they do not fit; a press outside or the back gesture closes it without an answer.
-Drawer {
+Popup {
     id: sheet
 
     property string title
+    // While a picker of the sheet stands over it, a press there is no press outside the sheet.
+    property bool picking: false
     default property alias content: fields.data
 
-    edge: Qt.BottomEdge // qmllint disable type
+    parent: Overlay.overlay
+    x: 0
+    y: (parent ? parent.height : Theme.windowHeight) - sheet.height
     width: parent ? parent.width : Theme.dialogWidth
     height: Math.min(fields.implicitHeight + 3 * Theme.spacingLarge + heading.implicitHeight, (parent ? parent.height : Theme.windowHeight) * 0.9)
+    padding: 0
     modal: true
+    // The back key reaches the sheet first.
+    focus: true
+    closePolicy: sheet.picking ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
         color: Theme.surface
         radius: Theme.radiusLarge

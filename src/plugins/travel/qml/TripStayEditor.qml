@@ -27,6 +27,7 @@ TripSheet {
     }
 
     objectName: "tripStayEditor"
+    picking: arrivalPicker.visible || departurePicker.visible || checkInPicker.visible || checkOutPicker.visible
     title: editor.form.editing ? I18n.t("Unterkunft bearbeiten") : I18n.t("Unterkunft")
 
     TextField {
@@ -122,8 +123,14 @@ TripSheet {
             visible: editor.form.editing
             flat: true
             text: PluginLabels.remove()
-            palette.buttonText: Theme.error
             onClicked: editor.answer("delete")
+            contentItem: Label {
+                text: PluginLabels.remove()
+                textFormat: Text.PlainText
+                color: Theme.error
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
         Button {
             objectName: "staySave"

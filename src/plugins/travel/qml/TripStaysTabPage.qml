@@ -24,7 +24,7 @@ Item {
         onStayReopened: editor.start()
     }
     TripStayForm {
-        id: form
+        id: stayForm
     }
 
     Label {
@@ -55,7 +55,7 @@ Item {
             objectName: "stayRow_" + card.key
             width: rows.width
             onClicked: {
-                if (tab.openStay(card.key, form))
+                if (tab.openStay(card.key, stayForm))
                     editor.start();
             }
             onRemoved: tab.removeStay(card.key)
@@ -108,14 +108,14 @@ Item {
     TripAddButton {
         objectName: "tripStayAdd"
         onClicked: {
-            tab.newStay(form);
+            tab.newStay(stayForm);
             editor.start();
         }
     }
 
     TripStayEditor {
         id: editor
-        form: form
-        onAnswered: result => tab.finishStay(form, result)
+        form: stayForm
+        onAnswered: result => tab.finishStay(stayForm, result)
     }
 }
