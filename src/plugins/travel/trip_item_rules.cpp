@@ -388,6 +388,11 @@ QList<TimelineEntry> collectTimeline(const std::optional<TravelTrip>& trip, cons
   return entries;
 }
 
+QList<QVariantMap> timelineRowsOf(const TravelStore& store, const QString& tripId) {
+  return timelineRows(collectTimeline(store.tripById(tripId), store.legsOfTrip(tripId), store.staysOfTrip(tripId),
+                                      store.agendaOfTrip(tripId)));
+}
+
 QString timelineDayHeader(const QDate& day) {
   return appLocale().toString(day, QStringLiteral("dddd, dd. MMMM")).toUpper();
 }

@@ -128,6 +128,8 @@ QString timelineDayHeader(const QDate& day);
 // "editable", "kind" ("leg", "agenda" or ""), "itemId" and "header" (the day header above the
 // first row of a day, else empty).
 QList<QVariantMap> timelineRows(const QList<TimelineEntry>& entries);
+// The timeline tab's rows of the trip as the store holds it now.
+QList<QVariantMap> timelineRowsOf(const TravelStore& store, const QString& tripId);
 
 // The icons of a leg's mode, a document's kind and an expense's category (an unknown one: the
 // icon of "other"), and their labels in the app's language.

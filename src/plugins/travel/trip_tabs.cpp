@@ -272,11 +272,7 @@ TripTimelineTab::TripTimelineTab(QObject* parent)
     : TripTab({"key", "time", "allDay", "icon", "title", "subtitle", "notes", "editable", "kind", "itemId", "header"},
               parent) {}
 
-QList<QVariantMap> TripTimelineTab::collect(const TravelStore& store) {
-  const QString id = tripId();
-  return timelineRows(
-      collectTimeline(store.tripById(id), store.legsOfTrip(id), store.staysOfTrip(id), store.agendaOfTrip(id)));
-}
+QList<QVariantMap> TripTimelineTab::collect(const TravelStore& store) { return timelineRowsOf(store, tripId()); }
 
 void TripTimelineTab::newAgenda(TripAgendaForm* form) const {
   if (form) form->start(std::nullopt, now());
@@ -395,7 +391,7 @@ QList<QVariantMap> TripDocumentsTab::collect(const TravelStore& store) {
   return rows;
 }
 
-QVariantMap TripDocumentsTab::editorValues(const QString& documentId) const {
+QVariantMap TripDocumentsTab::documentValues(const QString& documentId) const {
   TravelStore* current = store();
   const std::optional<TravelDocument> found =
       current ? findById(current->documentsOfTrip(tripId()), documentId) : std::nullopt;
@@ -523,7 +519,7 @@ QList<QVariantMap> TripBudgetTab::collect(const TravelStore& store) {
   return rows;
 }
 
-QVariantMap TripBudgetTab::editorValues(const QString& expenseId) const {
+QVariantMap TripBudgetTab::expenseValues(const QString& expenseId) const {
   TravelStore* current = store();
   const std::optional<TravelExpense> found =
       current ? findById(current->expensesOfTrip(tripId()), expenseId) : std::nullopt;

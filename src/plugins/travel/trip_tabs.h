@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -198,8 +199,8 @@ class TripLegForm : public QObject {
   QVariantList modes() const;
 
   // The picker's start values of a moment: "day" ("yyyy-MM-dd"), "hour", "minute".
-  Q_INVOKABLE QVariantMap departureParts() const { return partsOf(m_draft.departure); }
-  Q_INVOKABLE QVariantMap arrivalParts() const { return partsOf(m_draft.arrival); }
+  Q_INVOKABLE QVariant departureParts() const { return partsOf(m_draft.departure); }
+  Q_INVOKABLE QVariant arrivalParts() const { return partsOf(m_draft.arrival); }
   Q_INVOKABLE void pickDeparture(int year, int month, int day, int hour, int minute) {
     change([&] { m_draft.pickDeparture(QDateTime(QDate(year, month, day), QTime(hour, minute))); });
   }
@@ -369,7 +370,7 @@ class TripTab : public QObject {
 };
 
 // "Ablauf": arrival, departure, legs and appointments by day; the add sheet's two editors.
-class TripTimelineTab : public TripTab {
+class TripTimelineTab : public diz::plugins::travel::TripTab {
   Q_OBJECT
   QML_ELEMENT
 
@@ -395,7 +396,7 @@ class TripTimelineTab : public TripTab {
 };
 
 // "Unterkünfte": the stays by check-in; the stay editor; the swipe.
-class TripStaysTab : public TripTab {
+class TripStaysTab : public diz::plugins::travel::TripTab {
   Q_OBJECT
   QML_ELEMENT
 
@@ -418,7 +419,7 @@ class TripStaysTab : public TripTab {
 };
 
 // "Dokumente": the documents; the editor writes itself and closes on success.
-class TripDocumentsTab : public TripTab {
+class TripDocumentsTab : public diz::plugins::travel::TripTab {
   Q_OBJECT
   QML_ELEMENT
   // The six kinds: "key", "label".
@@ -429,7 +430,8 @@ class TripDocumentsTab : public TripTab {
 
   QVariantList kinds() const;
   // The editor's start values of a document ("kind", "ref", "notes"); a new one without an id.
-  Q_INVOKABLE QVariantMap editorValues(const QString& documentId) const;
+  Q_INVOKABLE QVariant editorValues(const QString& documentId) const { return documentValues(documentId); }
+  QVariantMap documentValues(const QString& documentId) const;
   // "Erstellen": closes the editor (editorClosed) once the write succeeded.
   Q_INVOKABLE void saveDocument(const QString& documentId, const QString& kind, const QString& ref,
                                 const QString& notes);
@@ -447,7 +449,7 @@ class TripDocumentsTab : public TripTab {
 };
 
 // "Packliste": the progress, the checklist, the input line and the rename.
-class TripPackingTab : public TripTab {
+class TripPackingTab : public diz::plugins::travel::TripTab {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int packed READ packed NOTIFY changed)
@@ -483,7 +485,7 @@ class TripPackingTab : public TripTab {
 };
 
 // "Budget": the totals, the expenses, the paid mark; the editor writes itself.
-class TripBudgetTab : public TripTab {
+class TripBudgetTab : public diz::plugins::travel::TripTab {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
@@ -501,7 +503,8 @@ class TripBudgetTab : public TripTab {
   QVariantList categories() const;
 
   // The editor's start values ("category", "desc", "amount"); a new one without an id.
-  Q_INVOKABLE QVariantMap editorValues(const QString& expenseId) const;
+  Q_INVOKABLE QVariant editorValues(const QString& expenseId) const { return expenseValues(expenseId); }
+  QVariantMap expenseValues(const QString& expenseId) const;
   // "Erstellen": nothing without a description or a readable amount; closes (editorClosed) once
   // the write succeeded.
   Q_INVOKABLE void saveExpense(const QString& expenseId, const QString& category, const QString& desc,

@@ -496,8 +496,8 @@ TEST_F(TripTabs, DocumentsKeepAnUnknownKindAndTheirUrlAndCloseTheEditorOnlyAfter
   ASSERT_EQ(tab.rows()->rowCountValue(), 1);
   EXPECT_EQ(tab.rows()->rowAt(0).value(s("label")).toString(), s("Sonstiges"));
   EXPECT_EQ(tab.rows()->rowAt(0).value(s("subtitle")).toString(), s("#Z9"));
-  EXPECT_EQ(tab.editorValues(s("doc_x")).value(s("kind")).toString(), QString()) << "no chip is selected";
-  EXPECT_EQ(tab.editorValues(QString()).value(s("kind")).toString(), s("flight_ticket"));
+  EXPECT_EQ(tab.documentValues(s("doc_x")).value(s("kind")).toString(), QString()) << "no chip is selected";
+  EXPECT_EQ(tab.documentValues(QString()).value(s("kind")).toString(), s("flight_ticket"));
   EXPECT_EQ(tab.kinds().size(), 6);
 
   QSignalSpy closed(&tab, &TripDocumentsTab::editorClosed);
@@ -592,7 +592,7 @@ TEST_F(TripTabs, TheBudgetSumsTheCardsAndKeepsThePaidMarkAndPayerOnAnEdit) {
   EXPECT_EQ(tab.remainingText(), s("12.25 €"));
 
   // An edit keeps the paid mark; the editor opens on the stored amount.
-  EXPECT_EQ(tab.editorValues(museum).value(s("amount")).toString(), s("5.50"));
+  EXPECT_EQ(tab.expenseValues(museum).value(s("amount")).toString(), s("5.50"));
   EXPECT_TRUE(runTask(tab.runSave(museum, s("activity"), s("Museu"), s("6"))));
   const TravelExpense edited = personal.store.expensesOfTrip(s("trip_1"))[1];
   EXPECT_TRUE(edited.paid);

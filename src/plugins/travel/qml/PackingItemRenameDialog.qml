@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vynora.Chat
 import Vynora.Plugins
 import Vynora.Shared

@@ -4,7 +4,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Shared
-import Vynora.Ui
 
 // The chips of an editor's kinds, wrapping; exactly the chosen one is marked.
 Flow {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.Shared
 import Vynora.Travel
 import Vynora.Ui
 
@@ -19,9 +18,9 @@ TripSheet {
     function start(documentId) {
         const values = editor.tab.editorValues(documentId);
         editor.documentId = documentId;
-        editor.kind = values.kind;
-        refField.text = values.ref;
-        notesField.text = values.notes;
+        editor.kind = values["kind"];
+        refField.text = values["ref"];
+        notesField.text = values["notes"];
         editor.working = false;
         editor.open();
     }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.Shared
 import Vynora.Travel
 import Vynora.Ui
 
@@ -19,9 +18,9 @@ TripSheet {
     function start(expenseId) {
         const values = editor.tab.editorValues(expenseId);
         editor.expenseId = expenseId;
-        editor.category = values.category;
-        descField.text = values.desc;
-        amountField.text = values.amount;
+        editor.category = values["category"];
+        descField.text = values["desc"];
+        amountField.text = values["amount"];
         editor.open();
     }
 

@@ -33,7 +33,7 @@ TripSheet {
     function askMoment(which) {
         editor.picking = which;
         const parts = which === "departure" ? editor.form.departureParts() : editor.form.arrivalParts();
-        datePicker.pickDate(parts.day, "2020-01-01", "2100-01-01");
+        datePicker.pickDate(parts["day"], "2020-01-01", "2100-01-01");
     }
 
     objectName: "tripLegEditor"
@@ -132,7 +132,7 @@ TripSheet {
             editor.pickedMonth = month;
             editor.pickedDay = day;
             const parts = editor.picking === "departure" ? editor.form.departureParts() : editor.form.arrivalParts();
-            timePicker.pickTime(parts.hour, parts.minute);
+            timePicker.pickTime(parts["hour"], parts["minute"]);
         }
     }
     TimePickerDialog {

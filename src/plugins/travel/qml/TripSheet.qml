@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Shared
-import Vynora.Ui
 
 // The bottom sheet of the trip's editors: its title, then the editor's fields, scrolling when
 // they do not fit; a press outside or the back gesture closes it without an answer.

@@ -1,8 +1,9 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Vynora.Elements
 import Vynora.Shared
-import Vynora.Ui
 
 // A card of a trip's list that a swipe from the end towards the start removes at once: the
 // swipe shows the error colour with the delete icon.
