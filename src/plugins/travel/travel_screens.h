@@ -247,6 +247,8 @@ class TripDetailController : public QObject {
   QMetaObject::Connection m_personalRevision;
   KeyedRowModel m_chats;
   bool m_sharing = false;
+  // The new group an earlier share of this trip made but could not fill; a new share goes there.
+  QString m_madeRoom;
   QString m_replacedBy;
   std::function<TripShareSteps()> m_shareSteps;
   ChatSources m_chatSources;

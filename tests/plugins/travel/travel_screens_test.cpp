@@ -389,15 +389,16 @@ TEST_F(TripDetail, ASharedTripGivesWayToItsRoomAndAFailureKeepsThePersonalOne) {
   EXPECT_TRUE(personal.store.tripById(s("trip_p")).has_value());
   EXPECT_EQ(replaced.size(), 0);
 
+  // The retry goes into the room the failed attempt made, never into a second one.
   shows = true;
   EXPECT_TRUE(runTask(detail.runShare(std::nullopt)));
-  ASSERT_EQ(made.size(), 2);
-  EXPECT_EQ(made[1].name, s("Reise: Rom"));
-  ASSERT_EQ(made[1].initialState.size(), 2);
-  EXPECT_EQ(made[1].initialState[0].content["history_visibility"], "shared");
-  EXPECT_EQ(made[1].initialState[1].stateKey, s("travel"));
-  EXPECT_EQ(made[1].initialState[1].content["dedicated"], true);
-  EXPECT_TRUE(made[1].invitees.isEmpty());
+  ASSERT_EQ(made.size(), 1);
+  EXPECT_EQ(made[0].name, s("Reise: Rom"));
+  ASSERT_EQ(made[0].initialState.size(), 2);
+  EXPECT_EQ(made[0].initialState[0].content["history_visibility"], "shared");
+  EXPECT_EQ(made[0].initialState[1].stateKey, s("travel"));
+  EXPECT_EQ(made[0].initialState[1].content["dedicated"], true);
+  EXPECT_TRUE(made[0].invitees.isEmpty());
   QStringList types;
   for (const auto& sent : room.sent) types << sent.first;
   EXPECT_EQ(types, (QStringList{kTripType, kLegType, kExpenseType}));
@@ -408,6 +409,38 @@ TEST_F(TripDetail, ASharedTripGivesWayToItsRoomAndAFailureKeepsThePersonalOne) {
   EXPECT_EQ(replaced[0][0].toString(), kRoom);
   EXPECT_TRUE(replaced[0][1].toBool()) << "the member sheet opens after a new group";
   EXPECT_TRUE(attached.isEmpty());
+}
+
+TEST_F(TripDetail, AShareThatFailedPartWayIsRetriedIntoTheRoomItMade) {
+  const std::shared_ptr<TravelRoomStore> target = storeOver(room);
+  QStringList made;
+  detail.setShareSteps([&] {
+    TripShareSteps steps;
+    steps.createRoom = [&made](backend::NewRoomOptions options) -> QCoro::Task<QString> {
+      made.append(options.name.value_or(QString()));
+      co_return kRoom;
+    };
+    steps.waitForRoom = [](QString) -> QCoro::Task<bool> { co_return true; };
+    steps.attachTravel = [](QString) -> QCoro::Task<void> { co_return; };
+    steps.storeFor = [target](QString) { return target; };
+    steps.personal = &personal.store;
+    steps.ownUserId = kMe;
+    return steps;
+  });
+  // The leg is refused: half a trip in the room, the personal one as it was.
+  room.failSendAt = 1;
+  EXPECT_FALSE(runTask(detail.runShare(std::nullopt)));
+  EXPECT_FALSE(ui::SnackBarHost::instance().text().isEmpty());
+  EXPECT_TRUE(personal.store.tripById(s("trip_p")).has_value());
+  EXPECT_EQ(personal.store.legsOfTrip(s("trip_p")).size(), 1);
+  room.failSendAt = -1;
+  EXPECT_TRUE(runTask(detail.runShare(std::nullopt)));
+  EXPECT_EQ(made, QStringList{s("Reise: Rom")}) << "one room for both attempts";
+  QStringList types;
+  for (const auto& sent : room.sent) types << sent.first;
+  EXPECT_EQ(types, (QStringList{kTripType, kTripType, kLegType, kExpenseType}));
+  EXPECT_EQ(room.sent[0].second["id"], room.sent[1].second["id"]) << "the copy keeps the ids and replaces the half one";
+  EXPECT_FALSE(personal.store.tripById(s("trip_p")).has_value());
 }
 
 TEST_F(TripDetail, AnExistingChatGetsTheToolAndNoMemberSheet) {
