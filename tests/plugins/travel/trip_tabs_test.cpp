@@ -603,6 +603,21 @@ TEST_F(TripTabs, TheBudgetSumsTheCardsAndKeepsThePaidMarkAndPayerOnAnEdit) {
   EXPECT_FALSE(tab.rows()->rowAt(1).value(s("paid")).toBool());
 }
 
+TEST_F(TripTabs, TogglesOfAnUnknownIdWriteNothingOnEitherStore) {
+  ListTestRoom room;
+  const std::shared_ptr<TravelRoomStore> shared = storeOver(room);
+  runTask(shared->ensureLoaded());
+  for (TravelStore* store : std::vector<TravelStore*>{&personal.store, shared.get()}) {
+    const qsizetype writes = personal.writes.size();
+    const int revision = store->travelRevision();
+    runTask(store->togglePackingItem(s("pack_unbekannt")));
+    runTask(store->toggleExpensePaid(s("exp_unbekannt")));
+    EXPECT_EQ(personal.writes.size(), writes);
+    EXPECT_EQ(store->travelRevision(), revision);
+  }
+  EXPECT_TRUE(room.sent.isEmpty());
+}
+
 // The same tabs on a room's store: each write is one event of its type.
 struct TripTabsOnARoom : German {};
 
