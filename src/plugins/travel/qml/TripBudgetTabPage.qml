@@ -163,7 +163,9 @@ Item {
         property string label
         property string amount
         property color tint
+        // Three columns of one width.
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         spacing: Theme.spacingTiny
         Label {
             Layout.alignment: Qt.AlignHCenter

@@ -12,7 +12,6 @@ TripSheet {
     required property TripDocumentsTab tab
     property string documentId
     property string kind
-    property bool working: false
 
     // Opens on the document's values (a new one for an empty id).
     function start(documentId) {
@@ -21,7 +20,6 @@ TripSheet {
         editor.kind = values["kind"];
         refField.text = values["ref"];
         notesField.text = values["notes"];
-        editor.working = false;
         editor.open();
     }
 
@@ -31,7 +29,6 @@ TripSheet {
     Connections {
         target: editor.tab
         function onEditorClosed() {
-            editor.working = false;
             editor.close();
         }
     }
@@ -59,9 +56,6 @@ TripSheet {
         Layout.fillWidth: true
         highlighted: true
         text: I18n.t("Erstellen")
-        onClicked: {
-            editor.working = true;
-            editor.tab.saveDocument(editor.documentId, editor.kind, refField.text, notesField.text);
-        }
+        onClicked: editor.tab.saveDocument(editor.documentId, editor.kind, refField.text, notesField.text)
     }
 }
