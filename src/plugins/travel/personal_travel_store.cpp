@@ -333,7 +333,9 @@ QCoro::Task<void> PersonalTravelStore::togglePackingItem(QString itemId) {
   QList<TravelPackingItem>& items = list<TravelPackingItem>();
   const auto it =
       std::find_if(items.begin(), items.end(), [&itemId](const TravelPackingItem& item) { return item.id == itemId; });
-  if (it != items.end()) it->checked = !it->checked;
+  // An unknown id writes nothing and raises no revision.
+  if (it == items.end()) co_return;
+  it->checked = !it->checked;
   co_await save();
 }
 QCoro::Task<void> PersonalTravelStore::deletePackingItem(QString itemId) {
@@ -356,7 +358,8 @@ QCoro::Task<void> PersonalTravelStore::toggleExpensePaid(QString expenseId) {
   QList<TravelExpense>& expenses = list<TravelExpense>();
   const auto it = std::find_if(expenses.begin(), expenses.end(),
                                [&expenseId](const TravelExpense& expense) { return expense.id == expenseId; });
-  if (it != expenses.end()) it->paid = !it->paid;
+  if (it == expenses.end()) co_return;
+  it->paid = !it->paid;
   co_await save();
 }
 QCoro::Task<void> PersonalTravelStore::deleteExpense(QString expenseId) {

@@ -379,7 +379,11 @@ QCoro::Task<bool> TripDetailController::runShare(std::optional<QString> roomId) 
           shareTripToExistingChat(std::move(steps), *roomId, *personalTrip);
       target = co_await std::move(sharing);
     } else {
-      QCoro::Task<std::shared_ptr<TravelRoomStore>> sharing = shareTripToNewRoom(std::move(steps), *personalTrip);
+      steps.roomMade = [self = QPointer<TripDetailController>(this)](QString made) {
+        if (self) self->m_madeRoom = std::move(made);
+      };
+      QCoro::Task<std::shared_ptr<TravelRoomStore>> sharing =
+          shareTripToNewRoom(std::move(steps), *personalTrip, m_madeRoom);
       target = co_await std::move(sharing);
     }
   } catch (...) {
@@ -393,6 +397,7 @@ QCoro::Task<bool> TripDetailController::runShare(std::optional<QString> roomId) 
     if (failure) showError(failure);
     co_return false;
   }
+  m_madeRoom.clear();
   m_replacedBy = target->roomId();
   const bool memberSheet = !roomId.has_value();
   const QString tripId = m_tripId;

@@ -188,6 +188,8 @@ class TripDetailController : public QObject {
   void setReplan(std::function<void()> replan) { m_replan = std::move(replan); }
 
   TravelStore* store() const;
+  // The room's store, kept by a write that may outlive the screen; none for a personal trip.
+  std::shared_ptr<TravelRoomStore> roomStore() const { return m_roomId.isEmpty() ? nullptr : m_binding.store(); }
   std::optional<TravelTrip> trip() const;
   bool found() const { return trip().has_value(); }
   QString name() const;
@@ -245,6 +247,8 @@ class TripDetailController : public QObject {
   QMetaObject::Connection m_personalRevision;
   KeyedRowModel m_chats;
   bool m_sharing = false;
+  // The new group an earlier share of this trip made but could not fill; a new share goes there.
+  QString m_madeRoom;
   QString m_replacedBy;
   std::function<TripShareSteps()> m_shareSteps;
   ChatSources m_chatSources;

@@ -83,10 +83,15 @@ void requirePersonal(const TripShareSteps& steps) {
 
 }  // namespace
 
-QCoro::Task<std::shared_ptr<TravelRoomStore>> shareTripToNewRoom(TripShareSteps steps, TravelTrip trip) {
+QCoro::Task<std::shared_ptr<TravelRoomStore>> shareTripToNewRoom(TripShareSteps steps, TravelTrip trip,
+                                                                 QString madeRoom) {
   requirePersonal(steps);
-  QCoro::Task<QString> creating = steps.createRoom(tripRoomOptions(trip));
-  const QString roomId = co_await std::move(creating);
+  QString roomId = madeRoom;
+  if (roomId.isEmpty()) {
+    QCoro::Task<QString> creating = steps.createRoom(tripRoomOptions(trip));
+    roomId = co_await std::move(creating);
+    if (steps.roomMade) steps.roomMade(roomId);
+  }
   QCoro::Task<bool> waiting = steps.waitForRoom(roomId);
   const bool shown = co_await std::move(waiting);
   if (!shown) {

@@ -37,6 +37,8 @@ struct TripShareSteps {
   PersonalTravelStore* personal = nullptr;
   // The payer of a copied expense that names none; empty without a signed-in user.
   QString ownUserId;
+  // Told the new room once it was made, before the copy; unset: nobody is told.
+  std::function<void(QString roomId)> roomMade;
 };
 TripShareSteps tripShareSteps(backend::AccountGraph& graph);
 
@@ -48,7 +50,10 @@ backend::NewRoomOptions tripRoomOptions(const TravelTrip& trip);
 QCoro::Task<void> copyTripIntoRoom(TravelStore& into, const TravelStore& from, TravelTrip trip, QString ownUserId);
 
 // Fails with "Reise-Raum konnte nicht angelegt werden" when the new room does not show in time.
-QCoro::Task<std::shared_ptr<TravelRoomStore>> shareTripToNewRoom(TripShareSteps steps, TravelTrip trip);
+// With `madeRoom` (the room an earlier attempt made and could not fill) no room is made: the copy
+// goes there again, and as it keeps the records' ids it replaces what the failed one left.
+QCoro::Task<std::shared_ptr<TravelRoomStore>> shareTripToNewRoom(TripShareSteps steps, TravelTrip trip,
+                                                                 QString madeRoom = {});
 QCoro::Task<std::shared_ptr<TravelRoomStore>> shareTripToExistingChat(TripShareSteps steps, QString roomId,
                                                                       TravelTrip trip);
 

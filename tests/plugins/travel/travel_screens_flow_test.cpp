@@ -14,12 +14,15 @@
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/history/room_store_registry.h"
+#include "plugins/travel/personal_travel_store.h"
+#include "plugins/travel/travel_room_store.h"
 #include "plugins/travel/travel_screens.h"
 #include "run_task.h"
 #include "shots.h"
 #include "ui/snack_bar.h"
 
 #include <QDate>
+#include <QPoint>
 #include <QQuickItem>
 #include <QTest>
 
@@ -75,10 +78,26 @@ class TravelScreensFlow : public PluginScreensFlow {
     }
     return false;
   }
+  // "Reiseplaner" from the tools hub, loaded.
+  void openOwnPlanner(plugins::travel::TripScreenController*& trips) {
+    Router::instance().go(QStringLiteral("/solo-plugins"));
+    if (!QTest::qWaitFor([&] { return find("toolTile_travel_planner") != nullptr; }, 3000)) {
+      tap(shown("toolSectionHeader_productivity"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return find("toolTile_travel_planner") && find("toolTile_travel_planner")->isVisible(); }, kWait));
+    tap(find("toolTile_travel_planner"));
+    QQuickItem* planner = shown("tripScreen");
+    ASSERT_NE(planner, nullptr);
+    trips = planner->property("controller").value<plugins::travel::TripScreenController*>();
+    ASSERT_NE(trips, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !trips->loading(); }, kWait));
+  }
   // "+" on the own planner, the name typed and the arrival picked in the month after the end.
-  void addTrip(const QString& name) {
+  void addTrip(const QString& name, const QString& destination = {}) {
     tap(shown("tripScreenAdd"));
     ASSERT_NO_FATAL_FAILURE(type(shown("tripNameField"), name));
+    if (!destination.isEmpty()) ASSERT_NO_FATAL_FAILURE(type(shown("tripDestinationField"), destination));
     tap(find("tripEndFieldButton"));
     tap(shown("datePickerNext"));
     // The picker opens on the end, seven days ahead; the 28th of the month after it.
@@ -93,6 +112,46 @@ class TravelScreensFlow : public PluginScreensFlow {
         },
         kWait));
     tap(find("tripDialogConfirm"));
+  }
+  // The first visible item of that name, also inside an open popup, once there is one.
+  QQuickItem* visibleNamed(const QString& name) {
+    QQuickItem* item = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (QQuickItem* candidate : findItems(windowRoot(), name)) {
+            if (candidate->isVisible()) {
+              item = candidate;
+              return true;
+            }
+          }
+          return false;
+        },
+        kWait))
+        << name.toStdString();
+    return item;
+  }
+  // The window's items with those of its popups.
+  QQuickItem* windowRoot() const {
+    QQuickItem* content = m_window->contentItem();
+    return content->parentItem() ? content->parentItem() : content;
+  }
+  // The text of the first visible item of that name now; empty without one.
+  QString visibleText(const QString& name) const {
+    for (QQuickItem* candidate : findItems(windowRoot(), name)) {
+      if (candidate->isVisible()) return textOf(candidate);
+    }
+    return {};
+  }
+  bool noneVisible(const QString& name) const {
+    for (QQuickItem* candidate : findItems(windowRoot(), name)) {
+      if (candidate->isVisible()) return false;
+    }
+    return true;
+  }
+  // An editor closed by the back key.
+  void escapeFrom(const QString& field) {
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noneVisible(field); }, kWait)) << field.toStdString();
   }
   QString tripIdNamed(plugins::travel::TripScreenController* trips, const QString& name) {
     for (plugins::KeyedRowModel* model : {trips->upcoming(), trips->shared()}) {
@@ -109,18 +168,8 @@ TEST_F(TravelScreensFlow, APersonalTripIsSharedRenamedAttachedToAChatDeletedAndI
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-reise", "bernd-reise", bernd));
 
   // 1. The own planner from the tools hub: "Rom" under "Bevorstehende Reisen".
-  Router::instance().go(QStringLiteral("/solo-plugins"));
-  if (!QTest::qWaitFor([&] { return find("toolTile_travel_planner") != nullptr; }, 3000)) {
-    tap(shown("toolSectionHeader_productivity"));
-  }
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return find("toolTile_travel_planner") && find("toolTile_travel_planner")->isVisible(); }, kWait));
-  tap(find("toolTile_travel_planner"));
-  QQuickItem* planner = shown("tripScreen");
-  ASSERT_NE(planner, nullptr);
-  auto* trips = planner->property("controller").value<plugins::travel::TripScreenController*>();
-  ASSERT_NE(trips, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !trips->loading(); }, kWait));
+  plugins::travel::TripScreenController* trips = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openOwnPlanner(trips));
   EXPECT_NE(shown("tripScreenEmpty"), nullptr);
   saveShot(m_window, QStringLiteral("travel-own-empty"));
   ASSERT_NO_FATAL_FAILURE(addTrip(QStringLiteral("Rom")));
@@ -278,6 +327,194 @@ TEST_F(TravelScreensFlow, APersonalTripIsSharedRenamedAttachedToAChatDeletedAndI
   ASSERT_NE(stores, nullptr);
   plugins::RoomStoreRegistry& registry = stores->registry(QStringLiteral("travel"));
   EXPECT_TRUE(!registry.has(tripRoom) || stores->listStore(QStringLiteral("travel"), tripRoom).get() != leftStore);
+}
+
+// A personal trip's five tabs filled through their editors with taps and keys, every editor
+// opened again on its record, and the trip shared into a new group with all its records.
+TEST_F(TravelScreensFlow, APersonalTripsTabsFillThroughTheirEditorsAndItsShareCarriesEveryRecord) {
+  using plugins::travel::TravelStore;
+  Member bernd;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-tabs", "bernd-tabs", bernd));
+  plugins::travel::TripScreenController* trips = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openOwnPlanner(trips));
+  ASSERT_NO_FATAL_FAILURE(addTrip(QStringLiteral("Lissabon 2026"), QStringLiteral("Lissabon")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tripIdNamed(trips, QStringLiteral("Lissabon 2026")).isEmpty(); }, kWait));
+  const QString tripId = tripIdNamed(trips, QStringLiteral("Lissabon 2026"));
+  const QByteArray card = (QStringLiteral("tripCard_") + tripId).toUtf8();
+  tap(shown(card.constData()));
+  plugins::travel::TripDetailController* trip = tripScreenOn(QString());
+  ASSERT_NE(trip, nullptr);
+  TravelStore* store = trip->store();
+  ASSERT_NE(store, nullptr);
+
+  // "Ablauf": arrival and departure, each under its day's header.
+  ASSERT_NE(visibleNamed(QStringLiteral("timelineRow_arrival")), nullptr);
+  ASSERT_NE(visibleNamed(QStringLiteral("timelineRow_departure")), nullptr);
+  EXPECT_EQ(visibleTexts("timelineHeader").size(), 2);
+  saveShot(m_window, QStringLiteral("travel-tab-schedule-empty"));
+
+  // An appointment and a leg through the add sheet.
+  tap(visibleNamed(QStringLiteral("tripTimelineAdd")));
+  saveShot(m_window, QStringLiteral("travel-add-sheet"));
+  tap(visibleNamed(QStringLiteral("tripAddAgenda")));
+  ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("agendaTitleField")), QStringLiteral("Fado-Abend")));
+  saveShot(m_window, QStringLiteral("travel-editor-agenda"));
+  tap(visibleNamed(QStringLiteral("editorSave")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->agendaOfTrip(tripId).size() == 1; }, kWait));
+  tap(visibleNamed(QStringLiteral("tripTimelineAdd")));
+  tap(visibleNamed(QStringLiteral("tripAddLeg")));
+  ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("legFromField")), QStringLiteral("Berlin")));
+  ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("legToField")), QStringLiteral("Lissabon")));
+  saveShot(m_window, QStringLiteral("travel-editor-leg"));
+  tap(visibleNamed(QStringLiteral("legSave")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->legsOfTrip(tripId).size() == 1; }, kWait));
+
+  // "Unterkünfte": a stay with its check-in time and PIN.
+  tap(shown("tripTab_1"));
+  ASSERT_NE(visibleNamed(QStringLiteral("staysEmpty")), nullptr);
+  tap(visibleNamed(QStringLiteral("tripStayAdd")));
+  ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("stayNameField")), QStringLiteral("Hotel Alfama")));
+  ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("stayPinField")), QStringLiteral("4711")));
+  tap(visibleNamed(QStringLiteral("stayCheckInButton")));
+  saveShot(m_window, QStringLiteral("travel-dialog-time"));
+  tap(visibleNamed(QStringLiteral("timePickerOk")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleText(QStringLiteral("stayCheckInButton")) == QStringLiteral("15:00"); }, kWait));
+  saveShot(m_window, QStringLiteral("travel-editor-stay"));
+  tap(visibleNamed(QStringLiteral("staySave")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->staysOfTrip(tripId).size() == 1; }, kWait));
+  const plugins::travel::TravelStay stay = store->staysOfTrip(tripId).first();
+  EXPECT_EQ(stay.pin, QStringLiteral("4711"));
+  EXPECT_EQ(stay.earliestCheckin, 15 * 60);
+  saveShot(m_window, QStringLiteral("travel-tab-stays"));
+
+  // "Dokumente": a flight ticket.
+  tap(shown("tripTab_2"));
+  tap(visibleNamed(QStringLiteral("tripDocumentAdd")));
+  ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("documentRefField")), QStringLiteral("ABC123")));
+  saveShot(m_window, QStringLiteral("travel-editor-document"));
+  tap(visibleNamed(QStringLiteral("documentSave")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->documentsOfTrip(tripId).size() == 1; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noneVisible(QStringLiteral("documentRefField")); }, kWait))
+      << "the sheet closes after the write";
+  const QString document = store->documentsOfTrip(tripId).first().id;
+  EXPECT_EQ(store->documentsOfTrip(tripId).first().type, QStringLiteral("flight_ticket"));
+  saveShot(m_window, QStringLiteral("travel-tab-documents"));
+
+  // "Packliste": two items, one typed with the return key, "Pass" ticked.
+  tap(shown("tripTab_3"));
+  ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("packingField")), QStringLiteral("Pass")));
+  press(Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->packingOfTrip(tripId).size() == 1; }, kWait));
+  ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("packingField")), QStringLiteral("Adapter")));
+  tap(visibleNamed(QStringLiteral("packingAdd")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->packingOfTrip(tripId).size() == 2; }, kWait));
+  const QString pass = store->packingOfTrip(tripId).first().id;
+  tap(visibleNamed(QStringLiteral("packingCheck_") + pass));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->packingOfTrip(tripId).first().checked; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleText(QStringLiteral("packingProgressText")) == QStringLiteral("1 / 2 Packliste"); }, kWait));
+  saveShot(m_window, QStringLiteral("travel-tab-packing"));
+  ASSERT_TRUE(diz::testing::holdThrough(
+      m_window, visibleNamed(QStringLiteral("packingRow_") + pass),
+      [&] { return !noneVisible(QStringLiteral("packingRenameField")); }, kWait));
+  EXPECT_EQ(textOf(visibleNamed(QStringLiteral("packingRenameField"))), QStringLiteral("Pass"));
+  saveShot(m_window, QStringLiteral("travel-dialog-packing-rename"));
+  tap(visibleNamed(QStringLiteral("editorCancel")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noneVisible(QStringLiteral("packingRenameField")); }, kWait));
+
+  // "Budget": two expenses, "Museum" marked paid.
+  tap(shown("tripTab_4"));
+  ASSERT_NE(visibleNamed(QStringLiteral("budgetEmpty")), nullptr);
+  for (const auto& [what, amount] : {std::pair{QStringLiteral("Taxi"), QStringLiteral("10,00")},
+                                     std::pair{QStringLiteral("Museum"), QStringLiteral("5,50")}}) {
+    const qsizetype before = store->expensesOfTrip(tripId).size();
+    tap(visibleNamed(QStringLiteral("tripExpenseAdd")));
+    ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("expenseDescField")), what));
+    ASSERT_NO_FATAL_FAILURE(type(visibleNamed(QStringLiteral("expenseAmountField")), amount));
+    if (before == 1) saveShot(m_window, QStringLiteral("travel-editor-expense"));
+    tap(visibleNamed(QStringLiteral("expenseSave")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->expensesOfTrip(tripId).size() == before + 1; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noneVisible(QStringLiteral("expenseDescField")); }, kWait));
+  }
+  const QString museum = store->expensesOfTrip(tripId).last().id;
+  tap(visibleNamed(QStringLiteral("expensePaid_") + museum));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->paidExpenseSum(tripId) == 550; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleText(QStringLiteral("budgetPaidAmount")) == QStringLiteral("5.50 €"); }, kWait));
+  EXPECT_EQ(textOf(visibleNamed(QStringLiteral("budgetTotalAmount"))), QStringLiteral("15.50 €"));
+  EXPECT_EQ(textOf(visibleNamed(QStringLiteral("budgetRemainingAmount"))), QStringLiteral("10.00 €"));
+  saveShot(m_window, QStringLiteral("travel-tab-budget"));
+  tap(visibleNamed(QStringLiteral("expenseRow_") + museum));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleText(QStringLiteral("expenseAmountField")) == QStringLiteral("5.50"); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(escapeFrom(QStringLiteral("expenseDescField")));
+
+  // Every editor opens again on its record.
+  tap(shown("tripTab_2"));
+  tap(visibleNamed(QStringLiteral("documentRow_") + document));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleText(QStringLiteral("documentRefField")) == QStringLiteral("ABC123"); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(escapeFrom(QStringLiteral("documentRefField")));
+  tap(shown("tripTab_1"));
+  tap(visibleNamed(QStringLiteral("stayRow_") + stay.id));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleText(QStringLiteral("stayPinField")) == QStringLiteral("4711"); }, kWait));
+  EXPECT_TRUE(visibleNamed(QStringLiteral("stayDelete"))->isVisible());
+  ASSERT_NO_FATAL_FAILURE(escapeFrom(QStringLiteral("stayNameField")));
+  tap(shown("tripTab_0"));
+  const QString legRow = QStringLiteral("timelineRow_leg:") + store->legsOfTrip(tripId).first().id;
+  tap(visibleNamed(legRow));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleText(QStringLiteral("legFromField")) == QStringLiteral("Berlin"); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(escapeFrom(QStringLiteral("legFromField")));
+  const QString agendaRow = QStringLiteral("timelineRow_agenda:") + store->agendaOfTrip(tripId).first().id;
+  tap(visibleNamed(agendaRow));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleText(QStringLiteral("agendaTitleField")) == QStringLiteral("Fado-Abend"); }, kWait));
+  tap(visibleNamed(QStringLiteral("editorCancel")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noneVisible(QStringLiteral("agendaTitleField")); }, kWait));
+  EXPECT_EQ(visibleTexts("timelineSubtitle", visibleNamed(QStringLiteral("timelineRow_arrival"))),
+            QStringList{QStringLiteral("Lissabon · Hotel Alfama: Check-in ab 15:00")});
+  saveShot(m_window, QStringLiteral("travel-tab-schedule"));
+
+  // Shared into a new group: the room's store holds every record, the personal one none.
+  tap(shown("tripShare"));
+  tap(shown("tripShareNew"));
+  QString tripRoom;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* screen = find("tripDetailScreen");
+        auto* shownTrip =
+            screen ? screen->property("controller").value<plugins::travel::TripDetailController*>() : nullptr;
+        if (!shownTrip || shownTrip->roomId().isEmpty() || !shownTrip->found()) return false;
+        tripRoom = shownTrip->roomId();
+        return true;
+      },
+      kWait));
+  const std::shared_ptr<plugins::travel::TravelRoomStore> room = plugins::travel::TravelRoomStore::of(*graph, tripRoom);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->legsOfTrip(tripId).size(), 1);
+  ASSERT_EQ(room->staysOfTrip(tripId).size(), 1);
+  EXPECT_EQ(room->staysOfTrip(tripId).first().pin, QStringLiteral("4711"));
+  EXPECT_EQ(room->documentsOfTrip(tripId).size(), 1);
+  EXPECT_EQ(room->packingOfTrip(tripId).size(), 2);
+  EXPECT_EQ(room->agendaOfTrip(tripId).size(), 1);
+  ASSERT_EQ(room->expensesOfTrip(tripId).size(), 2);
+  for (const plugins::travel::TravelExpense& expense : room->expensesOfTrip(tripId)) {
+    EXPECT_TRUE(expense.paidBy.startsWith(QStringLiteral("@anna-tabs:"))) << expense.paidBy.toStdString();
+  }
+  EXPECT_EQ(room->paidExpenseSum(tripId), 550);
+  plugins::travel::PersonalTravelStore& personal = plugins::travel::PersonalTravelStore::of(*graph);
+  EXPECT_FALSE(personal.tripById(tripId).has_value());
+  EXPECT_TRUE(personal.packingOfTrip(tripId).isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inviteSheetOpen(); }, kWait)) << "the member sheet opens after a new group";
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !inviteSheetOpen(); }, kWait));
+  tap(shown("tripTab_4"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleText(QStringLiteral("budgetTotalAmount")) == QStringLiteral("15.50 €"); }, kWait));
+  saveShot(m_window, QStringLiteral("travel-tab-budget-shared"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "language_scope.h"
 #include "list_test_room.h"
 #include "run_task.h"
+#include "travel_screen_fixtures.h"
 
 #include "backend/base/backend_errors.h"
 #include "ui/snack_bar.h"
@@ -29,19 +30,9 @@ using testing::kRoom;
 using testing::ListTestRoom;
 using testing::runTask;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
-// The screens' German texts.
-struct German : ::testing::Test {
-  diz::testing::LanguageScope german{ui::AppLanguage::german};
-};
 struct TravelScreenRules : German {};
 struct TravelPlannerController : German {};
 struct TripScreenController : German {};
-
-QDateTime local(int year, int month, int day, int hour = 0, int minute = 0) {
-  return QDateTime(QDate(year, month, day), QTime(hour, minute));
-}
 
 TravelTrip tripAt(const char* id, const QDateTime& start, const QDateTime& end, const char* name = "Reise") {
   TravelTrip trip;
@@ -56,12 +47,6 @@ QStringList idsOf(const QList<TravelTrip>& trips) {
   QStringList ids;
   for (const TravelTrip& trip : trips) ids << trip.id;
   return ids;
-}
-
-QStringList column(const KeyedRowModel& model, const char* name) {
-  QStringList values;
-  for (const QVariantMap& row : model.rows()) values << row.value(s(name)).toString();
-  return values;
 }
 
 TEST_F(TravelScreenRules, SplitsUpcomingAndPastAtOneReadingOfNow) {
@@ -91,42 +76,6 @@ TEST_F(TravelScreenRules, SplitsUpcomingAndPastAtOneReadingOfNow) {
       now);
   EXPECT_EQ(idsOf(split.upcoming), (QStringList{s("bald"), s("spät")}));
   EXPECT_EQ(idsOf(split.past), (QStringList{s("jüngst"), s("alt")}));
-}
-
-// A personal store with the test's document.
-struct Personal {
-  std::optional<Json> document;
-  bool failWrite = false;
-  QList<Json> writes;
-  PersonalTravelStore store{parts()};
-
-  PersonalTravelStore::Parts parts() {
-    PersonalTravelStore::Parts parts;
-    parts.readDocument = [this]() -> QCoro::Task<std::optional<Json>> {
-      std::optional<Json> copy = document;
-      co_return copy;
-    };
-    parts.writeDocument = [this](Json content) -> QCoro::Task<void> {
-      if (failWrite) throw DizError(s("M_LIMIT_EXCEEDED"));
-      writes.append(content);
-      co_return;
-    };
-    parts.readSecret = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-    parts.writeSecret = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    parts.removeSecret = [](QString) -> QCoro::Task<void> { co_return; };
-    parts.secretPrefix = s("travel_stay_pin_@ich:x_");
-    return parts;
-  }
-};
-
-Json tripJson(const char* id, const char* name, const char* start, const char* end) {
-  return Json{{"id", id},        {"name", name}, {"destination", "Italien"}, {"start_date", start},
-              {"end_date", end}, {"notes", ""}};
-}
-Json ofTrip(const char* id, const char* tripId, Json extra = Json::object()) {
-  Json content{{"id", id}, {"trip_id", tripId}};
-  for (auto it = extra.begin(); it != extra.end(); ++it) content[it.key()] = it.value();
-  return content;
 }
 
 TEST_F(TravelScreenRules, CountsLegsStaysAndPackedItemsOnTheCard) {
@@ -247,12 +196,6 @@ TEST_F(TravelScreenRules, OffersThePostableChatsWhereTheToolMayBeAttached) {
   EXPECT_EQ(shareCandidateLine(found[1]), s("1:1-Chat"));
   EXPECT_EQ(sharedTripDeleteMessage(s("Rom")).left(6), s("„Rom\" "));
   EXPECT_EQ(personalTripDeleteQuestion(s("Rom")), s("\"Rom\"?"));
-}
-
-std::shared_ptr<TravelRoomStore> storeOver(ListTestRoom& room, const QString& roomId = kRoom) {
-  TimelineStoreParts parts = room.parts();
-  parts.leaveRoom = [](QString) -> QCoro::Task<void> { co_return; };
-  return std::make_shared<TravelRoomStore>(roomId, std::move(parts));
 }
 
 TEST_F(TravelPlannerController, ShowsTheRoomsTripsCreatesOneAndLeavesARoomMadeForTrips) {
@@ -446,15 +389,16 @@ TEST_F(TripDetail, ASharedTripGivesWayToItsRoomAndAFailureKeepsThePersonalOne) {
   EXPECT_TRUE(personal.store.tripById(s("trip_p")).has_value());
   EXPECT_EQ(replaced.size(), 0);
 
+  // The retry goes into the room the failed attempt made, never into a second one.
   shows = true;
   EXPECT_TRUE(runTask(detail.runShare(std::nullopt)));
-  ASSERT_EQ(made.size(), 2);
-  EXPECT_EQ(made[1].name, s("Reise: Rom"));
-  ASSERT_EQ(made[1].initialState.size(), 2);
-  EXPECT_EQ(made[1].initialState[0].content["history_visibility"], "shared");
-  EXPECT_EQ(made[1].initialState[1].stateKey, s("travel"));
-  EXPECT_EQ(made[1].initialState[1].content["dedicated"], true);
-  EXPECT_TRUE(made[1].invitees.isEmpty());
+  ASSERT_EQ(made.size(), 1);
+  EXPECT_EQ(made[0].name, s("Reise: Rom"));
+  ASSERT_EQ(made[0].initialState.size(), 2);
+  EXPECT_EQ(made[0].initialState[0].content["history_visibility"], "shared");
+  EXPECT_EQ(made[0].initialState[1].stateKey, s("travel"));
+  EXPECT_EQ(made[0].initialState[1].content["dedicated"], true);
+  EXPECT_TRUE(made[0].invitees.isEmpty());
   QStringList types;
   for (const auto& sent : room.sent) types << sent.first;
   EXPECT_EQ(types, (QStringList{kTripType, kLegType, kExpenseType}));
@@ -465,6 +409,38 @@ TEST_F(TripDetail, ASharedTripGivesWayToItsRoomAndAFailureKeepsThePersonalOne) {
   EXPECT_EQ(replaced[0][0].toString(), kRoom);
   EXPECT_TRUE(replaced[0][1].toBool()) << "the member sheet opens after a new group";
   EXPECT_TRUE(attached.isEmpty());
+}
+
+TEST_F(TripDetail, AShareThatFailedPartWayIsRetriedIntoTheRoomItMade) {
+  const std::shared_ptr<TravelRoomStore> target = storeOver(room);
+  QStringList made;
+  detail.setShareSteps([&] {
+    TripShareSteps steps;
+    steps.createRoom = [&made](backend::NewRoomOptions options) -> QCoro::Task<QString> {
+      made.append(options.name.value_or(QString()));
+      co_return kRoom;
+    };
+    steps.waitForRoom = [](QString) -> QCoro::Task<bool> { co_return true; };
+    steps.attachTravel = [](QString) -> QCoro::Task<void> { co_return; };
+    steps.storeFor = [target](QString) { return target; };
+    steps.personal = &personal.store;
+    steps.ownUserId = kMe;
+    return steps;
+  });
+  // The leg is refused: half a trip in the room, the personal one as it was.
+  room.failSendAt = 1;
+  EXPECT_FALSE(runTask(detail.runShare(std::nullopt)));
+  EXPECT_FALSE(ui::SnackBarHost::instance().text().isEmpty());
+  EXPECT_TRUE(personal.store.tripById(s("trip_p")).has_value());
+  EXPECT_EQ(personal.store.legsOfTrip(s("trip_p")).size(), 1);
+  room.failSendAt = -1;
+  EXPECT_TRUE(runTask(detail.runShare(std::nullopt)));
+  EXPECT_EQ(made, QStringList{s("Reise: Rom")}) << "one room for both attempts";
+  QStringList types;
+  for (const auto& sent : room.sent) types << sent.first;
+  EXPECT_EQ(types, (QStringList{kTripType, kTripType, kLegType, kExpenseType}));
+  EXPECT_EQ(room.sent[0].second["id"], room.sent[1].second["id"]) << "the copy keeps the ids and replaces the half one";
+  EXPECT_FALSE(personal.store.tripById(s("trip_p")).has_value());
 }
 
 TEST_F(TripDetail, AnExistingChatGetsTheToolAndNoMemberSheet) {

@@ -134,30 +134,20 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: tabs.currentIndex
-            TripTabPage {
-                label: trip.tabs[0]
-                // event_note
-                icon: 0xE616
+            TripTimelineTabPage {
+                trip: screen.controller
             }
-            TripTabPage {
-                label: trip.tabs[1]
-                // hotel
-                icon: 0xE53A
+            TripStaysTabPage {
+                trip: screen.controller
             }
-            TripTabPage {
-                label: trip.tabs[2]
-                // description
-                icon: 0xE873
+            TripDocumentsTabPage {
+                trip: screen.controller
             }
-            TripTabPage {
-                label: trip.tabs[3]
-                // checklist
-                icon: 0xE6B1
+            TripPackingTabPage {
+                trip: screen.controller
             }
-            TripTabPage {
-                label: trip.tabs[4]
-                // account_balance_wallet
-                icon: 0xE850
+            TripBudgetTabPage {
+                trip: screen.controller
             }
         }
     }

@@ -1,0 +1,425 @@
+#include "plugins/travel/trip_item_rules.h"
+
+#include "ui/app_language.h"
+#include "ui/i18n.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <limits>
+
+namespace diz::plugins::travel {
+
+namespace {
+
+QString tr(const char* source) { return ui::I18n::translate(QString::fromUtf8(source)); }
+
+QLocale appLocale() { return QLocale(ui::languageCode(ui::currentLanguage())); }
+
+QString joinNonEmpty(const QStringList& parts, const QString& separator) {
+  QStringList kept;
+  for (const QString& part : parts) {
+    if (!part.isEmpty()) kept << part;
+  }
+  return kept.join(separator);
+}
+
+QDateTime localOf(const RecordTime& time) { return time.time.toLocalTime(); }
+RecordTime recordOf(const QDateTime& moment) { return RecordTime{moment, 0}; }
+
+const QString kDot = QStringLiteral(" · ");
+
+// Icons of the font.
+constexpr int kIconFlight = 0xE539;
+constexpr int kIconTrain = 0xE570;
+constexpr int kIconBus = 0xE530;
+constexpr int kIconCar = 0xE531;
+constexpr int kIconBoat = 0xE532;
+constexpr int kIconWalk = 0xE536;
+constexpr int kIconRoute = 0xE52E;
+constexpr int kIconEvent = 0xE878;
+constexpr int kIconArrival = 0xE904;
+constexpr int kIconDeparture = 0xE905;
+constexpr int kIconHotel = 0xE53A;
+constexpr int kIconShield = 0xE8E8;
+constexpr int kIconVisa = 0xE8F8;
+constexpr int kIconDocument = 0xE873;
+constexpr int kIconFood = 0xE56C;
+constexpr int kIconActivity = 0xE53F;
+constexpr int kIconOther = 0xE5D3;
+
+}  // namespace
+
+QString formatClockMinutes(int minutes) {
+  return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString euroAmountText(qint64 cents) {
+  const qint64 magnitude = cents < 0 ? -(cents / 100) : cents / 100;
+  const qint64 rest = cents < 0 ? -(cents % 100) : cents % 100;
+  return QStringLiteral("%1%2.%3")
+      .arg(cents < 0 ? QStringLiteral("-") : QString())
+      .arg(magnitude)
+      .arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+QString formatEuroCents(qint64 cents) { return euroAmountText(cents) + QStringLiteral(" €"); }
+
+std::optional<qint64> parseAmountCents(const QString& text) {
+  QString rest = text.trimmed();
+  const bool negative = rest.startsWith(QLatin1Char('-'));
+  if (negative) rest.remove(0, 1);
+  QString whole = rest;
+  QString fraction;
+  const qsizetype separator = std::max(rest.indexOf(QLatin1Char(',')), rest.indexOf(QLatin1Char('.')));
+  if (separator >= 0) {
+    whole = rest.left(separator);
+    fraction = rest.mid(separator + 1);
+  }
+  if (whole.isEmpty() && fraction.isEmpty()) return std::nullopt;
+  const auto digitsOnly = [](const QString& part) {
+    return std::all_of(part.begin(), part.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+  };
+  if (!digitsOnly(whole) || !digitsOnly(fraction)) return std::nullopt;
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+  qint64 cents = 0;
+  for (QChar digit : whole) {
+    const int value = digit.unicode() - '0';
+    if (cents > (kMax - value) / 10) return std::nullopt;
+    cents = cents * 10 + value;
+  }
+  if (cents > kMax / 100) return std::nullopt;
+  cents *= 100;
+  const auto fractionDigit = [&fraction](qsizetype at) {
+    return at < fraction.size() ? fraction.at(at).unicode() - '0' : 0;
+  };
+  const qint64 hundredths = fractionDigit(0) * 10 + fractionDigit(1) + (fractionDigit(2) >= 5 ? 1 : 0);
+  if (cents > kMax - hundredths) return std::nullopt;
+  cents += hundredths;
+  return negative ? -cents : cents;
+}
+
+QDateTime nextFullHour(const QDateTime& now) {
+  const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
+  return hour.addSecs(3600);
+}
+
+// --- AgendaDraft ---
+
+AgendaDraft AgendaDraft::fresh(const QDateTime& now) {
+  AgendaDraft draft;
+  draft.start = nextFullHour(now);
+  return draft;
+}
+
+AgendaDraft AgendaDraft::of(const TravelAgendaItem& item) {
+  AgendaDraft draft;
+  draft.title = item.title;
+  draft.place = item.location;
+  draft.notes = item.notes;
+  draft.start = localOf(item.start);
+  if (item.end) draft.end = localOf(*item.end);
+  draft.allDay = item.allDay;
+  return draft;
+}
+
+void AgendaDraft::pickDate(const QDate& day) {
+  start = QDateTime(day, start.time());
+  if (end) end = QDateTime(day, end->time());
+}
+
+void AgendaDraft::pickStartTime(const QTime& time) { start = QDateTime(start.date(), time); }
+
+void AgendaDraft::pickEndTime(const QTime& time) { end = QDateTime(start.date(), time); }
+
+void AgendaDraft::setAllDay(bool on) {
+  allDay = on;
+  if (on) end.reset();
+}
+
+TravelAgendaItem AgendaDraft::toItem(const QString& id, const QString& tripId) const {
+  TravelAgendaItem item;
+  item.id = id;
+  item.tripId = tripId;
+  item.title = title.trimmed();
+  item.location = place.trimmed();
+  item.notes = notes.trimmed();
+  item.allDay = allDay;
+  item.start = recordOf(allDay ? QDateTime(start.date(), QTime(0, 0)) : start);
+  if (!allDay && end && *end > start) item.end = recordOf(*end);
+  return item;
+}
+
+// --- The choices ---
+
+QStringList legModes() {
+  return {QStringLiteral("flight"), QStringLiteral("train"), QStringLiteral("bus"),  QStringLiteral("car"),
+          QStringLiteral("ferry"),  QStringLiteral("walk"),  QStringLiteral("other")};
+}
+
+QStringList documentKinds() {
+  return {QStringLiteral("flight_ticket"), QStringLiteral("train_ticket"), QStringLiteral("hotel_booking"),
+          QStringLiteral("insurance"),     QStringLiteral("visa"),         QStringLiteral("other")};
+}
+
+QStringList expenseCategories() {
+  return {QStringLiteral("transport"), QStringLiteral("accommodation"), QStringLiteral("food"),
+          QStringLiteral("activity"), QStringLiteral("other")};
+}
+
+int legModeIcon(const QString& mode) {
+  if (mode == QLatin1String("flight")) return kIconFlight;
+  if (mode == QLatin1String("train")) return kIconTrain;
+  if (mode == QLatin1String("bus")) return kIconBus;
+  if (mode == QLatin1String("car")) return kIconCar;
+  if (mode == QLatin1String("ferry")) return kIconBoat;
+  if (mode == QLatin1String("walk")) return kIconWalk;
+  return kIconRoute;
+}
+
+QString legModeLabel(const QString& mode) {
+  if (mode == QLatin1String("flight")) return tr("Flug");
+  if (mode == QLatin1String("train")) return tr("Bahn");
+  if (mode == QLatin1String("bus")) return tr("Bus");
+  if (mode == QLatin1String("car")) return tr("Auto");
+  if (mode == QLatin1String("ferry")) return tr("Fähre");
+  if (mode == QLatin1String("walk")) return tr("Zu Fuß");
+  return tr("Sonstiges");
+}
+
+int documentKindIcon(const QString& kind) {
+  if (kind == QLatin1String("flight_ticket")) return kIconFlight;
+  if (kind == QLatin1String("train_ticket")) return kIconTrain;
+  if (kind == QLatin1String("hotel_booking")) return kIconHotel;
+  if (kind == QLatin1String("insurance")) return kIconShield;
+  if (kind == QLatin1String("visa")) return kIconVisa;
+  return kIconDocument;
+}
+
+QString documentKindLabel(const QString& kind) {
+  if (kind == QLatin1String("flight_ticket")) return tr("Flugticket");
+  if (kind == QLatin1String("train_ticket")) return tr("Zugticket");
+  if (kind == QLatin1String("hotel_booking")) return tr("Hotelbuchung");
+  if (kind == QLatin1String("insurance")) return tr("Versicherung");
+  if (kind == QLatin1String("visa")) return tr("Visum");
+  return tr("Sonstiges");
+}
+
+int expenseCategoryIcon(const QString& category) {
+  if (category == QLatin1String("transport")) return kIconCar;
+  if (category == QLatin1String("accommodation")) return kIconHotel;
+  if (category == QLatin1String("food")) return kIconFood;
+  if (category == QLatin1String("activity")) return kIconActivity;
+  return kIconOther;
+}
+
+QString expenseCategoryLabel(const QString& category) {
+  if (category == QLatin1String("transport")) return tr("Transport");
+  if (category == QLatin1String("accommodation")) return tr("Unterkunft");
+  if (category == QLatin1String("food")) return tr("Essen");
+  if (category == QLatin1String("activity")) return tr("Aktivität");
+  return tr("Sonstiges");
+}
+
+// --- LegDraft ---
+
+LegDraft LegDraft::fresh(const QDateTime& now) {
+  LegDraft draft;
+  draft.departure = nextFullHour(now);
+  draft.arrival = draft.departure.addSecs(2 * 3600);
+  return draft;
+}
+
+LegDraft LegDraft::of(const TravelLeg& leg) {
+  LegDraft draft;
+  draft.mode = leg.type;
+  draft.from = leg.depLoc;
+  draft.to = leg.arrLoc;
+  draft.booking = leg.bookingRef;
+  draft.notes = leg.notes;
+  draft.departure = localOf(leg.depTime);
+  draft.arrival = localOf(leg.arrTime);
+  return draft;
+}
+
+void LegDraft::pickDeparture(const QDateTime& moment) {
+  departure = moment;
+  if (!(arrival > departure)) arrival = departure.addSecs(2 * 3600);
+}
+
+TravelLeg LegDraft::toLeg(const QString& id, const QString& tripId) const {
+  TravelLeg leg;
+  leg.id = id;
+  leg.tripId = tripId;
+  leg.type = mode;
+  leg.depLoc = from.trimmed();
+  leg.arrLoc = to.trimmed();
+  leg.bookingRef = booking.trimmed();
+  leg.notes = notes.trimmed();
+  leg.depTime = recordOf(departure);
+  leg.arrTime = recordOf(arrival);
+  return leg;
+}
+
+// --- StayDraft ---
+
+StayDraft StayDraft::fresh(const QDateTime& now) {
+  StayDraft draft;
+  draft.arrival = now;
+  draft.departure = now.addDays(1);
+  return draft;
+}
+
+StayDraft StayDraft::of(const TravelStay& stay) {
+  StayDraft draft;
+  draft.name = stay.name;
+  draft.address = stay.address;
+  draft.booking = stay.confirmation;
+  draft.pin = stay.pin;
+  draft.notes = stay.notes;
+  draft.arrival = localOf(stay.checkIn);
+  draft.departure = localOf(stay.checkOut);
+  draft.checkInFrom = stay.earliestCheckin < 0 ? -1 : stay.earliestCheckin;
+  draft.checkOutUntil = stay.latestCheckout < 0 ? -1 : stay.latestCheckout;
+  return draft;
+}
+
+void StayDraft::pickArrival(const QDate& day) {
+  arrival = QDateTime(day, QTime(0, 0));
+  if (!(departure > arrival)) departure = arrival.addDays(1);
+}
+
+void StayDraft::pickDeparture(const QDate& day) { departure = QDateTime(day, QTime(0, 0)); }
+
+TravelStay StayDraft::toStay(const QString& id, const QString& tripId) const {
+  TravelStay stay;
+  stay.id = id;
+  stay.tripId = tripId;
+  stay.name = name.trimmed();
+  stay.address = address.trimmed();
+  stay.confirmation = booking.trimmed();
+  stay.pin = pin.trimmed();
+  stay.notes = notes.trimmed();
+  stay.checkIn = recordOf(arrival);
+  stay.checkOut = recordOf(departure);
+  stay.earliestCheckin = checkInFrom;
+  stay.latestCheckout = checkOutUntil;
+  return stay;
+}
+
+// --- The timeline ---
+
+QList<TimelineEntry> collectTimeline(const std::optional<TravelTrip>& trip, const QList<TravelLeg>& legs,
+                                     const QList<TravelStay>& stays, const QList<TravelAgendaItem>& agenda) {
+  QList<TimelineEntry> entries;
+  entries.reserve(legs.size() + agenda.size() + 2);
+  if (trip) {
+    QStringList checkIns;
+    QStringList checkOuts;
+    for (const TravelStay& stay : stays) {
+      if (stay.earliestCheckin >= 0) {
+        checkIns << ui::I18n::translate(
+            QStringLiteral("{name}: Check-in ab {zeit}"),
+            {{QStringLiteral("name"), stay.name}, {QStringLiteral("zeit"), formatClockMinutes(stay.earliestCheckin)}});
+      }
+      if (stay.latestCheckout >= 0) {
+        checkOuts << ui::I18n::translate(
+            QStringLiteral("{name}: Check-out bis {zeit}"),
+            {{QStringLiteral("name"), stay.name}, {QStringLiteral("zeit"), formatClockMinutes(stay.latestCheckout)}});
+      }
+    }
+    TimelineEntry arrival;
+    arrival.key = QStringLiteral("arrival");
+    arrival.time = localOf(trip->startDate);
+    arrival.allDay = true;
+    arrival.icon = kIconArrival;
+    arrival.title = tr("Anreise");
+    arrival.subtitle = joinNonEmpty({trip->destination, checkIns.join(kDot)}, kDot);
+    entries.append(std::move(arrival));
+    TimelineEntry departure;
+    departure.key = QStringLiteral("departure");
+    departure.time = localOf(trip->endDate);
+    departure.allDay = true;
+    departure.icon = kIconDeparture;
+    departure.title = tr("Abreise");
+    departure.subtitle = checkOuts.join(kDot);
+    entries.append(std::move(departure));
+  }
+  for (const TravelLeg& leg : legs) {
+    TimelineEntry entry;
+    entry.key = QStringLiteral("leg:") + leg.id;
+    entry.time = localOf(leg.depTime);
+    entry.icon = legModeIcon(leg.type);
+    entry.title = joinNonEmpty({leg.depLoc, leg.arrLoc}, QStringLiteral(" → "));
+    if (entry.title.isEmpty()) entry.title = tr("Fahrt");
+    entry.subtitle =
+        ui::I18n::translate(QStringLiteral("Ankunft {zeit}"),
+                            {{QStringLiteral("zeit"), localOf(leg.arrTime).toString(QStringLiteral("dd.MM. HH:mm"))}});
+    if (!leg.bookingRef.isEmpty()) entry.subtitle += kDot + leg.bookingRef;
+    entry.notes = leg.notes;
+    entry.leg = leg;
+    entries.append(std::move(entry));
+  }
+  for (const TravelAgendaItem& item : agenda) {
+    TimelineEntry entry;
+    entry.key = QStringLiteral("agenda:") + item.id;
+    entry.time = localOf(item.start);
+    entry.allDay = item.allDay;
+    entry.icon = kIconEvent;
+    entry.title = item.title;
+    QString until;
+    if (!item.allDay && item.end) {
+      until = ui::I18n::translate(QStringLiteral("bis {zeit}"),
+                                  {{QStringLiteral("zeit"), localOf(*item.end).toString(QStringLiteral("HH:mm"))}});
+    }
+    entry.subtitle = joinNonEmpty({until, item.location}, kDot);
+    entry.notes = item.notes;
+    entry.agendaItem = item;
+    entries.append(std::move(entry));
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const TimelineEntry& a, const TimelineEntry& b) {
+    const QDate dayA = a.time.date();
+    const QDate dayB = b.time.date();
+    if (dayA != dayB) return dayA < dayB;
+    if (a.allDay != b.allDay) return a.allDay;
+    return a.time < b.time;
+  });
+  return entries;
+}
+
+QList<QVariantMap> timelineRowsOf(const TravelStore& store, const QString& tripId) {
+  return timelineRows(collectTimeline(store.tripById(tripId), store.legsOfTrip(tripId), store.staysOfTrip(tripId),
+                                      store.agendaOfTrip(tripId)));
+}
+
+QString timelineDayHeader(const QDate& day) {
+  return appLocale().toString(day, QStringLiteral("dddd, dd. MMMM")).toUpper();
+}
+
+QList<QVariantMap> timelineRows(const QList<TimelineEntry>& entries) {
+  QList<QVariantMap> rows;
+  rows.reserve(entries.size());
+  QDate previous;
+  for (const TimelineEntry& entry : entries) {
+    const QDate day = entry.time.date();
+    const QString kind = entry.leg ? QStringLiteral("leg") : entry.agendaItem ? QStringLiteral("agenda") : QString();
+    const QString itemId = entry.leg ? entry.leg->id : entry.agendaItem ? entry.agendaItem->id : QString();
+    rows.append(
+        {{QStringLiteral("key"), entry.key},
+         {QStringLiteral("time"), entry.allDay ? QStringLiteral("–") : entry.time.toString(QStringLiteral("HH:mm"))},
+         {QStringLiteral("allDay"), entry.allDay},
+         {QStringLiteral("icon"), entry.icon},
+         {QStringLiteral("title"), entry.title},
+         {QStringLiteral("subtitle"), entry.subtitle},
+         {QStringLiteral("notes"), entry.notes},
+         {QStringLiteral("editable"), entry.editable()},
+         {QStringLiteral("kind"), kind},
+         {QStringLiteral("itemId"), itemId},
+         {QStringLiteral("header"), rows.isEmpty() || day != previous ? timelineDayHeader(day) : QString()}});
+    previous = day;
+  }
+  return rows;
+}
+
+}  // namespace diz::plugins::travel
