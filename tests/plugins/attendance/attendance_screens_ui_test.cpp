@@ -1,0 +1,183 @@
+// The attendance screens offscreen without a QML warning, pressed as a user presses them, over the
+// installed account's state: a list's screen with its sessions, the sheet, the series dialog, the
+// numbers and the settings; the overview of a space with its cards, the form and the code dialog.
+
+#include "chatlist_fixture.h"
+#include "plugins/attendance/attendance_records.h"
+#include "plugins/attendance/attendance_screens.h"
+#include "qml_fixture.h"
+#include "shots.h"
+#include "ui/app_language.h"
+#include "ui/snack_bar.h"
+#include "window_input.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace diz::plugins::attendance::screens_ui {
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+const QString kSpace = s("!verein:x");
+const QString kChannel = s("!halle:x");
+
+class AttendanceScreensUi : public chatlist::testing::ChatListAccountTest, protected diz::testing::QmlScreens {
+ protected:
+  void SetUp() override {
+    ChatListAccountTest::SetUp();
+    ui::setCurrentLanguage(ui::AppLanguage::german);
+    backend::DizRoom space = chatlist::testing::roomOf(kSpace);
+    space.isSpace = true;
+    space.ownPowerLevel = 50;
+    space.powerLevelKnown = true;
+    backend::DizRoom channel = chatlist::testing::roomOf(kChannel);
+    channel.name = s("Halle");
+    graph->roomMirror().replaceRooms({space, channel});
+    for (const QString& type : {kAttendanceListType, kAttendanceSessionType, s("com.diz.role"),
+                                s("com.diz.member_roles"), s("com.diz.role_config"), s("com.diz.section")}) {
+      noState(kSpace, type);
+    }
+    putState(kSpace, s("m.room.power_levels"), QString(),
+             R"({"users":{"@ich:example.org":50},"events":{"com.diz.anwesenheit.termin":0},"state_default":50})");
+    putState(kSpace, kAttendanceListType, s("l1"),
+             R"({"name":"Training","target_type":"channel","target_id":"!halle:x","self_check_in":true,)"
+             R"("stats_public":false,"order":0,"custom_members":{"custom::g1":"Gina"},"min_view_level":0,)"
+             R"("allowed_roles":[]})");
+    putState(
+        kSpace, kAttendanceSessionType, s("t1"),
+        R"({"liste_id":"l1","title":"Montag","date":"2026-03-16T17:00:00.000Z","present_members":["custom::g1"]})");
+    putState(kSpace, kAttendanceSessionType, s("t2"),
+             R"({"liste_id":"l1","title":"Mittwoch","date":"2026-03-11T17:00:00.000Z","present_members":[]})");
+    startQml();
+  }
+  void TearDown() override {
+    finishQml();
+    ChatListAccountTest::TearDown();
+  }
+
+  QQuickItem* show(const QByteArray& element, const char* name) {
+    nextCase();
+    QQuickItem* screen = showElement("import QtQuick.Controls.Material\nimport Vynora.Attendance\nimport Vynora.Shared",
+                                     element, name, look(), {});
+    if (m_window) m_window->resize(480, 900);
+    return screen;
+  }
+  QQuickItem* item(const char* name) const { return findInWindow(m_window, QString::fromUtf8(name)); }
+  QQuickItem* shown(const QString& name) {
+    QQuickItem* found = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      found = findInWindow(m_window, name);
+      return found && found->isVisible();
+    })) << name.toStdString();
+    return found;
+  }
+  QQuickItem* shown(const char* name) { return shown(QString::fromUtf8(name)); }
+  void tap(QQuickItem* target) const { ASSERT_TRUE(diz::testing::clickThrough(m_window, target)); }
+  void type(QQuickItem* field, const QString& text) const {
+    ASSERT_TRUE(diz::testing::typeThrough(m_window, field, text));
+  }
+  QStringList visibleTexts(const char* name) const {
+    QStringList texts;
+    for (QQuickItem* found : findItems(m_window->contentItem(), QString::fromUtf8(name))) {
+      if (found->isVisible()) texts << textOf(found);
+    }
+    return texts;
+  }
+  bool opened(const char* popupName, bool open = true) {
+    QObject* popup = m_window->findChild<QObject*>(QString::fromUtf8(popupName));
+    return popup && QTest::qWaitFor([&] { return popup->property("opened").toBool() == open; });
+  }
+  void noWarningsYet(const char* step) {
+    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << step << ": " << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_capture->warnings().isEmpty())
+        << step << ": " << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
+  }
+
+ private:
+  static QByteArray look() {
+    return "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
+           "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\n"
+           "Material.accent: Theme.primary";
+  }
+};
+
+TEST_F(AttendanceScreensUi, TheListsScreenShowsItsCardsAndTheFormOffersChannelsAndSections) {
+  QQuickItem* page =
+      show("AttendanceListsScreen { anchors.fill: parent; spaceId: \"!verein:x\" }", "attendanceListsScreen");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceListCardName") == QStringList{s("Training")}; }));
+  EXPECT_EQ(visibleTexts("attendanceListCardTarget"), QStringList{s("Channel: Halle")});
+  noWarningsYet("lists");
+  tap(shown("attendanceListsAdd"));
+  ASSERT_NE(shown("attendanceEditorName"), nullptr);
+  tap(shown("attendanceEditorKind_section"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("attendanceEditorEmpty") == QStringList{s("Noch keine Bereiche")}; }));
+  tap(shown("attendanceEditorKind_channel"));
+  // The channel is no child of the space here.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("attendanceEditorEmpty") == QStringList{s("Noch keine Channels")}; }));
+  noWarningsYet("form");
+  tap(shown("attendanceEditorBack"));
+  tap(shown("attendanceListCardDelete"));
+  ASSERT_TRUE(opened("codeConfirmDialog"));
+  noWarningsYet("code");
+}
+
+TEST_F(AttendanceScreensUi, AnUnknownSpaceShowsSpaceNotFoundWithoutTheAddButton) {
+  QQuickItem* page =
+      show("AttendanceListsScreen { anchors.fill: parent; spaceId: \"!fremd:x\" }", "attendanceListsScreen");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(textOf(shown("attendanceListsNoSpace")), s("Space not found"));
+  EXPECT_FALSE(item("attendanceListsAdd")->isVisible());
+}
+
+TEST_F(AttendanceScreensUi, TheScreenShowsSessionsTheSheetTheSeriesDialogTheNumbersAndTheSettings) {
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }));
+  noWarningsYet("screen");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceSessionTitle").size() == 2; }));
+  EXPECT_EQ(visibleTexts("attendanceSessionTitle"), (QStringList{s("Montag"), s("Mittwoch")}));
+  // The own user and the guest Gina.
+  EXPECT_EQ(visibleTexts("attendanceSessionCount"), (QStringList{s("1/2"), s("0/2")}));
+  saveShot(m_window, s("attendance-screen-ui"));
+  tap(shown("attendanceSessionCard_t1"));
+  ASSERT_TRUE(opened("attendanceSessionSheet"));
+  EXPECT_EQ(textOf(shown("attendanceSheetCount")), s("1/2"));
+  EXPECT_TRUE(shown("attendanceSheetAddGuest")->isVisible());
+  noWarningsYet("sheet");
+  saveShot(m_window, s("attendance-sheet-ui"));
+  diz::testing::pressKey(m_window, Qt::Key_Escape);
+  ASSERT_TRUE(opened("attendanceSessionSheet", false));
+  tap(shown("attendanceAddSession"));
+  ASSERT_TRUE(opened("attendanceSeriesDialog"));
+  tap(shown("attendanceSeriesMode_weekly"));
+  ASSERT_NE(shown("attendanceSeriesDay_7"), nullptr);
+  tap(shown("attendanceSeriesStart"));
+  ASSERT_TRUE(opened("datePickerDialog"));
+  noWarningsYet("series");
+  saveShot(m_window, s("attendance-series-ui"));
+  diz::testing::pressKey(m_window, Qt::Key_Escape);
+  ASSERT_TRUE(opened("datePickerDialog", false));
+  tap(shown("attendanceSeriesCancel"));
+  ASSERT_TRUE(opened("attendanceSeriesDialog", false));
+  tap(shown("attendanceTabStats"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceStatsCount").size() == 2; }));
+  EXPECT_EQ(visibleTexts("attendanceStatsPercent"), (QStringList{s("50%"), s("0%")}));
+  saveShot(m_window, s("attendance-statistics-ui"));
+  tap(shown("attendanceSettings"));
+  ASSERT_TRUE(opened("attendanceSettingsDialog"));
+  noWarningsYet("settings");
+  saveShot(m_window, s("attendance-settings-ui"));
+}
+
+}  // namespace
+}  // namespace diz::plugins::attendance::screens_ui
