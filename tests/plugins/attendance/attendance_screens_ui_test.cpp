@@ -123,9 +123,37 @@ TEST_F(AttendanceScreensUi, TheListsScreenShowsItsCardsAndTheFormOffersChannelsA
       QTest::qWaitFor([&] { return visibleTexts("attendanceEditorEmpty") == QStringList{s("Noch keine Channels")}; }));
   noWarningsYet("form");
   tap(shown("attendanceEditorBack"));
+  // The code dialog: a blank before the code does not confirm (one after it is the seventh
+  // character, which the field cuts), an earlier opening's code means nothing.
   tap(shown("attendanceListCardDelete"));
   ASSERT_TRUE(opened("codeConfirmDialog"));
   noWarningsYet("code");
+  QQuickItem* code = shown("codeConfirmCode");
+  const QString first = textOf(code);
+  ASSERT_EQ(first.size(), 6);
+  type(shown("codeConfirmField"), s(" ") + first);
+  EXPECT_EQ(item("codeConfirmField")->property("text").toString(), s(" ") + first.left(5));
+  EXPECT_FALSE(item("codeConfirmOk")->isEnabled());
+  saveShot(m_window, s("attendance-code-ui"));
+  tap(shown("codeConfirmCancel"));
+  ASSERT_TRUE(opened("codeConfirmDialog", false));
+  tap(shown("attendanceListCardDelete"));
+  ASSERT_TRUE(opened("codeConfirmDialog"));
+  const QString second = textOf(code);
+  type(shown("codeConfirmField"), second + s("7"));
+  EXPECT_EQ(item("codeConfirmField")->property("text").toString(), second) << "cut to six";
+  EXPECT_TRUE(item("codeConfirmOk")->isEnabled());
+  if (first != second) {
+    tap(shown("codeConfirmCancel"));
+    ASSERT_TRUE(opened("codeConfirmDialog", false));
+    tap(shown("attendanceListCardDelete"));
+    ASSERT_TRUE(opened("codeConfirmDialog"));
+    type(shown("codeConfirmField"), second);
+    EXPECT_EQ(item("codeConfirmOk")->isEnabled(), textOf(code) == second) << "an earlier opening's code";
+  }
+  tap(shown("codeConfirmCancel"));
+  ASSERT_TRUE(opened("codeConfirmDialog", false));
+  EXPECT_EQ(visibleTexts("attendanceListCardName"), QStringList{s("Training")}) << "cancel deletes nothing";
 }
 
 TEST_F(AttendanceScreensUi, AnUnknownSpaceShowsSpaceNotFoundWithoutTheAddButton) {
