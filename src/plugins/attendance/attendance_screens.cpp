@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace diz::plugins::attendance {
 
@@ -119,6 +120,15 @@ QList<QVariantMap> attendanceSheetRows(const QList<SheetRowState>& rows, bool ca
   return out;
 }
 
+void markSheetRow(QList<QVariantMap>& rows, const QString& id, bool present, bool busy) {
+  for (QVariantMap& row : rows) {
+    if (row.value(QStringLiteral("key")).toString() != id) continue;
+    row.insert(QStringLiteral("present"), present);
+    row.insert(QStringLiteral("busy"), busy);
+    return;
+  }
+}
+
 // --- the lists of a space ---
 
 AttendanceListsController::AttendanceListsController(QObject* parent)
@@ -184,23 +194,19 @@ QCoro::Task<bool> AttendanceListsController::runCreate(QVariantMap result) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   QStringList roles;
   for (const QVariant& role : result.value(QStringLiteral("allowedRoles")).toList()) roles.append(role.toString());
-  std::exception_ptr failure;
+  AttendanceIndex& index = AttendanceIndex::of(*graph);
   std::optional<AttendanceList> made;
-  try {
-    QCoro::Task<AttendanceList> creating = AttendanceIndex::of(*graph).createList(
+  const std::function<QCoro::Task<void>()> creating = [&]() -> QCoro::Task<void> {
+    QCoro::Task<AttendanceList> writing = index.createList(
         m_spaceId, result.value(QStringLiteral("name")).toString(),
         result.value(QStringLiteral("targetType")).toString(), result.value(QStringLiteral("targetId")).toString(),
         result.value(QStringLiteral("selfCheckIn")).toBool(), result.value(QStringLiteral("statsPublic")).toBool(),
         result.value(QStringLiteral("minViewLevel")).toLongLong(), roles);
-    made = co_await std::move(creating);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+    made = co_await std::move(writing);
+  };
+  const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this), creating);
   guard.check();
-  if (failure) {
-    ui::showErrorSnack(QPointer<QObject>(this), failure);
-    co_return false;
-  }
+  if (!done || !made) co_return false;
   const QString madeId = made->id;
   m_shown.removeIf([&](const AttendanceList& shown) { return shown.id == madeId; });
   m_shown.append(*made);
@@ -524,27 +530,23 @@ QCoro::Task<void> AttendanceScreenController::runAddSessions(QVariantMap result)
   QList<int> weekdays;
   for (const QVariant& day : result.value(QStringLiteral("weekdays")).toList()) weekdays.append(day.toInt());
   QList<AttendanceSession> made;
-  std::exception_ptr failure;
-  try {
+  // A series stops at its first failed write; what it wrote shows at the next reload.
+  const std::function<QCoro::Task<void>()> adding = [&]() -> QCoro::Task<void> {
     if (mode == QStringLiteral("single")) {
-      QCoro::Task<AttendanceSession> adding = index.addSession(m_spaceId, m_listId, title, start);
-      made.append(co_await std::move(adding));
+      QCoro::Task<AttendanceSession> one = index.addSession(m_spaceId, m_listId, title, start);
+      made.append(co_await std::move(one));
     } else if (mode == QStringLiteral("weekly")) {
-      QCoro::Task<QList<AttendanceSession>> adding =
+      QCoro::Task<QList<AttendanceSession>> weekly =
           index.addWeeklySessions(m_spaceId, m_listId, title, start, end, weekdays);
-      made = co_await std::move(adding);
+      made = co_await std::move(weekly);
     } else if (mode == QStringLiteral("monthly")) {
-      QCoro::Task<QList<AttendanceSession>> adding = index.addMonthlySessions(m_spaceId, m_listId, title, start, end);
-      made = co_await std::move(adding);
+      QCoro::Task<QList<AttendanceSession>> monthly = index.addMonthlySessions(m_spaceId, m_listId, title, start, end);
+      made = co_await std::move(monthly);
     }
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  };
+  const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this), adding);
   guard.check();
-  if (failure) {
-    ui::showErrorSnack(QPointer<QObject>(this), failure);
-    co_return;
-  }
+  if (!done) co_return;
   m_sessions = made + m_sessions;
   std::stable_sort(m_sessions.begin(), m_sessions.end(),
                    [](const AttendanceSession& a, const AttendanceSession& b) { return a.date > b.date; });
@@ -744,7 +746,14 @@ void AttendanceSessionSheetController::redraw() {
   for (const auto& member : m_members) {
     rows.append({member.first, member.second, m_present.contains(member.first), m_busy.contains(member.first)});
   }
-  m_rows.setRows(attendanceSheetRows(rows, m_canMark, m_canManage, m_ownUserId));
+  m_shownRows = attendanceSheetRows(rows, m_canMark, m_canManage, m_ownUserId);
+  m_rows.setRows(m_shownRows);
+  emit changed();
+}
+
+void AttendanceSessionSheetController::redrawRow(const QString& id) {
+  markSheetRow(m_shownRows, id, m_present.contains(id), m_busy.contains(id));
+  m_rows.setRows(m_shownRows);
   emit changed();
 }
 
@@ -771,7 +780,7 @@ QCoro::Task<void> AttendanceSessionSheetController::runToggle(QString memberId, 
   } else {
     m_present.remove(memberId);
   }
-  redraw();
+  redrawRow(memberId);
   std::exception_ptr failure;
   try {
     QCoro::Task<AttendanceSession> writing = screen->writePresence(m_written, memberId, present);
@@ -792,7 +801,7 @@ QCoro::Task<void> AttendanceSessionSheetController::runToggle(QString memberId, 
     }
     ui::showErrorSnack(QPointer<QObject>(this), failure);
   }
-  redraw();
+  redrawRow(memberId);
 }
 
 bool AttendanceSessionSheetController::addGuest(const QString& name) {
@@ -808,19 +817,14 @@ QCoro::Task<void> AttendanceSessionSheetController::runAddGuest(QString name) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   QStringList before;
   for (const auto& guest : screen->list()->customMembers) before.append(guest.first);
-  std::exception_ptr failure;
   std::optional<AttendanceList> changed;
-  try {
-    QCoro::Task<AttendanceList> adding = screen->addGuest(name);
-    changed = co_await std::move(adding);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  const std::function<QCoro::Task<void>()> adding = [&]() -> QCoro::Task<void> {
+    QCoro::Task<AttendanceList> writing = screen->addGuest(name);
+    changed = co_await std::move(writing);
+  };
+  const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this), adding);
   guard.check();
-  if (failure) {
-    ui::showErrorSnack(QPointer<QObject>(this), failure);
-    co_return;
-  }
+  if (!done || !changed) co_return;
   for (const auto& guest : changed->customMembers) {
     if (before.contains(guest.first)) continue;
     m_members.append(guest);
@@ -842,18 +846,13 @@ QCoro::Task<void> AttendanceSessionSheetController::runRemoveGuest(QString guest
   const QPointer<AttendanceScreenController> screen = m_screen;
   if (!screen || !screen->list()) co_return;
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::exception_ptr failure;
-  try {
-    QCoro::Task<AttendanceList> removing = screen->removeGuest(guestId);
-    co_await std::move(removing);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  const std::function<QCoro::Task<void>()> removing = [&]() -> QCoro::Task<void> {
+    QCoro::Task<AttendanceList> writing = screen->removeGuest(guestId);
+    co_await std::move(writing);
+  };
+  const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this), removing);
   guard.check();
-  if (failure) {
-    ui::showErrorSnack(QPointer<QObject>(this), failure);
-    co_return;
-  }
+  if (!done) co_return;
   m_members.removeIf([&](const QPair<QString, QString>& member) { return member.first == guestId; });
   redraw();
 }
@@ -879,6 +878,12 @@ QVariantList AttendanceSeriesForm::weekdayList() const {
   QVariantList days;
   for (int day : m_weekdays) days.append(day);
   return days;
+}
+
+QString AttendanceSeriesForm::weekdayMask() const {
+  QString mask(7, QLatin1Char('0'));
+  for (int day : m_weekdays) mask[day - 1] = QLatin1Char('1');
+  return mask;
 }
 
 void AttendanceSeriesForm::reset(const QDateTime& now) {

@@ -82,6 +82,9 @@ struct SheetRowState {
 // box: with canMark, and for a member who does not manage the room only on his own row).
 QList<QVariantMap> attendanceSheetRows(const QList<SheetRowState>& rows, bool canMark, bool canManage,
                                        const QString& ownUserId);
+// A tick's redraw: the row of `id` among such rows with its tick and busy mark replaced; the
+// others stay as they are.
+void markSheetRow(QList<QVariantMap>& rows, const QString& id, bool present, bool busy);
 
 // --- the lists of a space ---
 
@@ -365,6 +368,8 @@ class AttendanceSessionSheetController : public QObject {
 
  private:
   void redraw();
+  // Only the row of one id, after its tick changed.
+  void redrawRow(const QString& id);
   QString nameOf(const QString& id) const;
 
   QPointer<AttendanceScreenController> m_screen;
@@ -376,6 +381,7 @@ class AttendanceSessionSheetController : public QObject {
   QString m_ownUserId;
   bool m_canMark = false;
   bool m_canManage = false;
+  QList<QVariantMap> m_shownRows;
   KeyedRowModel m_rows;
   backend::LifetimeToken m_lifetime{"AttendanceSessionSheetController"};
 };
@@ -394,6 +400,8 @@ class AttendanceSeriesForm : public QObject {
   Q_PROPERTY(QString startDay READ startDay NOTIFY changed)
   Q_PROPERTY(QString untilDay READ untilDay NOTIFY changed)
   Q_PROPERTY(QVariantList weekdays READ weekdayList NOTIFY changed)
+  // Seven characters, Monday first: "1" for a chosen weekday, else "0".
+  Q_PROPERTY(QString weekdayMask READ weekdayMask NOTIFY changed)
 
  public:
   explicit AttendanceSeriesForm(QObject* parent = nullptr);
@@ -407,6 +415,7 @@ class AttendanceSeriesForm : public QObject {
   QString startDay() const { return m_start.date().toString(Qt::ISODate); }
   QString untilDay() const { return m_until.date().toString(Qt::ISODate); }
   QVariantList weekdayList() const;
+  QString weekdayMask() const;
   QDateTime start() const { return m_start; }
   QDateTime until() const { return m_until; }
 

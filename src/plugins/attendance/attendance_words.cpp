@@ -106,8 +106,8 @@ const QHash<QString, Texts>& words() {
        {u"z.B. Carla", u"e.g. Carla", u"bijv. Carla", u"p. ex. Carla", u"p. ej. Carla", u"ad es. Carla",
         u"p. ex. Carla"}},
       {QStringLiteral("listHint"),
-       {u"z.B. Vereinstraining", u"z.B. Vereinstraining", u"z.B. Vereinstraining", u"z.B. Vereinstraining",
-        u"z.B. Vereinstraining", u"z.B. Vereinstraining", u"z.B. Vereinstraining"}},
+       {u"z.B. Vereinstraining", u"e.g. club training", u"bijv. clubtraining", u"p. ex. entraînement du club",
+        u"p. ej. entrenamiento del club", u"ad es. allenamento del club", u"p. ex. treino do clube"}},
   };
   return kWords;
 }

@@ -132,6 +132,12 @@ TEST(AttendanceSheetRows, BoxesFollowCanMarkAndAMemberTicksOnlyHimself) {
   EXPECT_TRUE(out.at(2).value(s("guest")).toBool());
   EXPECT_TRUE(out.at(2).value(s("busy")).toBool());
   EXPECT_TRUE(out.at(1).value(s("present")).toBool());
+  QList<QVariantMap> marked = out;
+  markSheetRow(marked, s("custom::g1"), false, false);
+  EXPECT_FALSE(marked.at(2).value(s("present")).toBool());
+  EXPECT_FALSE(marked.at(2).value(s("busy")).toBool());
+  EXPECT_EQ(marked.at(0), out.at(0));
+  EXPECT_EQ(marked.at(1), out.at(1));
 }
 
 TEST(AttendanceSeriesDialogForm, TheAnswerKeepsItsValuesAndRefusesBlanks) {
@@ -155,6 +161,7 @@ TEST(AttendanceSeriesDialogForm, TheAnswerKeepsItsValuesAndRefusesBlanks) {
   form.toggleWeekday(1);
   form.toggleWeekday(8);
   EXPECT_EQ(form.submit().value(s("weekdays")).toList(), (QVariantList{1, 3}));
+  EXPECT_EQ(form.weekdayMask(), s("1010000"));
   form.setMode(s("monthly"));
   EXPECT_EQ(form.submit().value(s("weekdays")).toList(), (QVariantList{1, 3})) << "kept for monthly";
   form.setMode(s("yearly"));

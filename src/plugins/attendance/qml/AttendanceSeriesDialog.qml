@@ -81,7 +81,7 @@ Dialog {
                     objectName: "attendanceSeriesDay_" + (chip.index + 1)
                     text: chip.modelData
                     checkable: true
-                    checked: series.weekdays.indexOf(chip.index + 1) >= 0
+                    checked: series.weekdayMask.charAt(chip.index) === "1"
                     highlighted: checked
                     onClicked: series.toggleWeekday(chip.index + 1)
                 }
