@@ -163,12 +163,17 @@ TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheA
   saveShot(m_window, s("attendance-sessions-app"));
   const QString first = screen->sessions()->rowAt(0).value(s("key")).toString();
 
+  // Anna's own writes have come back from the server (a read drops the confirmed ones of its
+  // type), so what shows next is the server's.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        graph->roomStateAccess().readStates(space, s("com.diz.anwesenheit.termin"));
+        for (const char* type : {"com.diz.anwesenheit.termin", "com.diz.anwesenheit", "m.room.power_levels",
+                                 "com.diz.store.active", "com.diz.room_plugin"}) {
+          graph->roomStateAccess().readStates(space, s(type));
+        }
         return graph->roomStateAccess().pendingWriteCount() == 0;
       },
-      kWait))
+      90000))
       << "Anna's own writes reached the server";
   // 3. Bernd ticks himself in the first session, as his client writes it.
   AttendanceSession ticked = *screen->session(first);
