@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,38 @@ class AttendanceAppFlow : public PluginScreensFlow {
     auto* screen = page->property("controller").value<AttendanceScreenController*>();
     if (screen && !QTest::qWaitFor([&] { return !screen->loading(); }, kWait)) return nullptr;
     return screen;
+  }
+  // Whether one of the series dialog's two pickers is open.
+  bool pickerOpen(bool open) {
+    return QTest::qWaitFor(
+        [&] {
+          bool any = false;
+          for (QObject* picker : m_window->findChildren<QObject*>(s("datePickerDialog"))) {
+            any = any || picker->property("opened").toBool();
+          }
+          return any == open;
+        },
+        kWait);
+  }
+  // The field's picker, its month moved until the day shows, the day and "OK".
+  void pickDay(const char* field, const char* day) {
+    ASSERT_NO_FATAL_FAILURE(tapShown(field));
+    ASSERT_TRUE(pickerOpen(true));
+    for (int step = 0; step < 36; ++step) {
+      QQuickItem* cell = find(day);
+      if (cell && cell->isVisible()) break;
+      // The heading reads "März 2026" in German.
+      const QString heading = textOf(find("datePickerMonth"));
+      int month = 0;
+      for (int m = 1; m <= 12; ++m) {
+        if (heading.startsWith(QLocale(QLocale::German).standaloneMonthName(m))) month = m;
+      }
+      const bool later = QDate(heading.right(4).toInt(), std::max(month, 1), 1) > QDate(2026, 3, 1);
+      ASSERT_NO_FATAL_FAILURE(tapShown(later ? "datePickerPrevious" : "datePickerNext"));
+    }
+    ASSERT_NO_FATAL_FAILURE(tapShown(day));
+    ASSERT_NO_FATAL_FAILURE(tapShown("datePickerOk"));
+    ASSERT_TRUE(pickerOpen(false));
   }
   QStringList sessionCounts(AttendanceScreenController* screen) const {
     QStringList counts;
@@ -146,12 +179,11 @@ TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheA
   ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSeriesMode_weekly"));
   ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSeriesDay_1"));
   ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSeriesDay_3"));
-  // The days as the two date pickers give them.
-  auto* form = popup("attendanceSeriesDialog")->property("form").value<plugins::attendance::AttendanceSeriesForm*>();
-  ASSERT_NE(form, nullptr);
-  form->pickStart(2026, 3, 4);
-  form->pickUntil(2026, 3, 17);
-  EXPECT_EQ(textOf(find("attendanceSeriesUntil")).right(10), s("17.03.2026"));
+  // Both days through the date picker: back to March 2026, the day, "OK".
+  ASSERT_NO_FATAL_FAILURE(pickDay("attendanceSeriesStart", "datePickerDay_2026_3_4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("attendanceSeriesStart")).endsWith(s("04.03.2026")); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(pickDay("attendanceSeriesUntil", "datePickerDay_2026_3_17"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("attendanceSeriesUntil")).endsWith(s("17.03.2026")); }, kWait));
   saveShot(m_window, s("attendance-series-dialog-app"));
   ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSeriesSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->sessions()->rowCountValue() == 4; }, kWait));
@@ -243,7 +275,8 @@ TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheA
       },
       kWait));
   saveShot(m_window, s("attendance-session-sheet-app"));
-  press(Qt::Key_Escape);
+  // A press above the sheet closes it.
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() / 2, 4));
   ASSERT_TRUE(popupShown("attendanceSessionSheet", false));
   ASSERT_TRUE(QTest::qWaitFor([&] { return sessionCounts(screen).value(0) == s("2/3"); }, kWait));
 

@@ -183,7 +183,8 @@ TEST_F(AttendanceScreensUi, TheScreenShowsSessionsTheSheetTheSeriesDialogTheNumb
   EXPECT_TRUE(shown("attendanceSheetAddGuest")->isVisible());
   noWarningsYet("sheet");
   saveShot(m_window, s("attendance-sheet-ui"));
-  diz::testing::pressKey(m_window, Qt::Key_Escape);
+  // A press above the sheet closes it.
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() / 2, 4));
   ASSERT_TRUE(opened("attendanceSessionSheet", false));
   tap(shown("attendanceAddSession"));
   ASSERT_TRUE(opened("attendanceSeriesDialog"));
@@ -193,7 +194,7 @@ TEST_F(AttendanceScreensUi, TheScreenShowsSessionsTheSheetTheSeriesDialogTheNumb
   ASSERT_TRUE(opened("datePickerDialog"));
   noWarningsYet("series");
   saveShot(m_window, s("attendance-series-ui"));
-  diz::testing::pressKey(m_window, Qt::Key_Escape);
+  tap(shown("datePickerCancel"));
   ASSERT_TRUE(opened("datePickerDialog", false));
   tap(shown("attendanceSeriesCancel"));
   ASSERT_TRUE(opened("attendanceSeriesDialog", false));
