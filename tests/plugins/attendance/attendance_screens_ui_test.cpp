@@ -2,7 +2,11 @@
 // installed account's state: a list's screen with its sessions, the sheet, the series dialog, the
 // numbers and the settings; the overview of a space with its cards, the form and the code dialog.
 
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/room_mirror.h"
+#include "base/diz_error.h"
 #include "chatlist_fixture.h"
+#include "plugins/attendance/attendance_index.h"
 #include "plugins/attendance/attendance_records.h"
 #include "plugins/attendance/attendance_screens.h"
 #include "qml_fixture.h"
@@ -206,6 +210,79 @@ TEST_F(AttendanceScreensUi, TheScreenShowsSessionsTheSheetTheSeriesDialogTheNumb
   ASSERT_TRUE(opened("attendanceSettingsDialog"));
   noWarningsYet("settings");
   saveShot(m_window, s("attendance-settings-ui"));
+}
+
+TEST_F(AttendanceScreensUi, AFailedTickPutsTheBoxBackAndShowsTheError) {
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }));
+  int writes = 0;
+  AttendanceIndex::of(*graph).setStateWrite([&](QString, QString, QString, Json) -> QCoro::Task<void> {
+    ++writes;
+    throw DizError(s("Der Server hat abgelehnt"));
+    co_return;
+  });
+  ui::SnackBarHost::instance().show(QString());
+  tap(shown("attendanceSessionCard_t2"));
+  ASSERT_TRUE(opened("attendanceSessionSheet"));
+  auto* sheet = m_window->findChild<QObject*>(s("attendanceSessionSheetRoot"))
+                    ->property("controller")
+                    .value<AttendanceSessionSheetController*>();
+  ASSERT_NE(sheet, nullptr);
+  tap(shown("attendanceSheetRow_@ich:example.org"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui::SnackBarHost::instance().text().isEmpty(); }));
+  EXPECT_EQ(writes, 1);
+  EXPECT_FALSE(sheet->present().contains(s("@ich:example.org"))) << "the box went back";
+  EXPECT_EQ(textOf(shown("attendanceSheetCount")), s("0/2"));
+  AttendanceIndex::of(*graph).setStateWrite({});
+}
+
+TEST_F(AttendanceScreensUi, AMemberWithSelfCheckInTicksOnlyHimselfAndSeesNoEditing) {
+  backend::DizRoom space = chatlist::testing::roomOf(kSpace);
+  space.isSpace = true;
+  space.ownPowerLevel = 0;
+  space.powerLevelKnown = true;
+  graph->roomMirror().replaceRooms({space});
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }));
+  EXPECT_FALSE(screen->canEdit());
+  EXPECT_TRUE(screen->canMark());
+  EXPECT_FALSE(item("attendanceAddSession")->isVisible());
+  EXPECT_FALSE(item("attendanceSettings")->isVisible());
+  EXPECT_FALSE(item("attendanceExport")->isVisible()) << "the numbers are the managers'";
+  tap(shown("attendanceSessionCard_t1"));
+  ASSERT_TRUE(opened("attendanceSessionSheet"));
+  EXPECT_FALSE(item("attendanceSheetAddGuest")->isVisible());
+  QQuickItem* own = findItem(shown("attendanceSheetRow_@ich:example.org"), s("attendanceSheetTick"));
+  QQuickItem* guest = findItem(shown("attendanceSheetRow_custom::g1"), s("attendanceSheetTick"));
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(guest, nullptr);
+  EXPECT_TRUE(own->isEnabled());
+  EXPECT_FALSE(guest->isEnabled()) << "only his own row";
+  saveShot(m_window, s("attendance-sheet-member-ui"));
+}
+
+TEST_F(AttendanceScreensUi, ALongPressAsksBeforeTheSessionGoes) {
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }));
+  QQuickItem* card = shown("attendanceSessionCard_t2");
+  ASSERT_NE(card, nullptr);
+  const QPoint middle = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+  QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, middle);
+  ASSERT_TRUE(opened("attendanceDeleteSessionDialog"));
+  QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, middle);
+  saveShot(m_window, s("attendance-delete-session-ui"));
+  tap(shown("attendanceDeleteSessionConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceSessionTitle") == QStringList{s("Montag")}; }));
+  EXPECT_EQ(screen->sessions()->rowCountValue(), 1);
 }
 
 }  // namespace

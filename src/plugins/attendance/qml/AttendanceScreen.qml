@@ -201,7 +201,13 @@ Page {
                 objectName: "attendanceDeleteSessionConfirm"
                 text: PluginLabels.remove()
                 flat: true
-                palette.buttonText: Theme.error
+                contentItem: Label {
+                    text: PluginLabels.remove()
+                    textFormat: Text.PlainText
+                    color: Theme.error
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: {
                     deleteQuestion.close();
                     attendance.deleteSession(deleteQuestion.sessionId);

@@ -15,6 +15,8 @@ import Vynora.Shared
 Item {
     id: root
 
+    objectName: "attendanceSessionSheetRoot"
+
     readonly property AttendanceSessionSheetController controller: rows
 
     function show(screen, sessionId) {
@@ -296,7 +298,13 @@ Item {
                 objectName: "attendanceRemoveGuestConfirm"
                 text: PluginLabels.remove()
                 flat: true
-                palette.buttonText: Theme.error
+                contentItem: Label {
+                    text: PluginLabels.remove()
+                    textFormat: Text.PlainText
+                    color: Theme.error
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: {
                     removeQuestion.close();
                     rows.removeGuest(removeQuestion.guestId);

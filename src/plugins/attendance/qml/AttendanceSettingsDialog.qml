@@ -122,7 +122,13 @@ Dialog {
             Layout.leftMargin: Theme.spacingMedium
             text: PluginLabels.remove()
             flat: true
-            palette.buttonText: Theme.error
+            contentItem: Label {
+                text: PluginLabels.remove()
+                textFormat: Text.PlainText
+                color: Theme.error
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: {
                 dialog.close();
                 dialog.deleteAsked();
