@@ -1,0 +1,363 @@
+// The attendance lists in the app as its start composes it, with the real native library against
+// the local servers (vault on), through the app's own openers: Anna (level 100) opens the space's
+// module "Anwesenheit" and makes "Training" for the channel "Halle" with self check-in; the card
+// opens the list, "Termin hinzufügen" adds a weekly series on Mo and Mi from 4 to 17 March 2026
+// (four cards of "0/2"); Bernd, a member at level 0 whose client here is the client API, ticks
+// himself in the first session; the channel's module entry opens the list again ("1/2"); the
+// sheet adds the guest "Carla" ("1/3") and ticks her ("2/3"); "Statistik" shows the numbers; the
+// CSV goes through the share sheet's "Speichern unter …" and the PDF through the save dialog;
+// the settings switch "Statistik öffentlich" on and delete the list behind the shown code, after
+// which the screen closes and the overview is empty. Pictures of each screen are saved.
+
+#include "chats/visible_channels.h"
+#include "plugin_flow_fixture.h"
+#include "plugins/attendance/attendance_index.h"
+#include "plugins/attendance/attendance_screens.h"
+#include "plugins/modules/space_module_entries.h"
+#include "run_task.h"
+#include "shots.h"
+#include "spaces/space_creation.h"
+#include "ui/snack_bar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace diz::app::attendance_app_flow {
+namespace {
+
+using diz::testing::runTask;
+using plugins::attendance::AttendanceIndex;
+using plugins::attendance::AttendanceList;
+using plugins::attendance::AttendanceScreenController;
+using plugins::attendance::AttendanceSession;
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+class AttendanceAppFlow : public PluginScreensFlow {
+ protected:
+  void tapShown(const char* name) {
+    QQuickItem* item = shown(name);
+    ASSERT_NE(item, nullptr) << name;
+    tap(item);
+  }
+  void tapShown(const QString& name) {
+    const QByteArray bytes = name.toUtf8();
+    tapShown(bytes.constData());
+  }
+  QObject* popup(const char* name) const { return m_window->findChild<QObject*>(s(name)); }
+  bool popupShown(const char* name, bool open) {
+    return QTest::qWaitFor([&] { return popup(name) && popup(name)->property("opened").toBool() == open; }, kWait);
+  }
+  AttendanceScreenController* openedScreen() {
+    QQuickItem* page = shown("attendanceScreen");
+    if (!page) return nullptr;
+    auto* screen = page->property("controller").value<AttendanceScreenController*>();
+    if (screen && !QTest::qWaitFor([&] { return !screen->loading(); }, kWait)) return nullptr;
+    return screen;
+  }
+  // Whether one of the series dialog's two pickers is open.
+  bool pickerOpen(bool open) {
+    return QTest::qWaitFor(
+        [&] {
+          bool any = false;
+          for (QObject* picker : m_window->findChildren<QObject*>(s("datePickerDialog"))) {
+            any = any || picker->property("opened").toBool();
+          }
+          return any == open;
+        },
+        kWait);
+  }
+  // The field's picker, its month moved until the day shows, the day and "OK".
+  void pickDay(const char* field, const char* day) {
+    ASSERT_NO_FATAL_FAILURE(tapShown(field));
+    ASSERT_TRUE(pickerOpen(true));
+    for (int step = 0; step < 36; ++step) {
+      QQuickItem* cell = find(day);
+      if (cell && cell->isVisible()) break;
+      // The heading reads "März 2026" in German.
+      const QString heading = textOf(find("datePickerMonth"));
+      int month = 0;
+      for (int m = 1; m <= 12; ++m) {
+        if (heading.startsWith(QLocale(QLocale::German).standaloneMonthName(m))) month = m;
+      }
+      const bool later = QDate(heading.right(4).toInt(), std::max(month, 1), 1) > QDate(2026, 3, 1);
+      ASSERT_NO_FATAL_FAILURE(tapShown(later ? "datePickerPrevious" : "datePickerNext"));
+    }
+    ASSERT_NO_FATAL_FAILURE(tapShown(day));
+    ASSERT_NO_FATAL_FAILURE(tapShown("datePickerOk"));
+    ASSERT_TRUE(pickerOpen(false));
+  }
+  QStringList sessionCounts(AttendanceScreenController* screen) const {
+    QStringList counts;
+    for (const QVariantMap& row : screen->sessions()->rows()) counts << row.value(s("count")).toString();
+    return counts;
+  }
+  // The route the channel's module entry names for the attendance plugin.
+  QString entryRoute(const QString& space, const QString& channel) {
+    QString route;
+    for (const plugins::ModuleEntry& entry :
+         plugins::spaceModuleEntries(plugins::installedModuleSources(), space, channel)) {
+      if (entry.pluginId == s("anwesenheit")) route = entry.open.route;
+    }
+    return route;
+  }
+};
+
+TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheAppsOwnOpeners) {
+  Member bernd;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-anwesenheit", "bernd-anwesenheit", bernd));
+  registered("space-bot");
+  const QString space = runTask(rooms::createSpace(s("Sportverein"), std::nullopt), kWait);
+  const QString channel = runTask(rooms::createChannel(s("Halle"), space), kWait);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<backend::DizRoom> channels = chatlist::visibleChannelsOfSpace(space);
+        return std::any_of(channels.cbegin(), channels.cend(),
+                           [&](const backend::DizRoom& known) { return known.roomId == channel; });
+      },
+      kWait));
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("anwesenheit")), kWait);
+  // Bernd joins the space at level 0.
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/invite", annaToken(),
+                    {{"user_id", bernd.userId.toStdString()}})
+                   .is_null());
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bernd.token).is_null());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<backend::DizUser> members = graph->roomsFacade().members(space);
+        return std::any_of(members.cbegin(), members.cend(), [&](const backend::DizUser& member) {
+          return member.userId == bernd.userId && member.membership == backend::DizMembership::join;
+        });
+      },
+      kWait));
+
+  // 1. The space's module "Anwesenheit": the overview, "+" and the form.
+  Router::instance().go(s("/space/") + space + s("/apps"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("spaceModule_anwesenheit"));
+  QQuickItem* listsScreen = shown("attendanceListsScreen");
+  ASSERT_NE(listsScreen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return textOf(find("attendanceListsEmptyText")) == s("Noch keine Anwesenheitsliste"); }, kWait));
+  saveShot(m_window, s("attendance-lists-empty-app"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceListsAdd"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("attendanceEditorName"), s("Training")));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceEditorSelfCheckIn"));
+  ASSERT_NO_FATAL_FAILURE(tapShown(s("attendanceTarget_") + channel));
+  auto* editor = find("attendanceListEditor")
+                     ->property("controller")
+                     .value<plugins::attendance::AttendanceListEditorController*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->selfCheckIn());
+  EXPECT_EQ(editor->targetId(), channel);
+  saveShot(m_window, s("attendance-list-editor-app"));
+  tap(find("attendanceEditorSave"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("attendanceListCardName") == QStringList{s("Training")}; }, kWait));
+  EXPECT_EQ(visibleTexts("attendanceListCardTarget"), QStringList{s("Channel: Halle")});
+  saveShot(m_window, s("attendance-lists-app"));
+  const QList<AttendanceList> made = AttendanceIndex::of(*graph).listsOf(space);
+  ASSERT_EQ(made.size(), 1);
+  const QString listId = made.first().id;
+  EXPECT_TRUE(made.first().selfCheckIn);
+
+  // 2. The card opens the list; a weekly series on Mo and Mi from 4 to 17 March 2026.
+  ASSERT_NO_FATAL_FAILURE(tapShown(s("attendanceListCard_") + listId));
+  AttendanceScreenController* screen = openedScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(textOf(find("attendanceTitle")), s("Training"));
+  EXPECT_TRUE(screen->canEdit());
+  EXPECT_EQ(screen->memberCount(), 2);
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceAddSession"));
+  ASSERT_TRUE(popupShown("attendanceSeriesDialog", true));
+  ASSERT_NO_FATAL_FAILURE(type(shown("attendanceSeriesTitle"), s("Training")));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSeriesMode_weekly"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSeriesDay_1"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSeriesDay_3"));
+  // Both days through the date picker: back to March 2026, the day, "OK".
+  ASSERT_NO_FATAL_FAILURE(pickDay("attendanceSeriesStart", "datePickerDay_2026_3_4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("attendanceSeriesStart")).endsWith(s("04.03.2026")); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(pickDay("attendanceSeriesUntil", "datePickerDay_2026_3_17"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("attendanceSeriesUntil")).endsWith(s("17.03.2026")); }, kWait));
+  saveShot(m_window, s("attendance-series-dialog-app"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSeriesSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->sessions()->rowCountValue() == 4; }, kWait));
+  EXPECT_EQ(sessionCounts(screen), (QStringList{s("0/2"), s("0/2"), s("0/2"), s("0/2")}));
+  QStringList days;
+  for (const AttendanceSession& session : screen->sessionList()) days << session.date.date().toString(Qt::ISODate);
+  EXPECT_EQ(days, (QStringList{s("2026-03-16"), s("2026-03-11"), s("2026-03-09"), s("2026-03-04")}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceSessionCount").size() == 4; }, kWait));
+  saveShot(m_window, s("attendance-sessions-app"));
+  const QString first = screen->sessions()->rowAt(0).value(s("key")).toString();
+
+  // Anna's own writes have come back from the server (a read drops the confirmed ones of its
+  // type), so what shows next is the server's.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const char* type : {"com.diz.anwesenheit.termin", "com.diz.anwesenheit", "m.room.power_levels",
+                                 "com.diz.store.active", "com.diz.room_plugin"}) {
+          graph->roomStateAccess().readStates(space, s(type));
+        }
+        return graph->roomStateAccess().pendingWriteCount() == 0;
+      },
+      90000))
+      << "Anna's own writes reached the server";
+  // 3. Bernd ticks himself in the first session, as his client writes it.
+  AttendanceSession ticked = *screen->session(first);
+  ticked.presentMembers = {bernd.userId};
+  ASSERT_FALSE(
+      call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.anwesenheit.termin/" + escaped(first),
+           bernd.token, ticked.toJson())
+          .is_null());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<AttendanceSession> sessions = AttendanceIndex::of(*graph).sessionsForList(space, listId);
+        return !sessions.isEmpty() && sessions.first().presentMembers == QStringList{bernd.userId};
+      },
+      kWait))
+      << [&] {
+           std::string out;
+           const backend::StateSenderMap entries =
+               graph->roomStateAccess().readStatesWithSender(space, s("com.diz.anwesenheit.termin"));
+           for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+             out += it.key().toStdString() + " " + it->sender.toStdString() + " " + it->content.dump() + "\n";
+           }
+           return out + ticked.toJson().dump();
+         }();
+
+  // 4. The channel's module entry opens the list again: "1/2"; the sheet adds and ticks Carla.
+  QString route;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        route = entryRoute(space, channel);
+        return route == plugins::attendance::attendanceRoute(space, listId);
+      },
+      kWait));
+  // Back on the overview; the entry pushes the list's screen as the channel's module bar does.
+  ASSERT_TRUE(Router::instance().back());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return findItems(m_window->contentItem(), s("attendanceScreen")).isEmpty(); }, kWait));
+  Router::instance().push(route);
+  screen = openedScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sessionCounts(screen).value(0) == s("1/2"); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(tapShown(s("attendanceSessionCard_") + first));
+  ASSERT_TRUE(popupShown("attendanceSessionSheet", true));
+  EXPECT_EQ(textOf(shown("attendanceSheetCount")), s("1/2"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSheetAddGuest"));
+  ASSERT_TRUE(popupShown("attendanceGuestDialog", true));
+  ASSERT_NO_FATAL_FAILURE(type(shown("attendanceGuestName"), s("Carla")));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceGuestAdd"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("attendanceSheetCount")) == s("1/3"); }, kWait));
+  QString carla;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (!screen->list()) return false;
+        for (const auto& guest : screen->list()->customMembers) {
+          if (guest.second == s("Carla")) carla = guest.first;
+        }
+        return !carla.isEmpty();
+      },
+      kWait));
+  EXPECT_TRUE(carla.startsWith(s("custom::")));
+  ASSERT_NO_FATAL_FAILURE(tapShown(s("attendanceSheetRow_") + carla));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("attendanceSheetCount")) == s("2/3"); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<AttendanceSession> sessions = AttendanceIndex::of(*graph).sessionsForList(space, listId);
+        return !sessions.isEmpty() && sessions.first().presentMembers.contains(carla) &&
+               sessions.first().presentMembers.contains(bernd.userId);
+      },
+      kWait));
+  saveShot(m_window, s("attendance-session-sheet-app"));
+  // A press above the sheet closes it.
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() / 2, 4));
+  ASSERT_TRUE(popupShown("attendanceSessionSheet", false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sessionCounts(screen).value(0) == s("2/3"); }, kWait));
+
+  // 5. "Statistik" and the two exports.
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceTabStats"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceStatsCount").size() == 3; }, kWait));
+  QMap<QString, QString> numbers;
+  for (const QVariantMap& row : screen->stats()->rows()) {
+    numbers.insert(row.value(s("name")).toString(),
+                   row.value(s("count")).toString() + s(" ") + row.value(s("percent")).toString());
+  }
+  const QString berndName = screen->allMembers().value(1).first == bernd.userId ? screen->allMembers().value(1).second
+                                                                                : screen->allMembers().value(0).second;
+  EXPECT_EQ(numbers.value(berndName), s("1/4 25%"));
+  EXPECT_EQ(numbers.value(s("Carla")), s("1/4 25%"));
+  EXPECT_EQ(numbers.size(), 3);
+  EXPECT_EQ(std::count(numbers.cbegin(), numbers.cend(), s("0/4 0%")), 1) << "Anna";
+  saveShot(m_window, s("attendance-statistics-app"));
+  QTemporaryDir folder;
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceExport"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceExportCsv"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shareSheet()->shown(); }, kWait));
+  EXPECT_EQ(screen->shareSheet()->subject(), s("Training"));
+  const QString csvPath = QDir(folder.path()).filePath(s("Training.csv"));
+  ASSERT_TRUE(screen->shareSheet()->saveTo(QUrl::fromLocalFile(csvPath)));
+  QFile csv(csvPath);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(csv.readAll().startsWith(QByteArray("\xEF\xBB\xBF", 3)));
+  ui::SnackBarHost::instance().show(QString());
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceExport"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceExportPdf"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->saveAsked(); }, kWait));
+  const QString pdfPath = QDir(folder.path()).filePath(s("Training.pdf"));
+  screen->answerSave(QUrl::fromLocalFile(pdfPath));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == s("Gespeichert: Training.pdf"); }, kWait));
+  QFile pdf(pdfPath);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+
+  // 6. The settings: "Statistik öffentlich" on; then the list goes behind the shown code.
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSettings"));
+  ASSERT_TRUE(popupShown("attendanceSettingsDialog", true));
+  saveShot(m_window, s("attendance-settings-app"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSettingsStatsPublic"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSettingsSave"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<AttendanceList> list = AttendanceIndex::of(*graph).listById(space, listId);
+        return list && list->statsPublic;
+      },
+      kWait));
+  // What Bernd's screen derives from the list now: the numbers and the export, no editing.
+  const plugins::attendance::AttendanceRights berndSees = plugins::attendance::attendanceRights(0, screen->list());
+  EXPECT_TRUE(berndSees.statsVisible);
+  EXPECT_TRUE(berndSees.canMark);
+  EXPECT_FALSE(berndSees.canEdit);
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSettings"));
+  ASSERT_TRUE(popupShown("attendanceSettingsDialog", true));
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSettingsDelete"));
+  QQuickItem* field = shown("codeConfirmField");
+  ASSERT_NE(field, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(field, textOf(find("codeConfirmCode"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("codeConfirmOk")->isEnabled(); }, kWait));
+  tap(find("codeConfirmOk"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return findItems(m_window->contentItem(), s("attendanceScreen")).isEmpty(); }, kWait))
+      << "the screen gave way";
+  EXPECT_NE(shown("attendanceListsScreen"), nullptr);
+  EXPECT_TRUE(AttendanceIndex::of(*graph).listsOf(space).isEmpty());
+  EXPECT_TRUE(AttendanceIndex::of(*graph).sessionsForList(space, listId).isEmpty());
+  Router::instance().go(s("/space/") + space + s("/apps"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("spaceModule_anwesenheit"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* empty = find("attendanceListsEmptyText");
+        return empty && empty->isVisible() && textOf(empty) == s("Noch keine Anwesenheitsliste");
+      },
+      kWait));
+  saveShot(m_window, s("attendance-lists-deleted-app"));
+}
+
+}  // namespace
+}  // namespace diz::app::attendance_app_flow
