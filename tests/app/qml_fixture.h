@@ -87,6 +87,11 @@ class QmlScreens {
     for (QQuickItem* child : children) found << findItems(child, name);
     return found;
   }
+  // An item of the popup (a sheet, a dialog) by its name, its header and footer included.
+  static QQuickItem* findInPopup(QObject* popup, const QString& name) {
+    auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    return findItem(content && content->parentItem() ? content->parentItem() : content, name);
+  }
   static QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
 
   // Loads a QML file whose root is a window, with these initial properties, and waits until it

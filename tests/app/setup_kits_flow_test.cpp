@@ -33,6 +33,7 @@
 #include "spaces/space_creation.h"
 #include "spaces/space_rules.h"
 #include "test_text.h"
+#include "window_input.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -46,7 +47,9 @@
 namespace diz::app {
 namespace {
 
+using testing::clickThrough;
 using testing::runTask;
+using testing::scrollIntoView;
 
 constexpr int kWait = 60000;
 const char* const kCreateRoom = "/_matrix/client/v3/createRoom";
@@ -90,9 +93,9 @@ class SetupKitsFlow : public ComposedAppFlow, protected testing::QmlScreens, pro
         << name;
     return item;
   }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
+  void tap(QQuickItem* item) const {
+    ASSERT_TRUE(scrollIntoView(m_window, item));
+    ASSERT_TRUE(clickThrough(m_window, item, Qt::LeftButton, kWait));
   }
 
   // A new space of Anna's with the kit switched on, its module page open and the kit's page
@@ -101,7 +104,15 @@ class SetupKitsFlow : public ComposedAppFlow, protected testing::QmlScreens, pro
   State* openKit(const QString& space, const char* pluginId, const char* screenName) {
     runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s(pluginId)), kWait);
     Router::instance().go(s("/space/") + space + s("/apps"));
-    tap(shown((std::string("spaceModule_") + pluginId).c_str()));
+    // The page builds its rows anew once the switched-on module arrives: the row as it stands then.
+    const std::string entry = std::string("spaceModule_") + pluginId;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QQuickItem* row = find(entry.c_str());
+          return row && row->isVisible() && clickThrough(m_window, row, Qt::LeftButton, 2000);
+        },
+        kWait))
+        << entry;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
           QQuickItem* module = find("pluginHostModule");

@@ -6,13 +6,16 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QList>
 #include <QMetaObject>
 #include <QPointF>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -29,17 +32,27 @@ inline bool inheritsClass(const QObject* object, const char* className) {
   return false;
 }
 
-// Whether a press of the button stops at the item: the item takes that button, or one of its
-// pointer handlers that react to a press (taps; not hover, wheel, drags or points, which let the
-// press go on) does.
+// The class the item is made of in C++, past the types QML declares on top of it (their meta
+// objects are built at run time, without a static call table of their own).
+inline const char* cppClassName(const QObject* object) {
+  const QMetaObject* meta = object->metaObject();
+  while (meta->superClass() && meta->d.static_metacall == nullptr) meta = meta->superClass();
+  return meta->className();
+}
+
+// A handler makes its plain item accept every button; such an item takes a press only through
+// its handlers.
+inline bool plainWithHandlers(const QQuickItem* item) {
+  return qstrcmp(cppClassName(item), "QQuickItem") == 0 &&
+         std::any_of(item->children().cbegin(), item->children().cend(),
+                     [](const QObject* child) { return inheritsClass(child, "QQuickPointerHandler"); });
+}
+
+// Whether a press of the button is taken at the item: the item takes that button, or one of its
+// pointer handlers that react to a press (taps; not hover, wheel, drags or points) does; it may
+// only watch it (see stopsPress).
 inline bool takesPress(const QQuickItem* item, Qt::MouseButton button) {
-  // A handler makes its plain item accept every button; such an item takes a press only through
-  // its handlers.
-  const bool plainWithHandlers =
-      qstrcmp(item->metaObject()->className(), "QQuickItem") == 0 &&
-      std::any_of(item->children().cbegin(), item->children().cend(),
-                  [](const QObject* child) { return inheritsClass(child, "QQuickPointerHandler"); });
-  if (!plainWithHandlers && (item->acceptedMouseButtons() & button)) return true;
+  if (!plainWithHandlers(item) && (item->acceptedMouseButtons() & button)) return true;
   for (const QObject* child : item->children()) {
     if (!inheritsClass(child, "QQuickPointerHandler")) continue;
     if (inheritsClass(child, "QQuickHoverHandler") || inheritsClass(child, "QQuickWheelHandler") ||
@@ -62,19 +75,48 @@ inline bool overlayBlocks(const QQuickItem* overlay) {
   });
 }
 
-inline QQuickItem* topmostTaking(QQuickItem* item, const QPointF& scenePoint, Qt::MouseButton button) {
-  if (!item->isVisible() || !item->isEnabled()) return nullptr;
+// Whether the press, once at the item, goes no further: all that takes it there only watches
+// it (a tap handler that waits for the drag threshold holds a passive grab, and the press goes on
+// to the items below).
+inline bool stopsPress(const QQuickItem* item, Qt::MouseButton button) {
+  if (!plainWithHandlers(item) && (item->acceptedMouseButtons() & button)) return true;
+  for (const QObject* child : item->children()) {
+    if (!inheritsClass(child, "QQuickPointerHandler") || !child->property("enabled").toBool()) continue;
+    const QVariant buttons = child->property("acceptedButtons");
+    if (buttons.isValid() && !(buttons.toInt() & button)) continue;
+    const QVariant policy = child->property("gesturePolicy");
+    // TapHandler.DragThreshold, the default, grabs passively.
+    if (inheritsClass(child, "QQuickTapHandler") && policy.isValid() && policy.toInt() == 0) continue;
+    if (inheritsClass(child, "QQuickHoverHandler") || inheritsClass(child, "QQuickWheelHandler") ||
+        inheritsClass(child, "QQuickDragHandler") || inheritsClass(child, "QQuickPointHandler")) {
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+// The items a press at the point reaches, topmost first, up to the one that stops it; whether
+// one stopped it.
+inline bool pressPath(QQuickItem* item, const QPointF& scenePoint, Qt::MouseButton button, QList<QQuickItem*>& path) {
+  if (!item->isVisible() || !item->isEnabled()) return false;
   const QPointF local = item->mapFromScene(scenePoint);
-  if (item->clip() && !item->contains(local)) return nullptr;
+  if (item->clip() && !item->contains(local)) return false;
   QList<QQuickItem*> children = item->childItems();
   std::stable_sort(children.begin(), children.end(),
                    [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
   for (auto it = children.crbegin(); it != children.crend(); ++it) {
-    if (QQuickItem* found = topmostTaking(*it, scenePoint, button)) return found;
+    if (pressPath(*it, scenePoint, button, path)) return true;
   }
-  if (!item->contains(local)) return nullptr;
-  if (inheritsClass(item, "QQuickOverlay")) return overlayBlocks(item) ? item : nullptr;
-  return takesPress(item, button) ? item : nullptr;
+  if (!item->contains(local)) return false;
+  if (inheritsClass(item, "QQuickOverlay")) {
+    if (!overlayBlocks(item)) return false;
+    path.append(item);
+    return true;
+  }
+  if (!takesPress(item, button)) return false;
+  path.append(item);
+  return stopsPress(item, button);
 }
 
 // What around the item is still moving in: a page view in its transition, or a popup (a dialog,
@@ -104,7 +146,19 @@ inline QString nameOf(const QQuickItem* item) {
 inline QQuickItem* itemTakingPress(QQuickWindow* window, const QPointF& scenePoint,
                                    Qt::MouseButton button = Qt::LeftButton) {
   QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
-  return window_input_detail::topmostTaking(root, scenePoint, button);
+  QList<QQuickItem*> path;
+  window_input_detail::pressPath(root, scenePoint, button, path);
+  return path.value(0);
+}
+
+// The items a press of the button at the point of the window's scene reaches, topmost first: the
+// ones that only watch it (passive tap handlers), then the one that takes it.
+inline QList<QQuickItem*> itemsReachedByPress(QQuickWindow* window, const QPointF& scenePoint,
+                                              Qt::MouseButton button = Qt::LeftButton) {
+  QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+  QList<QQuickItem*> path;
+  window_input_detail::pressPath(root, scenePoint, button, path);
+  return path;
 }
 
 // Whether a press that reaches `hit` is one on `meant`: the item itself or a part of it, or, for
@@ -118,6 +172,11 @@ inline bool pressReaches(const QQuickItem* meant, const QQuickItem* hit, Qt::Mou
   }
   return false;
 }
+// The same over every item the press reaches.
+inline bool pressReaches(const QQuickItem* meant, const QList<QQuickItem*>& reached, Qt::MouseButton button) {
+  return std::any_of(reached.cbegin(), reached.cend(),
+                     [&](const QQuickItem* hit) { return pressReaches(meant, hit, button); });
+}
 
 // The item's centre in the window's scene once the item stands still, shows and takes presses
 // there, and nothing around it is still moving in (a page view in its transition, a popup not yet
@@ -128,6 +187,7 @@ inline ::testing::AssertionResult pointToPress(QQuickWindow* window, QQuickItem*
   if (!item) return ::testing::AssertionFailure() << "no item to click";
   QPointF last(-1e9, -1e9);
   QQuickItem* hit = nullptr;
+  QString hitName = window_input_detail::nameOf(nullptr);
   const QQuickItem* moving = nullptr;
   const QRectF windowArea(0, 0, window->width(), window->height());
   // Still: at the same place over a few frames' time, so an item that a list, a scroll or a
@@ -135,8 +195,11 @@ inline ::testing::AssertionResult pointToPress(QQuickWindow* window, QQuickItem*
   constexpr qint64 kStillForMs = 60;
   QElapsedTimer since;
   since.start();
+  // The item may go while the test waits for it (a list that builds its rows anew).
+  const QPointer<QQuickItem> meant(item);
   const bool ready = QTest::qWaitFor(
       [&] {
+        if (!meant) return true;
         if (item->window() != window || !item->isVisible() || !item->isEnabled()) return false;
         moving = window_input_detail::movingAround(item);
         if (moving) return false;
@@ -144,16 +207,18 @@ inline ::testing::AssertionResult pointToPress(QQuickWindow* window, QQuickItem*
         if (centre != last) since.restart();
         const bool still = centre == last && since.elapsed() >= kStillForMs;
         last = centre;
-        hit = itemTakingPress(window, centre, button);
-        return still && windowArea.contains(centre) && pressReaches(item, hit, button);
+        const QList<QQuickItem*> reached = itemsReachedByPress(window, centre, button);
+        hit = reached.value(reached.size() - 1);
+        hitName = window_input_detail::nameOf(hit);
+        return still && windowArea.contains(centre) && pressReaches(item, reached, button);
       },
       timeoutMs);
+  if (!meant) return ::testing::AssertionFailure() << "the item to click went before it could be pressed";
   if (!ready) {
     return ::testing::AssertionFailure() << "a click on " << window_input_detail::nameOf(item).toStdString()
                                          << (item->isVisible() ? "" : " (hidden)")
                                          << (item->isEnabled() ? "" : " (disabled)") << " at (" << centre.x() << ", "
-                                         << centre.y() << ") would reach "
-                                         << window_input_detail::nameOf(hit).toStdString()
+                                         << centre.y() << ") would reach " << hitName.toStdString()
                                          << (moving ? " (what it lies on is still moving in)" : "");
   }
   return ::testing::AssertionSuccess();
@@ -168,6 +233,47 @@ inline ::testing::AssertionResult clickThrough(QQuickWindow* window, QQuickItem*
   if (!ready) return ready;
   QTest::mouseClick(window, button, Qt::NoModifier, centre.toPoint());
   return ::testing::AssertionSuccess();
+}
+
+// The item brought into the window as a user's wheel brings it: notches over the scrolling view
+// around it (the innermost one whose shown part misses the item's centre first) until the centre
+// lies inside every view around it and inside the window; a failure when no notch moves it there.
+inline ::testing::AssertionResult scrollIntoView(QQuickWindow* window, QQuickItem* item, int maxNotches = 400) {
+  if (!window || !item) return ::testing::AssertionFailure() << "no window or item to scroll to";
+  const QRectF windowArea(0, 0, window->width(), window->height());
+  for (int notch = 0; notch <= maxNotches; ++notch) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QQuickItem* view = nullptr;
+    QRectF shown;
+    for (QQuickItem* around = item->parentItem(); around; around = around->parentItem()) {
+      if (!window_input_detail::inheritsClass(around, "QQuickFlickable")) continue;
+      const QRectF part = around->mapRectToScene(QRectF(0, 0, around->width(), around->height())) & windowArea;
+      if (part.contains(centre)) continue;
+      view = around;
+      shown = part;
+      break;
+    }
+    if (!view) {
+      if (windowArea.contains(centre)) return ::testing::AssertionSuccess();
+      break;
+    }
+    if (notch == maxNotches || shown.isEmpty()) break;
+    const bool vertical = centre.y() < shown.top() || centre.y() > shown.bottom();
+    const int step = (vertical ? centre.y() > shown.bottom() : centre.x() > shown.right()) ? -120 : 120;
+    const QPointF at = shown.center();
+    const QPoint delta = vertical ? QPoint(0, step) : QPoint(step, 0);
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    // Each notch later than the one before: the window leaves a notch of the same time unhandled.
+    static ulong wheelTime = 0;
+    wheelTime += 100;
+    wheel.setTimestamp(wheelTime);
+    QGuiApplication::sendEvent(window, &wheel);
+    // The view settles before the next notch.
+    static_cast<void>(QTest::qWaitFor([&] { return !view->property("moving").toBool(); }, 2000));
+  }
+  return ::testing::AssertionFailure() << "the wheel does not bring " << window_input_detail::nameOf(item).toStdString()
+                                       << " into the window";
 }
 
 // A long press at the item's centre, through the window: the button held until `done` answers

@@ -46,14 +46,20 @@ void DebugLogLines::setHead(const QVariantList& rows) {
   if (before == after) {
     int first = -1;
     int last = -1;
+    bool typeChanged = false;
     for (int i = 0; i < after; ++i) {
       if (rows.at(i) == m_head.at(i)) continue;
       if (first < 0) first = i;
       last = i;
+      typeChanged = typeChanged || rows.at(i).toMap().value(QStringLiteral("type")) !=
+                                       m_head.at(i).toMap().value(QStringLiteral("type"));
     }
-    m_head = rows;
-    emit dataChanged(index(first), index(last));
-    return;
+    // A row of another type needs another delegate, which a change of its data does not bring.
+    if (!typeChanged) {
+      m_head = rows;
+      emit dataChanged(index(first), index(last));
+      return;
+    }
   }
   if (before > 0) {
     beginRemoveRows({}, 0, before - 1);

@@ -8,6 +8,7 @@
 #include "drawn_qr_code.h"
 #include "qml_fixture.h"
 #include "test_text.h"
+#include "window_input.h"
 
 #include <QSignalSpy>
 
@@ -49,7 +50,7 @@ TEST_F(QrScanScreen, WithoutACameraItSaysSoAndCancelLeaves) {
   ASSERT_NE(controller, nullptr);
   EXPECT_TRUE(controller->cameraFailed());
   QSignalSpy closed(controller, &diz::app::QrScannerController::closed);
-  QMetaObject::invokeMethod(cancel, "clicked");
+  ASSERT_TRUE(diz::testing::clickThrough(m_window, cancel));
   EXPECT_EQ(closed.size(), 1);
 }
 

@@ -28,6 +28,7 @@
 #include "page_server.h"
 #include "qml_fixture.h"
 #include "test_homeserver.h"
+#include "window_input.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include <QTest>
@@ -131,14 +132,12 @@ TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
 
   // A writes and sends through the composer.
   QQuickItem* field = findItem(screen, QStringLiteral("composerField"));
-  field->forceActiveFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 10000));
   const QString greeting = QStringLiteral("Hallo Ben");
-  for (const QChar c : greeting) QTest::keyClick(m_window, c.toLatin1());
+  ASSERT_TRUE(typeThrough(m_window, field, greeting));
   ASSERT_EQ(textOf(field), greeting);
   QQuickItem* send = findItem(screen, QStringLiteral("composerSendButton"));
   ASSERT_NE(send, nullptr);
-  click(m_window, send);
+  ASSERT_TRUE(clickThrough(m_window, send));
   ASSERT_TRUE(QTest::qWaitFor([&] { return bubbleWith(screen, greeting) != nullptr; }, 60000))
       << "the own message shows at once";
   ASSERT_TRUE(QTest::qWaitFor(
@@ -209,9 +208,7 @@ TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
   // While both type, A's page names only B; when he stops, the line goes.
   QQuickItem* typing = findItem(screen, QStringLiteral("typingIndicator"));
   ASSERT_NE(typing, nullptr);
-  field->forceActiveFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 10000));
-  QTest::keyClick(m_window, 'x');
+  ASSERT_TRUE(typeThrough(m_window, field, QStringLiteral("x")));
   runTask(bridge::nativeSendTyping(partner.mirror(), groupId, true));
   // Synced until the mirror holds both notices; the line then follows the mirror without
   // another sync, so no notice runs out while the page catches up.
@@ -339,14 +336,17 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
     QQuickItem* item = findInWindow(m_window, QString::fromLatin1(name));
     return item && item->isVisible() ? item : nullptr;
   };
-  // The sheet's entries and the dialogs' buttons as a click runs them, once they show.
+  // The sheet's entries and the dialogs' buttons clicked through the window, once they show.
   const auto press = [&](const char* name) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow(name) != nullptr; }, 10000)) << name;
-    QMetaObject::invokeMethod(shownInWindow(name), "clicked");
+    ASSERT_TRUE(clickThrough(m_window, shownInWindow(name), Qt::LeftButton, 10000)) << name;
   };
+  // The sheet opened by a long press on the bubble.
   const auto openSheetOn = [&](const QString& text) {
-    QMetaObject::invokeMethod(bubbleWith(screen, text, true), "actionsRequested");
-    return QTest::qWaitFor([&] { return shownInWindow("actionReport") != nullptr; }, 10000);
+    QQuickItem* bubble = bubbleWith(screen, text, true);
+    if (!bubble) return ::testing::AssertionFailure() << "no bubble with " << text.toStdString();
+    return holdThrough(m_window, findItem(bubble, QStringLiteral("actionGestures")),
+                       [&] { return shownInWindow("actionReport") != nullptr; });
   };
 
   // Reported from the sheet with the first reason: the server records "Spam".
@@ -371,7 +371,7 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("messageEditField") != nullptr; }, 10000));
   EXPECT_EQ(textOf(shownInWindow("messageEditField")), ownText);
   const QString edited = QStringLiteral("Treffen am Freitag");
-  shownInWindow("messageEditField")->setProperty("text", edited);
+  ASSERT_TRUE(typeThrough(m_window, shownInWindow("messageEditField"), edited));
   press("messageEditSave");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -384,7 +384,10 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
   // The search finds it by its new words only.
   auto* chat = screen->property("controller").value<chatview::ChatScreenController*>();
   ASSERT_NE(chat, nullptr);
-  QMetaObject::invokeMethod(screen->findChild<QObject*>(QStringLiteral("searchItem")), "triggered");
+  // The chat menu, then its search entry.
+  ASSERT_TRUE(clickThrough(m_window, findItem(screen, QStringLiteral("chatMenuButton"))));
+  ASSERT_TRUE(
+      clickThrough(m_window, qobject_cast<QQuickItem*>(screen->findChild<QObject*>(QStringLiteral("searchItem")))));
   QQuickItem* field = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -392,12 +395,12 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
         return field && field->isVisible();
       },
       10000));
-  field->setProperty("text", QStringLiteral("montag"));
+  ASSERT_TRUE(typeThrough(m_window, field, QStringLiteral("montag")));
   EXPECT_EQ(chat->searchHitCount(), 0);
-  field->setProperty("text", QStringLiteral("freitag"));
+  ASSERT_TRUE(typeThrough(m_window, field, QStringLiteral("freitag")));
   EXPECT_EQ(chat->searchHitCount(), 1);
   EXPECT_EQ(chat->search().currentHit(), ownId);
-  QMetaObject::invokeMethod(findItem(screen, QStringLiteral("chatSearchClose")), "clicked");
+  ASSERT_TRUE(clickThrough(m_window, findItem(screen, QStringLiteral("chatSearchClose"))));
 
   // Deleted for everyone after the question: the page shows the deleted line in its place.
   ASSERT_TRUE(openSheetOn(farewell));
@@ -480,16 +483,14 @@ TEST_F(ChatFlow, ALinkGoesOutWithItsCardAndAForwardKeepsIt) {
       60000));
 
   // Typed into the field: the card shows above it after the pause.
-  field->forceActiveFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 10000));
   const QString text = QStringLiteral("Schau https://page.example/page");
-  for (const QChar c : text) QTest::keyClick(m_window, c.toLatin1());
+  ASSERT_TRUE(typeThrough(m_window, field, text));
   QQuickItem* card = findItem(screen, QStringLiteral("composerLinkPreview"));
   ASSERT_NE(card, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible(); }, 30000)) << "the composer's card";
   EXPECT_EQ(textOf(findItem(card, QStringLiteral("linkPreviewTitle"))), QStringLiteral("Seite & Titel"));
   EXPECT_EQ(textOf(findItem(card, QStringLiteral("linkPreviewHost"))), QStringLiteral("page.example"));
-  click(m_window, findItem(screen, QStringLiteral("composerSendButton")));
+  ASSERT_TRUE(clickThrough(m_window, findItem(screen, QStringLiteral("composerSendButton"))));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, 10000)) << "the send takes the card along";
 
   // The message on the server carries the card with its picture.

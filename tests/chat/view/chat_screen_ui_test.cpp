@@ -11,6 +11,7 @@
 #include "chat/view/messages/message_list_controller.h"
 #include "native_test_env.h"
 #include "qml_fixture.h"
+#include "window_input.h"
 #include "wire_test_util.h"
 
 #include <QQmlEngineExtensionPlugin>
@@ -97,6 +98,18 @@ class ChatScreenUi : public ChatScreenAccount {
   bool shown(QQuickItem* screen, const char* name) const {
     QQuickItem* found = RouterWindow::findItem(screen, QString::fromLatin1(name));
     return found && found->isVisible();
+  }
+  // A click on the item through the window.
+  void tap(QQuickItem* item) const { ASSERT_TRUE(diz::testing::clickThrough(m_window.window(), item)); }
+  // The chat menu opened by its button, then its search entry.
+  void pickSearch(QQuickItem* screen) const {
+    tap(item(screen, "chatMenuButton"));
+    tap(qobject_cast<QQuickItem*>(screen->findChild<QObject*>(s("searchItem"))));
+  }
+  // The field's text replaced by what is typed into it; an empty text by deleting the selection.
+  void typeInto(QQuickItem* field, const QString& text) const {
+    ASSERT_TRUE(diz::testing::typeThrough(m_window.window(), field, text));
+    if (text.isEmpty()) diz::testing::pressKey(m_window.window(), Qt::Key_Backspace);
   }
   QString textOf(QQuickItem* screen, const char* name) const {
     QQuickItem* found = item(screen, name);
@@ -244,7 +257,7 @@ TEST_F(ChatScreenUi, TheMenuOpensTheSearchWhichCountsAndStepsThroughTheHits) {
   ASSERT_NE(searchItem, nullptr);
   EXPECT_FALSE(screen->findChild<QObject*>(s("blockUserItem"))->property("visible").toBool())
       << "blocking is for direct chats only";
-  QMetaObject::invokeMethod(searchItem, "triggered");
+  ASSERT_NO_FATAL_FAILURE(pickSearch(screen));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown(screen, "chatSearchBar"); }, 5000));
   QQuickItem* field = item(screen, "chatSearchField");
   ASSERT_NE(field, nullptr);
@@ -252,7 +265,7 @@ TEST_F(ChatScreenUi, TheMenuOpensTheSearchWhichCountsAndStepsThroughTheHits) {
   EXPECT_EQ(field->property("placeholderText").toString(), s("Nachrichten suchen"));
   EXPECT_FALSE(shown(screen, "chatSearchCounter")) << "no text, no counter";
 
-  for (const char c : QByteArray("hallo")) QTest::keyClick(m_window.window(), c);
+  diz::testing::typeKeys(m_window.window(), s("hallo"));
   EXPECT_EQ(textOf(screen, "chatSearchCounter"), s("1/3"));
   EXPECT_EQ(listController->highlightedEventId(), s("$neuer")) << "the newest hit is shown";
   const struct {
@@ -266,28 +279,28 @@ TEST_F(ChatScreenUi, TheMenuOpensTheSearchWhichCountsAndStepsThroughTheHits) {
       {"chatSearchPrevious", "3/3", "$alt"},
   };
   for (const auto& step : steps) {
-    QMetaObject::invokeMethod(item(screen, step.button), "clicked");
+    ASSERT_NO_FATAL_FAILURE(tap(item(screen, step.button))) << step.button;
     EXPECT_EQ(textOf(screen, "chatSearchCounter"), s(step.counter)) << step.button;
     EXPECT_EQ(listController->highlightedEventId(), s(step.highlighted)) << step.button;
   }
 
   // A query that finds nothing: the text and disabled arrows.
-  field->setProperty("text", s("nichts davon"));
+  ASSERT_NO_FATAL_FAILURE(typeInto(field, s("nichts davon")));
   EXPECT_EQ(textOf(screen, "chatSearchCounter"), s("Keine Ergebnisse"));
   EXPECT_FALSE(item(screen, "chatSearchNext")->isEnabled());
   EXPECT_FALSE(item(screen, "chatSearchPrevious")->isEnabled());
-  field->setProperty("text", QString());
+  ASSERT_NO_FATAL_FAILURE(typeInto(field, QString()));
   EXPECT_FALSE(shown(screen, "chatSearchCounter"));
   EXPECT_EQ(chat->searchHitCount(), 0);
 
   // The close button hides the bar; the menu brings a new one with an empty field.
-  field->setProperty("text", s("tschüss"));
+  ASSERT_NO_FATAL_FAILURE(typeInto(field, s("tschüss")));
   EXPECT_EQ(chat->searchHitCount(), 1);
-  QMetaObject::invokeMethod(item(screen, "chatSearchClose"), "clicked");
+  ASSERT_NO_FATAL_FAILURE(tap(item(screen, "chatSearchClose")));
   EXPECT_FALSE(shown(screen, "chatSearchBar"));
   EXPECT_EQ(chat->searchHitCount(), 0);
   EXPECT_EQ(chat->searchIndex(), -1);
-  QMetaObject::invokeMethod(searchItem, "triggered");
+  ASSERT_NO_FATAL_FAILURE(pickSearch(screen));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown(screen, "chatSearchBar"); }, 5000));
   EXPECT_TRUE(textOf(screen, "chatSearchField").isEmpty());
 }

@@ -36,6 +36,7 @@
 #include "qml_fixture.h"
 #include "shared/trusted_roots.h"
 #include "shots.h"
+#include "window_input.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -179,10 +180,16 @@ class ConversationFlow : public QmlFixture {
     QQuickItem* item = findInWindow(m_window, QString::fromLatin1(name));
     return item && item->isVisible() ? item : nullptr;
   }
-  // A sheet entry or dialog button as a click runs it, once it shows.
+  // A sheet entry or dialog button clicked through the window, once it shows.
   void press(const char* name) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow(name) != nullptr; }, 10000)) << name;
-    QMetaObject::invokeMethod(shownInWindow(name), "clicked");
+    ASSERT_TRUE(clickThrough(m_window, shownInWindow(name), Qt::LeftButton, 10000)) << name;
+  }
+  void tap(QQuickItem* item) { ASSERT_TRUE(clickThrough(m_window, item, Qt::LeftButton, 10000)); }
+  // The chat menu's search entry, as a user opens the menu and picks it.
+  void openSearch(QQuickItem* screen) {
+    tap(findItem(screen, QStringLiteral("chatMenuButton")));
+    tap(qobject_cast<QQuickItem*>(screen->findChild<QObject*>(QStringLiteral("searchItem"))));
   }
   // A non-visual object by its name (a popup), below any item of the visual tree from root.
   static QObject* objectIn(QQuickItem* root, const QString& name) {
@@ -211,19 +218,22 @@ class ConversationFlow : public QmlFixture {
     }
     return chain.join(QStringLiteral(" < "));
   }
-  // The action sheet of the bubble, once it stands fully open.
-  bool openSheetOn(QQuickItem* bubble) {
-    if (!bubble) return false;
-    QMetaObject::invokeMethod(bubble, "actionsRequested");
-    return QTest::qWaitFor(
+  // The action sheet of the bubble, opened by a long press on it, once it stands fully open.
+  ::testing::AssertionResult openSheetOn(QQuickItem* bubble) {
+    if (!bubble) return ::testing::AssertionFailure() << "no bubble";
+    ::testing::AssertionResult held = holdThrough(m_window, findItem(bubble, QStringLiteral("actionGestures")),
+                                                  [&] { return shownInWindow("actionClose") != nullptr; });
+    if (!held) return held;
+    const bool open = QTest::qWaitFor(
         [&] {
           const QObject* sheet = objectIn(m_window->contentItem(), QStringLiteral("messageActionSheet"));
           return shownInWindow("actionClose") != nullptr && sheet && sheet->property("position").toDouble() >= 1.0;
         },
         10000);
+    return open ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the sheet did not open";
   }
   void closeSheet() {
-    if (shownInWindow("actionClose")) QMetaObject::invokeMethod(shownInWindow("actionClose"), "clicked");
+    if (shownInWindow("actionClose")) ASSERT_NO_FATAL_FAILURE(press("actionClose"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("actionClose") == nullptr; }, 10000));
   }
 
@@ -307,15 +317,13 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   QQuickItem* screen = openChatAs(anna, chatId);
   ASSERT_NE(screen, nullptr);
   QQuickItem* field = findItem(screen, QStringLiteral("composerField"));
-  field->forceActiveFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 10000));
   const QString linkText = QStringLiteral("Fest am Samstag https://page.example/page");
-  for (const QChar c : linkText) QTest::keyClick(m_window, c.toLatin1());
+  ASSERT_TRUE(typeThrough(m_window, field, linkText));
   QQuickItem* composerCard = findItem(screen, QStringLiteral("composerLinkPreview"));
   ASSERT_NE(composerCard, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return composerCard->isVisible(); }, 30000)) << "the composer's card";
   saveShot(m_window, QStringLiteral("composer-link-card"));
-  click(m_window, findItem(screen, QStringLiteral("composerSendButton")));
+  tap(findItem(screen, QStringLiteral("composerSendButton")));
   std::optional<Json> linkEvent;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -338,6 +346,8 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   }
   auto* annasChat = screen->property("controller").value<chatview::ChatScreenController*>();
   ASSERT_NE(annasChat, nullptr);
+  // The drop as the page's drop area hands it on: the offscreen window takes no drag from outside
+  // the app.
   annasChat->sendDroppedFile(picturePath);
   const auto pictureIn = [&](const NativeAccount& member, const QString& roomId, const std::string& except) {
     return eventWhere(member, roomId, [&](const Json& event) {
@@ -385,7 +395,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   ASSERT_NE(tile, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return tile->property("status").toString() == QStringLiteral("ready"); }, 30000))
       << tile->property("status").toString().toStdString();
-  click(m_window, tile);
+  tap(tile);
   QQuickItem* viewerImage = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -407,7 +417,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   EXPECT_TRUE(viewer->property("zoomed").toBool());
   ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->property("opened").toBool(); }, 10000));
   saveShot(m_window, QStringLiteral("viewer-zoomed"));
-  click(m_window, shownInWindow("viewerClose"));
+  tap(shownInWindow("viewerClose"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("viewerImage") == nullptr; }, 10000));
 
   // Anna edits the text and pins it through her sheet.
@@ -424,7 +434,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   press("actionEdit");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("messageEditField") != nullptr; }, 10000));
   const QString edited = QStringLiteral("Fest am Sonntag https://page.example/page");
-  shownInWindow("messageEditField")->setProperty("text", edited);
+  ASSERT_TRUE(typeThrough(m_window, shownInWindow("messageEditField"), edited));
   press("messageEditSave");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -462,7 +472,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
       << " pinned: " << textOf(findItem(screen, QStringLiteral("pinnedPreview"))).toStdString();
   auto* bensChat = screen->property("controller").value<chatview::ChatScreenController*>();
   ASSERT_NE(bensChat, nullptr);
-  QMetaObject::invokeMethod(screen->findChild<QObject*>(QStringLiteral("searchItem")), "triggered");
+  ASSERT_NO_FATAL_FAILURE(openSearch(screen));
   QQuickItem* search = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -470,13 +480,13 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
         return search && search->isVisible();
       },
       10000));
-  search->setProperty("text", QStringLiteral("samstag"));
+  ASSERT_TRUE(typeThrough(m_window, search, QStringLiteral("samstag")));
   EXPECT_EQ(bensChat->searchHitCount(), 0) << "the old words are gone";
-  search->setProperty("text", QStringLiteral("sonntag"));
+  ASSERT_TRUE(typeThrough(m_window, search, QStringLiteral("sonntag")));
   EXPECT_EQ(bensChat->searchHitCount(), 1);
   EXPECT_EQ(bensChat->search().currentHit(), linkId);
   saveShot(m_window, QStringLiteral("search-bar-hits"));
-  QMetaObject::invokeMethod(findItem(screen, QStringLiteral("chatSearchClose")), "clicked");
+  tap(findItem(screen, QStringLiteral("chatSearchClose")));
 
   ASSERT_TRUE(openSheetOn(bubbleWith(screen, edited)));
   EXPECT_EQ(shownInWindow("actionEdit"), nullptr) << "another member's text is not Ben's to edit";
@@ -531,7 +541,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
       },
       10000))
       << rowsOf(forwardPage).toStdString();
-  QMetaObject::invokeMethod(shelfRow, "clicked");
+  tap(shelfRow);
   press("forwardConfirm");
   std::optional<Json> forwarded;
   ASSERT_TRUE(QTest::qWaitFor(
@@ -594,7 +604,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
         return targetRow != nullptr;
       },
       10000));
-  QMetaObject::invokeMethod(targetRow, "clicked");
+  tap(targetRow);
   std::optional<Json> sharedFile;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

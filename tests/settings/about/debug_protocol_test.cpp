@@ -210,6 +210,25 @@ TEST(DebugLogLinesModel, TheHeadStandsAboveTheLinesAndChangesOnlyTheRowsThatDiff
   EXPECT_TRUE(lines.data(lines.index(4), DebugLogLines::LineRole).toString().endsWith(s("eins")));
 }
 
+TEST(DebugLogLinesModel, AHeadRowOfAnotherTypeComesAsANewRowNotAsChangedData) {
+  DebugLog debugLog;
+  DebugLogLines lines(debugLog);
+  const auto row = [](const char* type, const char* text) {
+    return QVariantMap{{s("type"), s(type)}, {s("text"), s(text)}};
+  };
+  lines.setHead({row("heading", "Stand"), row("counter", "raum:lesen"), row("heading", "Zeilen")});
+  QSignalSpy changed(&lines, &QAbstractItemModel::dataChanged);
+  QSignalSpy removed(&lines, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(&lines, &QAbstractItemModel::rowsInserted);
+  // As many rows as before, the counter gone for a note: the view needs the note's own delegate.
+  lines.setHead({row("heading", "Stand"), row("note", "(noch nichts aufgezeichnet)"), row("heading", "Zeilen")});
+  EXPECT_TRUE(changed.isEmpty());
+  EXPECT_EQ(removed.size(), 1);
+  EXPECT_EQ(inserted.size(), 1);
+  ASSERT_EQ(lines.rowCount(), 3);
+  EXPECT_EQ(lines.data(lines.index(1), DebugLogLines::RowTypeRole).toString(), s("note"));
+}
+
 TEST(DebugLogScreenStateTest, LoadingFillsVersionDeviceAndFingerprintAndCopyingExportsTheProtocol) {
   QDateTime now(QDate(2026, 12, 18), QTime(8, 0, 0));
   DebugLog debugLog(fixedClock(&now));

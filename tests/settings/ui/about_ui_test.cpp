@@ -9,6 +9,7 @@
 #include "qml_fixture.h"
 #include "settings/about/debug_log_screen_state.h"
 #include "settings/about/debug_protocol.h"
+#include "window_input.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -85,14 +86,14 @@ TEST_F(AboutScreens, TheDebugProtocolFollowsNewLinesClearsAndCopiesItself) {
   saveShot(m_window, s("debug-protocol"));
 
   QGuiApplication::clipboard()->clear();
-  QMetaObject::invokeMethod(findItem(screen, s("debugCopyFloating")), "clicked");
+  ASSERT_TRUE(clickThrough(m_window, findItem(screen, s("debugCopyFloating"))));
   ASSERT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
   const QString copied = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(copied.startsWith(s("=== DIZ Debug-Protokoll ===\nVersion: "))) << copied.toStdString();
   EXPECT_TRUE(copied.contains(s("NATV  neue Zeile")));
   EXPECT_TRUE(copied.contains(s("raum:lesen    Nativ     1   SDK     0   ø 12ms  max 12ms")));
 
-  QMetaObject::invokeMethod(findItem(screen, s("debugClearButton")), "clicked");
+  ASSERT_TRUE(clickThrough(m_window, findItem(screen, s("debugClearButton"))));
   EXPECT_EQ(lines.lineCount(), 0);
   // Without counters and lines the head says so: "Stand", 19 rows, the heading and its note,
   // the lines' heading and "(leer)".
@@ -151,7 +152,8 @@ TEST_F(AboutScreens, TheLicencePageLeadsToBothGeneratedLists) {
     QQuickItem* item = findItem(licences, s(button));
     ASSERT_NE(item, nullptr) << button;
     EXPECT_TRUE(item->isEnabled()) << button;
-    QMetaObject::invokeMethod(item, "clicked");
+    ASSERT_TRUE(scrollIntoView(m_window, item)) << button;
+    ASSERT_TRUE(clickThrough(m_window, item)) << button;
     ASSERT_TRUE(QTest::qWaitFor([&] {
       QQuickItem* shown = shownScreen();
       return shown && shown->objectName() == s("licenceListScreen");

@@ -9,6 +9,7 @@
 #include "spaces/kits/setup_kit_run_state.h"
 #include "spaces/kits/starter_kit_run_state.h"
 #include "test_text.h"
+#include "window_input.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -44,7 +45,8 @@ class KitWizards : public diz::testing::QmlFixture {
     QQuickItem* button = item(name);
     ASSERT_NE(button, nullptr) << name;
     ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
-    QMetaObject::invokeMethod(button, "clicked");
+    ASSERT_TRUE(diz::testing::scrollIntoView(m_window, button)) << name;
+    ASSERT_TRUE(diz::testing::clickThrough(m_window, button)) << name;
   }
   QColor colourOfLine(int index) const {
     QQuickItem* line = item(QByteArray("kitLogLine_" + QByteArray::number(index)).constData());

@@ -12,6 +12,7 @@
 #include "spaces/members/banned_members_controller.h"
 #include "spaces/members/space_members_controller.h"
 #include "test_text.h"
+#include "window_input.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,13 +131,13 @@ TEST_F(SpaceMemberScreens, AnOwnerSeesTheListApprovalsAndTheSheetsOfAMember) {
       << "names of others as plain text";
 
   // The row's tap.
-  ASSERT_TRUE(QMetaObject::invokeMethod(bert, "clicked"));
+  ASSERT_TRUE(diz::testing::clickThrough(window, bert));
   QObject* memberSheet = m_engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("memberSheet"));
   ASSERT_NE(memberSheet, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return memberSheet->property("opened").toBool(); }, 10000));
   EXPECT_EQ(textOf(findInWindow(window, QStringLiteral("memberSheetTitle"))), s("Bert Brandt"));
   EXPECT_TRUE(shown(findInWindow(window, QStringLiteral("manageMemberRoles"))));
-  ASSERT_TRUE(QMetaObject::invokeMethod(findInWindow(window, QStringLiteral("manageMemberRoles")), "clicked"));
+  ASSERT_TRUE(diz::testing::clickThrough(window, findInWindow(window, QStringLiteral("manageMemberRoles"))));
   QObject* roleSheet = m_engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("roleSheet"));
   ASSERT_NE(roleSheet, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return roleSheet->property("opened").toBool(); }, 10000));
@@ -148,7 +149,7 @@ TEST_F(SpaceMemberScreens, AnOwnerSeesTheListApprovalsAndTheSheetsOfAMember) {
     EXPECT_TRUE(shown(findInWindow(window, QString::fromLatin1(entry)))) << entry;
   saveShot(window, QStringLiteral("member-sheet"));
 
-  ASSERT_TRUE(QMetaObject::invokeMethod(findInWindow(window, QStringLiteral("moderate_power")), "clicked"));
+  ASSERT_TRUE(diz::testing::clickThrough(window, findInWindow(window, QStringLiteral("moderate_power"))));
   QObject* powerSheet = m_engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("powerLevelSheet"));
   ASSERT_NE(powerSheet, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return powerSheet->property("opened").toBool(); }, 10000));
@@ -196,7 +197,7 @@ TEST_F(SpaceMemberScreens, TheBannedListAndItsEmptyForm) {
   EXPECT_EQ(findInWindow(window, QStringLiteral("banned_") + kCarla), nullptr);
   EXPECT_FALSE(shown(findInWindow(window, QStringLiteral("noBannedMembers"))));
   saveShot(window, QStringLiteral("banned-list"));
-  ASSERT_TRUE(QMetaObject::invokeMethod(findInWindow(window, QStringLiteral("unban_") + kBert), "clicked"));
+  ASSERT_TRUE(diz::testing::clickThrough(window, findInWindow(window, QStringLiteral("unban_") + kBert)));
   QObject* dialog = m_engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("unbanDialog"));
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));

@@ -14,6 +14,7 @@
 #include "spaces/settings_parts/space_profile_controller.h"
 #include "spaces/settings_parts/space_security_controller.h"
 #include "test_text.h"
+#include "window_input.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,8 +131,7 @@ TEST_F(SpaceSettingsPartScreens, ATurnedSwitchWritesAndShowsTheStoredFlag) {
   QQuickItem* approval = findInWindow(window, QStringLiteral("approvalSwitch"));
   ASSERT_NE(approval, nullptr);
   EXPECT_FALSE(approval->property("checked").toBool());
-  ASSERT_TRUE(QMetaObject::invokeMethod(approval, "toggle"));
-  ASSERT_TRUE(QMetaObject::invokeMethod(approval, "toggled"));
+  ASSERT_TRUE(diz::testing::clickThrough(window, approval));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const std::optional<diz::Json> content =
@@ -158,14 +158,14 @@ TEST_F(SpaceSettingsPartScreens, TheNameButtonOpensTheNameDialog) {
   QQuickWindow* window = showParts("editor: false");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(textOf(findInWindow(window, QStringLiteral("profileNameLabel"))), s("Mein Name hier"));
-  ASSERT_TRUE(QMetaObject::invokeMethod(findInWindow(window, QStringLiteral("profileNameButton")), "clicked"));
+  ASSERT_TRUE(diz::testing::clickThrough(window, findInWindow(window, QStringLiteral("profileNameButton"))));
   QObject* dialog = m_engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("spaceNicknameDialog"));
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
   EXPECT_TRUE(shown(findInWindow(window, QStringLiteral("nicknameField"))));
   EXPECT_FALSE(shown(findInWindow(window, QStringLiteral("nicknameReset")))) << "no nickname to reset";
   saveShot(window, QStringLiteral("space-nickname-dialog"));
-  ASSERT_TRUE(QMetaObject::invokeMethod(findInWindow(window, QStringLiteral("nicknameCancel")), "clicked"));
+  ASSERT_TRUE(diz::testing::clickThrough(window, findInWindow(window, QStringLiteral("nicknameCancel"))));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 10000));
 }
 

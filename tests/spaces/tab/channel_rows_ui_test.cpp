@@ -13,6 +13,7 @@
 #include "spaces/tab/module_entry_lookup.h"
 #include "spaces/tab/space_rail_state.h"
 #include "ui/navigation.h"
+#include "window_input.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
@@ -111,11 +112,7 @@ class ChannelRows : public diz::testing::QmlFixture, public HomeAccount {
     return loadWindow(path);
   }
   static bool shown(QQuickItem* item) { return item && item->isVisible(); }
-  void tap(QQuickWindow* window, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  }
+  void tap(QQuickWindow* window, QQuickItem* item) { ASSERT_TRUE(diz::testing::clickThrough(window, item)); }
   QQuickItem* rowOf(QQuickWindow* window, const QString& roomId) {
     QQuickItem* row = nullptr;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -235,11 +232,23 @@ TEST_F(ChannelRows, ALongPressOpensTheActionsByTheLevelInTheChannel) {
   ASSERT_NE(window, nullptr);
   QQuickItem* board = rowOf(window, kBoard);
   ASSERT_NE(board, nullptr);
-  const QPoint centre = board->mapToScene(QPointF(board->width() / 2, board->height() / 2)).toPoint();
-  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
-  QObject* sheet = openedPopup(window, "channelActionsSheet");
+  QObject* sheet = nullptr;
+  // The row held until its sheet opens; a gone popup's layer is awaited before the next hold.
+  const auto holdRow = [&] {
+    return diz::testing::holdThrough(window, board, [&] {
+      for (QObject* popup : popupsNamed(window->contentItem(), QStringLiteral("channelActionsSheet"))) {
+        if (popup->property("opened").toBool()) sheet = popup;
+      }
+      return sheet != nullptr;
+    });
+  };
+  // A popup of the window closed by Esc, as a user leaves it.
+  const auto escape = [&](QObject* popup) {
+    diz::testing::pressKey(window, Qt::Key_Escape);
+    return QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 10000);
+  };
+  ASSERT_TRUE(holdRow());
   ASSERT_NE(sheet, nullptr);
-  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
   QStringList ids;
   for (const QVariant& entry : sheet->property("entries").toList())
     ids.append(entry.toMap().value(QStringLiteral("id")).toString());
@@ -249,16 +258,17 @@ TEST_F(ChannelRows, ALongPressOpensTheActionsByTheLevelInTheChannel) {
   saveShot(window, QStringLiteral("channel-actions"));
 
   // "Channel stumm schalten" opens the duration sheet.
-  QMetaObject::invokeMethod(sheet, "close");
-  QMetaObject::invokeMethod(sheet, "chosen", Q_ARG(QString, QStringLiteral("mute")));
+  ASSERT_NO_FATAL_FAILURE(tap(window, findInPopup(sheet, QStringLiteral("sheetEntry_mute"))));
   QObject* durations = openedPopup(window, "channelMuteSheet");
   ASSERT_NE(durations, nullptr);
   EXPECT_EQ(durations->property("heading").toString(), QStringLiteral("Channel stumm schalten für:"));
   EXPECT_EQ(durations->property("entries").toList().size(), 6);
-  QMetaObject::invokeMethod(durations, "close");
+  ASSERT_TRUE(escape(durations));
 
   // "Channel bearbeiten" opens the rename dialog with the current name.
-  QMetaObject::invokeMethod(sheet, "chosen", Q_ARG(QString, QStringLiteral("edit")));
+  sheet = nullptr;
+  ASSERT_TRUE(holdRow());
+  ASSERT_NO_FATAL_FAILURE(tap(window, findInPopup(sheet, QStringLiteral("sheetEntry_edit"))));
   QObject* rename = openedPopup(window, "channelRenameDialog");
   ASSERT_NE(rename, nullptr);
   EXPECT_EQ(rename->property("title").toString(), QStringLiteral("Channel bearbeiten"));
@@ -266,10 +276,12 @@ TEST_F(ChannelRows, ALongPressOpensTheActionsByTheLevelInTheChannel) {
   ASSERT_NE(field, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(field) == QStringLiteral("Vorstand"); }, 10000));
   EXPECT_EQ(field->property("placeholderText").toString(), QStringLiteral("Neuer Channel-Name"));
-  QMetaObject::invokeMethod(rename, "close");
+  ASSERT_TRUE(escape(rename));
 
   // "Channel löschen" opens the deletion dialog with its backup for this one channel.
-  QMetaObject::invokeMethod(sheet, "chosen", Q_ARG(QString, QStringLiteral("delete")));
+  sheet = nullptr;
+  ASSERT_TRUE(holdRow());
+  ASSERT_NO_FATAL_FAILURE(tap(window, findInPopup(sheet, QStringLiteral("sheetEntry_delete"))));
   QObject* deletion = openedPopup(window, "channelDeletionDialog");
   ASSERT_NE(deletion, nullptr);
   QObject* controller = deletion->property("controller").value<QObject*>();

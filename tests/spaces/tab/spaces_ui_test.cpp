@@ -20,6 +20,7 @@
 #include "test_text.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
+#include "window_input.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -100,10 +101,9 @@ class SpaceScreens : public diz::testing::QmlFixture, public HomeAccount {
     return loadWindow(path);
   }
   static bool shown(QQuickItem* item) { return item && item->isVisible(); }
-  void tap(QQuickWindow* window, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  void tap(QQuickWindow* window, QQuickItem* item) { ASSERT_TRUE(diz::testing::clickThrough(window, item)); }
+  void type(QQuickWindow* window, QQuickItem* field, const QString& text) {
+    ASSERT_TRUE(diz::testing::typeThrough(window, field, text));
   }
 
   QTemporaryDir m_dir;
@@ -150,14 +150,22 @@ TEST_F(SpaceScreens, TheSpaceSheetFilesTheSpaceInANewFolder) {
   ASSERT_NE(window, nullptr);
   QQuickItem* page = findItem(window->contentItem(), QStringLiteral("spacesPage"));
   ASSERT_NE(page, nullptr);
-  page->setProperty("sheetSpaceId", kClub);
   QObject* sheet = page->findChild<QObject*>(QStringLiteral("spaceSheet"));
   ASSERT_NE(sheet, nullptr);
-  QMetaObject::invokeMethod(sheet, "chosen", Q_ARG(QString, QStringLiteral("createFolder")));
+  // The space's rail row held until its sheet opens, then the sheet's entry.
+  QQuickItem* space = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (space = findItem(window->contentItem(), QStringLiteral("railRow_space_") + kClub)) != nullptr; },
+      10000));
+  ASSERT_TRUE(diz::testing::holdThrough(window, space, [&] { return sheet->property("opened").toBool(); }));
+  EXPECT_EQ(page->property("sheetSpaceId").toString(), kClub);
+  ASSERT_NO_FATAL_FAILURE(tap(window, findInPopup(sheet, QStringLiteral("sheetEntry_createFolder"))));
   QObject* dialog = page->findChild<QObject*>(QStringLiteral("createFolderDialog"));
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
-  QMetaObject::invokeMethod(dialog, "answered", Q_ARG(QString, QStringLiteral("  Sport ")));
+  ASSERT_NO_FATAL_FAILURE(
+      type(window, findInPopup(dialog, QStringLiteral("nameDialogField")), QStringLiteral("  Sport ")));
+  ASSERT_NO_FATAL_FAILURE(tap(window, findInPopup(dialog, QStringLiteral("nameDialogAccept"))));
   ASSERT_TRUE(rail().folderOf(kClub).has_value());
   EXPECT_EQ(rail().folderOf(kClub)->name, QStringLiteral("Sport"));
   const QString row = QStringLiteral("railRow_folder_") + rail().folderOf(kClub)->id;
@@ -295,7 +303,7 @@ TEST_F(SpaceScreens, TheInviteLinksPageOpensACardWithItsQrCodeAndRenewsIt) {
   ASSERT_NE(shareText, nullptr);
   EXPECT_EQ(shareText->property("text").toString(), QGuiApplication::clipboard()->text());
   saveShot(window, QStringLiteral("role-invite-share"));
-  QMetaObject::invokeMethod(share, "close");
+  diz::testing::pressKey(window, Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !share->property("visible").toBool(); }, 10000));
 
   // "Nie": the invitation gives way to one without expiry.
@@ -349,12 +357,14 @@ TEST_F(SpaceScreens, TheSectionsScreenAddsASectionAndAsksForTheBackupBeforeADele
   tap(window, findItem(root, QStringLiteral("sectionsAdd")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 10000));
   QSignalSpy settled(&rail(), &SpaceRailState::provisionalSectionSettled);
-  QMetaObject::invokeMethod(sheet, "answered", Q_ARG(QString, QStringLiteral("  Vorstand ")), Q_ARG(bool, false),
-                            Q_ARG(QVariant, QVariant(QStringList{})));
+  ASSERT_NO_FATAL_FAILURE(
+      type(window, findInPopup(sheet, QStringLiteral("newSectionName")), QStringLiteral("  Vorstand ")));
+  ASSERT_NO_FATAL_FAILURE(tap(window, findInPopup(sheet, QStringLiteral("newSectionCreate"))));
   ASSERT_TRUE(!settled.isEmpty() || settled.wait());
   EXPECT_TRUE(SpaceRailState::isProvisionalSection(settled.first().first().toString()));
   EXPECT_EQ(diz::ui::SnackBarHost::instance().text(), QStringLiteral("Bereich erstellt"));
-  // A blank name adds nothing.
+  // A blank name adds nothing. The dialog keeps a blank name to itself, so the page's own refusal
+  // of one is reached by handing it the answer.
   QMetaObject::invokeMethod(sheet, "answered", Q_ARG(QString, QStringLiteral("   ")), Q_ARG(bool, false),
                             Q_ARG(QVariant, QVariant(QStringList{})));
   EXPECT_EQ(settled.size(), 1);
@@ -362,10 +372,12 @@ TEST_F(SpaceScreens, TheSectionsScreenAddsASectionAndAsksForTheBackupBeforeADele
   // The deletion dialog: nothing confirms before a backup was made and the name typed.
   QObject* dialog = screen->findChild<QObject*>(QStringLiteral("sectionDeletionDialog"));
   ASSERT_NE(dialog, nullptr);
-  screen->setProperty("pendingSection", QStringLiteral("b1"));
   QObject* rowSheet = screen->findChild<QObject*>(QStringLiteral("sectionRowSheet"));
   ASSERT_NE(rowSheet, nullptr);
-  QMetaObject::invokeMethod(rowSheet, "chosen", Q_ARG(QString, QStringLiteral("delete")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 10000));
+  ASSERT_NO_FATAL_FAILURE(tap(window, findItem(root, QStringLiteral("sectionMenu_b1"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rowSheet->property("opened").toBool(); }, 10000));
+  ASSERT_NO_FATAL_FAILURE(tap(window, findInPopup(rowSheet, QStringLiteral("sheetEntry_delete"))));
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
   QObject* deletion = dialog->property("controller").value<QObject*>();
   ASSERT_NE(deletion, nullptr);
@@ -376,12 +388,14 @@ TEST_F(SpaceScreens, TheSectionsScreenAddsASectionAndAsksForTheBackupBeforeADele
   ASSERT_NE(confirm, nullptr);
   EXPECT_FALSE(confirm->isEnabled());
   QSignalSpy backedUp(deletion, SIGNAL(backupFinished()));
+  // The folder as the system's folder dialog hands it on: that dialog is no part of the window.
   QMetaObject::invokeMethod(deletion, "backupTo", Q_ARG(QUrl, QUrl::fromLocalFile(m_dir.path())));
   ASSERT_TRUE(!backedUp.isEmpty() || backedUp.wait());
   EXPECT_TRUE(deletion->property("backupMade").toBool());
   EXPECT_EQ(deletion->property("backupLabel").toString(), QStringLiteral("Hier gibt es nichts zu sichern."))
       << "a section without channels has nothing to back up";
-  deletion->setProperty("typed", QStringLiteral("  LEER "));
+  ASSERT_NO_FATAL_FAILURE(
+      type(window, findInPopup(dialog, QStringLiteral("deletionTyped")), QStringLiteral("  LEER ")));
   EXPECT_TRUE(deletion->property("canConfirm").toBool());
   EXPECT_TRUE(confirm->isEnabled());
   saveShot(window, QStringLiteral("section-deletion-dialog"));
@@ -483,10 +497,13 @@ TEST_F(SpaceScreens, TheSpaceDeletionDialogWaitsForTheExactName) {
   QQuickItem* confirm = findItem(overlay, QStringLiteral("deleteSpaceConfirm"));
   ASSERT_NE(confirm, nullptr);
   EXPECT_FALSE(confirm->isEnabled());
-  deletion->setProperty("typedName", QStringLiteral("verein"));
+  QQuickItem* name = findItem(overlay, QStringLiteral("deleteSpaceName"));
+  ASSERT_NO_FATAL_FAILURE(type(window, name, QStringLiteral("verein")));
+  EXPECT_EQ(deletion->property("typedName").toString(), QStringLiteral("verein"));
   EXPECT_FALSE(confirm->isEnabled()) << "the case matters";
-  deletion->setProperty("farewell", QStringLiteral("Danke für alles!"));
-  deletion->setProperty("typedName", QStringLiteral(" Verein "));
+  ASSERT_NO_FATAL_FAILURE(
+      type(window, findItem(overlay, QStringLiteral("deleteSpaceFarewell")), QStringLiteral("Danke für alles!")));
+  ASSERT_NO_FATAL_FAILURE(type(window, name, QStringLiteral(" Verein ")));
   EXPECT_TRUE(confirm->isEnabled());
   saveShot(window, QStringLiteral("space-deletion-dialog"));
 }
@@ -509,10 +526,12 @@ TEST_F(SpaceScreens, TheChannelDeletionDialogBeforeAndAfterItsBackup) {
   EXPECT_EQ(deletion->property("backupLabel").toString(), QStringLiteral("1. Sicherung erstellen"));
   saveShot(window, QStringLiteral("channel-deletion-before-backup"));
   QSignalSpy backedUp(deletion, SIGNAL(backupFinished()));
+  // The folder as the system's folder dialog hands it on: that dialog is no part of the window.
   QMetaObject::invokeMethod(deletion, "backupTo", Q_ARG(QUrl, QUrl::fromLocalFile(m_dir.path())));
   ASSERT_TRUE(!backedUp.isEmpty() || backedUp.wait());
   EXPECT_TRUE(deletion->property("backupMade").toBool());
-  deletion->setProperty("typed", QStringLiteral("plaudern"));
+  ASSERT_NO_FATAL_FAILURE(
+      type(window, findInPopup(dialog, QStringLiteral("deletionTyped")), QStringLiteral("plaudern")));
   EXPECT_TRUE(deletion->property("canConfirm").toBool());
   saveShot(window, QStringLiteral("channel-deletion-after-backup"));
 }
