@@ -48,7 +48,7 @@ std::optional<RecordTime> timeAt(const Json& content, const char* key) {
   const auto known = parsed.constFind(text);
   if (known != parsed.constEnd()) return *known;
   if (parsed.size() > 20000) parsed.clear();
-  const std::optional<RecordTime> time = plugins::parseRecordTime(text);
+  std::optional<RecordTime> time = plugins::parseRecordTime(text);
   parsed.insert(text, time);
   return time;
 }

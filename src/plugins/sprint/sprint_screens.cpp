@@ -329,8 +329,7 @@ QCoro::Task<bool> SprintPlanningController::runImportCard(QString cardId) {
   const QList<LinkedCard> cards = model->service()->loadAllKanbanCards(m_spaceId);
   const auto card = std::find_if(cards.cbegin(), cards.cend(), [&](const LinkedCard& c) { return c.id == cardId; });
   if (card == cards.cend()) co_return false;
-  const LinkedCard chosen = *card;
-  const std::function<QCoro::Task<void>()> action = [model, chosen]() -> QCoro::Task<void> {
+  const std::function<QCoro::Task<void>()> action = [model, chosen = *card]() -> QCoro::Task<void> {
     const SprintItem item = co_await model->service()->createItemFromCard(model->roomId(), chosen, model->planningId());
     model->addItem(item);
   };
@@ -376,8 +375,7 @@ QCoro::Task<bool> SprintPlanningController::runSprintStep(QString sprintId, int 
   const std::optional<Sprint> sprint = sprintById(sprintId);
   if (!m_model || !sprint) co_return false;
   SprintPlanningModel* model = m_model.get();
-  const Sprint chosen = *sprint;
-  const std::function<QCoro::Task<void>()> action = [model, chosen, step]() -> QCoro::Task<void> {
+  const std::function<QCoro::Task<void>()> action = [model, chosen = *sprint, step]() -> QCoro::Task<void> {
     SprintService* service = model->service();
     if (step == 0) {
       co_await service->startSprint(model->roomId(), chosen);

@@ -227,7 +227,7 @@ QString expenseCategoryLabel(const QString& category) {
 LegDraft LegDraft::fresh(const QDateTime& now) {
   LegDraft draft;
   draft.departure = nextFullHour(now);
-  draft.arrival = draft.departure.addSecs(2 * 3600);
+  draft.arrival = draft.departure.addSecs(2 * qint64{3600});
   return draft;
 }
 
@@ -245,7 +245,7 @@ LegDraft LegDraft::of(const TravelLeg& leg) {
 
 void LegDraft::pickDeparture(const QDateTime& moment) {
   departure = moment;
-  if (!(arrival > departure)) arrival = departure.addSecs(2 * 3600);
+  if (!(arrival > departure)) arrival = departure.addSecs(2 * qint64{3600});
 }
 
 TravelLeg LegDraft::toLeg(const QString& id, const QString& tripId) const {
