@@ -78,6 +78,14 @@ StateContentMap PendingWrites::overlay(const QString& roomId, const QString& typ
   return answer;
 }
 
+QStringList PendingWrites::stateKeysOf(const QString& roomId, const QString& type) const {
+  QStringList keys;
+  const QString prefix = stateWriteKeyPrefix(roomId, type);
+  for (auto it = m_writes.lower_bound(prefix); it != m_writes.end() && it->first.startsWith(prefix); ++it)
+    keys.append(it->first.mid(prefix.size()));
+  return keys;
+}
+
 std::optional<Json> PendingWrites::overlayOne(const QString& roomId, const QString& type, const QString& stateKey,
                                               const std::optional<Json>& server, qint64 nowMs) {
   if (m_writes.empty()) return std::nullopt;

@@ -4,6 +4,7 @@
 #include "backend/state/state_content_map.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -31,6 +32,9 @@ class PendingWrites {
   // the other writes of the room and type are pruned of expired ones only.
   std::optional<Json> overlayOne(const QString& roomId, const QString& type, const QString& stateKey,
                                  const std::optional<Json>& server, qint64 nowMs);
+  // The state keys of one room and type that have a write here, expired ones among them: the
+  // only items `overlay` compares with the server's.
+  QStringList stateKeysOf(const QString& roomId, const QString& type) const;
 
   // The server content confirms a pending one: the same top-level keys with equal values, maps
   // and lists compared by value.

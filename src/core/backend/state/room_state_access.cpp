@@ -101,8 +101,13 @@ StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, cons
                                                        : m_state.fill.readAllWithSender(roomId, type);
   const std::optional<QString> own = m_ownUserId ? m_ownUserId() : std::nullopt;
   if (!own || own->isEmpty()) return server;
+  // The pending writes are compared only with the items they name: a copy of every content for
+  // that cost as much as the read itself.
   StateContentMap contents;
-  for (auto it = server.cbegin(); it != server.cend(); ++it) contents.insert(it.key(), it.value().content);
+  for (const QString& key : m_pending.stateKeysOf(roomId, type)) {
+    const auto item = server.constFind(key);
+    if (item != server.cend()) contents.insert(key, item.value().content);
+  }
   const StateContentMap pending = pendingOverlay(roomId, type, contents);
   const StateContentMap queued = pendingWrites(roomId, type);
   for (auto it = pending.cbegin(); it != pending.cend(); ++it) server.insert(it.key(), {it.value(), *own});

@@ -283,6 +283,28 @@ TEST_F(Access, AnOutboxEntryWithAForeignCopyIsSkippedAndThePendingWriteShows) {
   ASSERT_TRUE(sendSettled("a"));
 }
 
+TEST_F(Access, AReadWithSendersDropsTheWriteTheServerConfirmedAndKeepsTheOtherItems) {
+  signIn();
+  seed(kRoom, kType, {stateEvent(kType, "a", R"({"done":false})"), stateEvent(kType, "b", R"({"v":1})")});
+  theDouble().setHold(1);
+  theDouble().script(21, okText(s("$w")));
+  write("a", R"({"done":true})");
+  EXPECT_EQ(m_access->readStatesWithSender(s(kRoom), s(kType)).value(s("a")),
+            (ContentWithSender{j(R"({"done":true})"), s("@me:hs")}));
+  EXPECT_EQ(m_access->pendingWriteCount(), 1) << "the server does not hold it yet";
+
+  m_cache->applyStateEvents(s(kRoom), {stateEvent(kType, "a", R"({"done":true})", "@me:hs")});
+  const StateSenderMap read = m_access->readStatesWithSender(s(kRoom), s(kType));
+  EXPECT_EQ(m_access->pendingWriteCount(), 0) << "the server's copy confirmed the write";
+  EXPECT_EQ(read.value(s("a")), (ContentWithSender{j(R"({"done":true})"), s("@me:hs")}));
+  EXPECT_EQ(read.value(s("b")), (ContentWithSender{j(R"({"v":1})"), s("@other:hs")}));
+
+  ASSERT_TRUE(waitFor([] { return theDouble().heldCount() == 1; }));
+  theDouble().release(0);
+  m_lastWritten = j(R"({"done":true})");
+  ASSERT_TRUE(sendSettled("a"));
+}
+
 TEST_F(Access, ReadStatesLaysOutboxOverPendingOverServer) {
   signIn();
   seed(kRoom, kType,
