@@ -202,8 +202,15 @@ TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
       60000));
   runTask(std::move(opening), 60000);
   EXPECT_EQ(asked.size(), 1);
-  const std::optional<QString> room = graph->roomsFacade().directRoomIdWith(q(annaId));
-  ASSERT_TRUE(room.has_value()) << "a direct chat with the handle's own account";
+  // The chat opens once it is made; its mark as a direct chat comes back with a later sync.
+  std::optional<QString> room;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        room = graph->roomsFacade().directRoomIdWith(q(annaId));
+        return room.has_value();
+      },
+      60000))
+      << "a direct chat with the handle's own account";
   EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});
   const nlohmann::json proof =
       request("GET", graph->mirrorService().accessToken()->toStdString(),
