@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "log/dev_log.h"
 #include "plugins/framework/account_plugins.h"
+#include "plugins/framework/boards/board_entries.h"
 #include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/family_services.h"
 #include "plugins/framework/history/owner_book.h"
@@ -103,9 +104,8 @@ QCoro::Task<InventoryBoard> InventoryCache::createBoard(QString spaceId, QString
 }
 
 QCoro::Task<void> InventoryCache::deleteBoard(QString spaceId, QString boardId) {
-  Json tombstone = Json::object();
-  tombstone["deleted"] = true;
-  co_await writeConfig(std::move(spaceId), std::move(boardId), std::move(tombstone));
+  co_await plugins::deleteSpaceBoard(m_state, plugins::SpaceBoardKind::inventory, std::move(spaceId),
+                                     std::move(boardId));
 }
 
 plugins::StateDoor InventoryCache::ringDoor(const QString& spaceId) {
