@@ -196,13 +196,15 @@ TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheA
   const QString first = screen->sessions()->rowAt(0).value(s("key")).toString();
 
   // Anna's own writes have come back from the server (a read drops the confirmed ones of its
-  // type), so what shows next is the server's.
+  // type; the space's and the channel's own writes are read too, or they would wait out their
+  // minute), so what shows next is the server's.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (const char* type : {"com.diz.anwesenheit.termin", "com.diz.anwesenheit", "m.room.power_levels",
-                                 "com.diz.store.active", "com.diz.room_plugin"}) {
+                                 "com.diz.store.active", "com.diz.room_plugin", "com.diz.role_config"}) {
           graph->roomStateAccess().readStates(space, s(type));
         }
+        graph->roomStateAccess().readStates(channel, s("m.space.parent"));
         return graph->roomStateAccess().pendingWriteCount() == 0;
       },
       90000))

@@ -219,7 +219,7 @@ TEST_F(Access, ANestedWriteStaysPendingForSixtySecondsThenTheServerContentShows)
   m_lastWritten = j(R"({"items":[1,2]})");
   write("a", R"({"items":[1,2]})");
   ASSERT_TRUE(sendSettled("a"));
-  EXPECT_EQ(m_access->pendingWriteCount(), 1) << "a list never confirms";
+  EXPECT_EQ(m_access->pendingWriteCount(), 1) << "no echo came, so nothing confirms it";
 
   // Another member changes the item meanwhile; the own write still masks it.
   m_cache->applyStateEvents(s(kRoom), {stateEvent(kType, "a", R"({"items":[7]})")});
