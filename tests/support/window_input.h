@@ -235,6 +235,21 @@ inline ::testing::AssertionResult clickThrough(QQuickWindow* window, QQuickItem*
   return ::testing::AssertionSuccess();
 }
 
+// A drag from near the item's end towards its start across its whole width, as a finger swipes
+// a row away, once a press there reaches the item.
+inline ::testing::AssertionResult swipeToStart(QQuickWindow* window, QQuickItem* item, int timeoutMs = 5000) {
+  QPointF centre;
+  ::testing::AssertionResult ready = pointToPress(window, item, Qt::LeftButton, timeoutMs, centre);
+  if (!ready) return ready;
+  const QPointF start = item->mapToScene(QPointF(item->width() - 10, item->height() / 2));
+  QTest::mousePress(window, Qt::LeftButton, {}, start.toPoint());
+  for (int step = 1; step <= 12; ++step) {
+    QTest::mouseMove(window, (start - QPointF(step * item->width() / 12, 0)).toPoint(), 10);
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, {}, (start - QPointF(item->width(), 0)).toPoint(), 10);
+  return ::testing::AssertionSuccess();
+}
+
 // The item brought into the window as a user's wheel brings it: notches over the scrolling view
 // around it (the innermost one whose shown part misses the item's centre first) until the centre
 // lies inside every view around it and inside the window; a failure when no notch moves it there.

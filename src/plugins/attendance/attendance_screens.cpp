@@ -628,10 +628,12 @@ QCoro::Task<std::optional<QString>> AttendanceScreenController::askSavePath(QStr
 }
 
 void AttendanceScreenController::answerSave(const QUrl& target) {
+  // One answer per question: the dialog reports a rejection as it hides after the answer.
+  if (!m_saveAsked) return;
   m_saveAsked = false;
-  emit saveChanged();
   const QString path = target.isLocalFile() ? target.toLocalFile() : QString();
   m_savePath.answer(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+  emit saveChanged();
 }
 
 QCoro::Task<void> AttendanceScreenController::runExportPdf() {

@@ -54,9 +54,6 @@ using plugins::attendance::kAttendanceListType;
 using plugins::attendance::kAttendanceSessionType;
 
 constexpr int kWait = 60000;
-// In a room whose vault is on, a device's own write still lies over newer state the sync brought
-// until it expires (60 s): Bernd sees Clara's tick, and Clara Bernd's forgery, only then.
-constexpr int kOwnWriteWait = 100000;
 
 QString deviceSessionOf(const NativeAccount& account) {
   const Json session{
@@ -231,7 +228,7 @@ TEST_F(AttendanceFlow, ThreeMembersTickThemselvesAndAForgedSessionCountsNowhere)
           const std::optional<AttendanceSession> first = firstSession(*graph, space, made.id);
           return first && first->presentMembers.contains(bernd) && first->presentMembers.contains(claraId);
         },
-        kOwnWriteWait))
+        kWait))
         << "both present on every device";
   }
 
@@ -247,7 +244,7 @@ TEST_F(AttendanceFlow, ThreeMembersTickThemselvesAndAForgedSessionCountsNowhere)
     return cleared ? found->content.empty() : found->content.value("title", std::string()) == "Abgesagt";
   };
   for (backend::AccountGraph* graph : {a.get(), c.get()}) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sentByBernd(*graph, false); }, kOwnWriteWait)) << "the rewrite arrived";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sentByBernd(*graph, false); }, kWait)) << "the rewrite arrived";
     const std::optional<AttendanceSession> first = firstSession(*graph, space, made.id);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->title, q("Training"));

@@ -9,14 +9,18 @@
 #include "plugins/attendance/attendance_index.h"
 #include "plugins/attendance/attendance_records.h"
 #include "plugins/attendance/attendance_screens.h"
+#include "plugins/framework/screens/plugin_labels.h"
 #include "qml_fixture.h"
 #include "shots.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
 #include "window_input.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -283,6 +287,73 @@ TEST_F(AttendanceScreensUi, ALongPressAsksBeforeTheSessionGoes) {
   tap(shown("attendanceDeleteSessionConfirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceSessionTitle") == QStringList{s("Montag")}; }));
   EXPECT_EQ(screen->sessions()->rowCountValue(), 1);
+}
+
+TEST_F(AttendanceScreensUi, ASwipeAsksBeforeTheSessionGoesAndEscapeKeepsIt) {
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }));
+  ASSERT_TRUE(diz::testing::swipeToStart(m_window, shown("attendanceSessionCard_t2")));
+  ASSERT_TRUE(opened("attendanceDeleteSessionDialog"));
+  diz::testing::pressKey(m_window, Qt::Key_Escape);
+  ASSERT_TRUE(opened("attendanceDeleteSessionDialog", false));
+  EXPECT_EQ(visibleTexts("attendanceSessionTitle"), (QStringList{s("Montag"), s("Mittwoch")})) << "nothing went";
+
+  ASSERT_TRUE(diz::testing::swipeToStart(m_window, shown("attendanceSessionCard_t2")));
+  ASSERT_TRUE(opened("attendanceDeleteSessionDialog"));
+  tap(shown("attendanceDeleteSessionConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceSessionTitle") == QStringList{s("Montag")}; }));
+  noWarningsYet("swipe");
+}
+
+TEST_F(AttendanceScreensUi, ALongPressOnAGuestAsksBeforeTheGuestGoes) {
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }));
+  tap(shown("attendanceSessionCard_t1"));
+  ASSERT_TRUE(opened("attendanceSessionSheet"));
+  QQuickItem* guest = shown("attendanceSheetRow_custom::g1");
+  ASSERT_NE(guest, nullptr);
+  const QPoint middle = guest->mapToScene(QPointF(guest->width() / 2, guest->height() / 2)).toPoint();
+  QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, middle);
+  ASSERT_TRUE(opened("attendanceRemoveGuestDialog"));
+  QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, middle);
+  saveShot(m_window, s("attendance-remove-guest-ui"));
+  tap(shown("attendanceRemoveGuestConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item("attendanceSheetRow_custom::g1") == nullptr; }));
+  const auto lists = AttendanceIndex::of(*graph).listsOf(kSpace);
+  ASSERT_EQ(lists.size(), 1);
+  EXPECT_TRUE(lists.first().customMembers.isEmpty()) << "the guest left the list, not only the sheet";
+  // Her presence stays in the session she came to and still counts; the list has one member left.
+  EXPECT_EQ(textOf(shown("attendanceSheetCount")), s("1/1"));
+  EXPECT_EQ(screen->session(s("t1"))->presentMembers, QStringList{s("custom::g1")});
+  noWarningsYet("guest");
+}
+
+TEST_F(AttendanceScreensUi, AnExportThatCannotBeWrittenSaysSo) {
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }));
+  ui::SnackBarHost::instance().show(QString());
+  tap(shown("attendanceTabStats"));
+  tap(shown("attendanceExport"));
+  ASSERT_TRUE(opened("attendanceExportMenu"));
+  tap(shown("attendanceExportPdf"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->saveAsked(); }));
+  // The system's save dialog is a window of its own, outside the offscreen one: its answer is
+  // given as the dialog gives it, a path in a folder that does not exist.
+  QTemporaryDir folder;
+  screen->answerSave(QUrl::fromLocalFile(QDir(folder.path()).filePath(s("fehlt/Training.pdf"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui::SnackBarHost::instance().text().isEmpty(); }));
+  EXPECT_TRUE(ui::SnackBarHost::instance().text().startsWith(PluginLabels::exportFailed() + s(": ")))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(s("fehlt/Training.pdf"))));
 }
 
 }  // namespace

@@ -64,9 +64,6 @@ using plugins::calendar::kCalendarEventType;
 using plugins::calendar::kCalendarType;
 
 constexpr int kWait = 60000;
-// In a room whose vault is on, a device's own write still lies over newer state the sync brought
-// until it expires (60 s).
-constexpr int kOwnWriteWait = 100000;
 
 QList<QString> calendarRoots() {
   QList<QString> roots;
@@ -300,7 +297,7 @@ TEST_F(CalendarFlow, ThreeMembersAndOnlyTheAllowedOnesEventsCount) {
           return rawFrom(*graph, space, training, claraId,
                          [](const Json& content) { return content.value("title", std::string()) == "Abgesagt"; });
         },
-        kOwnWriteWait))
+        kWait))
         << "the rewrite arrived";
     ASSERT_TRUE(listed(*graph, space, training));
     EXPECT_EQ(listed(*graph, space, training)->title, q("Training"));
@@ -384,7 +381,7 @@ TEST_F(CalendarFlow, ThreeMembersAndOnlyTheAllowedOnesEventsCount) {
                  !CalendarIndex::of(*graph).calendarForChannel(space, allgemein) &&
                  CalendarIndex::of(*graph).calendarsOf(space).size() == 1;
         },
-        kOwnWriteWait))
+        kWait))
         << "the deletion reaches every device";
   }
   sealedOnServer(kCalendarType, jugend.id, "Jugend");

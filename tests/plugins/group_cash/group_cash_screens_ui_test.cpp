@@ -140,15 +140,7 @@ class GroupCashScreensUi : public chatlist::testing::ChatListAccountTest, protec
     ASSERT_NE(popup, nullptr) << popupName;
     EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) << popupName;
   }
-  // A drag from the item's end towards its start, as a finger swipes.
-  void swipeToStart(QQuickItem* target) const {
-    const QPointF start = target->mapToScene(QPointF(target->width() - 10, target->height() / 2));
-    QTest::mousePress(m_window, Qt::LeftButton, {}, start.toPoint());
-    for (int step = 1; step <= 12; ++step) {
-      QTest::mouseMove(m_window, (start - QPointF(step * target->width() / 12, 0)).toPoint(), 10);
-    }
-    QTest::mouseRelease(m_window, Qt::LeftButton, {}, (start - QPointF(target->width(), 0)).toPoint(), 10);
-  }
+  void swipeToStart(QQuickItem* target) const { ASSERT_TRUE(diz::testing::swipeToStart(m_window, target)); }
 
   GroupCashScreenController* openBox() {
     QQuickItem* screen = show("GroupCashBoxScreen { anchors.fill: parent }", "groupCashScreen");

@@ -6,11 +6,18 @@
 
 namespace diz::backend {
 
-quint64 PendingWrites::put(const QString& itemKey, Json content, qint64 nowMs) {
+quint64 PendingWrites::put(const QString& itemKey, Json content, qint64 nowMs, std::optional<QString> ringId) {
   if (m_writes.empty() || nowMs < m_oldestMs) m_oldestMs = nowMs;
   const quint64 token = m_nextToken++;
-  m_writes.insert_or_assign(itemKey, Write{std::move(content), nowMs, token});
+  m_writes.insert_or_assign(itemKey, Write{std::move(content), nowMs, token, std::move(ringId)});
   return token;
+}
+
+bool PendingWrites::holds(const QString& itemKey, std::optional<QString>* ringId) const {
+  const auto it = m_writes.find(itemKey);
+  if (it == m_writes.end()) return false;
+  if (ringId) *ringId = it->second.ringId;
+  return true;
 }
 
 void PendingWrites::removeWrite(const QString& itemKey, quint64 token) {

@@ -18,8 +18,10 @@ class PendingWrites {
  public:
   static constexpr qint64 kLifetimeMs = 60000;
 
-  // Answers a token naming this write, for removeWrite.
-  quint64 put(const QString& itemKey, Json content, qint64 nowMs);
+  // Answers a token naming this write, for removeWrite. `ringId` is the ring it is sealed with.
+  quint64 put(const QString& itemKey, Json content, qint64 nowMs, std::optional<QString> ringId = std::nullopt);
+  // Whether the item has a write here; its ring into `ringId` when it has.
+  bool holds(const QString& itemKey, std::optional<QString>* ringId = nullptr) const;
   // Removes the item's write when it is still the one `token` names: a later write of the item
   // whose send is still on its way stays.
   void removeWrite(const QString& itemKey, quint64 token);
@@ -48,6 +50,7 @@ class PendingWrites {
     Json content;
     qint64 timeMs = 0;
     quint64 token = 0;
+    std::optional<QString> ringId;
   };
   std::map<QString, Write> m_writes;
   // No write is older than this (it may be older than the oldest write left).

@@ -38,6 +38,7 @@ RoomStateAccess::RoomStateAccess(UserIdFunction ownUserId, StateParts state, Vau
       m_slots(backendSlots),
       m_clock(std::move(clock)) {
   connect(&m_state.cache, &StateCache::changed, this, &RoomStateAccess::changed);
+  connect(&m_state.cache, &StateCache::itemArrived, this, &RoomStateAccess::settleArrived);
   connect(&m_outbox, &StateOutbox::changes, this, &RoomStateAccess::changed);
 }
 
@@ -68,6 +69,22 @@ std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QStr
   std::optional<Json> server = vaultRead(roomId, type, stateKey, ringId);
   if (std::optional<Json> pending = m_pending.overlayOne(roomId, type, stateKey, server, now())) return pending;
   return server;
+}
+
+void RoomStateAccess::settleArrived(const QString& roomId, const QString& type, const QString& stateKey) {
+  if (m_pending.size() == 0) return;
+  std::optional<QString> ringId;
+  if (!m_pending.holds(stateWriteKey(roomId, type, stateKey), &ringId)) return;
+  // Compared now, with what just arrived: a newer write of the item later in the batch, or in a
+  // sync before the next read, would otherwise hide behind the own one until it expires.
+  std::optional<Json> arrived;
+  try {
+    arrived = vaultRead(roomId, type, stateKey, ringId);
+  } catch (...) {
+    // Unreadable here (a ring not open): the next read compares it, as before.
+    return;
+  }
+  m_pending.overlayOne(roomId, type, stateKey, arrived, now());
 }
 
 bool RoomStateAccess::holdsNothingOf(const QString& roomId, const QString& type) const {
@@ -162,7 +179,7 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
 
   std::optional<Json> base = vaultRead(roomId, type, stateKey, ringId);
   const QString itemKey = stateWriteKey(roomId, type, stateKey);
-  const quint64 token = m_pending.put(itemKey, content, now());
+  const quint64 token = m_pending.put(itemKey, content, now(), ringId);
   // Not awaited: the write shows at once and the caller does not wait for the server.
   startDetached(sendPendingWrite(std::move(base), std::move(content), std::move(ringId), std::move(roomId),
                                  std::move(stateKey), std::move(type), itemKey, token));

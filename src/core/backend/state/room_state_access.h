@@ -110,6 +110,8 @@ class RoomStateAccess : public QObject {
                                      QString roomId, QString stateKey, QString type, QString itemKey,
                                      quint64 pendingToken);
   void checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId) const;
+  // An item the sync brought confirms this device's write of it, when it does, at once.
+  void settleArrived(const QString& roomId, const QString& type, const QString& stateKey);
   // The item through the vault, or the cache as it is without one.
   std::optional<Json> vaultRead(const QString& roomId, const QString& type, const QString& stateKey,
                                 const std::optional<QString>& ringId);

@@ -1,5 +1,7 @@
 #include "backend/state/state_cache.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -134,14 +136,22 @@ bool StateCache::applyStateEvents(const QString& roomId, QList<FetchedStateEvent
   if (records.isEmpty()) return false;
   // Kept for the fill's end: also events of types not loaded yet, which the fill will load.
   if (const auto fills = m_fills.find(roomId); fills != m_fills.end()) fills->arrived.append(records);
-  const auto room = m_rooms.find(roomId);
+  auto room = m_rooms.find(roomId);
   if (room == m_rooms.end()) return false;
   bool stored = false;
+  // Looked up once: a sync's thousands of events pay nothing for it while nobody listens.
+  static const QMetaMethod arrivedSignal = QMetaMethod::fromSignal(&StateCache::itemArrived);
+  const bool announce = isSignalConnected(arrivedSignal);
   for (FetchedStateEvent& e : records) {
     if (!isTypeLoaded(*room, e.type)) continue;
     room->slotFor(interned(e.type))
         .items.insert(e.stateKey, StateRecord{std::move(e.content), std::move(e.sender), e.time});
     stored = true;
+    if (!announce) continue;
+    emit itemArrived(roomId, e.type, e.stateKey);
+    // A listener reads; should it have put or dropped a room meanwhile, the room is found again.
+    room = m_rooms.find(roomId);
+    if (room == m_rooms.end()) break;
   }
   if (stored) noteChanged(roomId);
   return stored;

@@ -92,6 +92,10 @@ class StateCache : public QObject {
   // Just before `changed`: the rooms whose state changed since the last notice; `all` when that
   // is not known room by room (the cache was cleared, a change named no room).
   void roomsChanged(const QStringList& roomIds, bool all);
+  // One item a sync brought was stored, at once, before the next event of its batch: a device's
+  // own write is confirmed by its echo here even when a newer write of the item follows in the
+  // same batch.
+  void itemArrived(const QString& roomId, const QString& type, const QString& stateKey);
 
  private:
   struct TypeSlot {

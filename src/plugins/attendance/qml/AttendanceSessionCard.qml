@@ -39,8 +39,9 @@ SwipeDelegate {
         card.deleteAsked(card.key, card.title);
     }
     swipe.right: Rectangle {
-        width: parent.width
-        height: parent.height
+        // The card's size, not the parent's: the parent goes first when the card is removed.
+        width: card.width
+        height: card.height
         color: Theme.error
         radius: Theme.radiusSmall
         MaterialIcon {

@@ -212,22 +212,69 @@ TEST_F(Access, ASuccessBeforeTheOutboxWasReadSettlesTheOlderStoredEntryOfTheItem
   }
 }
 
-TEST_F(Access, ANestedWriteStaysPendingForSixtySecondsThenTheServerContentShows) {
+TEST_F(Access, AWriteStillOnItsWayMasksTheItemForSixtySecondsThenTheServerContentShows) {
   signIn();
   seed(kRoom, kType, {stateEvent(kType, "a", R"({"items":[]})")});
   theDouble().script(21, okText(s("$w")));
-  m_lastWritten = j(R"({"items":[1,2]})");
+  m_vault->slowContents.insert(s(R"({"items":[1,2]})"));
   write("a", R"({"items":[1,2]})");
-  ASSERT_TRUE(sendSettled("a"));
-  EXPECT_EQ(m_access->pendingWriteCount(), 1) << "no echo came, so nothing confirms it";
+  EXPECT_EQ(m_access->pendingWriteCount(), 1);
 
-  // Another member changes the item meanwhile; the own write still masks it.
+  // Another member changes the item meanwhile; the own write, not sent yet, still masks it.
   m_cache->applyStateEvents(s(kRoom), {stateEvent(kType, "a", R"({"items":[7]})")});
   m_nowMs += 60'000;
   EXPECT_EQ(read("a"), j(R"({"items":[1,2]})"));
   m_nowMs += 1;
   EXPECT_EQ(read("a"), j(R"({"items":[7]})"));
   EXPECT_EQ(m_access->pendingWriteCount(), 0);
+  m_vault->slowGate->complete();
+  ASSERT_TRUE(waitFor([&] { return callsOf(21).size() == 1; }));
+}
+
+TEST_F(Access, AnEchoConfirmsTheOwnWriteAsItArrivesSoANewerWriteAfterItShows) {
+  struct Case {
+    const char* name;
+    bool oneBatch;
+  } cases[] = {{"echo and newer write in one batch", true}, {"in two syncs with no read between", false}};
+  for (const Case& c : cases) {
+    SetUp();
+    signIn();
+    seed(kRoom, kType, {stateEvent(kType, "a", R"({"items":[]})")});
+    theDouble().script(21, okText(s("$w")));
+    // The sync brings the echo before the write's own answer is back.
+    m_vault->slowContents.insert(s(R"({"items":[1,2]})"));
+    write("a", R"({"items":[1,2]})");
+    ASSERT_EQ(m_access->pendingWriteCount(), 1) << c.name;
+    const FetchedStateEvent echo = stateEvent(kType, "a", R"({"items":[1,2]})", "@me:hs");
+    const FetchedStateEvent newer = stateEvent(kType, "a", R"({"items":[7]})");
+    if (c.oneBatch) {
+      m_cache->applyStateEvents(s(kRoom), {echo, newer});
+    } else {
+      m_cache->applyStateEvents(s(kRoom), {echo});
+      m_cache->applyStateEvents(s(kRoom), {newer});
+    }
+    EXPECT_EQ(m_access->pendingWriteCount(), 0) << c.name << ": the echo settled it before any read";
+    EXPECT_EQ(read("a"), j(R"({"items":[7]})")) << c.name << ": the newer write shows at once";
+    m_vault->slowGate->complete();
+    ASSERT_TRUE(waitFor([&] { return callsOf(21).size() == 1; })) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(Access, AnEarlierEchoOfTheItemLeavesTheLaterOwnWritePending) {
+  signIn();
+  seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":0})")});
+  theDouble().script(21, okText(s("$2")));
+  m_vault->slowContents.insert(s(R"({"v":2})"));
+  write("a", R"({"v":2})");
+  // An own write of the item from before, arriving now.
+  m_cache->applyStateEvents(s(kRoom), {stateEvent(kType, "a", R"({"v":1})", "@me:hs")});
+  EXPECT_EQ(m_access->pendingWriteCount(), 1) << "that echo is not this write's";
+  EXPECT_EQ(read("a"), j(R"({"v":2})"));
+  m_cache->applyStateEvents(s(kRoom), {stateEvent(kType, "a", R"({"v":2})", "@me:hs")});
+  EXPECT_EQ(m_access->pendingWriteCount(), 0);
+  m_vault->slowGate->complete();
+  ASSERT_TRUE(waitFor([&] { return callsOf(21).size() == 1; }));
 }
 
 TEST_F(Access, AScalarWriteIsConfirmedByTheServerAndThenNoLongerMasksIt) {
