@@ -261,6 +261,30 @@ TEST_F(Access, AnEchoConfirmsTheOwnWriteAsItArrivesSoANewerWriteAfterItShows) {
   }
 }
 
+TEST_F(Access, AWriteAnsweredAfterTheSyncBroughtANewerVersionLeavesThatVersionInTheCache) {
+  signIn();
+  seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":0})")});
+  theDouble().script(21, okText(s("$1")));
+  theDouble().script(21, okText(s("$2")));
+  theDouble().setHold(1);
+  write("a", R"({"v":1})");
+  ASSERT_TRUE(holdAt(21));
+  // The sync brings the echo and another member's later write before the write's own answer.
+  m_cache->applyStateEvents(s(kRoom),
+                            {stateEvent(kType, "a", R"({"v":1})", "@me:hs"), stateEvent(kType, "a", R"({"v":7})")});
+  // A second write of the item is sent only once the first one has ended, answer and all.
+  write("a", R"({"v":8})");
+  theDouble().release(0);
+  ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1 && theDouble().callCount() >= 2; }, 5000));
+  EXPECT_EQ(m_fill->readCachedState(s(kRoom), s(kType), s("a")), j(R"({"v":7})"))
+      << "the answer did not put the older content back over the newer";
+  theDouble().setHold(0);
+  theDouble().release(0);
+  m_lastWritten = j(R"({"v":8})");
+  ASSERT_TRUE(sendSettled("a"));
+  EXPECT_EQ(read("a"), j(R"({"v":8})"));
+}
+
 TEST_F(Access, AnEarlierEchoOfTheItemLeavesTheLaterOwnWritePending) {
   signIn();
   seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":0})")});
