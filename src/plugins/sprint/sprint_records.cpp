@@ -302,4 +302,32 @@ QString formatHoursField(double hours) {
 
 double parseHoursText(const QString& text) { return plugins::parseEstimateHours(text); }
 
+double SprintItem::hoursIn(const QString& sprintId) const {
+  const auto share = std::find_if(allocations.cbegin(), allocations.cend(),
+                                  [&](const SprintAllocation& s) { return s.sprintId == sprintId; });
+  if (share == allocations.cend()) return 0.0;
+  if (share->hours > 0.0) return share->hours;
+  return allocations.size() == 1 ? estimatedHours : 0.0;
+}
+
+double sumHoursIn(const QList<SprintItem>& items, const QString& sprintId) {
+  double sum = 0.0;
+  for (const SprintItem& item : items) sum += item.hoursIn(sprintId);
+  return sum;
+}
+
+qint64 pointsOf(const QList<SprintItem>& items) {
+  qint64 sum = 0;
+  for (const SprintItem& item : items) sum += item.points;
+  return sum;
+}
+
+qint64 donePointsOf(const QList<SprintItem>& items) {
+  qint64 sum = 0;
+  for (const SprintItem& item : items) {
+    if (item.status == SprintItemStatus::done) sum += item.points;
+  }
+  return sum;
+}
+
 }  // namespace diz::sprint

@@ -6,17 +6,20 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
+#include "people/rooms/room_names.h"
 #include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/framework/screens/run_then_close.h"
 #include "plugins/sprint/sprint_service.h"
 #include "spaces/space_structure.h"
+#include "ui/formats.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 
@@ -44,13 +47,33 @@ QString dayText(const std::optional<plugins::RecordTime>& time) {
   return time ? time->time.toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString sprintStatusText(SprintStatus status) {
+// The status labels, shown in German in every language.
+QString sprintStatusLabel(SprintStatus status) {
   switch (status) {
-    case SprintStatus::active: return t(QStringLiteral("Aktiv"));
-    case SprintStatus::done: return t(QStringLiteral("Abgeschlossen"));
+    case SprintStatus::active: return QStringLiteral("Aktiv");
+    case SprintStatus::done: return QStringLiteral("Abgeschlossen");
     case SprintStatus::planning: break;
   }
-  return t(QStringLiteral("Planung"));
+  return QStringLiteral("Planung");
+}
+
+// "dd.MM.yyyy – dd.MM.yyyy", one date alone, or "".
+QString sprintDates(const Sprint& sprint) {
+  QStringList days;
+  if (sprint.startDate) days << dayText(sprint.startDate);
+  if (sprint.endDate) days << dayText(sprint.endDate);
+  return days.join(QStringLiteral(" – "));
+}
+
+// A member's name as the room knows it, else the short user name; and its chip's text.
+std::pair<QString, QString> memberChipOf(const QString& roomId, const QString& userId) {
+  QString name;
+  if (backend::DizBackend::isInstalled()) {
+    const std::optional<backend::DizUser> member = backend::DizBackend::instance().roomsFacade().member(roomId, userId);
+    if (member && member->displayName && !member->displayName->isEmpty()) name = *member->displayName;
+  }
+  if (name.isEmpty()) name = rooms::shortUserName(userId);
+  return {SprintPlanningController::chipText(name), name};
 }
 
 }  // namespace
@@ -244,54 +267,105 @@ void SprintPlanningController::reload() {
 
 void SprintPlanningController::rebuild() {
   SprintService* service = sprintService();
-  m_title.clear();
+  m_title = t(QStringLiteral("Sprint Planning"));
   m_canManage = false;
   QList<QVariantMap> backlogRows;
   QList<QVariantMap> sprintRows;
   m_cards.clear();
+  m_backlogItems.clear();
+  m_importable.clear();
   if (m_model && service) {
-    for (const SpaceBoard& planning : service->planningsOf(m_spaceId)) {
-      if (planning.id == m_boardId) m_title = planning.name;
-    }
-    m_canManage = service->isAdmin(m_spaceId);
-    for (const SprintItem& item : backlogOf(m_model->items())) {
-      QString subtitle = priorityLabel(item.priority);
-      if (item.points > 0) subtitle += QStringLiteral(" · ") + QString::number(item.points) + QStringLiteral(" SP");
-      if (item.estimatedHours > 0)
-        subtitle += QStringLiteral(" · ") + formatHoursField(item.estimatedHours) + QStringLiteral(" h");
-      backlogRows.append({{QStringLiteral("key"), item.id},
-                          {QStringLiteral("title"), item.title},
-                          {QStringLiteral("subtitle"), subtitle},
-                          {QStringLiteral("colour"), QColor::fromRgba(priorityColour(item.priority))}});
+    m_canManage = m_model->isAdmin();
+    // The backlog and the cards to import follow the state at every build: one read of each.
+    const QList<SprintItem> items = service->loadItems(m_spaceId, m_boardId);
+    m_backlogItems = backlogOf(items);
+    QHash<QString, std::pair<QString, QString>> chips;
+    for (const SprintItem& item : m_backlogItems) {
+      QString chip;
+      QString chipName;
+      if (!item.assignee.isEmpty()) {
+        auto known = chips.constFind(item.assignee);
+        if (known == chips.constEnd()) known = chips.insert(item.assignee, memberChipOf(m_spaceId, item.assignee));
+        chip = known->first;
+        chipName = known->second;
+      }
+      backlogRows.append(
+          {{QStringLiteral("key"), item.id},
+           {QStringLiteral("title"), item.title},
+           {QStringLiteral("description"), item.description.section(QLatin1Char('\n'), 0, 0)},
+           {QStringLiteral("hours"), item.estimatedHours > 0 ? ui::formatHoursShort(item.estimatedHours) : QString()},
+           {QStringLiteral("points"), item.points},
+           {QStringLiteral("colour"), QColor::fromRgba(priorityColour(item.priority))},
+           {QStringLiteral("assignee"), item.assignee},
+           {QStringLiteral("chip"), chip},
+           {QStringLiteral("chipName"), chipName},
+           {QStringLiteral("linked"), !item.kanbanCardId.isEmpty()}});
     }
     for (const Sprint& sprint : m_model->sprints()) {
-      QVariantList items;
-      for (const SprintItem& item : m_model->itemsInSprint(sprint.id)) {
-        items.append(QVariantMap{{QStringLiteral("key"), item.id},
-                                 {QStringLiteral("title"), item.title},
-                                 {QStringLiteral("status"), itemStatusLabel(item.status)}});
+      const QList<SprintItem> inSprint = m_model->itemsInSprint(sprint.id);
+      QVariantList rows;
+      for (const SprintItem& item : inSprint) {
+        rows.append(QVariantMap{{QStringLiteral("key"), item.id},
+                                {QStringLiteral("title"), item.title},
+                                {QStringLiteral("status"), itemStatusLabel(item.status)}});
       }
-      QString dates = dayText(sprint.startDate);
-      if (sprint.endDate) dates += QStringLiteral(" – ") + dayText(sprint.endDate);
-      sprintRows.append({{QStringLiteral("key"), sprint.id},
-                         {QStringLiteral("name"), sprint.name},
-                         {QStringLiteral("status"), sprintStatusName(sprint.status)},
-                         {QStringLiteral("statusText"), sprintStatusText(sprint.status)},
-                         {QStringLiteral("dates"), dates},
-                         {QStringLiteral("items"), items}});
+      const qint64 total = pointsOf(inSprint);
+      const qint64 done = donePointsOf(inSprint);
+      const double hours = sumHoursIn(inSprint, sprint.id);
+      sprintRows.append(
+          {{QStringLiteral("key"), sprint.id},
+           {QStringLiteral("name"), sprint.name},
+           {QStringLiteral("status"), sprintStatusName(sprint.status)},
+           {QStringLiteral("statusText"), sprintStatusLabel(sprint.status)},
+           {QStringLiteral("goal"), sprint.goal},
+           {QStringLiteral("dates"), sprintDates(sprint)},
+           {QStringLiteral("itemsText"),
+            ui::I18n::translate(QStringLiteral("{n} Items"),
+                                {{QStringLiteral("n"), QString::number(inSprint.size())}})},
+           {QStringLiteral("pointsText"), total > 0 ? QStringLiteral("%1/%2 SP").arg(done).arg(total) : QString()},
+           {QStringLiteral("hoursText"), hours > 0 ? ui::formatHoursShort(hours) : QString()},
+           {QStringLiteral("progress"), total > 0 ? static_cast<double>(done) / static_cast<double>(total) : -1.0},
+           {QStringLiteral("items"), rows}});
     }
     if (!m_linkedBoardId.isEmpty()) {
-      QSet<QString> linked;
-      for (const SprintItem& item : m_model->items()) linked.insert(item.kanbanCardId);
-      for (const LinkedCard& card : service->loadAllKanbanCards(m_spaceId)) {
-        if (card.boardId != m_linkedBoardId || linked.contains(card.id)) continue;
-        m_cards.append(QVariantMap{{QStringLiteral("id"), card.id}, {QStringLiteral("title"), card.title}});
+      m_importable = SprintService::importableOf(service->loadAllKanbanCards(m_spaceId), items, m_linkedBoardId);
+      for (const LinkedCard& card : m_importable) {
+        m_cards.append(QVariantMap{{QStringLiteral("id"), card.id},
+                                   {QStringLiteral("title"), card.title},
+                                   {QStringLiteral("description"), card.description.section(QLatin1Char('\n'), 0, 0)}});
       }
     }
   }
   m_backlog.setRows(backlogRows);
   m_sprints.setRows(sprintRows);
   emit changed();
+}
+
+QString SprintPlanningController::backlogTab() const {
+  return ui::I18n::translate(QStringLiteral("Backlog ({n})"),
+                             {{QStringLiteral("n"), QString::number(m_backlogItems.size())}});
+}
+
+QString SprintPlanningController::sprintsTab() const {
+  return ui::I18n::translate(QStringLiteral("Sprints ({n})"),
+                             {{QStringLiteral("n"), QString::number(m_model ? m_model->sprints().size() : 0)}});
+}
+
+QVariantList SprintPlanningController::openSprints() const {
+  QVariantList rows;
+  if (!m_model) return rows;
+  for (const Sprint& sprint : m_model->sprints()) {
+    if (sprint.status == SprintStatus::done) continue;
+    rows.append(QVariantMap{{QStringLiteral("id"), sprint.id},
+                            {QStringLiteral("name"), sprint.name},
+                            {QStringLiteral("label"), sprintStatusLabel(sprint.status)}});
+  }
+  return rows;
+}
+
+QString SprintPlanningController::chipText(const QString& name) {
+  if (name.isEmpty()) return QStringLiteral("?");
+  return name.left(2).toUpper();
 }
 
 std::optional<Sprint> SprintPlanningController::sprintById(const QString& sprintId) const {
@@ -326,9 +400,9 @@ QCoro::Task<bool> SprintPlanningController::runImportCard(QString cardId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   if (!m_model) co_return false;
   SprintPlanningModel* model = m_model.get();
-  const QList<LinkedCard> cards = model->service()->loadAllKanbanCards(m_spaceId);
-  const auto card = std::find_if(cards.cbegin(), cards.cend(), [&](const LinkedCard& c) { return c.id == cardId; });
-  if (card == cards.cend()) co_return false;
+  const auto card =
+      std::find_if(m_importable.cbegin(), m_importable.cend(), [&](const LinkedCard& c) { return c.id == cardId; });
+  if (card == m_importable.cend()) co_return false;
   const std::function<QCoro::Task<void>()> action = [model, chosen = *card]() -> QCoro::Task<void> {
     const SprintItem item = co_await model->service()->createItemFromCard(model->roomId(), chosen, model->planningId());
     model->addItem(item);
@@ -336,6 +410,27 @@ QCoro::Task<bool> SprintPlanningController::runImportCard(QString cardId) {
   const bool done = co_await runSprintWrite(QPointer<QObject>(this), action);
   guard.check();
   rebuild();
+  co_return done;
+}
+
+void SprintPlanningController::addToSprint(const QString& itemId, const QString& sprintId) {
+  backend::startDetached(runAddToSprint(itemId, sprintId));
+}
+
+QCoro::Task<bool> SprintPlanningController::runAddToSprint(QString itemId, QString sprintId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (!m_model || !sprintById(sprintId)) co_return false;
+  const auto item =
+      std::find_if(m_backlogItems.cbegin(), m_backlogItems.cend(), [&](const SprintItem& i) { return i.id == itemId; });
+  if (item == m_backlogItems.cend()) co_return false;
+  SprintPlanningModel* model = m_model.get();
+  const std::function<QCoro::Task<void>()> action = [model, chosen = *item, sprintId]() -> QCoro::Task<void> {
+    const SprintItem written = co_await model->service()->addToSprint(model->roomId(), chosen, sprintId);
+    // The backlog reads the state, the sprints the model: an item the model did not read yet joins it.
+    model->replaceItem(written, true);
+  };
+  const bool done = co_await runSprintWrite(QPointer<QObject>(this), action);
+  guard.check();
   co_return done;
 }
 
@@ -413,9 +508,12 @@ void SprintItemEditorController::setItemId(const QString& itemId) {
 
 std::optional<SprintItem> SprintItemEditorController::findItem() const {
   if (!m_model || m_itemId.isEmpty()) return std::nullopt;
-  // The model's items: the planning page reads them again on every change notice of the types.
-  for (const SprintItem& item : backlogOf(m_model->items())) {
-    if (item.id == m_itemId) return item;
+  // The backlog as the state holds it now (another member's new item included), then the sprints
+  // as the model holds them.
+  if (SprintService* service = m_model->service()) {
+    for (const SprintItem& item : service->loadBacklog(m_model->roomId(), m_model->planningId())) {
+      if (item.id == m_itemId) return item;
+    }
   }
   for (const Sprint& sprint : m_model->sprints()) {
     for (const SprintItem& item : m_model->itemsInSprint(sprint.id)) {
@@ -576,37 +674,59 @@ void SprintItemEditorController::changeStatus(int status) {
 }
 
 void SprintItemEditorController::moveToBacklog() {
-  SprintItem::Changes changes;
-  changes.allocations = QList<SprintAllocation>{};
-  changes.status = SprintItemStatus::todo;
-  backend::startDetached(runUpdate(changes));
+  if (!m_item || m_item->allocations.isEmpty()) return;
+  backend::startDetached(runShares(std::nullopt));
 }
 
 void SprintItemEditorController::toggleSprint(const QString& sprintId) {
   if (!m_item) return;
-  SprintItem::Changes changes;
   QList<SprintAllocation> shares = m_item->allocations;
   if (m_item->isInSprint(sprintId)) {
     shares.erase(
         std::remove_if(shares.begin(), shares.end(), [&](const SprintAllocation& s) { return s.sprintId == sprintId; }),
         shares.end());
-    if (shares.isEmpty()) changes.status = SprintItemStatus::todo;
   } else {
     shares.append(SprintAllocation{sprintId, 0.0});
   }
-  changes.allocations = shares;
-  backend::startDetached(runUpdate(changes));
+  backend::startDetached(runShares(shares));
 }
 
 void SprintItemEditorController::setShare(const QString& sprintId, const QString& hours) {
   if (!m_item || !m_item->isInSprint(sprintId)) return;
-  QList<SprintAllocation> shares = m_item->allocations;
-  for (SprintAllocation& share : shares) {
-    if (share.sprintId == sprintId) share.hours = parseHoursText(hours);
+  QList<SprintAllocation> shares;
+  const double value = parseHoursText(hours);
+  bool placed = false;
+  // Every share of the sprint gives way to one with the new hours, in the place of the first.
+  for (const SprintAllocation& share : m_item->allocations) {
+    if (share.sprintId != sprintId) {
+      shares.append(share);
+    } else if (!placed) {
+      shares.append(SprintAllocation{sprintId, value});
+      placed = true;
+    }
   }
-  SprintItem::Changes changes;
-  changes.allocations = shares;
-  backend::startDetached(runUpdate(changes));
+  backend::startDetached(runShares(shares));
+}
+
+QCoro::Task<bool> SprintItemEditorController::runShares(std::optional<QList<SprintAllocation>> shares) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (!m_item || !m_model) co_return false;
+  QPointer<SprintPlanningModel> model = m_model;
+  const SprintItem item = *m_item;
+  const std::function<QCoro::Task<void>()> action = [model, item, shares]() -> QCoro::Task<void> {
+    if (!model) co_return;
+    SprintService* service = model->service();
+    SprintItem written;
+    if (shares) {
+      written = co_await service->setAllocations(model->roomId(), item, *shares);
+    } else {
+      written = co_await service->moveToBacklog(model->roomId(), item);
+    }
+    if (model) model->replaceItem(written);
+  };
+  const bool done = co_await runSprintWrite(QPointer<QObject>(this), action);
+  guard.check();
+  co_return done;
 }
 
 void SprintItemEditorController::assign(const QString& userId) {
