@@ -106,21 +106,6 @@ void SprintPlanningModel::replaceItem(const SprintItem& item, bool addMissing) {
   emit changed();
 }
 
-QList<SprintItem> SprintPlanningModel::itemsWithStatus(const QString& sprintId, SprintItemStatus status) const {
-  QList<SprintItem> found = itemsInSprint(sprintId);
-  found.erase(std::remove_if(found.begin(), found.end(), [&](const SprintItem& i) { return i.status != status; }),
-              found.end());
-  return found;
-}
-
-qint64 SprintPlanningModel::totalPoints(const QString& sprintId) const { return pointsOf(itemsInSprint(sprintId)); }
-
-qint64 SprintPlanningModel::donePoints(const QString& sprintId) const { return donePointsOf(itemsInSprint(sprintId)); }
-
-double SprintPlanningModel::plannedHours(const QString& sprintId) const {
-  return sumHoursIn(itemsInSprint(sprintId), sprintId);
-}
-
 bool SprintPlanningModel::isAdmin() const { return m_service && m_service->isAdmin(m_roomId); }
 
 QList<SprintItem> SprintPlanningModel::itemsInSprint(const QString& sprintId) const {

@@ -63,11 +63,6 @@ class SprintPlanningModel : public QObject {
   // written, notified; an item the list lacks (another member's, written since the last read) is
   // added when `addMissing`, else the list stays.
   void replaceItem(const SprintItem& item, bool addMissing = false);
-  // The sprint's figures over the model's items.
-  QList<SprintItem> itemsWithStatus(const QString& sprintId, SprintItemStatus status) const;
-  qint64 totalPoints(const QString& sprintId) const;
-  qint64 donePoints(const QString& sprintId) const;
-  double plannedHours(const QString& sprintId) const;
   bool isAdmin() const;
   // Takes the item out of the list and notifies.
   void dropItem(const QString& itemId);

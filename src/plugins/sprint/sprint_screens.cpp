@@ -218,8 +218,9 @@ QCoro::Task<bool> SprintPlanningListController::runRemove(QString planningId) {
 
 SprintPlanningController::SprintPlanningController(QObject* parent)
     : QObject(parent),
-      m_backlog({"key", "title", "subtitle", "colour"}),
-      m_sprints({"key", "name", "status", "statusText", "dates", "items"}) {}
+      m_backlog({"key", "title", "description", "hours", "points", "colour", "assignee", "chip", "chipName", "linked"}),
+      m_sprints({"key", "name", "status", "statusText", "goal", "dates", "itemsText", "pointsText", "hoursText",
+                 "progress", "items"}) {}
 
 SprintPlanningController::~SprintPlanningController() = default;
 
@@ -253,7 +254,10 @@ void SprintPlanningController::setUp() {
   backend::DizBackend::instance().graph().roomStateAccess().openVaultRing(m_spaceId);
   if (!m_watch) {
     m_watch = std::make_unique<plugins::RoomStateWatch>(
-        this, QStringList{kItemType, kSprintType, QStringLiteral("com.diz.kanban.card")}, [this] { reload(); });
+        this,
+        QStringList{kItemType, kSprintType, QStringLiteral("com.diz.kanban.card"),
+                    QStringLiteral("m.room.power_levels")},
+        [this] { reload(); });
     m_watch->setRooms({m_spaceId});
     m_watch->watchChanges();
   }
@@ -265,79 +269,86 @@ void SprintPlanningController::reload() {
   rebuild();
 }
 
+PlanningPageRows planningPageRows(SprintService& service, const SprintPlanningModel& model) {
+  PlanningPageRows page;
+  const QString& roomId = model.roomId();
+  // The backlog and the cards to import follow the state at every build: one read of each.
+  const QList<SprintItem> items = service.loadItems(roomId, model.planningId());
+  page.backlogItems = backlogOf(items);
+  QHash<QString, std::pair<QString, QString>> chips;
+  page.backlog.reserve(page.backlogItems.size());
+  for (const SprintItem& item : page.backlogItems) {
+    QString chip;
+    QString chipName;
+    if (!item.assignee.isEmpty()) {
+      auto known = chips.constFind(item.assignee);
+      if (known == chips.constEnd()) known = chips.insert(item.assignee, memberChipOf(roomId, item.assignee));
+      chip = known->first;
+      chipName = known->second;
+    }
+    page.backlog.append(
+        {{QStringLiteral("key"), item.id},
+         {QStringLiteral("title"), item.title},
+         {QStringLiteral("description"), item.description.section(QLatin1Char('\n'), 0, 0)},
+         {QStringLiteral("hours"), item.estimatedHours > 0 ? ui::formatHoursShort(item.estimatedHours) : QString()},
+         {QStringLiteral("points"), item.points},
+         {QStringLiteral("colour"), QColor::fromRgba(priorityColour(item.priority))},
+         {QStringLiteral("assignee"), item.assignee},
+         {QStringLiteral("chip"), chip},
+         {QStringLiteral("chipName"), chipName},
+         {QStringLiteral("linked"), !item.kanbanCardId.isEmpty()}});
+  }
+  for (const Sprint& sprint : model.sprints()) {
+    const QList<SprintItem> inSprint = model.itemsInSprint(sprint.id);
+    QVariantList rows;
+    for (const SprintItem& item : inSprint) {
+      rows.append(QVariantMap{{QStringLiteral("key"), item.id},
+                              {QStringLiteral("title"), item.title},
+                              {QStringLiteral("status"), itemStatusLabel(item.status)}});
+    }
+    const qint64 total = pointsOf(inSprint);
+    const qint64 done = donePointsOf(inSprint);
+    const double hours = sumHoursIn(inSprint, sprint.id);
+    page.sprints.append(
+        {{QStringLiteral("key"), sprint.id},
+         {QStringLiteral("name"), sprint.name},
+         {QStringLiteral("status"), sprintStatusName(sprint.status)},
+         {QStringLiteral("statusText"), sprintStatusLabel(sprint.status)},
+         {QStringLiteral("goal"), sprint.goal},
+         {QStringLiteral("dates"), sprintDates(sprint)},
+         {QStringLiteral("itemsText"),
+          ui::I18n::translate(QStringLiteral("{n} Items"), {{QStringLiteral("n"), QString::number(inSprint.size())}})},
+         {QStringLiteral("pointsText"), total > 0 ? QStringLiteral("%1/%2 SP").arg(done).arg(total) : QString()},
+         {QStringLiteral("hoursText"), hours > 0 ? ui::formatHoursShort(hours) : QString()},
+         {QStringLiteral("progress"), total > 0 ? static_cast<double>(done) / static_cast<double>(total) : -1.0},
+         {QStringLiteral("items"), rows}});
+  }
+  if (!model.linkedBoardId().isEmpty()) {
+    page.importable = SprintService::importableOf(service.loadAllKanbanCards(roomId), items, model.linkedBoardId());
+    for (const LinkedCard& card : page.importable) {
+      page.cards.append(
+          QVariantMap{{QStringLiteral("id"), card.id},
+                      {QStringLiteral("title"), card.title},
+                      {QStringLiteral("description"), card.description.section(QLatin1Char('\n'), 0, 0)}});
+    }
+  }
+  return page;
+}
+
 void SprintPlanningController::rebuild() {
   SprintService* service = sprintService();
   m_title = t(QStringLiteral("Sprint Planning"));
   m_canManage = false;
-  QList<QVariantMap> backlogRows;
-  QList<QVariantMap> sprintRows;
-  m_cards.clear();
-  m_backlogItems.clear();
-  m_importable.clear();
+  PlanningPageRows page;
   if (m_model && service) {
     m_canManage = m_model->isAdmin();
-    // The backlog and the cards to import follow the state at every build: one read of each.
-    const QList<SprintItem> items = service->loadItems(m_spaceId, m_boardId);
-    m_backlogItems = backlogOf(items);
-    QHash<QString, std::pair<QString, QString>> chips;
-    for (const SprintItem& item : m_backlogItems) {
-      QString chip;
-      QString chipName;
-      if (!item.assignee.isEmpty()) {
-        auto known = chips.constFind(item.assignee);
-        if (known == chips.constEnd()) known = chips.insert(item.assignee, memberChipOf(m_spaceId, item.assignee));
-        chip = known->first;
-        chipName = known->second;
-      }
-      backlogRows.append(
-          {{QStringLiteral("key"), item.id},
-           {QStringLiteral("title"), item.title},
-           {QStringLiteral("description"), item.description.section(QLatin1Char('\n'), 0, 0)},
-           {QStringLiteral("hours"), item.estimatedHours > 0 ? ui::formatHoursShort(item.estimatedHours) : QString()},
-           {QStringLiteral("points"), item.points},
-           {QStringLiteral("colour"), QColor::fromRgba(priorityColour(item.priority))},
-           {QStringLiteral("assignee"), item.assignee},
-           {QStringLiteral("chip"), chip},
-           {QStringLiteral("chipName"), chipName},
-           {QStringLiteral("linked"), !item.kanbanCardId.isEmpty()}});
-    }
-    for (const Sprint& sprint : m_model->sprints()) {
-      const QList<SprintItem> inSprint = m_model->itemsInSprint(sprint.id);
-      QVariantList rows;
-      for (const SprintItem& item : inSprint) {
-        rows.append(QVariantMap{{QStringLiteral("key"), item.id},
-                                {QStringLiteral("title"), item.title},
-                                {QStringLiteral("status"), itemStatusLabel(item.status)}});
-      }
-      const qint64 total = pointsOf(inSprint);
-      const qint64 done = donePointsOf(inSprint);
-      const double hours = sumHoursIn(inSprint, sprint.id);
-      sprintRows.append(
-          {{QStringLiteral("key"), sprint.id},
-           {QStringLiteral("name"), sprint.name},
-           {QStringLiteral("status"), sprintStatusName(sprint.status)},
-           {QStringLiteral("statusText"), sprintStatusLabel(sprint.status)},
-           {QStringLiteral("goal"), sprint.goal},
-           {QStringLiteral("dates"), sprintDates(sprint)},
-           {QStringLiteral("itemsText"),
-            ui::I18n::translate(QStringLiteral("{n} Items"),
-                                {{QStringLiteral("n"), QString::number(inSprint.size())}})},
-           {QStringLiteral("pointsText"), total > 0 ? QStringLiteral("%1/%2 SP").arg(done).arg(total) : QString()},
-           {QStringLiteral("hoursText"), hours > 0 ? ui::formatHoursShort(hours) : QString()},
-           {QStringLiteral("progress"), total > 0 ? static_cast<double>(done) / static_cast<double>(total) : -1.0},
-           {QStringLiteral("items"), rows}});
-    }
-    if (!m_linkedBoardId.isEmpty()) {
-      m_importable = SprintService::importableOf(service->loadAllKanbanCards(m_spaceId), items, m_linkedBoardId);
-      for (const LinkedCard& card : m_importable) {
-        m_cards.append(QVariantMap{{QStringLiteral("id"), card.id},
-                                   {QStringLiteral("title"), card.title},
-                                   {QStringLiteral("description"), card.description.section(QLatin1Char('\n'), 0, 0)}});
-      }
-    }
+    page = planningPageRows(*service, *m_model);
   }
-  m_backlog.setRows(backlogRows);
-  m_sprints.setRows(sprintRows);
+  m_backlogItems = std::move(page.backlogItems);
+  m_importable = std::move(page.importable);
+  m_cards = std::move(page.cards);
+  m_backlog.setRows(page.backlog);
+  m_sprints.setRows(page.sprints);
   emit changed();
 }
 
@@ -568,7 +579,9 @@ QVariantList SprintItemEditorController::priorityChoices() {
 }
 
 bool SprintItemEditorController::canDelete() const {
-  return m_item && m_model && m_model->service() && m_model->service()->isAdmin(m_model->roomId());
+  // Every signed-in member may try: the service lets admins and the item's creator delete and
+  // refuses everyone else with its text.
+  return m_item && m_model && m_model->service() && !m_model->service()->ownUser().isEmpty();
 }
 
 QVariantMap SprintItemEditorController::stored() const {
@@ -597,10 +610,13 @@ QVariantList SprintItemEditorController::sprintRows() const {
     if (sprint.status == SprintStatus::done && !in) continue;
     const QString state = sprint.status == SprintStatus::done ? QStringLiteral("done")
                                                               : (in ? QStringLiteral("in") : QStringLiteral("open"));
+    const double hours = m_item->hoursIn(sprint.id);
     rows.append(
         QVariantMap{{QStringLiteral("id"), sprint.id},
                     {QStringLiteral("name"), sprint.name},
                     {QStringLiteral("state"), state},
+                    {QStringLiteral("label"), sprintStatusLabel(sprint.status)},
+                    {QStringLiteral("hours"), hours > 0 ? ui::formatHoursShort(hours) : QString()},
                     {QStringLiteral("share"), in && share->hours > 0 ? formatHoursField(share->hours) : QString()}});
   }
   return rows;
@@ -609,12 +625,25 @@ QVariantList SprintItemEditorController::sprintRows() const {
 QVariantList SprintItemEditorController::members() const {
   QVariantList rows;
   if (!m_model || !backend::DizBackend::isInstalled()) return rows;
+  QList<std::pair<QString, QString>> joined;
   for (const backend::DizUser& member : backend::DizBackend::instance().roomsFacade().members(m_model->roomId())) {
     if (member.membership != backend::DizMembership::join) continue;
+    const QString name = member.displayName && !member.displayName->isEmpty() ? *member.displayName
+                                                                              : rooms::shortUserName(member.userId);
+    joined.append({member.displayName.value_or(member.userId), member.userId});
     rows.append(QVariantMap{{QStringLiteral("id"), member.userId},
-                            {QStringLiteral("name"), member.displayName.value_or(member.userId)}});
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("initial"), name.left(1).toUpper()},
+                            {QStringLiteral("current"), m_item && m_item->assignee == member.userId}});
   }
-  return rows;
+  // By display name, else the user id, in plain code-unit order.
+  std::vector<qsizetype> order(static_cast<std::size_t>(rows.size()));
+  for (qsizetype i = 0; i < rows.size(); ++i) order[static_cast<std::size_t>(i)] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](qsizetype a, qsizetype b) { return joined.at(a).first < joined.at(b).first; });
+  QVariantList sorted;
+  for (const qsizetype i : order) sorted.append(rows.at(i));
+  return sorted;
 }
 
 SprintItem SprintItemEditorController::editedCopy(const SprintItem& item, const QString& title,

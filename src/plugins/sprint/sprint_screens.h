@@ -92,6 +92,17 @@ class SprintPlanningListController : public QObject {
   backend::LifetimeToken m_lifetime{"SprintPlanningListController"};
 };
 
+// What one build of the planning page shows: the backlog and the importable cards as the state
+// holds them (one read of the items and one of the cards), the sprint cards from the model.
+struct PlanningPageRows {
+  QList<SprintItem> backlogItems;
+  QList<LinkedCard> importable;
+  QList<QVariantMap> backlog;
+  QList<QVariantMap> sprints;
+  QVariantList cards;
+};
+PlanningPageRows planningPageRows(SprintService& service, const SprintPlanningModel& model);
+
 class SprintPlanningController : public QObject {
   Q_OBJECT
   QML_ELEMENT

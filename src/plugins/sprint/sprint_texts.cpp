@@ -158,6 +158,9 @@ const ui::TranslationBlock kPlanningScreenTexts = {
     {u"Noch keine Sprints",
      {u"No sprints yet", u"Nog geen sprints", u"Aucun sprint pour l'instant", u"Aún no hay sprints",
       u"Ancora nessuno sprint", u"Ainda sem sprints"}},
+    {u"Anteil", {u"Share", u"Aandeel", u"Part", u"Parte", u"Quota", u"Parte"}},
+    {u"Nicht zugewiesen",
+     {u"Not assigned", u"Niet toegewezen", u"Non attribué", u"Sin asignar", u"Non assegnato", u"Não atribuído"}},
     {u"{n} Items", {u"{n} items", u"{n} items", u"{n} éléments", u"{n} elementos", u"{n} elementi", u"{n} itens"}},
 };
 

@@ -210,7 +210,8 @@ TEST_F(SprintServiceTest, TheEditorFindsItsItemAndShowsItsSprints) {
   editor.setModel(&model);
   editor.setItemId(made.id);
   ASSERT_TRUE(editor.found());
-  EXPECT_FALSE(editor.canDelete());
+  // Offered to a member too: the service decides.
+  EXPECT_TRUE(editor.canDelete());
   EXPECT_FALSE(editor.stored().value(s("hasAllocation")).toBool());
   const auto rowsOf = [&editor] {
     QStringList rows;

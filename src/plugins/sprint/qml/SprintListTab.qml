@@ -33,7 +33,7 @@ Flickable {
             onClicked: sprintDialog.open()
         }
         Label {
-            objectName: "sprintListEmpty"
+            objectName: "sprintSprintsEmpty"
             width: parent.width
             visible: tab.planning.sprints.count === 0
             topPadding: Theme.spacingLarge
