@@ -29,24 +29,27 @@ Enum fromName(const std::array<const char*, N>& names, const QString& name) {
   return static_cast<Enum>(0);
 }
 
-bool present(const Json& content, const char* key) {
+// The key's value; none when missing or null. One look-up: an object's keys are searched in order.
+const Json* valueAt(const Json& content, const char* key) {
   const auto found = content.find(key);
-  return found != content.end() && !found->is_null();
+  return found == content.end() || found->is_null() ? nullptr : &*found;
+}
+
+const std::string& textOf(const Json& value, const char* key) {
+  if (!value.is_string()) throw SprintFormatError(QStringLiteral("\"%1\" ist kein Text").arg(QLatin1String(key)));
+  return value.get_ref<const std::string&>();
 }
 
 // A text key: missing or null gives the fallback, another type fails.
 QString textAt(const Json& content, const char* key, const QString& fallback = {}) {
-  if (!present(content, key)) return fallback;
-  const Json& value = content.at(key);
-  if (!value.is_string()) throw SprintFormatError(QStringLiteral("\"%1\" ist kein Text").arg(QLatin1String(key)));
-  return toQString(value.get<std::string>());
+  const Json* value = valueAt(content, key);
+  return value ? toQString(textOf(*value, key)) : fallback;
 }
 
 std::optional<RecordTime> timeAt(const Json& content, const char* key) {
-  if (!present(content, key)) return std::nullopt;
-  const Json& value = content.at(key);
-  if (!value.is_string()) throw SprintFormatError(QStringLiteral("\"%1\" ist kein Text").arg(QLatin1String(key)));
-  const std::string& text = value.get_ref<const std::string&>();
+  const Json* value = valueAt(content, key);
+  if (!value) return std::nullopt;
+  const std::string& text = textOf(*value, key);
   if (text.empty()) return std::nullopt;
   // A planning's page reads every item again at each build; most times were read before.
   thread_local std::unordered_map<std::string, std::optional<RecordTime>> parsed;
@@ -61,10 +64,9 @@ std::optional<RecordTime> timeAt(const Json& content, const char* key) {
 // An enumeration's value name read without a text copy; the fallback for a missing or unknown one.
 template <typename Enum, std::size_t N>
 Enum enumAt(const Json& content, const char* key, const std::array<const char*, N>& names) {
-  if (!present(content, key)) return static_cast<Enum>(0);
-  const Json& value = content.at(key);
-  if (!value.is_string()) throw SprintFormatError(QStringLiteral("\"%1\" ist kein Text").arg(QLatin1String(key)));
-  const std::string& name = value.get_ref<const std::string&>();
+  const Json* value = valueAt(content, key);
+  if (!value) return static_cast<Enum>(0);
+  const std::string& name = textOf(*value, key);
   for (std::size_t i = 0; i < N; ++i) {
     if (name == names[i]) return static_cast<Enum>(i);
   }
@@ -145,10 +147,9 @@ SprintItem SprintItem::fromJson(const QString& id, const Json& content, const Re
   item.id = id;
   item.title = textAt(content, "title");
   item.description = textAt(content, "description");
-  if (present(content, "points")) {
-    const Json& points = content.at("points");
-    if (!points.is_number_integer()) throw SprintFormatError(QStringLiteral("\"points\" ist keine ganze Zahl"));
-    item.points = points.get<qint64>();
+  if (const Json* points = valueAt(content, "points")) {
+    if (!points->is_number_integer()) throw SprintFormatError(QStringLiteral("\"points\" ist keine ganze Zahl"));
+    item.points = points->get<qint64>();
   }
   item.priority = enumAt<SprintPriority>(content, "priority", kPriorityNames);
   const auto allocations = content.find("allocations");
@@ -168,10 +169,9 @@ SprintItem SprintItem::fromJson(const QString& id, const Json& content, const Re
   item.status = enumAt<SprintItemStatus>(content, "status", kItemStatusNames);
   item.createdBy = textAt(content, "created_by");
   item.createdAt = timeAt(content, "created_at").value_or(now);
-  if (present(content, "deleted")) {
-    const Json& deleted = content.at("deleted");
-    if (!deleted.is_boolean()) throw SprintFormatError(QStringLiteral("\"deleted\" ist kein Wahrheitswert"));
-    item.deleted = deleted.get<bool>();
+  if (const Json* deleted = valueAt(content, "deleted")) {
+    if (!deleted->is_boolean()) throw SprintFormatError(QStringLiteral("\"deleted\" ist kein Wahrheitswert"));
+    item.deleted = deleted->get<bool>();
   }
   item.kanbanCardId = textAt(content, "kanban_card_id");
   item.planningId = textAt(content, "planning_id");

@@ -72,7 +72,8 @@ std::pair<QString, QString> memberChipOf(const QString& roomId, const QString& u
     const std::optional<backend::DizUser> member = backend::DizBackend::instance().roomsFacade().member(roomId, userId);
     if (member && member->displayName && !member->displayName->isEmpty()) name = *member->displayName;
   }
-  if (name.isEmpty()) name = rooms::shortUserName(userId);
+  // Without an installed account there is no mirror to shorten the id by.
+  if (name.isEmpty()) name = backend::DizBackend::isInstalled() ? rooms::shortUserName(userId) : userId;
   return {SprintPlanningController::chipText(name), name};
 }
 

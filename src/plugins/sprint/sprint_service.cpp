@@ -132,7 +132,10 @@ SprintService::SprintService(backend::RoomStateAccess& state,
 StateEntries SprintService::takenItems(const QString& roomId) {
   const std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
   const auto levelOf = [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); };
-  return m_guard.follow(roomId, m_state.readStatesWithSender(roomId, kItemType), levelOf);
+  // The senders only when the guard needs them: a read without them costs a third.
+  return m_guard.follow(
+      roomId, m_state.readStates(roomId, kItemType),
+      [this, &roomId] { return m_state.readStatesWithSender(roomId, kItemType); }, levelOf);
 }
 
 StateEntries SprintService::entriesOf(const QString& roomId, const QString& type, backend::StateContentMap& holder) {
