@@ -1,6 +1,7 @@
 // The figures of a planning without a room: the hours an item counts in a sprint, the sums of a
 // sprint's items, the cards still to import and a member's chip.
 
+#include "plugins/framework/boards/creator_guard.h"
 #include "plugins/sprint/sprint_records.h"
 #include "plugins/sprint/sprint_screens.h"
 #include "plugins/sprint/sprint_service.h"
@@ -123,6 +124,57 @@ TEST(SprintFigures, HoursAreWrittenAsWholeMinutesAndReadBack) {
   EXPECT_DOUBLE_EQ(shared.hoursIn(s("B")), 2.0);
   // A sprint without a name reads as "Sprint".
   EXPECT_EQ(Sprint::fromJson(s("sprint_1"), Json::parse(R"({"planning_id": "p1"})"), now).name, s("Sprint"));
+}
+
+// The guard over reads without senders: the senders are read only for a record whose creator is
+// not known yet or for a deletion not met before; what was decided then holds.
+TEST(SprintItemGuard, ReadsTheSendersOnlyWhenARecordNeedsThem) {
+  plugins::CreatorGuard guard(s("Sprint"));
+  const Json live = Json::parse(R"({"title": "A", "created_by": "@a:x"})");
+  const Json gone = Json::parse(R"({"deleted": true})");
+  const auto levelOf = [](const QString& user) { return user == s("@mod:x") ? qint64(50) : qint64(0); };
+  struct Step {
+    const char* name;
+    std::vector<std::tuple<const char*, Json, const char*>> entries;
+    bool sendersRead;
+    // The keys taken, each with "live" or "deleted".
+    QStringList taken;
+  };
+  const std::vector<Step> steps{
+      {"FirstRead", {{"item_a", live, "@a:x"}}, true, {s("item_a:live")}},
+      {"CreatorKnown", {{"item_a", live, "@a:x"}}, false, {s("item_a:live")}},
+      {"ForgedDeletion", {{"item_a", gone, "@x:x"}}, true, {s("item_a:live")}},
+      {"ForgedDeletionAgain", {{"item_a", gone, "@x:x"}}, false, {s("item_a:live")}},
+      {"DeletionOfAnUnseenRecord", {{"item_a", gone, "@x:x"}, {"item_b", gone, "@b:x"}}, true, {s("item_a:live")}},
+      {"UnseenDeletionAgain", {{"item_a", gone, "@x:x"}, {"item_b", gone, "@b:x"}}, false, {s("item_a:live")}},
+      {"ModeratorsDeletion",
+       {{"item_a", gone, "@x:x"}, {"item_b", gone, "@b:x"}, {"item_c", gone, "@mod:x"}},
+       true,
+       {s("item_a:live"), s("item_c:deleted")}},
+  };
+  for (const Step& step : steps) {
+    backend::StateContentMap contents;
+    backend::StateSenderMap withSenders;
+    for (const auto& entry : step.entries) {
+      contents.insert(s(std::get<0>(entry)), std::get<1>(entry));
+      withSenders.insert(s(std::get<0>(entry)), backend::ContentWithSender{std::get<1>(entry), s(std::get<2>(entry))});
+    }
+    int reads = 0;
+    const auto taken = guard.follow(
+        s("!room:x"), contents,
+        [&] {
+          ++reads;
+          return withSenders;
+        },
+        levelOf);
+    QStringList shown;
+    for (const auto& entry : taken) {
+      shown << entry.first + (plugins::isTombstoneContent(*entry.second) ? s(":deleted") : s(":live"));
+    }
+    EXPECT_EQ(reads, step.sendersRead ? 1 : 0) << step.name;
+    EXPECT_EQ(shown, step.taken) << step.name;
+  }
+  EXPECT_EQ(guard.creatorOf(s("!room:x"), s("item_a")), s("@a:x"));
 }
 
 }  // namespace
