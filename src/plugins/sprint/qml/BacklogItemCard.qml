@@ -68,19 +68,19 @@ ItemDelegate {
             color: Theme.textSecondary
             font.pixelSize: Theme.textSmall
         }
-        Rectangle {
+        Label {
             visible: card.points > 0
-            implicitWidth: pointsLabel.implicitWidth + 2 * Theme.spacingSmall
-            implicitHeight: pointsLabel.implicitHeight + Theme.spacingTiny
-            radius: height / 2
-            color: Qt.alpha(Theme.primary, Theme.tintOpacity)
-            Label {
-                id: pointsLabel
-                anchors.centerIn: parent
-                text: card.points
-                textFormat: Text.PlainText
-                color: Theme.primary
-                font.pixelSize: Theme.textCaption
+            leftPadding: Theme.spacingSmall
+            rightPadding: Theme.spacingSmall
+            topPadding: Theme.spacingTiny / 2
+            bottomPadding: Theme.spacingTiny / 2
+            text: card.points
+            textFormat: Text.PlainText
+            color: Theme.primary
+            font.pixelSize: Theme.textCaption
+            background: Rectangle {
+                radius: height / 2
+                color: Qt.alpha(Theme.primary, Theme.tintOpacity)
             }
         }
         MemberChip {
