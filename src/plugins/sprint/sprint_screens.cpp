@@ -604,7 +604,15 @@ QVariantMap SprintItemEditorController::stored() const {
 QVariantList SprintItemEditorController::sprintRows() const {
   QVariantList rows;
   if (!m_item || !m_model) return rows;
+  // The open sprints in model order, then the done ones the item has a share in.
+  QList<Sprint> ordered;
   for (const Sprint& sprint : m_model->sprints()) {
+    if (sprint.status != SprintStatus::done) ordered.append(sprint);
+  }
+  for (const Sprint& sprint : m_model->sprints()) {
+    if (sprint.status == SprintStatus::done) ordered.append(sprint);
+  }
+  for (const Sprint& sprint : ordered) {
     const auto share = std::find_if(m_item->allocations.cbegin(), m_item->allocations.cend(),
                                     [&](const SprintAllocation& s) { return s.sprintId == sprint.id; });
     const bool in = share != m_item->allocations.cend();

@@ -171,6 +171,8 @@ TEST(SprintItemGuard, ReadsTheSendersOnlyWhenARecordNeedsThem) {
     for (const auto& entry : taken) {
       shown << entry.first + (plugins::isTombstoneContent(*entry.second) ? s(":deleted") : s(":live"));
     }
+    // The guard's order is its own.
+    shown.sort();
     EXPECT_EQ(reads, step.sendersRead ? 1 : 0) << step.name;
     EXPECT_EQ(shown, step.taken) << step.name;
   }

@@ -554,5 +554,95 @@ TEST_F(SprintServiceTest, PuttingAnotherMembersNewItemIntoASprintAddsItToTheMode
   EXPECT_EQ(page.cards().first().toMap().value(s("id")).toString(), s("card_1"));
 }
 
+TEST_F(SprintServiceTest, TheEditorFindsTheStatesBacklogFirstThenTheModelsSprints) {
+  const Sprint sprint = runTask(service->createSprint(kRoom, s("p1"), s("S1"), {}, std::nullopt, std::nullopt));
+  SprintPlanningModel model(service.get(), kRoom, s("p1"), {});
+  model.reload();
+  SprintItemEditorController editor;
+  editor.setModel(&model);
+  // Another member's new backlog item, not read by the model yet: found from the state.
+  putState(kRoom, kItemType, s("item_new"), R"({"title": "Neu", "planning_id": "p1"})", s("@bea:x"));
+  editor.setItemId(s("item_new"));
+  ASSERT_TRUE(editor.findItem());
+  EXPECT_EQ(editor.findItem()->title, s("Neu"));
+  // An item in a sprint comes from the model's sprints; once the state holds it in the backlog
+  // again, the state's version is found first.
+  putState(kRoom, kItemType, s("item_planned"),
+           (R"({"title": "Geplant", "allocations": [{"sprint_id": ")" + sprint.id.toStdString() +
+            R"(", "minutes": 0}], "planning_id": "p1"})")
+               .c_str(),
+           kOwn);
+  model.reload();
+  editor.setItemId(s("item_planned"));
+  ASSERT_TRUE(editor.findItem());
+  EXPECT_TRUE(editor.findItem()->isInSprint(sprint.id));
+  putState(kRoom, kItemType, s("item_planned"), R"({"title": "Zurück", "allocations": [], "planning_id": "p1"})", kOwn);
+  EXPECT_EQ(editor.findItem()->title, s("Zurück"));
+  EXPECT_TRUE(editor.findItem()->allocations.isEmpty());
+  // Gone from the state's backlog and from the model: not found.
+  editor.setItemId(s("item_keins"));
+  EXPECT_FALSE(editor.findItem());
+}
+
+struct ShareRowCase {
+  const char* name;
+  const char* allocations;
+  double estimateMinutes;
+  // Each row as "name:state:label:hours".
+  QStringList rows;
+};
+
+class SprintShareRows : public SprintServiceTest, public ::testing::WithParamInterface<ShareRowCase> {};
+
+TEST_P(SprintShareRows, OpenSprintsThenTheDoneOnesWithAShare) {
+  const ShareRowCase& c = GetParam();
+  const auto sprintNamed = [&](const char* id, const char* name, const char* status, const char* created) {
+    putState(kRoom, kSprintType, s(id),
+             (std::string(R"({"name":")") + name + R"(","status":")" + status + R"(","created_at":")" + created +
+              R"(","planning_id":"p1"})")
+                 .c_str(),
+             kAdmin);
+  };
+  sprintNamed("sprint_a", "A", "active", "2026-01-01T10:00:00.000");
+  sprintNamed("sprint_b", "B", "planning", "2026-01-02T10:00:00.000");
+  // Created first, listed last: a done sprint follows the open ones.
+  sprintNamed("sprint_c", "C", "done", "2025-12-31T10:00:00.000");
+  putState(kRoom, kItemType, s("item_x"),
+           (std::string(R"({"title":"X","allocations":)") + c.allocations + R"(,"estimated_minutes":)" +
+            std::to_string(static_cast<int>(c.estimateMinutes)) + R"(,"planning_id":"p1"})")
+               .c_str(),
+           kOwn);
+  SprintPlanningModel model(service.get(), kRoom, s("p1"), {});
+  model.reload();
+  SprintItemEditorController editor;
+  editor.setModel(&model);
+  editor.setItemId(s("item_x"));
+  ASSERT_TRUE(editor.found());
+  QStringList rows;
+  for (const QVariant& row : editor.sprintRows()) {
+    const QVariantMap map = row.toMap();
+    rows << map.value(s("name")).toString() + s(":") + map.value(s("state")).toString() + s(":") +
+                map.value(s("label")).toString() + s(":") + map.value(s("hours")).toString();
+  }
+  EXPECT_EQ(rows, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SprintShareRows,
+    ::testing::Values(ShareRowCase{"NoShare", "[]", 360, {s("A:open:Aktiv:"), s("B:open:Planung:")}},
+                      ShareRowCase{"OnlyShareCountsTheEstimate",
+                                   R"([{"sprint_id":"sprint_a","minutes":0}])",
+                                   360,
+                                   {s("A:in:Aktiv:6h"), s("B:open:Planung:")}},
+                      ShareRowCase{"OwnHoursAndASecondZeroShare",
+                                   R"([{"sprint_id":"sprint_a","minutes":90},{"sprint_id":"sprint_b","minutes":0}])",
+                                   360,
+                                   {s("A:in:Aktiv:1,5h"), s("B:in:Planung:")}},
+                      ShareRowCase{"ADoneSprintWithAShare",
+                                   R"([{"sprint_id":"sprint_c","minutes":120}])",
+                                   360,
+                                   {s("A:open:Aktiv:"), s("B:open:Planung:"), s("C:done:Abgeschlossen:2h")}}),
+    [](const ::testing::TestParamInfo<ShareRowCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace diz::sprint::service_test

@@ -35,8 +35,8 @@ class CreatorGuard {
   CreatorGuard(const CreatorGuard&) = delete;
   CreatorGuard& operator=(const CreatorGuard&) = delete;
 
-  // The taken version of each record of one read of the room's cards (state key → content), in
-  // key order; the contents stay owned by the guard until the next call for the room.
+  // The taken version of each record of one read of the room's cards (state key → content), in no
+  // set order; the contents stay owned by the guard until the next call for the room.
   QList<std::pair<QString, const Json*>> follow(const QString& roomId, backend::StateSenderMap entries,
                                                 const LevelOf& levelOf);
   // The same over a read without senders, which costs less: the senders are read (`withSenders`,
