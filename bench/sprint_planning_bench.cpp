@@ -1,14 +1,16 @@
 // What the sprint item editor's findItem and the planning page's backlog cost for a planning of
 // 400 items (half of them in the backlog, the rest spread over 12 sprints) read through the
 // account's room state access from its cache, beside one readStates of the items' type alone
-// (goal: under 2 ms per build). The account's creator guard has seen the items once, as on a
-// page that rebuilds.
+// (goal: under 2 ms per build); and one build of the planning page's two tabs with a linked board
+// of 300 cards, beside one readStates of the items and one of the cards (goal: under 6 ms). The
+// account's creator guard has seen the items once, as on a page that rebuilds.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/state_cache.h"
+#include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/sprint/sprint_planning_model.h"
 #include "plugins/sprint/sprint_records.h"
 #include "plugins/sprint/sprint_screens.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kItems = 400;
 constexpr int kSprints = 12;
+constexpr int kCards = 300;
 const QString kSpace = QStringLiteral("!space:hs");
 const QDateTime kSent = QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC);
 
@@ -40,6 +43,7 @@ struct Planning {
   std::shared_ptr<AccountGraph> graph = localAccount();
   std::unique_ptr<diz::sprint::SprintService> service;
   std::unique_ptr<diz::sprint::SprintPlanningModel> model;
+  QList<FetchedStateEvent> itemEvents;
   Planning() {
     QList<FetchedStateEvent> sprints;
     for (int s = 0; s < kSprints; ++s) {
@@ -73,12 +77,27 @@ struct Planning {
                          {"created_by", author},
                          {"created_at", "2025-01-01T10:00:00.000Z"},
                          {"deleted", false},
-                         {"kanban_card_id", ""},
+                         {"kanban_card_id", i % 4 == 0 ? "card_" + std::to_string(i) : std::string()},
                          {"planning_id", "p1"}};
       items.append(
           {diz::sprint::kItemType, QStringLiteral("item_%1").arg(i), QString::fromStdString(author), content, kSent});
     }
+    QList<FetchedStateEvent> cards;
+    for (int c = 0; c < kCards; ++c) {
+      const Json content{{"title", "Karte " + std::to_string(c)},
+                         {"description", "Was auf der Karte steht, eine Zeile."},
+                         {"column_id", "col_" + std::to_string(c % 4)},
+                         {"order", c},
+                         {"assignee_id", ""},
+                         {"estimated_minutes", 120},
+                         {"board_id", "team"},
+                         {"attachments", Json::array()}};
+      cards.append({QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_%1").arg(c * 2),
+                    QStringLiteral("@me:hs"), content, kSent});
+    }
+    graph->stateCache().putType(kSpace, QStringLiteral("com.diz.kanban.card"), cards);
     graph->stateCache().putType(kSpace, diz::sprint::kItemType, items);
+    itemEvents = items;
     graph->stateCache().putType(kSpace, diz::sprint::kSprintType, sprints);
     graph->stateCache().putType(kSpace, QStringLiteral("m.room.power_levels"),
                                 {{QStringLiteral("m.room.power_levels"), QString(), QStringLiteral("@me:hs"),
@@ -86,7 +105,8 @@ struct Planning {
     diz::sprint::SprintService::Parts parts;
     parts.ownUserId = [] { return std::optional<QString>(QStringLiteral("@me:hs")); };
     service = std::make_unique<diz::sprint::SprintService>(graph->roomStateAccess(), nullptr, std::move(parts));
-    model = std::make_unique<diz::sprint::SprintPlanningModel>(service.get(), kSpace, QStringLiteral("p1"), QString());
+    model = std::make_unique<diz::sprint::SprintPlanningModel>(service.get(), kSpace, QStringLiteral("p1"),
+                                                               QStringLiteral("team"));
     model->reload();
   }
 };
@@ -125,5 +145,44 @@ void BM_EditorFindItem(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditorFindItem)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadStatesOfItemsAndCardsFloor(benchmark::State& state) {
+  Planning planning;
+  RoomStateAccess& access = planning.graph->roomStateAccess();
+  for (auto _ : state) {
+    const auto items = access.readStates(kSpace, diz::sprint::kItemType);
+    const auto cards = access.readStates(kSpace, QStringLiteral("com.diz.kanban.card"));
+    if (items.size() != kItems || cards.size() != kCards) state.SkipWithError("entries missing");
+    benchmark::DoNotOptimize(items);
+    benchmark::DoNotOptimize(cards);
+  }
+}
+BENCHMARK(BM_ReadStatesOfItemsAndCardsFloor)->Unit(benchmark::kMicrosecond);
+
+// One build of the planning page's two tabs: the rows and the row models' update, as a redraw
+// after a change of one item makes it.
+void BM_PlanningPageBuild(benchmark::State& state) {
+  Planning planning;
+  diz::plugins::KeyedRowModel backlog(
+      {"key", "title", "description", "hours", "points", "colour", "assignee", "chip", "chipName", "linked"});
+  diz::plugins::KeyedRowModel sprints({"key", "name", "status", "statusText", "goal", "dates", "itemsText",
+                                       "pointsText", "hoursText", "progress", "items"});
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Another member's edit of one item since the last build.
+    planning.itemEvents[0].content["title"] = "Item 0 " + std::to_string(++round);
+    planning.graph->stateCache().putType(kSpace, diz::sprint::kItemType, planning.itemEvents);
+    state.ResumeTiming();
+    diz::sprint::PlanningPageRows page = diz::sprint::planningPageRows(*planning.service, *planning.model);
+    if (page.backlog.size() != kItems / 2 || page.sprints.size() != kSprints || page.cards.isEmpty()) {
+      state.SkipWithError("page incomplete");
+    }
+    backlog.setRows(page.backlog);
+    sprints.setRows(page.sprints);
+    benchmark::DoNotOptimize(page);
+  }
+}
+BENCHMARK(BM_PlanningPageBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -74,12 +74,39 @@ void SprintPlanningModel::reload() {
   if (!m_service || m_roomId.isEmpty()) return;
   m_sprints = m_service->loadSprints(m_roomId, m_planningId);
   m_items = m_service->loadItems(m_roomId, m_planningId);
-  if (!m_levelsAsked && m_service->isAdmin(m_roomId)) {
-    m_levelsAsked = true;
-    backend::startDetached(m_service->ensureItemPowerLevel(m_roomId));
-  }
+  if (!m_levelsAsking && m_service->isAdmin(m_roomId)) backend::startDetached(askItemLevel());
   emit changed();
 }
+
+QCoro::Task<void> SprintPlanningModel::askItemLevel() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  m_levelsAsking = true;
+  SprintService* service = m_service;
+  const QString roomId = m_roomId;
+  try {
+    co_await service->ensureItemPowerLevel(roomId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    log::devLog(QStringLiteral("Sprint"), QStringLiteral("Schreibstufe der Items nicht gesetzt: ") +
+                                              backend::errorText(std::current_exception()));
+  }
+  guard.check();
+  m_levelsAsking = false;
+}
+
+void SprintPlanningModel::replaceItem(const SprintItem& item, bool addMissing) {
+  bool replaced = false;
+  for (SprintItem& held : m_items) {
+    if (held.id != item.id) continue;
+    held = item;
+    replaced = true;
+  }
+  if (!replaced && addMissing) m_items.append(item);
+  emit changed();
+}
+
+bool SprintPlanningModel::isAdmin() const { return m_service && m_service->isAdmin(m_roomId); }
 
 QList<SprintItem> SprintPlanningModel::itemsInSprint(const QString& sprintId) const {
   QList<SprintItem> found;

@@ -48,8 +48,8 @@ class SprintPlanningModel : public QObject {
   const QList<Sprint>& sprints() const { return m_sprints; }
   const QList<SprintItem>& items() const { return m_items; }
 
-  // Reads sprints and items again and notifies; a room admin's first reload gives the item type
-  // level 0 for members.
+  // Reads sprints and items again and notifies; each reload by a room admin gives the item type
+  // level 0 for members where the room sets none.
   void reload();
   QList<SprintItem> itemsInSprint(const QString& sprintId) const;
   double plannedHours(const QString& sprintId, const QString& member) const;
@@ -59,6 +59,11 @@ class SprintPlanningModel : public QObject {
   // it now), replaces the copy and notifies; an item that becomes done moves its card into the
   // board's done column, a failure of that only logged.
   QCoro::Task<void> updateItem(SprintItem item);
+  // The follow-up of a share operation: the entry with the item's id replaced by what was
+  // written, notified; an item the list lacks (another member's, written since the last read) is
+  // added when `addMissing`, else the list stays.
+  void replaceItem(const SprintItem& item, bool addMissing = false);
+  bool isAdmin() const;
   // Takes the item out of the list and notifies.
   void dropItem(const QString& itemId);
   void addItem(const SprintItem& item);
@@ -67,13 +72,15 @@ class SprintPlanningModel : public QObject {
   void changed();
 
  private:
+  QCoro::Task<void> askItemLevel();
+
   SprintService* m_service = nullptr;
   QString m_roomId;
   QString m_planningId;
   QString m_linkedBoardId;
   QList<Sprint> m_sprints;
   QList<SprintItem> m_items;
-  bool m_levelsAsked = false;
+  bool m_levelsAsking = false;
   backend::LifetimeToken m_lifetime{"SprintPlanningModel"};
 };
 

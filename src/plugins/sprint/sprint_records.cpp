@@ -4,10 +4,12 @@
 #include "plugins/framework/boards/creator_guard.h"
 #include "plugins/framework/records/effort_hours.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <array>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace diz::sprint {
 
@@ -27,30 +29,48 @@ Enum fromName(const std::array<const char*, N>& names, const QString& name) {
   return static_cast<Enum>(0);
 }
 
-bool present(const Json& content, const char* key) {
+// The key's value; none when missing or null. One look-up: an object's keys are searched in order.
+const Json* valueAt(const Json& content, const char* key) {
   const auto found = content.find(key);
-  return found != content.end() && !found->is_null();
+  return found == content.end() || found->is_null() ? nullptr : &*found;
+}
+
+const std::string& textOf(const Json& value, const char* key) {
+  if (!value.is_string()) throw SprintFormatError(QStringLiteral("\"%1\" ist kein Text").arg(QLatin1String(key)));
+  return value.get_ref<const std::string&>();
 }
 
 // A text key: missing or null gives the fallback, another type fails.
 QString textAt(const Json& content, const char* key, const QString& fallback = {}) {
-  if (!present(content, key)) return fallback;
-  const Json& value = content.at(key);
-  if (!value.is_string()) throw SprintFormatError(QStringLiteral("\"%1\" ist kein Text").arg(QLatin1String(key)));
-  return toQString(value.get<std::string>());
+  const Json* value = valueAt(content, key);
+  return value ? toQString(textOf(*value, key)) : fallback;
 }
 
 std::optional<RecordTime> timeAt(const Json& content, const char* key) {
-  const QString text = textAt(content, key);
-  if (text.isEmpty()) return std::nullopt;
-  // A planning's page reads every item again at each rebuild; most times were read before.
-  thread_local QHash<QString, std::optional<RecordTime>> parsed;
-  const auto known = parsed.constFind(text);
-  if (known != parsed.constEnd()) return *known;
+  const Json* value = valueAt(content, key);
+  if (!value) return std::nullopt;
+  const std::string& text = textOf(*value, key);
+  if (text.empty()) return std::nullopt;
+  // A planning's page reads every item again at each build; most times were read before.
+  thread_local std::unordered_map<std::string, std::optional<RecordTime>> parsed;
+  const auto known = parsed.find(text);
+  if (known != parsed.end()) return known->second;
   if (parsed.size() > 20000) parsed.clear();
-  std::optional<RecordTime> time = plugins::parseRecordTime(text);
-  parsed.insert(text, time);
+  std::optional<RecordTime> time = plugins::parseRecordTime(toQString(text));
+  parsed.emplace(text, time);
   return time;
+}
+
+// An enumeration's value name read without a text copy; the fallback for a missing or unknown one.
+template <typename Enum, std::size_t N>
+Enum enumAt(const Json& content, const char* key, const std::array<const char*, N>& names) {
+  const Json* value = valueAt(content, key);
+  if (!value) return static_cast<Enum>(0);
+  const std::string& name = textOf(*value, key);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (name == names[i]) return static_cast<Enum>(i);
+  }
+  return static_cast<Enum>(0);
 }
 
 Json timeJson(const std::optional<RecordTime>& time) {
@@ -64,19 +84,17 @@ void requireObject(const Json& content) {
 
 qint64 microsOf(const RecordTime& time) { return time.time.toMSecsSinceEpoch() * 1000 + time.micros; }
 
-StateEntries live(const StateEntries& entries) {
-  StateEntries out;
-  for (const auto& entry : entries) {
-    const Json* content = entry.second;
-    if (!content || !content->is_object() || content->empty() || plugins::isTombstoneContent(*content)) continue;
-    out.append(entry);
-  }
-  return out;
+// Whether the entry belongs to the planning (an empty or missing "planning_id": "__legacy__").
+bool ofPlanning(const Json& content, const std::string& planningId) {
+  const auto found = content.find("planning_id");
+  if (found == content.end() || found->is_null()) return planningId == "__legacy__";
+  if (!found->is_string()) throw SprintFormatError(QStringLiteral("\"planning_id\" ist kein Text"));
+  const std::string& id = found->get_ref<const std::string&>();
+  return id.empty() ? planningId == "__legacy__" : id == planningId;
 }
 
-QString planningOf(const Json& content) {
-  const QString id = textAt(content, "planning_id");
-  return id.isEmpty() ? kLegacyPlanningId : id;
+bool liveContent(const Json* content) {
+  return content && content->is_object() && !content->empty() && !plugins::isTombstoneContent(*content);
 }
 
 }  // namespace
@@ -129,12 +147,11 @@ SprintItem SprintItem::fromJson(const QString& id, const Json& content, const Re
   item.id = id;
   item.title = textAt(content, "title");
   item.description = textAt(content, "description");
-  if (present(content, "points")) {
-    const Json& points = content.at("points");
-    if (!points.is_number_integer()) throw SprintFormatError(QStringLiteral("\"points\" ist keine ganze Zahl"));
-    item.points = points.get<qint64>();
+  if (const Json* points = valueAt(content, "points")) {
+    if (!points->is_number_integer()) throw SprintFormatError(QStringLiteral("\"points\" ist keine ganze Zahl"));
+    item.points = points->get<qint64>();
   }
-  item.priority = priorityFromName(textAt(content, "priority"));
+  item.priority = enumAt<SprintPriority>(content, "priority", kPriorityNames);
   const auto allocations = content.find("allocations");
   if (allocations != content.end() && allocations->is_array()) {
     for (const Json& entry : *allocations) {
@@ -149,13 +166,12 @@ SprintItem SprintItem::fromJson(const QString& id, const Json& content, const Re
   item.assignee = textAt(content, "assignee");
   item.estimatedHours = plugins::readHoursField(content, "estimated_hours");
   item.remainingHours = plugins::readHoursField(content, "remaining_hours", -1.0);
-  item.status = itemStatusFromName(textAt(content, "status"));
+  item.status = enumAt<SprintItemStatus>(content, "status", kItemStatusNames);
   item.createdBy = textAt(content, "created_by");
   item.createdAt = timeAt(content, "created_at").value_or(now);
-  if (present(content, "deleted")) {
-    const Json& deleted = content.at("deleted");
-    if (!deleted.is_boolean()) throw SprintFormatError(QStringLiteral("\"deleted\" ist kein Wahrheitswert"));
-    item.deleted = deleted.get<bool>();
+  if (const Json* deleted = valueAt(content, "deleted")) {
+    if (!deleted->is_boolean()) throw SprintFormatError(QStringLiteral("\"deleted\" ist kein Wahrheitswert"));
+    item.deleted = deleted->get<bool>();
   }
   item.kanbanCardId = textAt(content, "kanban_card_id");
   item.planningId = textAt(content, "planning_id");
@@ -218,7 +234,7 @@ Sprint Sprint::fromJson(const QString& id, const Json& content, const RecordTime
   sprint.goal = textAt(content, "goal");
   sprint.startDate = timeAt(content, "start_date");
   sprint.endDate = timeAt(content, "end_date");
-  sprint.status = sprintStatusFromName(textAt(content, "status"));
+  sprint.status = enumAt<SprintStatus>(content, "status", kSprintStatusNames);
   sprint.createdBy = textAt(content, "created_by");
   sprint.createdAt = timeAt(content, "created_at").value_or(now);
   sprint.planningId = textAt(content, "planning_id");
@@ -239,9 +255,12 @@ Json Sprint::toJson() const {
 QList<SprintItem> itemsOfPlanning(const StateEntries& entries, const QString& planningId, const RecordTime& now,
                                   const SkippedEntry& skipped) {
   QList<SprintItem> items;
-  for (const auto& [key, content] : live(entries)) {
+  items.reserve(entries.size());
+  const std::string planning = toStdString(planningId);
+  for (const auto& [key, content] : entries) {
+    if (!liveContent(content)) continue;
     try {
-      if (planningOf(*content) != planningId) continue;
+      if (!ofPlanning(*content, planning)) continue;
       items.append(SprintItem::fromJson(key, *content, now));
     } catch (const SprintFormatError& error) {
       if (skipped) skipped(key, error.message());
@@ -253,28 +272,36 @@ QList<SprintItem> itemsOfPlanning(const StateEntries& entries, const QString& pl
 QList<Sprint> sprintsOfPlanning(const StateEntries& entries, const QString& planningId, const RecordTime& now,
                                 const SkippedEntry& skipped) {
   QList<Sprint> sprints;
-  for (const auto& [key, content] : live(entries)) {
+  const std::string planning = toStdString(planningId);
+  for (const auto& [key, content] : entries) {
+    if (!liveContent(content)) continue;
     try {
-      if (planningOf(*content) != planningId) continue;
+      if (!ofPlanning(*content, planning)) continue;
       sprints.append(Sprint::fromJson(key, *content, now));
     } catch (const SprintFormatError& error) {
       if (skipped) skipped(key, error.message());
     }
   }
-  std::stable_sort(sprints.begin(), sprints.end(),
-                   [](const Sprint& a, const Sprint& b) { return microsOf(a.createdAt) < microsOf(b.createdAt); });
-  return sprints;
+  std::vector<std::pair<qint64, qsizetype>> order;
+  for (qsizetype i = 0; i < sprints.size(); ++i) order.emplace_back(microsOf(sprints.at(i).createdAt), i);
+  std::sort(order.begin(), order.end());
+  QList<Sprint> sorted;
+  sorted.reserve(sprints.size());
+  for (const auto& entry : order) sorted.append(std::move(sprints[entry.second]));
+  return sorted;
 }
 
 QList<SprintItem> backlogOf(const QList<SprintItem>& items) {
-  QList<SprintItem> backlog;
-  for (const SprintItem& item : items) {
-    if (item.allocations.isEmpty()) backlog.append(item);
+  // The keys once per item: a local time's conversion costs more than the comparison.
+  std::vector<std::tuple<int, qint64, qsizetype>> order;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const SprintItem& item = items.at(i);
+    if (item.allocations.isEmpty()) order.emplace_back(-static_cast<int>(item.priority), microsOf(item.createdAt), i);
   }
-  std::stable_sort(backlog.begin(), backlog.end(), [](const SprintItem& a, const SprintItem& b) {
-    if (a.priority != b.priority) return static_cast<int>(a.priority) > static_cast<int>(b.priority);
-    return microsOf(a.createdAt) < microsOf(b.createdAt);
-  });
+  std::sort(order.begin(), order.end());
+  QList<SprintItem> backlog;
+  backlog.reserve(static_cast<qsizetype>(order.size()));
+  for (const auto& entry : order) backlog.append(items.at(std::get<2>(entry)));
   return backlog;
 }
 
@@ -301,5 +328,33 @@ QString formatHoursField(double hours) {
 }
 
 double parseHoursText(const QString& text) { return plugins::parseEstimateHours(text); }
+
+double SprintItem::hoursIn(const QString& sprintId) const {
+  const auto share = std::find_if(allocations.cbegin(), allocations.cend(),
+                                  [&](const SprintAllocation& s) { return s.sprintId == sprintId; });
+  if (share == allocations.cend()) return 0.0;
+  if (share->hours > 0.0) return share->hours;
+  return allocations.size() == 1 ? estimatedHours : 0.0;
+}
+
+double sumHoursIn(const QList<SprintItem>& items, const QString& sprintId) {
+  double sum = 0.0;
+  for (const SprintItem& item : items) sum += item.hoursIn(sprintId);
+  return sum;
+}
+
+qint64 pointsOf(const QList<SprintItem>& items) {
+  qint64 sum = 0;
+  for (const SprintItem& item : items) sum += item.points;
+  return sum;
+}
+
+qint64 donePointsOf(const QList<SprintItem>& items) {
+  qint64 sum = 0;
+  for (const SprintItem& item : items) {
+    if (item.status == SprintItemStatus::done) sum += item.points;
+  }
+  return sum;
+}
 
 }  // namespace diz::sprint

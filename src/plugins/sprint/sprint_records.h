@@ -83,6 +83,9 @@ struct SprintItem {
   Json toJson() const;
 
   bool isInSprint(const QString& sprintId) const;
+  // The hours it counts in the sprint: its first share there when above 0, else the whole
+  // estimate when that share is its only one, else 0; 0 without a share there.
+  double hoursIn(const QString& sprintId) const;
   // The planning it belongs to: its own id, "__legacy__" for an empty one.
   QString planning() const { return planningId.isEmpty() ? kLegacyPlanningId : planningId; }
   // The remaining hours the editor hints: none without an estimate, 0 for a done item, else the
@@ -142,6 +145,12 @@ QList<SprintItem> backlogOf(const QList<SprintItem>& items);
 // What a member plans in a sprint: over the member's items in it, the share's hours when above 0,
 // else the whole estimate when that share is the item's only one, else nothing.
 double plannedHours(const QList<SprintItem>& items, const QString& sprintId, const QString& member);
+
+// The figures of a sprint's items: the sum of each item's hoursIn, of the points, of the points
+// of the done ones.
+double sumHoursIn(const QList<SprintItem>& items, const QString& sprintId);
+qint64 pointsOf(const QList<SprintItem>& items);
+qint64 donePointsOf(const QList<SprintItem>& items);
 
 // The input field of hours: "" is left to the caller; a whole number without decimals, else the
 // shortest decimal text with ",". `parseHoursText`: trimmed, "," as ".", 0 for an empty or

@@ -6,17 +6,20 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
+#include "people/rooms/room_names.h"
 #include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/framework/screens/run_then_close.h"
 #include "plugins/sprint/sprint_service.h"
 #include "spaces/space_structure.h"
+#include "ui/formats.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 
@@ -44,13 +47,34 @@ QString dayText(const std::optional<plugins::RecordTime>& time) {
   return time ? time->time.toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString sprintStatusText(SprintStatus status) {
+// The status labels, shown in German in every language.
+QString sprintStatusLabel(SprintStatus status) {
   switch (status) {
-    case SprintStatus::active: return t(QStringLiteral("Aktiv"));
-    case SprintStatus::done: return t(QStringLiteral("Abgeschlossen"));
+    case SprintStatus::active: return QStringLiteral("Aktiv");
+    case SprintStatus::done: return QStringLiteral("Abgeschlossen");
     case SprintStatus::planning: break;
   }
-  return t(QStringLiteral("Planung"));
+  return QStringLiteral("Planung");
+}
+
+// "dd.MM.yyyy – dd.MM.yyyy", one date alone, or "".
+QString sprintDates(const Sprint& sprint) {
+  QStringList days;
+  if (sprint.startDate) days << dayText(sprint.startDate);
+  if (sprint.endDate) days << dayText(sprint.endDate);
+  return days.join(QStringLiteral(" – "));
+}
+
+// A member's name as the room knows it, else the short user name; and its chip's text.
+std::pair<QString, QString> memberChipOf(const QString& roomId, const QString& userId) {
+  QString name;
+  if (backend::DizBackend::isInstalled()) {
+    const std::optional<backend::DizUser> member = backend::DizBackend::instance().roomsFacade().member(roomId, userId);
+    if (member && member->displayName && !member->displayName->isEmpty()) name = *member->displayName;
+  }
+  // Without an installed account there is no mirror to shorten the id by.
+  if (name.isEmpty()) name = backend::DizBackend::isInstalled() ? rooms::shortUserName(userId) : userId;
+  return {SprintPlanningController::chipText(name), name};
 }
 
 }  // namespace
@@ -195,8 +219,9 @@ QCoro::Task<bool> SprintPlanningListController::runRemove(QString planningId) {
 
 SprintPlanningController::SprintPlanningController(QObject* parent)
     : QObject(parent),
-      m_backlog({"key", "title", "subtitle", "colour"}),
-      m_sprints({"key", "name", "status", "statusText", "dates", "items"}) {}
+      m_backlog({"key", "title", "description", "hours", "points", "colour", "assignee", "chip", "chipName", "linked"}),
+      m_sprints({"key", "name", "status", "statusText", "goal", "dates", "itemsText", "pointsText", "hoursText",
+                 "progress", "items"}) {}
 
 SprintPlanningController::~SprintPlanningController() = default;
 
@@ -230,7 +255,10 @@ void SprintPlanningController::setUp() {
   backend::DizBackend::instance().graph().roomStateAccess().openVaultRing(m_spaceId);
   if (!m_watch) {
     m_watch = std::make_unique<plugins::RoomStateWatch>(
-        this, QStringList{kItemType, kSprintType, QStringLiteral("com.diz.kanban.card")}, [this] { reload(); });
+        this,
+        QStringList{kItemType, kSprintType, QStringLiteral("com.diz.kanban.card"),
+                    QStringLiteral("m.room.power_levels")},
+        [this] { reload(); });
     m_watch->setRooms({m_spaceId});
     m_watch->watchChanges();
   }
@@ -242,56 +270,114 @@ void SprintPlanningController::reload() {
   rebuild();
 }
 
-void SprintPlanningController::rebuild() {
-  SprintService* service = sprintService();
-  m_title.clear();
-  m_canManage = false;
-  QList<QVariantMap> backlogRows;
-  QList<QVariantMap> sprintRows;
-  m_cards.clear();
-  if (m_model && service) {
-    for (const SpaceBoard& planning : service->planningsOf(m_spaceId)) {
-      if (planning.id == m_boardId) m_title = planning.name;
+PlanningPageRows planningPageRows(SprintService& service, const SprintPlanningModel& model) {
+  PlanningPageRows page;
+  const QString& roomId = model.roomId();
+  // The backlog and the cards to import follow the state at every build: one read of each.
+  const QList<SprintItem> items = service.loadItems(roomId, model.planningId());
+  page.backlogItems = backlogOf(items);
+  QHash<QString, std::pair<QString, QString>> chips;
+  page.backlog.reserve(page.backlogItems.size());
+  for (const SprintItem& item : page.backlogItems) {
+    QString chip;
+    QString chipName;
+    if (!item.assignee.isEmpty()) {
+      auto known = chips.constFind(item.assignee);
+      if (known == chips.constEnd()) known = chips.insert(item.assignee, memberChipOf(roomId, item.assignee));
+      chip = known->first;
+      chipName = known->second;
     }
-    m_canManage = service->isAdmin(m_spaceId);
-    for (const SprintItem& item : backlogOf(m_model->items())) {
-      QString subtitle = priorityLabel(item.priority);
-      if (item.points > 0) subtitle += QStringLiteral(" · ") + QString::number(item.points) + QStringLiteral(" SP");
-      if (item.estimatedHours > 0)
-        subtitle += QStringLiteral(" · ") + formatHoursField(item.estimatedHours) + QStringLiteral(" h");
-      backlogRows.append({{QStringLiteral("key"), item.id},
-                          {QStringLiteral("title"), item.title},
-                          {QStringLiteral("subtitle"), subtitle},
-                          {QStringLiteral("colour"), QColor::fromRgba(priorityColour(item.priority))}});
+    page.backlog.append(
+        {{QStringLiteral("key"), item.id},
+         {QStringLiteral("title"), item.title},
+         {QStringLiteral("description"), item.description.section(QLatin1Char('\n'), 0, 0)},
+         {QStringLiteral("hours"), item.estimatedHours > 0 ? ui::formatHoursShort(item.estimatedHours) : QString()},
+         {QStringLiteral("points"), item.points},
+         {QStringLiteral("colour"), QColor::fromRgba(priorityColour(item.priority))},
+         {QStringLiteral("assignee"), item.assignee},
+         {QStringLiteral("chip"), chip},
+         {QStringLiteral("chipName"), chipName},
+         {QStringLiteral("linked"), !item.kanbanCardId.isEmpty()}});
+  }
+  for (const Sprint& sprint : model.sprints()) {
+    const QList<SprintItem> inSprint = model.itemsInSprint(sprint.id);
+    QVariantList rows;
+    for (const SprintItem& item : inSprint) {
+      rows.append(QVariantMap{{QStringLiteral("key"), item.id},
+                              {QStringLiteral("title"), item.title},
+                              {QStringLiteral("status"), itemStatusLabel(item.status)}});
     }
-    for (const Sprint& sprint : m_model->sprints()) {
-      QVariantList items;
-      for (const SprintItem& item : m_model->itemsInSprint(sprint.id)) {
-        items.append(QVariantMap{{QStringLiteral("key"), item.id},
-                                 {QStringLiteral("title"), item.title},
-                                 {QStringLiteral("status"), itemStatusLabel(item.status)}});
-      }
-      QString dates = dayText(sprint.startDate);
-      if (sprint.endDate) dates += QStringLiteral(" – ") + dayText(sprint.endDate);
-      sprintRows.append({{QStringLiteral("key"), sprint.id},
-                         {QStringLiteral("name"), sprint.name},
-                         {QStringLiteral("status"), sprintStatusName(sprint.status)},
-                         {QStringLiteral("statusText"), sprintStatusText(sprint.status)},
-                         {QStringLiteral("dates"), dates},
-                         {QStringLiteral("items"), items}});
-    }
-    if (!m_linkedBoardId.isEmpty()) {
-      QSet<QString> linked;
-      for (const SprintItem& item : m_model->items()) linked.insert(item.kanbanCardId);
-      for (const LinkedCard& card : service->loadAllKanbanCards(m_spaceId)) {
-        if (card.boardId != m_linkedBoardId || linked.contains(card.id)) continue;
-        m_cards.append(QVariantMap{{QStringLiteral("id"), card.id}, {QStringLiteral("title"), card.title}});
-      }
+    const qint64 total = pointsOf(inSprint);
+    const qint64 done = donePointsOf(inSprint);
+    const double hours = sumHoursIn(inSprint, sprint.id);
+    page.sprints.append(
+        {{QStringLiteral("key"), sprint.id},
+         {QStringLiteral("name"), sprint.name},
+         {QStringLiteral("status"), sprintStatusName(sprint.status)},
+         {QStringLiteral("statusText"), sprintStatusLabel(sprint.status)},
+         {QStringLiteral("goal"), sprint.goal},
+         {QStringLiteral("dates"), sprintDates(sprint)},
+         {QStringLiteral("itemsText"),
+          ui::I18n::translate(QStringLiteral("{n} Items"), {{QStringLiteral("n"), QString::number(inSprint.size())}})},
+         {QStringLiteral("pointsText"), total > 0 ? QStringLiteral("%1/%2 SP").arg(done).arg(total) : QString()},
+         {QStringLiteral("hoursText"), hours > 0 ? ui::formatHoursShort(hours) : QString()},
+         {QStringLiteral("progress"), total > 0 ? static_cast<double>(done) / static_cast<double>(total) : -1.0},
+         {QStringLiteral("items"), rows}});
+  }
+  if (!model.linkedBoardId().isEmpty()) {
+    page.importable = SprintService::importableOf(service.loadAllKanbanCards(roomId), items, model.linkedBoardId());
+    for (const LinkedCard& card : page.importable) {
+      page.cards.append(
+          QVariantMap{{QStringLiteral("id"), card.id},
+                      {QStringLiteral("title"), card.title},
+                      {QStringLiteral("description"), card.description.section(QLatin1Char('\n'), 0, 0)}});
     }
   }
-  m_backlog.setRows(backlogRows);
-  m_sprints.setRows(sprintRows);
+  return page;
+}
+
+void SprintPlanningController::rebuild() {
+  SprintService* service = sprintService();
+  m_title = t(QStringLiteral("Sprint Planning"));
+  m_canManage = false;
+  PlanningPageRows page;
+  if (m_model && service) {
+    m_canManage = m_model->isAdmin();
+    page = planningPageRows(*service, *m_model);
+  }
+  m_backlogItems = std::move(page.backlogItems);
+  m_importable = std::move(page.importable);
+  m_cards = std::move(page.cards);
+  m_backlog.setRows(page.backlog);
+  m_sprints.setRows(page.sprints);
   emit changed();
+}
+
+QString SprintPlanningController::backlogTab() const {
+  return ui::I18n::translate(QStringLiteral("Backlog ({n})"),
+                             {{QStringLiteral("n"), QString::number(m_backlogItems.size())}});
+}
+
+QString SprintPlanningController::sprintsTab() const {
+  return ui::I18n::translate(QStringLiteral("Sprints ({n})"),
+                             {{QStringLiteral("n"), QString::number(m_model ? m_model->sprints().size() : 0)}});
+}
+
+QVariantList SprintPlanningController::openSprints() const {
+  QVariantList rows;
+  if (!m_model) return rows;
+  for (const Sprint& sprint : m_model->sprints()) {
+    if (sprint.status == SprintStatus::done) continue;
+    rows.append(QVariantMap{{QStringLiteral("id"), sprint.id},
+                            {QStringLiteral("name"), sprint.name},
+                            {QStringLiteral("label"), sprintStatusLabel(sprint.status)}});
+  }
+  return rows;
+}
+
+QString SprintPlanningController::chipText(const QString& name) {
+  if (name.isEmpty()) return QStringLiteral("?");
+  return name.left(2).toUpper();
 }
 
 std::optional<Sprint> SprintPlanningController::sprintById(const QString& sprintId) const {
@@ -326,9 +412,9 @@ QCoro::Task<bool> SprintPlanningController::runImportCard(QString cardId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   if (!m_model) co_return false;
   SprintPlanningModel* model = m_model.get();
-  const QList<LinkedCard> cards = model->service()->loadAllKanbanCards(m_spaceId);
-  const auto card = std::find_if(cards.cbegin(), cards.cend(), [&](const LinkedCard& c) { return c.id == cardId; });
-  if (card == cards.cend()) co_return false;
+  const auto card =
+      std::find_if(m_importable.cbegin(), m_importable.cend(), [&](const LinkedCard& c) { return c.id == cardId; });
+  if (card == m_importable.cend()) co_return false;
   const std::function<QCoro::Task<void>()> action = [model, chosen = *card]() -> QCoro::Task<void> {
     const SprintItem item = co_await model->service()->createItemFromCard(model->roomId(), chosen, model->planningId());
     model->addItem(item);
@@ -336,6 +422,27 @@ QCoro::Task<bool> SprintPlanningController::runImportCard(QString cardId) {
   const bool done = co_await runSprintWrite(QPointer<QObject>(this), action);
   guard.check();
   rebuild();
+  co_return done;
+}
+
+void SprintPlanningController::addToSprint(const QString& itemId, const QString& sprintId) {
+  backend::startDetached(runAddToSprint(itemId, sprintId));
+}
+
+QCoro::Task<bool> SprintPlanningController::runAddToSprint(QString itemId, QString sprintId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (!m_model || !sprintById(sprintId)) co_return false;
+  const auto item =
+      std::find_if(m_backlogItems.cbegin(), m_backlogItems.cend(), [&](const SprintItem& i) { return i.id == itemId; });
+  if (item == m_backlogItems.cend()) co_return false;
+  SprintPlanningModel* model = m_model.get();
+  const std::function<QCoro::Task<void>()> action = [model, chosen = *item, sprintId]() -> QCoro::Task<void> {
+    const SprintItem written = co_await model->service()->addToSprint(model->roomId(), chosen, sprintId);
+    // The backlog reads the state, the sprints the model: an item the model did not read yet joins it.
+    model->replaceItem(written, true);
+  };
+  const bool done = co_await runSprintWrite(QPointer<QObject>(this), action);
+  guard.check();
   co_return done;
 }
 
@@ -413,9 +520,12 @@ void SprintItemEditorController::setItemId(const QString& itemId) {
 
 std::optional<SprintItem> SprintItemEditorController::findItem() const {
   if (!m_model || m_itemId.isEmpty()) return std::nullopt;
-  // The model's items: the planning page reads them again on every change notice of the types.
-  for (const SprintItem& item : backlogOf(m_model->items())) {
-    if (item.id == m_itemId) return item;
+  // The backlog as the state holds it now (another member's new item included), then the sprints
+  // as the model holds them.
+  if (SprintService* service = m_model->service()) {
+    for (const SprintItem& item : service->loadBacklog(m_model->roomId(), m_model->planningId())) {
+      if (item.id == m_itemId) return item;
+    }
   }
   for (const Sprint& sprint : m_model->sprints()) {
     for (const SprintItem& item : m_model->itemsInSprint(sprint.id)) {
@@ -470,7 +580,9 @@ QVariantList SprintItemEditorController::priorityChoices() {
 }
 
 bool SprintItemEditorController::canDelete() const {
-  return m_item && m_model && m_model->service() && m_model->service()->isAdmin(m_model->roomId());
+  // Every signed-in member may try: the service lets admins and the item's creator delete and
+  // refuses everyone else with its text.
+  return m_item && m_model && m_model->service() && !m_model->service()->ownUser().isEmpty();
 }
 
 QVariantMap SprintItemEditorController::stored() const {
@@ -492,17 +604,28 @@ QVariantMap SprintItemEditorController::stored() const {
 QVariantList SprintItemEditorController::sprintRows() const {
   QVariantList rows;
   if (!m_item || !m_model) return rows;
+  // The open sprints in model order, then the done ones the item has a share in.
+  QList<Sprint> ordered;
   for (const Sprint& sprint : m_model->sprints()) {
+    if (sprint.status != SprintStatus::done) ordered.append(sprint);
+  }
+  for (const Sprint& sprint : m_model->sprints()) {
+    if (sprint.status == SprintStatus::done) ordered.append(sprint);
+  }
+  for (const Sprint& sprint : ordered) {
     const auto share = std::find_if(m_item->allocations.cbegin(), m_item->allocations.cend(),
                                     [&](const SprintAllocation& s) { return s.sprintId == sprint.id; });
     const bool in = share != m_item->allocations.cend();
     if (sprint.status == SprintStatus::done && !in) continue;
     const QString state = sprint.status == SprintStatus::done ? QStringLiteral("done")
                                                               : (in ? QStringLiteral("in") : QStringLiteral("open"));
+    const double hours = m_item->hoursIn(sprint.id);
     rows.append(
         QVariantMap{{QStringLiteral("id"), sprint.id},
                     {QStringLiteral("name"), sprint.name},
                     {QStringLiteral("state"), state},
+                    {QStringLiteral("label"), sprintStatusLabel(sprint.status)},
+                    {QStringLiteral("hours"), hours > 0 ? ui::formatHoursShort(hours) : QString()},
                     {QStringLiteral("share"), in && share->hours > 0 ? formatHoursField(share->hours) : QString()}});
   }
   return rows;
@@ -511,12 +634,25 @@ QVariantList SprintItemEditorController::sprintRows() const {
 QVariantList SprintItemEditorController::members() const {
   QVariantList rows;
   if (!m_model || !backend::DizBackend::isInstalled()) return rows;
+  QList<std::pair<QString, QString>> joined;
   for (const backend::DizUser& member : backend::DizBackend::instance().roomsFacade().members(m_model->roomId())) {
     if (member.membership != backend::DizMembership::join) continue;
+    const QString name = member.displayName && !member.displayName->isEmpty() ? *member.displayName
+                                                                              : rooms::shortUserName(member.userId);
+    joined.append({member.displayName.value_or(member.userId), member.userId});
     rows.append(QVariantMap{{QStringLiteral("id"), member.userId},
-                            {QStringLiteral("name"), member.displayName.value_or(member.userId)}});
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("initial"), name.left(1).toUpper()},
+                            {QStringLiteral("current"), m_item && m_item->assignee == member.userId}});
   }
-  return rows;
+  // By display name, else the user id, in plain code-unit order.
+  std::vector<qsizetype> order(static_cast<std::size_t>(rows.size()));
+  for (qsizetype i = 0; i < rows.size(); ++i) order[static_cast<std::size_t>(i)] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](qsizetype a, qsizetype b) { return joined.at(a).first < joined.at(b).first; });
+  QVariantList sorted;
+  for (const qsizetype i : order) sorted.append(rows.at(i));
+  return sorted;
 }
 
 SprintItem SprintItemEditorController::editedCopy(const SprintItem& item, const QString& title,
@@ -576,37 +712,59 @@ void SprintItemEditorController::changeStatus(int status) {
 }
 
 void SprintItemEditorController::moveToBacklog() {
-  SprintItem::Changes changes;
-  changes.allocations = QList<SprintAllocation>{};
-  changes.status = SprintItemStatus::todo;
-  backend::startDetached(runUpdate(changes));
+  if (!m_item || m_item->allocations.isEmpty()) return;
+  backend::startDetached(runShares(std::nullopt));
 }
 
 void SprintItemEditorController::toggleSprint(const QString& sprintId) {
   if (!m_item) return;
-  SprintItem::Changes changes;
   QList<SprintAllocation> shares = m_item->allocations;
   if (m_item->isInSprint(sprintId)) {
     shares.erase(
         std::remove_if(shares.begin(), shares.end(), [&](const SprintAllocation& s) { return s.sprintId == sprintId; }),
         shares.end());
-    if (shares.isEmpty()) changes.status = SprintItemStatus::todo;
   } else {
     shares.append(SprintAllocation{sprintId, 0.0});
   }
-  changes.allocations = shares;
-  backend::startDetached(runUpdate(changes));
+  backend::startDetached(runShares(shares));
 }
 
 void SprintItemEditorController::setShare(const QString& sprintId, const QString& hours) {
   if (!m_item || !m_item->isInSprint(sprintId)) return;
-  QList<SprintAllocation> shares = m_item->allocations;
-  for (SprintAllocation& share : shares) {
-    if (share.sprintId == sprintId) share.hours = parseHoursText(hours);
+  QList<SprintAllocation> shares;
+  const double value = parseHoursText(hours);
+  bool placed = false;
+  // Every share of the sprint gives way to one with the new hours, in the place of the first.
+  for (const SprintAllocation& share : m_item->allocations) {
+    if (share.sprintId != sprintId) {
+      shares.append(share);
+    } else if (!placed) {
+      shares.append(SprintAllocation{sprintId, value});
+      placed = true;
+    }
   }
-  SprintItem::Changes changes;
-  changes.allocations = shares;
-  backend::startDetached(runUpdate(changes));
+  backend::startDetached(runShares(shares));
+}
+
+QCoro::Task<bool> SprintItemEditorController::runShares(std::optional<QList<SprintAllocation>> shares) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (!m_item || !m_model) co_return false;
+  QPointer<SprintPlanningModel> model = m_model;
+  const SprintItem item = *m_item;
+  const std::function<QCoro::Task<void>()> action = [model, item, shares]() -> QCoro::Task<void> {
+    if (!model) co_return;
+    SprintService* service = model->service();
+    SprintItem written;
+    if (shares) {
+      written = co_await service->setAllocations(model->roomId(), item, *shares);
+    } else {
+      written = co_await service->moveToBacklog(model->roomId(), item);
+    }
+    if (model) model->replaceItem(written);
+  };
+  const bool done = co_await runSprintWrite(QPointer<QObject>(this), action);
+  guard.check();
+  co_return done;
 }
 
 void SprintItemEditorController::assign(const QString& userId) {

@@ -9,6 +9,7 @@
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/sprint/sprint_planning_model.h"
+#include "plugins/sprint/sprint_service.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -91,6 +92,17 @@ class SprintPlanningListController : public QObject {
   backend::LifetimeToken m_lifetime{"SprintPlanningListController"};
 };
 
+// What one build of the planning page shows: the backlog and the importable cards as the state
+// holds them (one read of the items and one of the cards), the sprint cards from the model.
+struct PlanningPageRows {
+  QList<SprintItem> backlogItems;
+  QList<LinkedCard> importable;
+  QList<QVariantMap> backlog;
+  QList<QVariantMap> sprints;
+  QVariantList cards;
+};
+PlanningPageRows planningPageRows(SprintService& service, const SprintPlanningModel& model);
+
 class SprintPlanningController : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -101,13 +113,23 @@ class SprintPlanningController : public QObject {
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(bool canManage READ canManage NOTIFY changed)
   Q_PROPERTY(diz::sprint::SprintPlanningModel* model READ model NOTIFY changed)
-  // Per item: "key", "title", "subtitle", "colour".
+  // The backlog as the state holds it at the last build, per item: "key", "title",
+  // "description" (its first line), "hours" ("" or "7,5h"), "points", "colour" (by priority),
+  // "assignee", "chip" and "chipName" (the MemberChip's, "" without assignee), "linked".
   Q_PROPERTY(diz::plugins::KeyedRowModel* backlog READ backlog CONSTANT)
-  // Per sprint: "key", "name", "status", "statusText", "dates", "items" (a list of {"key",
-  // "title", "status"}).
+  // Per sprint of the model: "key", "name", "status", "statusText", "goal", "dates", "itemsText",
+  // "pointsText" ("5/13 SP" or ""), "hoursText", "progress" (-1 without points), "items" (a list
+  // of {"key", "title", "status"}).
   Q_PROPERTY(diz::plugins::KeyedRowModel* sprints READ sprints CONSTANT)
-  // The linked board's cards not made into items yet, each {"id", "title"}.
+  // The linked board's cards no item of the planning names, each {"id", "title", "description"}.
   Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+  // The tabs' labels, "Backlog ({n})" and "Sprints ({n})".
+  Q_PROPERTY(QString backlogTab READ backlogTab NOTIFY changed)
+  Q_PROPERTY(QString sprintsTab READ sprintsTab NOTIFY changed)
+  // Whether the planning has a sprint (the long press on a backlog item needs one).
+  Q_PROPERTY(bool hasSprints READ hasSprints NOTIFY changed)
+  // The sprints an item can be put into (planning or active), each {"id", "name", "label"}.
+  Q_PROPERTY(QVariantList openSprints READ openSprints NOTIFY changed)
 
  public:
   explicit SprintPlanningController(QObject* parent = nullptr);
@@ -126,8 +148,17 @@ class SprintPlanningController : public QObject {
   plugins::KeyedRowModel* backlog() { return &m_backlog; }
   plugins::KeyedRowModel* sprints() { return &m_sprints; }
   QVariantList cards() const { return m_cards; }
+  QString backlogTab() const;
+  QString sprintsTab() const;
+  bool hasSprints() const { return m_model && !m_model->sprints().isEmpty(); }
+  QVariantList openSprints() const;
+
+  // The chip of a member: the first two characters of the name in upper case, "?" for none.
+  static QString chipText(const QString& name);
 
   Q_INVOKABLE void addItem(const QString& title);
+  // "Zu Sprint hinzufügen": the backlog item with one share of 0 hours in the sprint, todo.
+  Q_INVOKABLE void addToSprint(const QString& itemId, const QString& sprintId);
   Q_INVOKABLE void importCard(const QString& cardId);
   // The dialog's creator: dates as "yyyy-MM-dd" or "".
   Q_INVOKABLE void createSprint(const QString& name, const QString& goal, const QString& start, const QString& end);
@@ -135,10 +166,13 @@ class SprintPlanningController : public QObject {
   Q_INVOKABLE void completeSprint(const QString& sprintId);
   Q_INVOKABLE void deleteSprint(const QString& sprintId);
   Q_INVOKABLE void reload();
+  // Reads the backlog and the cards from the state again and redraws from the model.
+  void rebuild();
 
   // The flows, awaitable for tests.
   QCoro::Task<bool> runAddItem(QString title);
   QCoro::Task<bool> runImportCard(QString cardId);
+  QCoro::Task<bool> runAddToSprint(QString itemId, QString sprintId);
   QCoro::Task<bool> runCreateSprint(QString name, QString goal, QString start, QString end);
   QCoro::Task<bool> runSprintStep(QString sprintId, int step);
 
@@ -147,7 +181,6 @@ class SprintPlanningController : public QObject {
 
  private:
   void setUp();
-  void rebuild();
   std::optional<Sprint> sprintById(const QString& sprintId) const;
 
   QString m_spaceId;
@@ -160,6 +193,8 @@ class SprintPlanningController : public QObject {
   plugins::KeyedRowModel m_backlog;
   plugins::KeyedRowModel m_sprints;
   QVariantList m_cards;
+  QList<SprintItem> m_backlogItems;
+  QList<LinkedCard> m_importable;
   std::unique_ptr<plugins::RoomStateWatch> m_watch;
   backend::LifetimeToken m_lifetime{"SprintPlanningController"};
 };
@@ -246,6 +281,8 @@ class SprintItemEditorController : public QObject {
                             QString remaining);
   QCoro::Task<bool> runUpdate(SprintItem::Changes changes);
   QCoro::Task<bool> runRemove();
+  // The share card's writes: the given shares, or none for "Backlog".
+  QCoro::Task<bool> runShares(std::optional<QList<SprintAllocation>> shares);
 
  signals:
   void changed();

@@ -58,16 +58,6 @@ bool liveObject(const Json* content) {
   return content && content->is_object() && !content->empty() && !plugins::isTombstoneContent(*content);
 }
 
-// The share of the sprint taken off; status todo when none is left.
-SprintItem withoutShare(const SprintItem& item, const QString& sprintId) {
-  SprintItem copy = item;
-  copy.allocations.erase(std::remove_if(copy.allocations.begin(), copy.allocations.end(),
-                                        [&](const SprintAllocation& share) { return share.sprintId == sprintId; }),
-                         copy.allocations.end());
-  if (copy.allocations.isEmpty()) copy.status = SprintItemStatus::todo;
-  return copy;
-}
-
 }  // namespace
 
 QList<SpaceBoard> SprintIndex::planningsOf(backend::RoomStateAccess& state, const QString& spaceId) {
@@ -142,7 +132,10 @@ SprintService::SprintService(backend::RoomStateAccess& state,
 StateEntries SprintService::takenItems(const QString& roomId) {
   const std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
   const auto levelOf = [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); };
-  return m_guard.follow(roomId, m_state.readStatesWithSender(roomId, kItemType), levelOf);
+  // The senders only when the guard needs them: a read without them costs a third.
+  return m_guard.follow(
+      roomId, m_state.readStates(roomId, kItemType),
+      [this, &roomId] { return m_state.readStatesWithSender(roomId, kItemType); }, levelOf);
 }
 
 StateEntries SprintService::entriesOf(const QString& roomId, const QString& type, backend::StateContentMap& holder) {
@@ -315,6 +308,64 @@ QCoro::Task<SprintItem> SprintService::saveItem(QString roomId, SprintItem edite
   co_return written;
 }
 
+QCoro::Task<SprintItem> SprintService::writeShares(QString roomId, SprintItem item, QList<SprintAllocation> shares,
+                                                   bool todo) {
+  SprintItem::Changes changes;
+  changes.allocations = shares;
+  if (todo || shares.isEmpty()) changes.status = SprintItemStatus::todo;
+  const SprintItem changed = item.copyWith(changes);
+  co_return co_await saveItem(std::move(roomId), changed, std::move(item));
+}
+
+QCoro::Task<SprintItem> SprintService::setAllocations(QString roomId, SprintItem item, QList<SprintAllocation> shares) {
+  co_return co_await writeShares(std::move(roomId), std::move(item), std::move(shares), false);
+}
+
+QCoro::Task<SprintItem> SprintService::moveToBacklog(QString roomId, SprintItem item) {
+  co_return co_await writeShares(std::move(roomId), std::move(item), {}, true);
+}
+
+QCoro::Task<SprintItem> SprintService::addToSprint(QString roomId, SprintItem item, QString sprintId) {
+  QList<SprintAllocation> shares{SprintAllocation{sprintId, 0.0}};
+  co_return co_await writeShares(std::move(roomId), std::move(item), std::move(shares), true);
+}
+
+QCoro::Task<SprintItem> SprintService::releaseFromSprint(QString roomId, SprintItem item, QString sprintId) {
+  QList<SprintAllocation> shares = item.allocations;
+  shares.erase(
+      std::remove_if(shares.begin(), shares.end(), [&](const SprintAllocation& s) { return s.sprintId == sprintId; }),
+      shares.end());
+  co_return co_await writeShares(std::move(roomId), std::move(item), std::move(shares), false);
+}
+
+QList<SprintItem> SprintService::itemsOfSprint(const QString& roomId, const QString& planningId,
+                                               const QString& sprintId) {
+  QList<SprintItem> items = loadItems(roomId, planningId);
+  items.erase(std::remove_if(items.begin(), items.end(), [&](const SprintItem& i) { return !i.isInSprint(sprintId); }),
+              items.end());
+  return items;
+}
+
+QList<LinkedCard> SprintService::importableOf(const QList<LinkedCard>& cards, const QList<SprintItem>& items,
+                                              const QString& linkedBoardId) {
+  if (linkedBoardId.isEmpty()) return {};
+  QSet<QString> taken;
+  for (const SprintItem& item : items) {
+    if (!item.kanbanCardId.isEmpty()) taken.insert(item.kanbanCardId);
+  }
+  QList<LinkedCard> offered;
+  for (const LinkedCard& card : cards) {
+    if (card.boardId == linkedBoardId && !taken.contains(card.id)) offered.append(card);
+  }
+  return offered;
+}
+
+QList<LinkedCard> SprintService::importableCards(const QString& roomId, const QString& linkedBoardId,
+                                                 const QString& planningId) {
+  if (linkedBoardId.isEmpty()) return {};
+  return importableOf(loadAllKanbanCards(roomId), loadItems(roomId, planningId), linkedBoardId);
+}
+
 void SprintService::checkDeleteRight(const QString& roomId, const QString& itemId) {
   if (isAdmin(roomId)) return;
   const QString own = ownUser();
@@ -358,11 +409,9 @@ QCoro::Task<void> SprintService::startSprint(QString roomId, Sprint sprint) {
 
 QCoro::Task<void> SprintService::releaseShares(QString roomId, QString planningId, QString sprintId, bool openOnly) {
   const LifetimeGuard guard = m_lifetime.guard();
-  const QList<SprintItem> items = loadItems(roomId, planningId);
-  for (const SprintItem& item : items) {
-    if (!item.isInSprint(sprintId)) continue;
+  for (const SprintItem& item : itemsOfSprint(roomId, planningId, sprintId)) {
     if (openOnly && item.status == SprintItemStatus::done) continue;
-    co_await writeItem(roomId, withoutShare(item, sprintId));
+    co_await releaseFromSprint(roomId, item, sprintId);
     guard.check();
   }
 }

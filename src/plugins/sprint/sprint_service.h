@@ -118,6 +118,20 @@ class SprintService {
   // The item as the state holds it now with the fields changed from `base` to `edited` (all of
   // `edited` without a base); refused for an item the state holds no more. Gives what it wrote.
   QCoro::Task<SprintItem> saveItem(QString roomId, SprintItem edited, std::optional<SprintItem> base = std::nullopt);
+  // The share operations, each over the item as the state holds it now (only the shares and the
+  // status changed against `item`); each gives what it wrote. Setting: the given shares, todo when
+  // none. To the backlog: none and todo. Into a sprint: one share of 0 hours in it and todo.
+  // Releasing: the sprint's shares off, todo when none is left.
+  QCoro::Task<SprintItem> setAllocations(QString roomId, SprintItem item, QList<SprintAllocation> shares);
+  QCoro::Task<SprintItem> moveToBacklog(QString roomId, SprintItem item);
+  QCoro::Task<SprintItem> addToSprint(QString roomId, SprintItem item, QString sprintId);
+  QCoro::Task<SprintItem> releaseFromSprint(QString roomId, SprintItem item, QString sprintId);
+  // The planning's items with a share in the sprint, in read order.
+  QList<SprintItem> itemsOfSprint(const QString& roomId, const QString& planningId, const QString& sprintId);
+  // The linked board's cards that no item of the planning names; none without a board.
+  QList<LinkedCard> importableCards(const QString& roomId, const QString& linkedBoardId, const QString& planningId);
+  static QList<LinkedCard> importableOf(const QList<LinkedCard>& cards, const QList<SprintItem>& items,
+                                        const QString& linkedBoardId);
   // Refused unless the own user is a room admin or the item's creator (as this client took it).
   QCoro::Task<void> deleteItem(QString roomId, QString itemId);
   void checkDeleteRight(const QString& roomId, const QString& itemId);
@@ -148,6 +162,7 @@ class SprintService {
   void requireRight(const QString& roomId, const QString& type);
   QCoro::Task<void> write(QString roomId, QString type, QString stateKey, Json content);
   QCoro::Task<void> writeItem(QString roomId, SprintItem item);
+  QCoro::Task<SprintItem> writeShares(QString roomId, SprintItem item, QList<SprintAllocation> shares, bool todo);
   // Rewrites each item of the sprint (only the open ones when `openOnly`) without its share.
   QCoro::Task<void> releaseShares(QString roomId, QString planningId, QString sprintId, bool openOnly);
 

@@ -134,8 +134,38 @@ const ui::TranslationBlock kSprintTexts = {
       u"Error al guardar: {fehler}", u"Salvataggio non riuscito: {fehler}", u"Falha ao guardar: {fehler}"}},
 };
 
+// The planning screen's tabs, sheets and cards.
+const ui::TranslationBlock kPlanningScreenTexts = {
+    {u"Sprint Planning",
+     {u"Sprint planning", u"Sprintplanning", u"Planification de sprint", u"Planificación de sprint",
+      u"Pianificazione sprint", u"Planeamento de sprint"}},
+    {u"Sprints ({n})",
+     {u"Sprints ({n})", u"Sprints ({n})", u"Sprints ({n})", u"Sprints ({n})", u"Sprint ({n})", u"Sprints ({n})"}},
+    {u"Backlog-Item erstellen",
+     {u"Create backlog item", u"Backlog-item aanmaken", u"Créer un élément de backlog", u"Crear elemento del backlog",
+      u"Crea elemento del backlog", u"Criar item do backlog"}},
+    {u"Backlog ist leer",
+     {u"The backlog is empty", u"De backlog is leeg", u"Le backlog est vide", u"El backlog está vacío",
+      u"Il backlog è vuoto", u"O backlog está vazio"}},
+    {u"Kanban-Karte importieren",
+     {u"Import Kanban card", u"Kanbankaart importeren", u"Importer une carte Kanban", u"Importar tarjeta Kanban",
+      u"Importa scheda Kanban", u"Importar cartão Kanban"}},
+    {u"Zu Sprint hinzufügen",
+     {u"Add to sprint", u"Aan sprint toevoegen", u"Ajouter au sprint", u"Añadir al sprint", u"Aggiungi allo sprint",
+      u"Adicionar ao sprint"}},
+    {u"Item erstellen",
+     {u"Create item", u"Item aanmaken", u"Créer un élément", u"Crear elemento", u"Crea elemento", u"Criar item"}},
+    {u"Noch keine Sprints",
+     {u"No sprints yet", u"Nog geen sprints", u"Aucun sprint pour l'instant", u"Aún no hay sprints",
+      u"Ancora nessuno sprint", u"Ainda sem sprints"}},
+    {u"Anteil", {u"Share", u"Aandeel", u"Part", u"Parte", u"Quota", u"Parte"}},
+    {u"Nicht zugewiesen",
+     {u"Not assigned", u"Niet toegewezen", u"Non attribué", u"Sin asignar", u"Non assegnato", u"Não atribuído"}},
+    {u"{n} Items", {u"{n} items", u"{n} items", u"{n} éléments", u"{n} elementos", u"{n} elementi", u"{n} itens"}},
+};
+
 }  // namespace
 
-QList<ui::TranslationBlock> sprintTexts() { return {kSprintTexts}; }
+QList<ui::TranslationBlock> sprintTexts() { return {kSprintTexts, kPlanningScreenTexts}; }
 
 }  // namespace diz::sprint

@@ -35,6 +35,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace diz::app::sprint_flow {
 namespace {
 
@@ -92,6 +94,12 @@ class SprintFlow : public PluginScreensFlow {
     }
     tap(shownNamed(QStringLiteral("datePickerDay_%1_%2_%3").arg(day.year()).arg(day.month()).arg(day.day())));
     tap(shown("datePickerOk"));
+  }
+  void setLevels(const QString& room, const std::string& token, const std::function<void(nlohmann::json&)>& change) {
+    nlohmann::json levels = serverState(room, QStringLiteral("m.room.power_levels"), QString(), token);
+    ASSERT_FALSE(levels.is_null());
+    change(levels);
+    ASSERT_TRUE(putServerState(room, QStringLiteral("m.room.power_levels"), QString(), levels, token));
   }
   bool gone(const char* name) const {
     QQuickItem* item = find(name);
@@ -174,6 +182,9 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
         return !levels.is_null() && levels["events"].value("com.diz.sprint.item", 100) == 0;
       },
       kWait));
+  EXPECT_EQ(textOf(shown("sprintBacklogTabButton")), QStringLiteral("Backlog (0)"));
+  tap(shown("sprintSprintsTabButton"));
+  ASSERT_NE(shown("sprintSprintsEmpty"), nullptr);
   tap(shown("sprintCreateSprint"));
   ASSERT_NO_FATAL_FAILURE(type(shown("sprintName"), QStringLiteral("Sprint 1")));
   const QDate today = QDate::currentDate();
@@ -202,6 +213,11 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
           QString::fromStdString(state(space, sprint::kSprintType, sprintId)->at("start_date").get<std::string>()))
           ->time.date(),
       today);
+  tap(shown("sprintBacklogTabButton"));
+  ASSERT_NE(shown("sprintBacklogEmpty"), nullptr);
+  tap(shown("sprintImportOpen"));
+  ASSERT_NE(shown("sprintImport_card_flyer"), nullptr);
+  saveShot(m_window, QStringLiteral("sprint-import-sheet"));
   tap(shown("sprintImport_card_flyer"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return planning->backlog()->rowCountValue() == 1; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
@@ -331,6 +347,7 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->stored().value(QStringLiteral("hasAllocation")).toBool(); }, kWait));
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return planning->backlog()->rowCountValue() == 0; }, kWait));
+  tap(shown("sprintSprintsTabButton"));
   tap(shownNamed(QStringLiteral("sprintComplete_") + sprintId));
   ASSERT_NE(shown("sprintCompleteConfirm"), nullptr);
   saveShot(m_window, QStringLiteral("sprint-complete-question"));
@@ -343,6 +360,8 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   EXPECT_TRUE(loginNow->at("allocations").empty());
   const std::optional<Json> flyerNow = state(space, sprint::kItemType, flyerId);
   EXPECT_EQ(flyerNow->at("allocations")[0].at("sprint_id"), sprintId.toStdString());
+  tap(shown("sprintBacklogTabButton"));
+  ASSERT_NE(shownNamed(QStringLiteral("sprintItem_item_login")), nullptr);
   EXPECT_EQ(state(space, sprint::kSprintType, sprintId)->at("status"), "done");
   saveShot(m_window, QStringLiteral("sprint-completed"));
 
@@ -371,6 +390,268 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_EQ(state(space, QStringLiteral("com.diz.sprint.planning"), planningId)->dump(), R"({"deleted":true})");
   ASSERT_NE(shown("sprintEmptyCreate"), nullptr);
+  EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// Two members on one planning: Anna (level 100) imports the linked board's card and creates a
+// sprint; Bea's item (written through the client API) is put into it by a long press, assigned,
+// estimated and given a share in the editor. Then Anna hands the moderation to Bea and keeps
+// level 0: her delete of Bea's item is refused with its text, and once Bea raises the item type
+// to 50 her save shows the rights text and writes nothing.
+TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  Member bea;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-q3", "bea-q3", bea));
+  registered("space-bot");
+  const QString space = runTask(rooms::createSpace(QStringLiteral("Agentur"), std::nullopt), kWait);
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bea.token).is_null());
+  const QString channel = runTask(rooms::createChannel(QStringLiteral("Allgemein"), space), kWait);
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/join", bea.token).is_null());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const backend::DizRoom& known : chatlist::visibleChannelsOfSpace(space)) {
+          if (known.roomId == channel) return true;
+        }
+        return false;
+      },
+      kWait));
+  // 1. The board "Team" with the card "Flyer" (4 h), the planning "Q3" linked to it.
+  const std::string target = channel.toStdString();
+  write(space, QStringLiteral("com.diz.kanban.board"), QStringLiteral("team"),
+        (R"({"name":"Team","target_type":"channel","target_id":")" + target + R"(","order":0})").c_str());
+  write(space, QStringLiteral("com.diz.kanban.column"), QStringLiteral("col_open"),
+        R"({"name":"Offen","color":4284900593,"order":0,"board_id":"team"})");
+  write(space, QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_flyer"),
+        R"({"title":"Flyer","description":"A5","column_id":"col_open","order":0,"estimated_minutes":240,)"
+        R"("board_id":"team","attachments":[]})");
+  write(space, QStringLiteral("com.diz.sprint.planning"), QStringLiteral("q3"),
+        (R"({"name":"Q3","target_type":"channel","target_id":")" + target + R"(","linked_board_id":"team","order":0})")
+            .c_str());
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("sprint")), kWait);
+
+  // 2. "Q3" from the channel's module entry: both tabs empty; "Kanban" imports "Flyer".
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
+  QQuickItem* listScreen = shown("sprintPlanningListScreen");
+  ASSERT_NE(listScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  QList<plugins::ModuleEntry> entries;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        entries.clear();
+        for (const plugins::ModuleEntry& entry :
+             plugins::spaceModuleEntries(plugins::installedModuleSources(), space, channel)) {
+          if (entry.pluginId == QStringLiteral("sprint")) entries << entry;
+        }
+        return entries.size() == 1;
+      },
+      kWait));
+  ASSERT_TRUE(plugins::openModule(listScreen, entries.first().open));
+  QQuickItem* planningScreen = shown("sprintPlanningScreen");
+  ASSERT_NE(planningScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  auto* planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
+  ASSERT_NE(planning, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return planning->canManage() && planning->cards().size() == 1; }, kWait));
+  EXPECT_EQ(textOf(shown("sprintBacklogTabButton")), QStringLiteral("Backlog (0)"));
+  EXPECT_EQ(textOf(shown("sprintSprintsTabButton")), QStringLiteral("Sprints (0)"));
+  EXPECT_EQ(planningScreen->property("title").toString(), QStringLiteral("Sprint Planning"));
+  ASSERT_NE(shown("sprintHelp"), nullptr);
+  saveShot(m_window, QStringLiteral("q3-backlog-empty"));
+  tap(shown("sprintImportOpen"));
+  ASSERT_NE(shown("sprintImport_card_flyer"), nullptr);
+  saveShot(m_window, QStringLiteral("q3-import-sheet"));
+  tap(shown("sprintImport_card_flyer"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("sprintBacklogTabButton")) == QStringLiteral("Backlog (1)"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const QString flyerId = planning->backlog()->rows().first().value(QStringLiteral("key")).toString();
+  EXPECT_EQ(textOf(shownNamed(QStringLiteral("sprintItemHours_") + flyerId)), QStringLiteral("4h"));
+  EXPECT_NE(shownNamed(QStringLiteral("sprintItemKanban_") + flyerId), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintImportOpen"); }, kWait));
+
+  // 3. "S1" with both dates: "Sprints (1)", its card with the dates and "0 Items".
+  tap(shown("sprintSprintsTabButton"));
+  ASSERT_NE(shown("sprintSprintsEmpty"), nullptr);
+  tap(shown("sprintCreateSprint"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintName"), QStringLiteral("S1")));
+  const QDate today = QDate::currentDate();
+  tap(shown("sprintStartTile"));
+  ASSERT_NO_FATAL_FAILURE(pickDay(today));
+  tap(shown("sprintEndTile"));
+  ASSERT_NO_FATAL_FAILURE(pickDay(today.addDays(14)));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return textOf(find("sprintEndTile")) == today.addDays(14).toString(QStringLiteral("dd.MM.yyyy")); },
+      kWait));
+  tap(shown("sprintDialogCreate"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return planning->sprints()->rowCountValue() == 1; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const QString s1 = planning->sprints()->rows().first().value(QStringLiteral("key")).toString();
+  EXPECT_EQ(textOf(shown("sprintSprintsTabButton")), QStringLiteral("Sprints (1)"));
+  EXPECT_EQ(textOf(shownNamed(QStringLiteral("sprintDates_") + s1)),
+            today.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" – ") +
+                today.addDays(14).toString(QStringLiteral("dd.MM.yyyy")));
+  EXPECT_EQ(textOf(shownNamed(QStringLiteral("sprintItems_") + s1)), QStringLiteral("0 Items"));
+  saveShot(m_window, QStringLiteral("q3-sprints"));
+
+  // Anna's own item through "Backlog-Item erstellen", confirmed with the enter key.
+  tap(shown("sprintBacklogTabButton"));
+  tap(shown("sprintCreateItem"));
+  ASSERT_NE(shown("sprintItemTitleCreate"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintItemTitleField"), QStringLiteral("Logo")));
+  saveShot(m_window, QStringLiteral("q3-item-title-dialog"));
+  diz::testing::pressKey(m_window, Qt::Key_Return);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("sprintBacklogTabButton")) == QStringLiteral("Backlog (2)"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemTitleField"); }, kWait));
+
+  // 4. Bea's "Login" arrives by sync; a long press puts it into "S1".
+  const nlohmann::json login{{"title", "Login"},
+                             {"description", ""},
+                             {"points", 0},
+                             {"priority", "none"},
+                             {"allocations", nlohmann::json::array()},
+                             {"sprint_id", ""},
+                             {"assignee", ""},
+                             {"estimated_minutes", 0},
+                             {"remaining_minutes", -60},
+                             {"status", "todo"},
+                             {"created_by", bea.userId.toStdString()},
+                             {"created_at", "2026-01-01T10:00:00.000"},
+                             {"deleted", false},
+                             {"kanban_card_id", ""},
+                             {"planning_id", "q3"}};
+  ASSERT_TRUE(putServerState(space, sprint::kItemType, QStringLiteral("item_login"), login, bea.token));
+  QQuickItem* loginCard = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        loginCard = find("sprintItem_item_login");
+        return loginCard && loginCard->isVisible();
+      },
+      kWait));
+  ASSERT_TRUE(diz::testing::holdThrough(
+      m_window, loginCard,
+      [&] {
+        QQuickItem* row = find(("sprintAddTo_" + s1.toStdString()).c_str());
+        return row && row->isVisible();
+      },
+      kWait));
+  ASSERT_NE(shownNamed(QStringLiteral("sprintAddTo_") + s1), nullptr);
+  saveShot(m_window, QStringLiteral("q3-add-to-sprint"));
+  tap(shownNamed(QStringLiteral("sprintAddTo_") + s1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItem_item_login"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(textOf(find("sprintBacklogTabButton")), QStringLiteral("Backlog (2)"));
+  const std::optional<Json> planned = state(space, sprint::kItemType, QStringLiteral("item_login"));
+  ASSERT_TRUE(planned);
+  EXPECT_EQ(planned->at("allocations").dump(), R"([{"sprint_id":")" + s1.toStdString() + R"(","minutes":0}])");
+  EXPECT_EQ(planned->at("created_by"), bea.userId.toStdString());
+  tap(shown("sprintSprintsTabButton"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return textOf(find(("sprintItems_" + s1.toStdString()).c_str())) == QStringLiteral("1 Items"); }, kWait));
+
+  // 5. In the editor: Bea assigned, "2,5" estimated and saved, a share of "1,5" in "S1".
+  tap(shownNamed(QStringLiteral("sprintSprintItem_") + s1 + QStringLiteral("_item_login")));
+  QQuickItem* editorScreen = shown("sprintItemEditor");
+  ASSERT_NE(editorScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  auto* editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor && editor->found(); }, kWait));
+  tap(shown("sprintItemAssignee"));
+  tap(shownNamed(QStringLiteral("sprintAssign_") + bea.userId));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<Json> now = state(space, sprint::kItemType, QStringLiteral("item_login"));
+        return now && now->at("assignee") == bea.userId.toStdString();
+      },
+      kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintAssignNobody"); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintItemEstimate"), QStringLiteral("2,5")));
+  tap(shown("sprintItemSave"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == QStringLiteral("Gespeichert"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, sprint::kItemType, QStringLiteral("item_login"))->at("estimated_minutes"), 150);
+  tap(shownNamed(QStringLiteral("sprintShare_") + s1));
+  ASSERT_NE(shown("sprintShareHours"), nullptr);
+  auto* shareDialog = editorScreen->findChild<QObject*>(QStringLiteral("sprintShareDialog"));
+  ASSERT_NE(shareDialog, nullptr);
+  EXPECT_EQ(shareDialog->property("title").toString(), QStringLiteral("Anteil in „S1“"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintShareHours"), QStringLiteral("1,5")));
+  saveShot(m_window, QStringLiteral("q3-share-dialog"));
+  tap(shown("sprintShareApply"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<Json> now = state(space, sprint::kItemType, QStringLiteral("item_login"));
+        return now && now->at("allocations").size() == 1 && now->at("allocations")[0].at("minutes") == 90;
+      },
+      kWait));
+  saveShot(m_window, QStringLiteral("q3-editor"));
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return textOf(find(("sprintHours_" + s1.toStdString()).c_str())) == QStringLiteral("1,5h"); }, kWait));
+  saveShot(m_window, QStringLiteral("q3-sprint-card"));
+
+  // 6. Anna hands the moderation to Bea and keeps level 0: deleting Bea's item is refused.
+  const std::string anna = graph->mirrorService().userId()->toStdString();
+  ASSERT_NO_FATAL_FAILURE(setLevels(space, annaToken(), [&](nlohmann::json& levels) {
+    levels["users"][bea.userId.toStdString()] = 100;
+    levels["users"][anna] = 0;
+  }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !graph->roomsFacade().isAdmin(space); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintCreateSprint"); }, kWait));
+  tap(shownNamed(QStringLiteral("sprintSprintItem_") + s1 + QStringLiteral("_item_login")));
+  editorScreen = shown("sprintItemEditor");
+  ASSERT_NE(editorScreen, nullptr);
+  editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor && editor->found(); }, kWait));
+  const std::string before = state(space, sprint::kItemType, QStringLiteral("item_login"))->dump();
+  tap(shown("sprintItemDelete"));
+  tap(shown("sprintItemDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return ui::SnackBarHost::instance().text() ==
+               QStringLiteral(
+                   "Speichern fehlgeschlagen: Nur die Moderation oder wer den Eintrag angelegt hat, darf "
+                   "ihn löschen.");
+      },
+      kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, sprint::kItemType, QStringLiteral("item_login"))->dump(), before);
+  EXPECT_NE(shown("sprintItemEditor"), nullptr);
+
+  // 7. Bea raises the item type to 50: Anna's next save says so and writes nothing.
+  ASSERT_NO_FATAL_FAILURE(
+      setLevels(space, bea.token, [](nlohmann::json& levels) { levels["events"]["com.diz.sprint.item"] = 50; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !graph->roomStateAccess().canWriteState(space, sprint::kItemType); }, kWait));
+  const std::string serverBefore =
+      serverState(space, sprint::kItemType, QStringLiteral("item_login"), bea.token).dump();
+  tap(shown("sprintPriority_3"));
+  tap(shown("sprintItemSave"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return ui::SnackBarHost::instance().text() ==
+               QStringLiteral(
+                   "Keine Berechtigung. Ein Moderator muss das Sprint-Modul einmal öffnen, um die "
+                   "Berechtigungen zu aktualisieren.");
+      },
+      kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, sprint::kItemType, QStringLiteral("item_login"))->dump(), before);
+  EXPECT_EQ(serverState(space, sprint::kItemType, QStringLiteral("item_login"), bea.token).dump(), serverBefore);
+
+  // Anna's records are held by the server only as vault envelopes.
+  for (const auto& entry : {std::pair{sprint::kItemType, flyerId}, std::pair{sprint::kSprintType, s1},
+                            std::pair{QStringLiteral("com.diz.sprint.planning"), QStringLiteral("q3")}}) {
+    const QString& type = entry.first;
+    const QString& key = entry.second;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const nlohmann::json read = serverState(space, type, key, bea.token);
+          return !read.is_null() && read.contains("ct") && !read.contains("name") && !read.contains("title");
+        },
+        kWait))
+        << type.toStdString() << " " << serverState(space, type, key, bea.token).dump();
+  }
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -20,7 +20,9 @@
 #include "run_task.h"
 #include "ui/app_language.h"
 #include "ui/i18n.h"
+#include "ui/snack_bar.h"
 
+#include <QColor>
 #include <QCoroTimer>
 
 #include <gtest/gtest.h>
@@ -208,7 +210,8 @@ TEST_F(SprintServiceTest, TheEditorFindsItsItemAndShowsItsSprints) {
   editor.setModel(&model);
   editor.setItemId(made.id);
   ASSERT_TRUE(editor.found());
-  EXPECT_FALSE(editor.canDelete());
+  // Offered to a member too: the service decides.
+  EXPECT_TRUE(editor.canDelete());
   EXPECT_FALSE(editor.stored().value(s("hasAllocation")).toBool());
   const auto rowsOf = [&editor] {
     QStringList rows;
@@ -253,9 +256,15 @@ TEST_F(SprintServiceTest, ThePlanningPageOfAnUnknownSpaceAndOfAKnownOne) {
   page.setBoardId(s("p1"));
   ASSERT_TRUE(page.spaceFound());
   ASSERT_NE(page.model(), nullptr);
-  EXPECT_EQ(page.title(), s("Q1"));
+  EXPECT_EQ(page.title(), s("Sprint Planning"));
   ASSERT_EQ(page.backlog()->rowCountValue(), 2);
-  EXPECT_EQ(page.backlog()->rows().first().value(s("subtitle")).toString(), s("Hoch · 3 SP · 1,5 h"));
+  const QVariantMap first = page.backlog()->rows().first();
+  EXPECT_EQ(first.value(s("title")).toString(), s("A"));
+  EXPECT_EQ(first.value(s("hours")).toString(), s("1,5h"));
+  EXPECT_EQ(first.value(s("points")).toInt(), 3);
+  EXPECT_EQ(first.value(s("colour")).value<QColor>(), QColor(0xEF, 0x44, 0x44));
+  EXPECT_FALSE(first.value(s("linked")).toBool());
+  EXPECT_TRUE(page.backlog()->rows().last().value(s("linked")).toBool());
   // Only the linked board's cards that no item names yet are offered.
   ASSERT_EQ(page.cards().size(), 1);
   EXPECT_EQ(page.cards().first().toMap().value(s("title")).toString(), s("Neu"));
@@ -357,6 +366,283 @@ TEST_F(SprintServiceTest, TheWriteTexts) {
             s("Saving failed: Only moderators or whoever created the entry may delete it."));
   ui::setCurrentLanguage(ui::AppLanguage::german);
 }
+
+struct ShareCase {
+  const char* name;
+  const char* shares;
+  const char* status;
+  // "add", "release", "backlog" or "set" (the shares of `argument` as JSON).
+  const char* operation;
+  const char* argument;
+  const char* written;
+  const char* writtenStatus;
+};
+
+class SprintShares : public SprintServiceTest, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(SprintShares, WriteOnlyTheSharesAndTheStatusOverTheState) {
+  const ShareCase& c = GetParam();
+  putState(kRoom, kItemType, s("item_x"),
+           (std::string(R"({"title":"Alt","allocations":)") + c.shares + R"(,"status":")" + c.status +
+            R"(","created_by":"@me:x","planning_id":"p1"})")
+               .c_str(),
+           kOwn);
+  const SprintItem read = itemNamed(s("p1"), s("Alt"));
+  // Another member renames it after this client read it: the share write keeps the new title.
+  putState(kRoom, kItemType, s("item_x"),
+           (std::string(R"({"title":"Neu","allocations":)") + c.shares + R"(,"status":")" + c.status +
+            R"(","created_by":"@me:x","planning_id":"p1"})")
+               .c_str(),
+           s("@bea:x"));
+  const std::string operation = c.operation;
+  SprintItem written;
+  if (operation == "add") {
+    written = runTask(service->addToSprint(kRoom, read, s(c.argument)));
+  } else if (operation == "release") {
+    written = runTask(service->releaseFromSprint(kRoom, read, s(c.argument)));
+  } else if (operation == "backlog") {
+    written = runTask(service->moveToBacklog(kRoom, read));
+  } else {
+    QList<SprintAllocation> shares;
+    for (const Json& share : Json::parse(c.argument)) {
+      shares.append({toQString(share.at("sprint_id").get<std::string>()), share.at("minutes").get<double>() / 60.0});
+    }
+    written = runTask(service->setAllocations(kRoom, read, shares));
+  }
+  const Json now = stateOf(kItemType, s("item_x"));
+  EXPECT_EQ(now.at("allocations").dump(), c.written);
+  const Json shares = Json::parse(c.written);
+  EXPECT_EQ(now.at("sprint_id"), shares.empty() ? std::string() : shares[0].at("sprint_id").get<std::string>());
+  EXPECT_EQ(now.at("status"), c.writtenStatus);
+  EXPECT_EQ(now.at("title"), "Neu");
+  EXPECT_EQ(written.title, s("Neu"));
+  EXPECT_EQ(itemStatusName(written.status), s(c.writtenStatus));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, SprintShares,
+    ::testing::Values(
+        ShareCase{"IntoASprintReplacesEveryShareAndSetsTodo",
+                  R"([{"sprint_id":"A","minutes":60},{"sprint_id":"B","minutes":0}])", "doing", "add", "C",
+                  R"([{"sprint_id":"C","minutes":0}])", "todo"},
+        ShareCase{"IntoASprintFromDone", "[]", "done", "add", "A", R"([{"sprint_id":"A","minutes":0}])", "todo"},
+        ShareCase{"ReleasingOneOfTwoKeepsTheStatus",
+                  R"([{"sprint_id":"A","minutes":60},{"sprint_id":"B","minutes":0}])", "doing", "release", "A",
+                  R"([{"sprint_id":"B","minutes":0}])", "doing"},
+        ShareCase{"ReleasingTheLastSetsTodo", R"([{"sprint_id":"A","minutes":0}])", "doing", "release", "A", "[]",
+                  "todo"},
+        ShareCase{"ToTheBacklog", R"([{"sprint_id":"A","minutes":30}])", "done", "backlog", "", "[]", "todo"},
+        ShareCase{"ASecondShareKeepsTheStatus", R"([{"sprint_id":"A","minutes":0}])", "doing", "set",
+                  R"([{"sprint_id":"A","minutes":0},{"sprint_id":"B","minutes":120}])",
+                  R"([{"sprint_id":"A","minutes":0},{"sprint_id":"B","minutes":120}])", "doing"},
+        ShareCase{"NoShareLeftSetsTodo", R"([{"sprint_id":"A","minutes":0}])", "doing", "set", "[]", "[]", "todo"}),
+    [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SprintServiceTest, CompletingAndDeletingASprintItemByItem) {
+  const Sprint sprint = runTask(service->createSprint(kRoom, s("p1"), s("S1"), {}, std::nullopt, std::nullopt));
+  const Sprint other = runTask(service->createSprint(kRoom, s("p1"), s("S2"), {}, std::nullopt, std::nullopt));
+  const auto put = [&](const char* key, const char* status, const std::string& shares) {
+    putState(kRoom, kItemType, s(key),
+             (R"({"title":")" + std::string(key) + R"(","allocations":)" + shares + R"(,"status":")" + status +
+              R"(","planning_id":"p1"})")
+                 .c_str(),
+             kOwn);
+  };
+  const std::string inSprint = R"([{"sprint_id":")" + sprint.id.toStdString() + R"(","minutes":0}])";
+  const std::string inBoth = R"([{"sprint_id":")" + sprint.id.toStdString() + R"(","minutes":60},{"sprint_id":")" +
+                             other.id.toStdString() + R"(","minutes":0}])";
+  put("item_todo", "todo", inSprint);
+  put("item_doing", "doing", inBoth);
+  put("item_done", "done", inSprint);
+  put("item_elsewhere", "doing", R"([{"sprint_id":")" + other.id.toStdString() + R"(","minutes":0}])");
+  writes.clear();
+  runTask(service->completeSprint(kRoom, s("p1"), sprint));
+  // The open items first, one each, the sprint last; the done one and the other sprint's untouched.
+  ASSERT_EQ(writes.size(), 3) << writes.join(u'\n').toStdString();
+  EXPECT_TRUE(writes.last().startsWith(sprint.id + s(" ")));
+  EXPECT_EQ(stateOf(kItemType, s("item_todo")).at("allocations").dump(), "[]");
+  EXPECT_EQ(stateOf(kItemType, s("item_doing")).at("status"), "doing");
+  EXPECT_EQ(stateOf(kItemType, s("item_doing")).at("allocations").size(), 1);
+  EXPECT_EQ(stateOf(kItemType, s("item_done")).at("allocations").dump(), inSprint);
+  EXPECT_EQ(stateOf(kSprintType, sprint.id).at("status"), "done");
+  EXPECT_TRUE(stateOf(kSprintType, sprint.id).at("start_date").is_null());
+
+  writes.clear();
+  runTask(service->deleteSprint(kRoom, s("p1"), other.id));
+  ASSERT_EQ(writes.size(), 3) << writes.join(u'\n').toStdString();
+  EXPECT_EQ(writes.last(), other.id + s(" {\"deleted\":true}"));
+  for (const char* key : {"item_doing", "item_elsewhere"}) {
+    EXPECT_EQ(stateOf(kItemType, s(key)).at("allocations").dump(), "[]") << key;
+    EXPECT_EQ(stateOf(kItemType, s(key)).at("status"), "todo") << key;
+  }
+  EXPECT_TRUE(service->itemsOfSprint(kRoom, s("p1"), other.id).isEmpty());
+  EXPECT_EQ(service->itemsOfSprint(kRoom, s("p1"), sprint.id).size(), 1);
+}
+
+TEST_F(SprintServiceTest, AWriteBeyondTheLevelIsRefusedBeforeAnythingIsWritten) {
+  ui::addTranslations(*sprintTexts().begin());
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  const SprintItem made = runTask(service->createItem(kRoom, s("p1"), s("Login")));
+  setOwnLevel(0);
+  SprintPlanningModel model(service.get(), kRoom, s("p1"), {});
+  model.reload();
+  // The moderation raises the item type to 50.
+  putState(kRoom, s("m.room.power_levels"), QString(),
+           (R"({"users":{")" + kOwn.toStdString() +
+            R"(":0,"@admin:x":50},"state_default":0,)"
+            R"("events":{"com.diz.sprint.item":50}})")
+               .c_str(),
+           kAdmin);
+  writes.clear();
+  SprintItem edited = *model.itemById(made.id);
+  edited.title = s("Login 2");
+  QObject screen;
+  const bool saved = runTask(
+      runSprintWrite(QPointer<QObject>(&screen), [&]() -> QCoro::Task<void> { co_await model.updateItem(edited); }));
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(writes.isEmpty());
+  EXPECT_EQ(stateOf(kItemType, made.id).at("title"), "Login");
+  EXPECT_EQ(model.itemById(made.id)->title, s("Login"));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(),
+            s("Keine Berechtigung. Ein Moderator muss das Sprint-Modul einmal öffnen, um die Berechtigungen zu "
+              "aktualisieren."));
+  // The share operations take the same guard.
+  EXPECT_THROW(runTask(service->addToSprint(kRoom, made, s("sprint_a"))), SprintRightsError);
+  EXPECT_TRUE(writes.isEmpty());
+}
+
+TEST_F(SprintServiceTest, PuttingAnotherMembersNewItemIntoASprintAddsItToTheModel) {
+  ui::addTranslations(*(sprintTexts().begin() + 1));
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  putState(kRoom, s("com.diz.sprint.planning"), s("p1"),
+           R"({"name": "Q1", "target_type": "channel", "target_id": "!c:x", "linked_board_id": "b", "order": 0})",
+           kAdmin);
+  putState(kRoom, kCardType, s("card_1"), R"({"title": "Flyer", "column_id": "c", "order": 0, "board_id": "b"})",
+           kAdmin);
+  SprintPlanningController page;
+  page.setSpaceId(kRoom);
+  page.setLinkedBoardId(s("b"));
+  page.setBoardId(s("p1"));
+  ASSERT_NE(page.model(), nullptr);
+  EXPECT_EQ(page.backlogTab(), s("Backlog (0)"));
+  EXPECT_EQ(page.sprintsTab(), s("Sprints (0)"));
+  EXPECT_FALSE(page.hasSprints());
+  ASSERT_TRUE(runTask(page.runCreateSprint(s("S1"), {}, s("2026-03-02"), {})));
+  ASSERT_TRUE(runTask(page.runImportCard(s("card_1"))));
+  EXPECT_TRUE(page.cards().isEmpty());
+  // Bea's item arrives after the model's last read: the backlog, read from the state, lists it.
+  putState(kRoom, kItemType, s("item_bea"), R"({"title": "Login", "assignee": "@bea:x", "planning_id": "p1"})",
+           s("@bea:x"));
+  page.rebuild();
+  EXPECT_EQ(page.backlogTab(), s("Backlog (2)"));
+  EXPECT_FALSE(page.model()->itemById(s("item_bea")));
+  const QString sprintId = page.sprints()->rows().first().value(s("key")).toString();
+  ASSERT_TRUE(runTask(page.runAddToSprint(s("item_bea"), sprintId)));
+  ASSERT_TRUE(page.model()->itemById(s("item_bea")));
+  EXPECT_EQ(page.model()->itemsInSprint(sprintId).size(), 1);
+  EXPECT_EQ(page.backlogTab(), s("Backlog (1)"));
+  const QVariantMap card = page.sprints()->rows().first();
+  EXPECT_EQ(card.value(s("itemsText")).toString(), s("1 Items"));
+  EXPECT_EQ(card.value(s("dates")).toString(), s("02.03.2026"));
+  EXPECT_EQ(card.value(s("pointsText")).toString(), QString());
+  EXPECT_LT(card.value(s("progress")).toDouble(), 0.0);
+  // The imported card's item deleted: its card is offered again.
+  const QString flyer = page.backlog()->rows().first().value(s("key")).toString();
+  runTask(page.model()->service()->deleteItem(kRoom, flyer));
+  page.rebuild();
+  ASSERT_EQ(page.cards().size(), 1);
+  EXPECT_EQ(page.cards().first().toMap().value(s("id")).toString(), s("card_1"));
+}
+
+TEST_F(SprintServiceTest, TheEditorFindsTheStatesBacklogFirstThenTheModelsSprints) {
+  const Sprint sprint = runTask(service->createSprint(kRoom, s("p1"), s("S1"), {}, std::nullopt, std::nullopt));
+  SprintPlanningModel model(service.get(), kRoom, s("p1"), {});
+  model.reload();
+  SprintItemEditorController editor;
+  editor.setModel(&model);
+  // Another member's new backlog item, not read by the model yet: found from the state.
+  putState(kRoom, kItemType, s("item_new"), R"({"title": "Neu", "planning_id": "p1"})", s("@bea:x"));
+  editor.setItemId(s("item_new"));
+  ASSERT_TRUE(editor.findItem());
+  EXPECT_EQ(editor.findItem()->title, s("Neu"));
+  // An item in a sprint comes from the model's sprints; once the state holds it in the backlog
+  // again, the state's version is found first.
+  putState(kRoom, kItemType, s("item_planned"),
+           (R"({"title": "Geplant", "allocations": [{"sprint_id": ")" + sprint.id.toStdString() +
+            R"(", "minutes": 0}], "planning_id": "p1"})")
+               .c_str(),
+           kOwn);
+  model.reload();
+  editor.setItemId(s("item_planned"));
+  ASSERT_TRUE(editor.findItem());
+  EXPECT_TRUE(editor.findItem()->isInSprint(sprint.id));
+  putState(kRoom, kItemType, s("item_planned"), R"({"title": "Zurück", "allocations": [], "planning_id": "p1"})", kOwn);
+  EXPECT_EQ(editor.findItem()->title, s("Zurück"));
+  EXPECT_TRUE(editor.findItem()->allocations.isEmpty());
+  // Gone from the state's backlog and from the model: not found.
+  editor.setItemId(s("item_keins"));
+  EXPECT_FALSE(editor.findItem());
+}
+
+struct ShareRowCase {
+  const char* name;
+  const char* allocations;
+  double estimateMinutes;
+  // Each row as "name:state:label:hours".
+  QStringList rows;
+};
+
+class SprintShareRows : public SprintServiceTest, public ::testing::WithParamInterface<ShareRowCase> {};
+
+TEST_P(SprintShareRows, OpenSprintsThenTheDoneOnesWithAShare) {
+  const ShareRowCase& c = GetParam();
+  const auto sprintNamed = [&](const char* id, const char* name, const char* status, const char* created) {
+    putState(kRoom, kSprintType, s(id),
+             (std::string(R"({"name":")") + name + R"(","status":")" + status + R"(","created_at":")" + created +
+              R"(","planning_id":"p1"})")
+                 .c_str(),
+             kAdmin);
+  };
+  sprintNamed("sprint_a", "A", "active", "2026-01-01T10:00:00.000");
+  sprintNamed("sprint_b", "B", "planning", "2026-01-02T10:00:00.000");
+  // Created first, listed last: a done sprint follows the open ones.
+  sprintNamed("sprint_c", "C", "done", "2025-12-31T10:00:00.000");
+  putState(kRoom, kItemType, s("item_x"),
+           (std::string(R"({"title":"X","allocations":)") + c.allocations + R"(,"estimated_minutes":)" +
+            std::to_string(static_cast<int>(c.estimateMinutes)) + R"(,"planning_id":"p1"})")
+               .c_str(),
+           kOwn);
+  SprintPlanningModel model(service.get(), kRoom, s("p1"), {});
+  model.reload();
+  SprintItemEditorController editor;
+  editor.setModel(&model);
+  editor.setItemId(s("item_x"));
+  ASSERT_TRUE(editor.found());
+  QStringList rows;
+  for (const QVariant& row : editor.sprintRows()) {
+    const QVariantMap map = row.toMap();
+    rows << map.value(s("name")).toString() + s(":") + map.value(s("state")).toString() + s(":") +
+                map.value(s("label")).toString() + s(":") + map.value(s("hours")).toString();
+  }
+  EXPECT_EQ(rows, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SprintShareRows,
+    ::testing::Values(ShareRowCase{"NoShare", "[]", 360, {s("A:open:Aktiv:"), s("B:open:Planung:")}},
+                      ShareRowCase{"OnlyShareCountsTheEstimate",
+                                   R"([{"sprint_id":"sprint_a","minutes":0}])",
+                                   360,
+                                   {s("A:in:Aktiv:6h"), s("B:open:Planung:")}},
+                      ShareRowCase{"OwnHoursAndASecondZeroShare",
+                                   R"([{"sprint_id":"sprint_a","minutes":90},{"sprint_id":"sprint_b","minutes":0}])",
+                                   360,
+                                   {s("A:in:Aktiv:1,5h"), s("B:in:Planung:")}},
+                      ShareRowCase{"ADoneSprintWithAShare",
+                                   R"([{"sprint_id":"sprint_c","minutes":120}])",
+                                   360,
+                                   {s("A:open:Aktiv:"), s("B:open:Planung:"), s("C:done:Abgeschlossen:2h")}}),
+    [](const ::testing::TestParamInfo<ShareRowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace diz::sprint::service_test

@@ -37,9 +37,15 @@ QList<std::pair<QString, const Json*>> CreatorGuard::follow(const QString& roomI
     if (isTombstoneContent(content)) {
       const bool allowed = (!creator.isEmpty() && sender == creator) || (levelOf && levelOf(sender) >= kModeratorLevel);
       if (allowed) {
-        next.insert(key, Kept{creator, std::move(content)});
-      } else if (known != kept.end()) {
-        next.insert(key, *known);
+        next.emplace(key, Kept{creator, std::move(content), true, false});
+      } else {
+        if (known != kept.end() && !known->hidden) {
+          Kept held = *known;
+          held.deletion = true;
+          next.emplace(key, std::move(held));
+        } else {
+          next.emplace(key, Kept{creator, Json(), true, true});
+        }
         const QString note = roomId + QLatin1Char('|') + key + QLatin1Char('|') + sender;
         if (!m_noted.contains(note)) {
           m_noted.insert(note);
@@ -53,19 +59,60 @@ QList<std::pair<QString, const Json*>> CreatorGuard::follow(const QString& roomI
       creator = sender;
       m_owners.keepLater(roomId, key, creator);
     }
-    next.insert(key, Kept{creator, std::move(content)});
+    // Moved in: an insert would copy the content.
+    next.emplace(key, Kept{creator, std::move(content), false, false});
   }
   m_owners.flush();
   kept = std::move(next);
+  return taken(roomId);
+}
+
+QList<std::pair<QString, const Json*>> CreatorGuard::follow(const QString& roomId, backend::StateContentMap contents,
+                                                            const std::function<backend::StateSenderMap()>& withSenders,
+                                                            const LevelOf& levelOf) {
+  QHash<QString, Kept>& kept = m_kept[roomId];
+  const auto needsSender = [&](const QString& key, const Json& content) {
+    const auto known = kept.constFind(key);
+    if (isTombstoneContent(content)) return known == kept.cend() || !known->deletion;
+    if (known != kept.cend() && !known->creator.isEmpty()) return false;
+    if (m_owners.owner(roomId, key)) return false;
+    return known == kept.cend() || known->deletion || known->content != content;
+  };
+  for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+    if (!it.key().isEmpty() && needsSender(it.key(), it.value())) return follow(roomId, withSenders(), levelOf);
+  }
+  QHash<QString, Kept> next;
+  next.reserve(contents.size());
+  for (auto it = contents.begin(); it != contents.end(); ++it) {
+    const QString& key = it.key();
+    if (key.isEmpty()) continue;
+    const auto known = kept.find(key);
+    if (isTombstoneContent(*it)) {
+      // Decided when this client met it.
+      next.emplace(key, std::move(*known));
+      continue;
+    }
+    QString creator = known != kept.end() ? known->creator : QString();
+    if (creator.isEmpty()) creator = m_owners.owner(roomId, key).value_or(QString());
+    next.emplace(key, Kept{creator, std::move(*it), false, false});
+  }
+  kept = std::move(next);
+  return taken(roomId);
+}
+
+QList<std::pair<QString, const Json*>> CreatorGuard::taken(const QString& roomId) {
+  const QHash<QString, Kept>& kept = m_kept[roomId];
   QList<std::pair<QString, const Json*>> taken;
   taken.reserve(kept.size());
-  for (auto it = kept.cbegin(); it != kept.cend(); ++it) taken.append({it.key(), &it->content});
+  for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+    if (!it->hidden) taken.append({it.key(), &it->content});
+  }
   return taken;
 }
 
 void CreatorGuard::takeOwn(const QString& roomId, const QString& cardId, const QString& ownUser, const Json& content) {
   if (ownUser.isEmpty()) return;
-  m_kept[roomId].insert(cardId, Kept{ownUser, content});
+  m_kept[roomId].insert(cardId, Kept{ownUser, content, false, false});
   m_owners.keep(roomId, cardId, ownUser);
 }
 

@@ -35,9 +35,16 @@ class CreatorGuard {
   CreatorGuard(const CreatorGuard&) = delete;
   CreatorGuard& operator=(const CreatorGuard&) = delete;
 
-  // The taken version of each record of one read of the room's cards (state key → content), in
-  // key order; the contents stay owned by the guard until the next call for the room.
+  // The taken version of each record of one read of the room's cards (state key → content), in no
+  // set order; the contents stay owned by the guard until the next call for the room.
   QList<std::pair<QString, const Json*>> follow(const QString& roomId, backend::StateSenderMap entries,
+                                                const LevelOf& levelOf);
+  // The same over a read without senders, which costs less: the senders are read (`withSenders`,
+  // then as above) only when an entry needs one, that is a live version of a record whose creator
+  // is not known and that differs from the one taken, or a deletion this client has not met under
+  // that key yet. A deletion met before keeps what was decided then.
+  QList<std::pair<QString, const Json*>> follow(const QString& roomId, backend::StateContentMap contents,
+                                                const std::function<backend::StateSenderMap()>& withSenders,
                                                 const LevelOf& levelOf);
   // A record this client just created: taken at once with the own user as its creator, so a
   // member's tombstone that arrives before the next read does not count.
@@ -49,7 +56,13 @@ class CreatorGuard {
   struct Kept {
     QString creator;
     Json content;
+    // The last read held a deletion under the key (taken, or refused and the last taken kept).
+    bool deletion = false;
+    // A refused deletion of a record this client never took: nothing shown.
+    bool hidden = false;
   };
+
+  QList<std::pair<QString, const Json*>> taken(const QString& roomId);
 
   QString m_tag;
   OwnerLedger m_owners;

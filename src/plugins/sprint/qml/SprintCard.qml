@@ -6,8 +6,10 @@ import QtQuick.Layouts
 import Vynora.Shared
 import Vynora.Ui
 
-// One sprint of the planning: name, status and dates, its items, and the manager's steps (start
-// while planned, complete while active, delete always).
+// One sprint of the planning: name and status badge (outlined while active), goal, dates, the
+// figures ("{n} Items", done and total story points, planned hours) with the points' bar, its
+// items (each opens the editor) and the manager's steps (start while planned, complete while
+// active, delete always).
 Rectangle {
     id: card
 
@@ -15,7 +17,12 @@ Rectangle {
     required property string name
     required property string status
     required property string statusText
+    required property string goal
     required property string dates
+    required property string itemsText
+    required property string pointsText
+    required property string hoursText
+    required property real progress
     required property var items
     required property bool canManage
 
@@ -28,6 +35,8 @@ Rectangle {
     implicitHeight: content.implicitHeight + 2 * Theme.spacingMedium
     color: Theme.cardBackground
     radius: Theme.radiusSmall
+    border.width: card.status === "active" ? Theme.inputFocusWidth : 0
+    border.color: Theme.primary
 
     Column {
         id: content
@@ -48,20 +57,74 @@ Rectangle {
                 font.pixelSize: Theme.textBody
                 font.bold: true
             }
-            Label {
-                objectName: "sprintStatus_" + card.key
-                text: card.statusText
-                textFormat: Text.PlainText
-                color: card.status === "active" ? Theme.primary : Theme.textSecondary
-                font.pixelSize: Theme.textSmall
+            Rectangle {
+                implicitWidth: badge.implicitWidth + 2 * Theme.spacingSmall
+                implicitHeight: badge.implicitHeight + Theme.spacingTiny
+                radius: height / 2
+                color: Qt.alpha(card.status === "active" ? Theme.primary : Theme.textSecondary, Theme.tintOpacity)
+                Label {
+                    id: badge
+                    objectName: "sprintStatus_" + card.key
+                    anchors.centerIn: parent
+                    text: card.statusText
+                    textFormat: Text.PlainText
+                    color: card.status === "active" ? Theme.primary : Theme.textSecondary
+                    font.pixelSize: Theme.textCaption
+                }
             }
         }
         Label {
+            width: parent.width
+            visible: card.goal !== ""
+            text: card.goal
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.textSecondary
+            font.pixelSize: Theme.textSmall
+        }
+        Label {
+            objectName: "sprintDates_" + card.key
             visible: card.dates !== ""
             text: card.dates
             textFormat: Text.PlainText
             color: Theme.textSecondary
             font.pixelSize: Theme.textSmall
+        }
+        RowLayout {
+            width: parent.width
+            spacing: Theme.spacingMedium
+            Label {
+                objectName: "sprintItems_" + card.key
+                text: card.itemsText
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textSmall
+            }
+            Label {
+                objectName: "sprintPoints_" + card.key
+                visible: card.pointsText !== ""
+                text: card.pointsText
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textSmall
+            }
+            Label {
+                objectName: "sprintHours_" + card.key
+                visible: card.hoursText !== ""
+                text: card.hoursText
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textSmall
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+        ProgressBar {
+            objectName: "sprintProgress_" + card.key
+            width: parent.width
+            visible: card.progress >= 0
+            value: Math.max(0, card.progress)
         }
         Repeater {
             model: card.items

@@ -11,7 +11,8 @@ import Vynora.Ui
 
 // One item of the open planning: title, description, priority, story points, effort, assignee,
 // sprints with their shares and, once planned, the status. Save writes the edited fields; a
-// status chip, a sprint row, a share and the assignee are written at once. Admins delete.
+// status chip, a sprint row, a share and the assignee are written at once. Delete is offered to
+// every member; the service refuses whoever may not.
 Page {
     id: screen
 
@@ -267,8 +268,52 @@ Page {
             ItemDelegate {
                 objectName: "sprintItemAssignee"
                 width: parent.width
-                text: editor.assigneeName !== "" ? editor.assigneeName : I18n.t("Mitglied zuweisen")
                 onClicked: memberSheet.open()
+                contentItem: RowLayout {
+                    spacing: Theme.spacingMedium
+                    Rectangle {
+                        implicitWidth: Theme.avatarTile
+                        implicitHeight: Theme.avatarTile
+                        radius: height / 2
+                        color: Qt.alpha(Theme.primary, editor.assigneeName !== "" ? Theme.tintOpacity : 0)
+                        Label {
+                            anchors.centerIn: parent
+                            text: editor.assigneeName !== "" ? editor.assigneeName.charAt(0).toUpperCase() : ""
+                            textFormat: Text.PlainText
+                            color: Theme.primary
+                            font.bold: true
+                        }
+                        MaterialIcon {
+                            anchors.centerIn: parent
+                            visible: editor.assigneeName === ""
+                            // person_outline
+                            codePoint: 0xE7FF
+                            color: Theme.textSecondary
+                            font.pixelSize: Theme.iconSmall
+                        }
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: editor.assigneeName !== "" ? editor.assigneeName : I18n.t("Nicht zugewiesen")
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: editor.assigneeName !== "" ? Theme.textPrimary : Theme.textSecondary
+                        font.pixelSize: Theme.textBody
+                    }
+                    ToolButton {
+                        objectName: "sprintAssigneeClear"
+                        visible: editor.assigneeName !== ""
+                        text: "×"
+                        onClicked: editor.assign("")
+                    }
+                    MaterialIcon {
+                        visible: editor.assigneeName === ""
+                        // chevron_right
+                        codePoint: 0xE5CC
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.iconSmall
+                    }
+                }
             }
             Label {
                 text: "Sprints"
@@ -297,14 +342,14 @@ Page {
                         checkable: false
                         enabled: sprintRow.modelData.state !== "done"
                         checked: sprintRow.modelData.state !== "open"
-                        text: sprintRow.modelData.state === "done" ? sprintRow.modelData.name + " · " + I18n.t("Abgeschlossen") : sprintRow.modelData.name
+                        text: sprintRow.modelData.name + " · " + sprintRow.modelData.label
                         onClicked: editor.toggleSprint(sprintRow.modelData.id)
                     }
                     Button {
                         objectName: "sprintShare_" + sprintRow.modelData.id
                         visible: sprintRow.modelData.state === "in"
                         flat: true
-                        text: sprintRow.modelData.share === "" ? I18n.t("Stunden") : sprintRow.modelData.share + " h"
+                        text: sprintRow.modelData.hours === "" ? I18n.t("Anteil") : sprintRow.modelData.hours
                         onClicked: {
                             screen.shareSprint = sprintRow.modelData.id;
                             screen.shareSprintName = sprintRow.modelData.name;
@@ -386,7 +431,7 @@ Page {
                     required property var modelData
                     objectName: "sprintAssign_" + member.modelData.id
                     width: parent.width
-                    text: member.modelData.name
+                    text: member.modelData.name + (member.modelData.current ? "  ✓" : "")
                     onClicked: {
                         editor.assign(member.modelData.id);
                         memberSheet.close();

@@ -4,14 +4,15 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
+import Vynora.Help
 import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Sprint
 import Vynora.Ui
 
-// One sprint planning: the backlog with a new item and the linked board's cards to take over,
-// the sprints with their steps and "Sprint erstellen". Every item opens the editor, which shares
-// the planning's model.
+// One sprint planning in two tabs: the backlog (new items, the linked board's cards to import, an
+// item into a sprint) and the sprints with their figures and steps. Every item opens the editor,
+// which shares the planning's model.
 Page {
     id: screen
 
@@ -56,6 +57,10 @@ Page {
                 elide: Text.ElideRight
                 font.pixelSize: Theme.textTitle
             }
+            HelpButton {
+                objectName: "sprintHelp"
+                topic: "sprint"
+            }
         }
     }
 
@@ -69,148 +74,40 @@ Page {
         font.pixelSize: Theme.textBody
     }
 
-    Flickable {
+    ColumnLayout {
         anchors.fill: parent
         visible: planning.spaceFound
-        contentHeight: body.implicitHeight + 2 * Theme.spacingMedium
-        clip: true
+        spacing: 0
 
-        Column {
-            id: body
-            x: Theme.spacingMedium
-            y: Theme.spacingMedium
-            width: parent.width - 2 * Theme.spacingMedium
-            spacing: Theme.spacingSmall
-
-            Label {
-                text: I18n.t("Backlog")
-                textFormat: Text.PlainText
-                color: Theme.textSecondary
-                font.pixelSize: Theme.textSmall
-                font.bold: true
+        TabBar {
+            id: tabs
+            Layout.fillWidth: true
+            TabButton {
+                objectName: "sprintBacklogTabButton"
+                text: planning.backlogTab
             }
-            RowLayout {
-                width: parent.width
-                TextField {
-                    id: newItem
-                    objectName: "sprintNewItem"
-                    Layout.fillWidth: true
-                    placeholderText: I18n.t("Neues Item")
-                    onAccepted: addButton.clicked()
-                }
-                Button {
-                    id: addButton
-                    objectName: "sprintAddItem"
-                    enabled: newItem.text.trim().length > 0
-                    text: PluginLabels.add()
-                    onClicked: {
-                        planning.addItem(newItem.text);
-                        newItem.text = "";
-                    }
-                }
-            }
-            Label {
-                visible: planning.cards.length > 0
-                text: I18n.t("Aus Kanban übernehmen")
-                textFormat: Text.PlainText
-                color: Theme.textSecondary
-                font.pixelSize: Theme.textSmall
-            }
-            Flow {
-                width: parent.width
-                spacing: Theme.spacingSmall
-                Repeater {
-                    model: planning.cards
-                    delegate: Button {
-                        id: cardButton
-                        required property var modelData
-                        objectName: "sprintImport_" + cardButton.modelData.id
-                        flat: true
-                        text: "+ " + cardButton.modelData.title
-                        onClicked: planning.importCard(cardButton.modelData.id)
-                    }
-                }
-            }
-            Repeater {
-                model: planning.backlog
-                delegate: ItemDelegate {
-                    id: item
-                    required property string key
-                    required property string title
-                    required property string subtitle
-                    required property color colour
-                    objectName: "sprintItem_" + item.key
-                    width: body.width
-                    onClicked: screen.openItem(item.key)
-                    background: Rectangle {
-                        color: Theme.cardBackground
-                        radius: Theme.radiusSmall
-                    }
-                    contentItem: RowLayout {
-                        spacing: Theme.spacingMedium
-                        Rectangle {
-                            Layout.preferredWidth: Theme.spacingSmall
-                            Layout.fillHeight: true
-                            radius: width / 2
-                            color: item.colour
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 0
-                            Label {
-                                Layout.fillWidth: true
-                                text: item.title
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                color: Theme.textPrimary
-                                font.pixelSize: Theme.textBody
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: item.subtitle
-                                textFormat: Text.PlainText
-                                color: Theme.textSecondary
-                                font.pixelSize: Theme.textSmall
-                            }
-                        }
-                    }
-                }
-            }
-
-            RowLayout {
-                width: parent.width
-                Label {
-                    Layout.fillWidth: true
-                    text: "Sprints"
-                    textFormat: Text.PlainText
-                    color: Theme.textSecondary
-                    font.pixelSize: Theme.textSmall
-                    font.bold: true
-                }
-                Button {
-                    objectName: "sprintCreateSprint"
-                    visible: planning.canManage
-                    text: I18n.t("Sprint erstellen")
-                    onClicked: sprintDialog.open()
-                }
-            }
-            Repeater {
-                model: planning.sprints
-                delegate: SprintCard {
-                    width: body.width
-                    canManage: planning.canManage
-                    onOpenItem: itemId => screen.openItem(itemId)
-                    onStart: planning.startSprint(key)
-                    onComplete: screen.completing = key
-                    onRemove: planning.deleteSprint(key)
-                }
+            TabButton {
+                objectName: "sprintSprintsTabButton"
+                text: planning.sprintsTab
             }
         }
-    }
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
 
-    CreateSprintDialog {
-        id: sprintDialog
-        onCreate: (name, goal, start, end) => planning.createSprint(name, goal, start, end)
+            SprintBacklogTab {
+                objectName: "sprintBacklogPage"
+                planning: screen.controller
+                onOpenItem: itemId => screen.openItem(itemId)
+            }
+            SprintListTab {
+                objectName: "sprintListPage"
+                planning: screen.controller
+                onOpenItem: itemId => screen.openItem(itemId)
+                onCompleteSprint: sprintId => screen.completing = sprintId
+            }
+        }
     }
 
     Dialog {
