@@ -10,6 +10,7 @@
 #include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/framework/screens/run_then_close.h"
 #include "plugins/sprint/sprint_service.h"
+#include "plugins/sprint/sprint_time_screens.h"
 #include "spaces/space_structure.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
@@ -513,8 +514,10 @@ QVariantList SprintItemEditorController::members() const {
   if (!m_model || !backend::DizBackend::isInstalled()) return rows;
   for (const backend::DizUser& member : backend::DizBackend::instance().roomsFacade().members(m_model->roomId())) {
     if (member.membership != backend::DizMembership::join) continue;
-    rows.append(QVariantMap{{QStringLiteral("id"), member.userId},
-                            {QStringLiteral("name"), member.displayName.value_or(member.userId)}});
+    rows.append(QVariantMap{
+        {QStringLiteral("id"), member.userId},
+        {QStringLiteral("name"), member.displayName.value_or(member.userId)},
+        {QStringLiteral("hours"), m_item ? assigneeHoursLine(*m_model, *m_item, member.userId) : QString()}});
   }
   return rows;
 }

@@ -386,7 +386,7 @@ Page {
                     required property var modelData
                     objectName: "sprintAssign_" + member.modelData.id
                     width: parent.width
-                    text: member.modelData.name
+                    text: member.modelData.name + (member.modelData.hours !== "" ? "\n" + member.modelData.hours : "")
                     onClicked: {
                         editor.assign(member.modelData.id);
                         memberSheet.close();
