@@ -286,6 +286,7 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
     QQuickItem* field = shownNamed(QStringLiteral("availabilityDay_%1").arg(weekday));
     ASSERT_EQ(textOf(field), QStringLiteral("4,5"));
     tap(field);
+    QTest::keyClick(m_window, Qt::Key_End);
     for (int key = 0; key < 3; ++key) QTest::keyClick(m_window, Qt::Key_Backspace);
   }
   ASSERT_TRUE(

@@ -32,33 +32,40 @@ Item {
         onRemoved: tab.refreshRequested()
     }
 
+    Column {
+        id: top
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: Theme.spacingLarge
+        spacing: Theme.spacingMedium
+        Button {
+            objectName: "bookingsBook"
+            text: I18n.t("Stunden buchen")
+            onClicked: bookingDialog.openFor(tab.spaceId, tab.planningId)
+        }
+        Label {
+            objectName: "bookingsTotal"
+            visible: bookings.total !== ""
+            text: bookings.total
+            textFormat: Text.PlainText
+            color: Theme.textPrimary
+            font.pixelSize: Theme.textBody
+            font.bold: true
+        }
+    }
+
     ListView {
         id: list
         objectName: "bookingsList"
-        anchors.fill: parent
+        anchors.top: top.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         anchors.margins: Theme.spacingLarge
         spacing: Theme.spacingSmall
         clip: true
         model: bookings.bookings
-        header: Column {
-            width: list.width
-            spacing: Theme.spacingMedium
-            bottomPadding: Theme.spacingMedium
-            Button {
-                objectName: "bookingsBook"
-                text: I18n.t("Stunden buchen")
-                onClicked: bookingDialog.openFor(tab.spaceId, tab.planningId)
-            }
-            Label {
-                objectName: "bookingsTotal"
-                visible: bookings.total !== ""
-                text: bookings.total
-                textFormat: Text.PlainText
-                color: Theme.textPrimary
-                font.pixelSize: Theme.textBody
-                font.bold: true
-            }
-        }
         delegate: Rectangle {
             id: card
             required property string key
