@@ -6,7 +6,9 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "plugins/framework/account_plugins.h"
+#include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/sprint/sprint_capacity.h"
 #include "plugins/sprint/sprint_planning_model.h"
 #include "plugins/sprint/sprint_service.h"
@@ -59,11 +61,32 @@ AvailabilityScreenController::AvailabilityScreenController(QObject* parent)
 
 AvailabilityScreenController::~AvailabilityScreenController() = default;
 
+QString AvailabilityScreenController::emptyText() { return ui::I18n::translate(kNoPlanningsText); }
+
 void AvailabilityScreenController::setSpaceId(const QString& spaceId) {
   if (spaceId == m_spaceId) return;
   m_spaceId = spaceId;
   emit changed();
+  if (!m_watch && backend::DizBackend::isInstalled()) {
+    // Another member's new or deleted planning shows on its change notice.
+    m_watch = std::make_unique<plugins::RoomStateWatch>(
+        this, QStringList{plugins::spaceBoardType(plugins::SpaceBoardKind::sprint)}, [this] { showPlannings(); });
+    m_watch->setRooms({m_spaceId});
+    m_watch->watchChanges();
+  }
   backend::startDetached(load());
+}
+
+void AvailabilityScreenController::showPlannings() {
+  SprintTimeService* service = sprintTimeService();
+  QList<QVariantMap> rows;
+  if (service && !m_spaceId.isEmpty()) {
+    for (const plugins::SpaceBoard& planning : service->sprints().planningsOf(m_spaceId)) {
+      rows.append({{QStringLiteral("key"), planning.id}, {QStringLiteral("name"), planning.name}});
+    }
+  }
+  m_plannings.setRows(rows);
+  emit changed();
 }
 
 QCoro::Task<void> AvailabilityScreenController::load() {
@@ -80,11 +103,7 @@ QCoro::Task<void> AvailabilityScreenController::load() {
     }
     guard.check();
     backend.graph().roomStateAccess().openVaultRing(m_spaceId);
-    QList<QVariantMap> rows;
-    for (const plugins::SpaceBoard& planning : service->sprints().planningsOf(m_spaceId)) {
-      rows.append({{QStringLiteral("key"), planning.id}, {QStringLiteral("name"), planning.name}});
-    }
-    m_plannings.setRows(rows);
+    showPlannings();
     if (service->sprints().isAdmin(m_spaceId)) {
       if (std::shared_ptr<plugins::PluginPermissionService> permissions =
               plugins::AccountPlugins::of(backend.graph()).sharedPermissions()) {

@@ -19,7 +19,12 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
+
+namespace diz::plugins {
+class RoomStateWatch;
+}
 
 namespace diz::sprint {
 
@@ -27,6 +32,8 @@ class SprintTimeService;
 
 inline constexpr char kTimePluginId[] = "time";
 inline constexpr char kAvailabilityScreenSource[] = "qrc:/Vynora/Sprint/qml/AvailabilityScreen.qml";
+inline const QString kNoPlanningsText = QStringLiteral(
+    "Noch keine Sprint-Planungen.\nVerfügbarkeit und Buchungen gehören immer zu einer Planung aus dem Sprint-Modul.");
 
 // The installed account's time service; none without an account.
 SprintTimeService* sprintTimeService();
@@ -49,6 +56,8 @@ class AvailabilityScreenController : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   // Per planning: "key", "name".
   Q_PROPERTY(diz::plugins::KeyedRowModel* plannings READ plannings CONSTANT)
+  // The text without plannings, in two lines.
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
  public:
   explicit AvailabilityScreenController(QObject* parent = nullptr);
@@ -58,6 +67,7 @@ class AvailabilityScreenController : public QObject {
   void setSpaceId(const QString& spaceId);
   bool loading() const { return m_loading; }
   plugins::KeyedRowModel* plannings() { return &m_plannings; }
+  static QString emptyText();
 
   // The full state, the vault ring, then the plannings; a member of level 50 or more lets every
   // member write the two time types.
@@ -67,9 +77,13 @@ class AvailabilityScreenController : public QObject {
   void changed();
 
  private:
+  // The plannings as the state holds them now.
+  void showPlannings();
+
   QString m_spaceId;
   bool m_loading = true;
   plugins::KeyedRowModel m_plannings;
+  std::unique_ptr<plugins::RoomStateWatch> m_watch;
   backend::LifetimeToken m_lifetime{"AvailabilityScreenController"};
 };
 

@@ -420,6 +420,8 @@ TEST(SprintTimeTabs, TheExceptionCardsAndTheDialogsDays) {
             s("Abwesend · Arzt"));
   ui::setCurrentLanguage(ui::AppLanguage::english);
   EXPECT_EQ(AvailabilityTabController::exceptionSubtitle(typed), s("4,5h/day"));
+  EXPECT_EQ(AvailabilityScreenController::emptyText(),
+            s("No sprint plannings yet.\nAvailability and bookings always belong to a planning of the sprint module."));
   ui::setCurrentLanguage(ui::AppLanguage::german);
 
   ExceptionDialogState days;

@@ -2,8 +2,9 @@
 // native library against the local servers, the vault on. Anna (level 100) has the planning "Q1"
 // with "Sprint 1" from Monday 2 March 2026 to Sunday 15 March 2026 and the item "Flyer" (3 h,
 // remaining unset); Bea (level 0, an account on the client API only) keeps 1 h on Saturdays for
-// "Q1". Anna opens the module "Zeiten" from its route and "Q1" from its card: her weekly profile is
-// empty. She types "4,5" for Monday to Friday ("22,5h pro Woche"), adds the exception 2–3 March
+// "Q1". Anna opens the module "Zeiten" from its route before any planning exists (the text where
+// plannings come from); "Q1" appears there on its change notice, and from its card her weekly
+// profile is empty. She types "4,5" for Monday to Friday ("22,5h pro Woche"), adds the exception 2–3 March
 // 2026 with empty hours ("Abwesend") through the dialog and its date pickers and saves
 // ("Gespeichert"). The assignee sheet of "Flyer" reads "Noch 36h frei in „Sprint 1“" for her
 // (ten working days of 4,5 h less the two days off) and "Noch 2h frei" for Bea; once Bea has
@@ -101,6 +102,17 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
   const QString space = runTask(rooms::createSpace(QStringLiteral("Agentur"), std::nullopt), kWait);
   ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bea.token).is_null());
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("time")), kWait);
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("sprint")), kWait);
+
+  // Without a planning "Zeiten" says where plannings come from.
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/time"));
+  QQuickItem* emptyScreen = shown("availabilityScreen");
+  ASSERT_NE(emptyScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  auto* empty = emptyScreen->property("controller").value<sprint::AvailabilityScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return empty && !empty->loading(); }, kWait));
+  ASSERT_NE(shown("timeEmpty"), nullptr);
+  EXPECT_TRUE(empty->emptyText().startsWith(QStringLiteral("Noch keine Sprint-Planungen.\n")));
+  saveShot(m_window, QStringLiteral("time-empty"));
 
   // Anna's planning "Q1" with "Sprint 1" and "Flyer".
   sprint::SprintService& sprints = sprint::SprintService::of(*graph);
@@ -120,13 +132,10 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
                      {{"plannings", {{q1.id.toStdString(), {{"weekly_minutes", {0, 0, 0, 0, 0, 60, 0}}}}}}}, bea.token),
       200);
 
-  // 1. The module route: "Zeiten" with the card "Q1"; its tabs, the weekly profile empty.
-  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/time"));
-  QQuickItem* timeScreen = shown("availabilityScreen");
-  ASSERT_NE(timeScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  auto* times = timeScreen->property("controller").value<sprint::AvailabilityScreenController*>();
-  ASSERT_NE(times, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !times->loading() && times->plannings()->rowCountValue() == 1; }, kWait));
+  // 1. "Zeiten" shows the new planning "Q1" on its change notice; its tabs, the weekly profile empty.
+  sprint::AvailabilityScreenController* times = empty;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return times->plannings()->rowCountValue() == 1; }, kWait));
+  ASSERT_TRUE(gone("timeEmpty"));
   EXPECT_NE(shown("timeHelp"), nullptr);
   saveShot(m_window, QStringLiteral("time-plannings"));
   tap(shownNamed(QStringLiteral("timePlanning_") + q1.id));

@@ -72,7 +72,7 @@ Page {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: I18n.t("Noch keine Sprint-Planungen.\nVerfügbarkeit und Buchungen gehören immer zu einer Planung aus dem Sprint-Modul.")
+            text: times.emptyText
             textFormat: Text.PlainText
             color: Theme.textSecondary
             font.pixelSize: Theme.textBody
