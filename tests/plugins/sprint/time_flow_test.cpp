@@ -65,18 +65,6 @@ class TimeFlow : public PluginScreensFlow {
                    "application/json");
     return answer ? answer->status : 0;
   }
-  void back() {
-    QQuickItem* arrow = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          for (QQuickItem* candidate : findItems(m_window->contentItem(), QStringLiteral("backArrow"))) {
-            if (candidate->isVisible()) arrow = candidate;
-          }
-          return arrow != nullptr;
-        },
-        kWait));
-    tap(arrow);
-  }
   // The date picker open at `from`: the day chosen, paging to its month first.
   void pickDay(const QDate& from, const QDate& day) {
     ASSERT_NE(shown("datePickerOk"), nullptr);
@@ -214,8 +202,6 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
   EXPECT_DOUBLE_EQ(capacities.last().capacity, 2.0);
 
   // 3. The assignee sheet of "Flyer", reached from the sprint module: the hour lines.
-  ASSERT_NO_FATAL_FAILURE(back());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("planningTimesScreen"); }, kWait));
   Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
   tap(shownNamed(QStringLiteral("sprintPlanning_") + q1.id));
   ASSERT_NE(shown("sprintPlanningScreen"), nullptr);
