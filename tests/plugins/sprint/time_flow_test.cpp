@@ -73,6 +73,22 @@ class TimeFlow : public PluginScreensFlow {
       tap(shown(months > 0 ? "datePickerNext" : "datePickerPrevious"));
     tap(shownNamed(QStringLiteral("datePickerDay_%1_%2_%3").arg(day.year()).arg(day.month()).arg(day.day())));
     tap(shown("datePickerOk"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone("datePickerOk"); }, kWait));
+  }
+  // The dialog or sheet that holds the item fully opened (its enter transition over), for its
+  // photograph.
+  void settled(const char* name) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          QQuickItem* item = find(name);
+          if (!item || !item->isVisible()) return false;
+          for (; item; item = item->parentItem()) {
+            if (item->opacity() < 1.0 || item->scale() != 1.0) return false;
+          }
+          return true;
+        },
+        kWait))
+        << name;
   }
   bool gone(const char* name) const {
     QQuickItem* item = find(name);
@@ -157,6 +173,7 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
   ASSERT_NO_FATAL_FAILURE(pickDay(QDate(2026, 3, 2), QDate(2026, 3, 3)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("exceptionTo")) == QStringLiteral("03.03.2026"); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return add->isEnabled(); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(settled("exceptionAdd"));
   saveShot(m_window, QStringLiteral("time-exception-dialog"));
   tap(add);
   ASSERT_TRUE(QTest::qWaitFor([&] { return availability->exceptions()->rowCountValue() == 1; }, kWait));
@@ -218,6 +235,7 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
   EXPECT_TRUE(textOf(annaRow).endsWith(QStringLiteral("\nNoch 36h frei in „Sprint 1“")))
       << textOf(annaRow).toStdString();
   EXPECT_TRUE(textOf(beaRow).endsWith(QStringLiteral("\nNoch 2h frei in „Sprint 1“"))) << textOf(beaRow).toStdString();
+  ASSERT_NO_FATAL_FAILURE(settled("sprintAssignNobody"));
   saveShot(m_window, QStringLiteral("time-assignee-sheet"));
   tap(beaRow);
   ASSERT_TRUE(QTest::qWaitFor(
@@ -255,6 +273,7 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
   tap(shown("bookingItem"));
   tap(shownNamed(QStringLiteral("bookingItem_") + flyer.id));
   ASSERT_NO_FATAL_FAILURE(type(shown("bookingComment"), QStringLiteral("Satz")));
+  ASSERT_NO_FATAL_FAILURE(settled("bookingConfirm"));
   saveShot(m_window, QStringLiteral("time-booking-dialog"));
   tap(confirm);
   ASSERT_TRUE(QTest::qWaitFor([&] { return bookings->bookings()->rowCountValue() == 1; }, kWait))
