@@ -96,6 +96,20 @@ void BM_ReadStatesFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadStatesFloor)->Unit(benchmark::kMicrosecond);
 
+// The two reads with their senders that the capacities take, alone.
+void BM_ReadWithSenders(benchmark::State& state) {
+  Team team;
+  RoomStateAccess& access = team.graph->roomStateAccess();
+  for (auto _ : state) {
+    const auto availabilities = access.readStatesWithSender(kSpace, diz::sprint::kAvailabilityType);
+    const auto bookings = access.readStatesWithSender(kSpace, diz::sprint::kBookingType);
+    if (availabilities.size() != kMembers || bookings.size() != kMembers) state.SkipWithError("records missing");
+    benchmark::DoNotOptimize(availabilities);
+    benchmark::DoNotOptimize(bookings);
+  }
+}
+BENCHMARK(BM_ReadWithSenders)->Unit(benchmark::kMicrosecond);
+
 void BM_SprintCapacities(benchmark::State& state) {
   Team team;
   RoomStateAccess& access = team.graph->roomStateAccess();

@@ -1,5 +1,6 @@
 #include "plugins/sprint/sprint_capacity.h"
 
+#include "base/text.h"
 #include "ui/formats.h"
 #include "ui/i18n.h"
 
@@ -14,6 +15,15 @@ namespace {
 std::optional<QDate> sprintDayOf(const std::optional<plugins::RecordTime>& time) {
   if (!time) return std::nullopt;
   return time->time.toLocalTime().date();
+}
+
+// The planning's value in a record's "plannings"; none when the record or the value is missing.
+const Json* planningEntryOf(const Json* content, const QString& planningId) {
+  if (!content || !content->is_object()) return nullptr;
+  const auto plannings = content->find("plannings");
+  if (plannings == content->end() || !plannings->is_object()) return nullptr;
+  const auto entry = plannings->find(toStdString(planningId));
+  return entry != plannings->end() ? &*entry : nullptr;
 }
 
 }  // namespace
@@ -80,11 +90,18 @@ QList<MemberCapacity> sprintCapacities(const QList<SprintItem>& items, const Spr
   for (const QString& member : sprintCapacityMembers(items, sprint.id, availabilities, bookings)) {
     MemberCapacity row;
     row.userId = member;
-    const AvailabilityRecord availability = AvailabilityRecord::fromJson(ownAvailabilities.value(member));
-    const auto profile = availability.plannings.constFind(planningId);
-    if (profile != availability.plannings.cend()) row.capacity = sprintMemberCapacity(*profile, start, end);
+    // Only the planning's entries are read: a member's records hold every planning of the space.
+    if (const Json* profile = planningEntryOf(ownAvailabilities.value(member), planningId)) {
+      row.capacity = sprintMemberCapacity(PlanningAvailability::fromJson(*profile), start, end);
+    }
     row.planned = plannedHours(items, sprint.id, member);
-    row.booked = bookedHoursIn(BookingRecord::fromJson(ownBookings.value(member)), planningId, sprint.id);
+    if (const Json* list = planningEntryOf(ownBookings.value(member), planningId); list && list->is_array()) {
+      for (const Json& entry : *list) {
+        if (!entry.is_object()) continue;
+        const HourBooking booking = HourBooking::fromJson(entry);
+        if (booking.sprintId == sprint.id) row.booked += booking.hours;
+      }
+    }
     rows.append(row);
   }
   return rows;

@@ -44,7 +44,22 @@ QDate timeDayAt(const Json& object, const char* key, WrongKeys& wrong) {
   const Json* value = timeValueAt(object, key);
   if (value && !value->is_string()) wrong.note(key);
   if (!value || !value->is_string()) return missingDay();
-  const std::optional<QDateTime> parsed = ui::tryParseDateTime(toQString(value->get<std::string>()));
+  const std::string& text = value->get_ref<const std::string&>();
+  // The written form "yyyy-MM-dd" read by its digits: a sprint's capacity reads every day of
+  // every member's exceptions and bookings, and the general parser costs as much as the rest.
+  const auto digit = [&text](std::size_t i) { return text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1; };
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    const int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    const int m = digit(5) * 10 + digit(6);
+    const int d = digit(8) * 10 + digit(9);
+    const bool digits = digit(0) >= 0 && digit(1) >= 0 && digit(2) >= 0 && digit(3) >= 0 && digit(5) >= 0 &&
+                        digit(6) >= 0 && digit(8) >= 0 && digit(9) >= 0;
+    if (digits) {
+      const QDate day(y, m, d);
+      return day.isValid() ? day : missingDay();
+    }
+  }
+  const std::optional<QDateTime> parsed = ui::tryParseDateTime(toQString(text));
   return parsed ? parsed->date() : missingDay();
 }
 
@@ -117,7 +132,8 @@ PlanningAvailability PlanningAvailability::fromJson(const Json& entry, const Def
   }
   if (const Json* exceptions = timeValueAt(entry, "exceptions")) {
     if (!exceptions->is_array()) wrong.note("exceptions");
-    for (const Json& element : exceptions->is_array() ? *exceptions : Json::array()) {
+    static const Json kNone = Json::array();
+    for (const Json& element : exceptions->is_array() ? *exceptions : kNone) {
       if (!element.is_object()) {
         wrong.note("exceptions");
         continue;
