@@ -11,6 +11,7 @@
 #include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/framework/screens/run_then_close.h"
 #include "plugins/sprint/sprint_service.h"
+#include "plugins/sprint/sprint_time_screens.h"
 #include "spaces/space_structure.h"
 #include "ui/formats.h"
 #include "ui/i18n.h"
@@ -643,7 +644,8 @@ QVariantList SprintItemEditorController::members() const {
     rows.append(QVariantMap{{QStringLiteral("id"), member.userId},
                             {QStringLiteral("name"), name},
                             {QStringLiteral("initial"), name.left(1).toUpper()},
-                            {QStringLiteral("current"), m_item && m_item->assignee == member.userId}});
+                            {QStringLiteral("current"), m_item && m_item->assignee == member.userId},
+                            {QStringLiteral("hours"), m_item ? assigneeHoursLine(*m_model, *m_item, member.userId) : QString()}});
   }
   // By display name, else the user id, in plain code-unit order.
   std::vector<qsizetype> order(static_cast<std::size_t>(rows.size()));

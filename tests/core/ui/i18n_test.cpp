@@ -16,6 +16,7 @@
 #include "plugins/score_counter/score_counter_texts.h"
 #include "plugins/shifts/shifts_texts.h"
 #include "plugins/sprint/sprint_texts.h"
+#include "plugins/sprint/sprint_time_texts.h"
 #include "plugins/tally/tally_texts.h"
 #include "plugins/timetracking/timetracking_texts.h"
 #include "plugins/travel/travel_texts.h"
@@ -51,7 +52,7 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
         diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
         diz::plugins::tally::tallyTexts(), diz::plugins::expense_report::expenseReportTexts(),
         diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts(), diz::plugins::travel::travelTexts(),
-        diz::plugins::wiki::wikiTexts(), diz::sprint::sprintTexts()}) {
+        diz::plugins::wiki::wikiTexts(), diz::sprint::sprintTexts(), diz::sprint::sprintTimeTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

@@ -431,7 +431,8 @@ Page {
                     required property var modelData
                     objectName: "sprintAssign_" + member.modelData.id
                     width: parent.width
-                    text: member.modelData.name + (member.modelData.current ? "  ✓" : "")
+                    text: member.modelData.name + (member.modelData.current ? "  ✓" : "") + (member.modelData.hours !== "" ? "
+" + member.modelData.hours : "")
                     onClicked: {
                         editor.assign(member.modelData.id);
                         memberSheet.close();
