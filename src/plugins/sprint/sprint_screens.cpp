@@ -641,11 +641,12 @@ QVariantList SprintItemEditorController::members() const {
     const QString name = member.displayName && !member.displayName->isEmpty() ? *member.displayName
                                                                               : rooms::shortUserName(member.userId);
     joined.append({member.displayName.value_or(member.userId), member.userId});
-    rows.append(QVariantMap{{QStringLiteral("id"), member.userId},
-                            {QStringLiteral("name"), name},
-                            {QStringLiteral("initial"), name.left(1).toUpper()},
-                            {QStringLiteral("current"), m_item && m_item->assignee == member.userId},
-                            {QStringLiteral("hours"), m_item ? assigneeHoursLine(*m_model, *m_item, member.userId) : QString()}});
+    rows.append(QVariantMap{
+        {QStringLiteral("id"), member.userId},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("initial"), name.left(1).toUpper()},
+        {QStringLiteral("current"), m_item && m_item->assignee == member.userId},
+        {QStringLiteral("hours"), m_item ? assigneeHoursLine(*m_model, *m_item, member.userId) : QString()}});
   }
   // By display name, else the user id, in plain code-unit order.
   std::vector<qsizetype> order(static_cast<std::size_t>(rows.size()));

@@ -223,6 +223,8 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
   Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
   tap(shownNamed(QStringLiteral("sprintPlanning_") + q1.id));
   ASSERT_NE(shown("sprintPlanningScreen"), nullptr);
+  // The sprint's items are on the page's "Sprints" tab.
+  tap(shown("sprintSprintsTabButton"));
   tap(shownNamed(QStringLiteral("sprintSprintItem_") + sprint1.id + QStringLiteral("_") + flyer.id));
   QQuickItem* editorScreen = shown("sprintItemEditor");
   ASSERT_NE(editorScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
