@@ -1,7 +1,12 @@
 #include "plugins/kanban/kanban_board_rules.h"
 
 #include "plugins/framework/screens/plugin_labels.h"
+#include "plugins/kanban/kanban_hours.h"
 #include "ui/i18n.h"
+
+#include <QColor>
+#include <QDate>
+#include <QVariantList>
 
 namespace diz::kanban {
 
@@ -56,6 +61,41 @@ QList<KanbanLabel> labelsOfCard(const KanbanCard& card, const QList<KanbanLabel>
     if (card.labelIds.contains(label.id)) named.append(label);
   }
   return named;
+}
+
+QList<QVariantMap> kanbanColumnRows(const QList<KanbanColumn>& columns, const QList<KanbanCard>& cards,
+                                    const QList<KanbanLabel>& labels) {
+  const QHash<QString, QList<KanbanCard>> grouped = cardsByColumn(cards);
+  QList<QVariantMap> rows;
+  rows.reserve(columns.size());
+  for (const KanbanColumn& column : columns) {
+    QVariantList shown;
+    const auto found = grouped.constFind(column.id);
+    if (found != grouped.constEnd()) {
+      shown.reserve(found->size());
+      for (const KanbanCard& card : *found) {
+        QVariantList named;
+        for (const KanbanLabel& label : labelsOfCard(card, labels)) {
+          named.append(QVariantMap{{QStringLiteral("name"), label.name},
+                                   {QStringLiteral("colour"), QColor::fromRgba(label.colour)}});
+        }
+        shown.append(QVariantMap{
+            {QStringLiteral("id"), card.id},
+            {QStringLiteral("title"), card.title},
+            {QStringLiteral("labels"), named},
+            {QStringLiteral("estimate"), card.estimateHours > 0 ? formatEstimateHours(card.estimateHours) : QString()},
+            {QStringLiteral("due"), card.dueDate
+                                        ? card.dueDate->time.toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy"))
+                                        : QString()}});
+      }
+    }
+    rows.append({{QStringLiteral("key"), column.id},
+                 {QStringLiteral("name"), column.name},
+                 {QStringLiteral("colour"), QColor::fromRgba(column.colour)},
+                 {QStringLiteral("count"), static_cast<int>(shown.size())},
+                 {QStringLiteral("cards"), shown}});
+  }
+  return rows;
 }
 
 }  // namespace diz::kanban

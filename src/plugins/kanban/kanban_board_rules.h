@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -48,6 +49,12 @@ std::optional<OptimisticMove> movedCard(const QList<KanbanCard>& cards, const QS
 
 // The board's labels the card names, in the order of the board's list.
 QList<KanbanLabel> labelsOfCard(const KanbanCard& card, const QList<KanbanLabel>& labels);
+
+// The board's rows, one per column in the columns' order: "key", "name", "colour", "count",
+// "cards" (each {"id", "title", "labels" (each {"name", "colour"}), "estimate", "due"}); the cards
+// grouped by column once.
+QList<QVariantMap> kanbanColumnRows(const QList<KanbanColumn>& columns, const QList<KanbanCard>& cards,
+                                    const QList<KanbanLabel>& labels);
 
 // The due date range of the card editor's picker.
 inline constexpr char kFirstDueDay[] = "2020-01-01";

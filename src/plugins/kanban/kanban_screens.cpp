@@ -262,36 +262,7 @@ QCoro::Task<void> KanbanBoardController::runReload() {
 }
 
 void KanbanBoardController::rebuild() {
-  // The cards grouped once, not scanned per column.
-  const QHash<QString, QList<KanbanCard>> grouped = cardsByColumn(m_cards);
-  QList<QVariantMap> rows;
-  rows.reserve(m_columns.size());
-  for (const KanbanColumn& column : m_columns) {
-    QVariantList cards;
-    const auto found = grouped.constFind(column.id);
-    if (found != grouped.constEnd()) {
-      cards.reserve(found->size());
-      for (const KanbanCard& card : *found) {
-        QVariantList labels;
-        for (const KanbanLabel& label : labelsOfCard(card, m_labels)) {
-          labels.append(
-              QVariantMap{{QStringLiteral("name"), label.name}, {QStringLiteral("colour"), colourOf(label.colour)}});
-        }
-        cards.append(QVariantMap{
-            {QStringLiteral("id"), card.id},
-            {QStringLiteral("title"), card.title},
-            {QStringLiteral("labels"), labels},
-            {QStringLiteral("estimate"), card.estimateHours > 0 ? formatEstimateHours(card.estimateHours) : QString()},
-            {QStringLiteral("due"), card.dueDate ? dayText(*card.dueDate) : QString()}});
-      }
-    }
-    rows.append({{QStringLiteral("key"), column.id},
-                 {QStringLiteral("name"), column.name},
-                 {QStringLiteral("colour"), colourOf(column.colour)},
-                 {QStringLiteral("count"), static_cast<int>(cards.size())},
-                 {QStringLiteral("cards"), cards}});
-  }
-  m_columnRows.setRows(rows);
+  m_columnRows.setRows(kanbanColumnRows(m_columns, m_cards, m_labels));
   emit changed();
 }
 

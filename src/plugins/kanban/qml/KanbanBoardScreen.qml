@@ -188,15 +188,20 @@ Page {
             y: Theme.spacingMedium
             height: lanes.height - 2 * Theme.spacingMedium
             spacing: Theme.spacingMedium
-            readonly property Item boardScreen: screen
             readonly property KanbanBoardController boardModel: board
 
             Repeater {
                 model: board.columns
                 delegate: KanbanColumnView {
-                    screen: row.boardScreen
+                    id: lane
                     board: row.boardModel
                     height: row.height
+                    onCardOpened: cardId => screen.openCard(cardId)
+                    onAddCardAsked: screen.addCardTo(lane.key)
+                    onDeleteAsked: screen.askDeleteColumn(lane.key, lane.name)
+                    onDragStarted: (tile, cardId, title, labels) => screen.beginDrag(tile, cardId, title, labels)
+                    onDragMoved: (item, x, y) => screen.moveDrag(item, x, y)
+                    onDragEnded: screen.endDrag()
                 }
             }
         }

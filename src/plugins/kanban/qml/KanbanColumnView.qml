@@ -15,7 +15,6 @@ import Vynora.Ui
 Rectangle {
     id: column
 
-    required property Item screen
     required property KanbanBoardController board
     required property string key
     required property string name
@@ -23,6 +22,14 @@ Rectangle {
     required property int count
     required property var cards
     property bool hovered: false
+
+    // What the board does for the column: open a card, its dialogs, the drag of a card.
+    signal cardOpened(string cardId)
+    signal addCardAsked
+    signal deleteAsked
+    signal dragStarted(Item tile, string cardId, string title, var labels)
+    signal dragMoved(Item item, real x, real y)
+    signal dragEnded
 
     objectName: "kanbanColumn_" + column.key
     width: 260
@@ -99,7 +106,7 @@ Rectangle {
                         objectName: "kanbanColumnDelete_" + column.key
                         text: PluginLabels.remove()
                         palette.windowText: Theme.error
-                        onTriggered: column.screen.askDeleteColumn(column.key, column.name)
+                        onTriggered: column.deleteAsked()
                     }
                 }
             }
@@ -142,29 +149,29 @@ Rectangle {
                             preventStealing: press.dragging
                             onClicked: {
                                 if (column.board.draggedCardId === "")
-                                    column.screen.openCard(tile.modelData.id);
+                                    column.cardOpened(tile.modelData.id);
                             }
                             property bool dragging: false
                             onPressAndHold: mouse => {
                                 press.dragging = true;
-                                column.screen.beginDrag(tile, tile.modelData.id, tile.modelData.title,
-                                                        tile.modelData.labels);
-                                column.screen.moveDrag(press, mouse.x, mouse.y);
+                                column.dragStarted(tile, tile.modelData.id, tile.modelData.title,
+                                                   tile.modelData.labels);
+                                column.dragMoved(press, mouse.x, mouse.y);
                             }
                             onPositionChanged: mouse => {
                                 if (press.dragging)
-                                    column.screen.moveDrag(press, mouse.x, mouse.y);
+                                    column.dragMoved(press, mouse.x, mouse.y);
                             }
                             onReleased: {
                                 if (press.dragging) {
                                     press.dragging = false;
-                                    column.screen.endDrag();
+                                    column.dragEnded();
                                 }
                             }
                             onCanceled: {
                                 if (press.dragging) {
                                     press.dragging = false;
-                                    column.screen.endDrag();
+                                    column.dragEnded();
                                 }
                             }
                         }
@@ -194,7 +201,7 @@ Rectangle {
         ItemDelegate {
             objectName: "kanbanAddCard_" + column.key
             Layout.fillWidth: true
-            onClicked: column.screen.addCardTo(column.key)
+            onClicked: column.addCardAsked()
             contentItem: RowLayout {
                 spacing: Theme.spacingSmall
                 MaterialIcon {

@@ -43,7 +43,8 @@ Popup {
         radius: Theme.radiusLarge
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        width: sheet.availableWidth
         spacing: Theme.spacingSmall
 
         RowLayout {
