@@ -28,6 +28,7 @@
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
@@ -94,6 +95,19 @@ class KanbanFlow : public PluginScreensFlow {
     ASSERT_TRUE(QTest::qWaitFor([&] { return column->property("hovered").toBool(); }, kWait));
     saveShot(m_window, QStringLiteral("kanban-drag"));
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+  }
+  void back() {
+    QQuickItem* arrow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (QQuickItem* candidate : findItems(m_window->contentItem(), QStringLiteral("backArrow"))) {
+            if (candidate->isVisible()) arrow = candidate;
+          }
+          return arrow != nullptr;
+        },
+        kWait));
+    tap(arrow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrow || !arrow->isVisible(); }, kWait));
   }
   bool gone(const char* name) const {
     QQuickItem* item = find(name);
@@ -295,6 +309,25 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
       kWait));
   saveShot(m_window, QStringLiteral("kanban-card-editor"));
 
+  // The due date from the picker (today), then cleared; the attachment's remove dialog cancelled.
+  tap(shown("kanbanEditorPickDue"));
+  ASSERT_NE(shown("datePickerOk"), nullptr);
+  saveShot(m_window, QStringLiteral("kanban-due-date"));
+  tap(shown("datePickerOk"));
+  const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("kanbanEditorDue")) == today; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_FALSE(state(space, kanban::kCardType, flyer)->at("due_date").is_null());
+  tap(shown("kanbanEditorClearDue"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("kanbanEditorDue")) == QStringLiteral("Kein Datum"); }, kWait));
+  EXPECT_TRUE(state(space, kanban::kCardType, flyer)->at("due_date").is_null());
+  tap(shown("kanbanAttachmentRemove_Projekt.zip"));
+  ASSERT_NE(shown("kanbanRemoveAttachmentCancel"), nullptr);
+  saveShot(m_window, QStringLiteral("kanban-remove-attachment"));
+  tap(shown("kanbanRemoveAttachmentCancel"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanRemoveAttachmentCancel"); }, kWait));
+  EXPECT_NE(find("kanbanAttachment_Projekt.zip"), nullptr);
+
   // 8. The attachment opened: the opener gets a copy in this run's private folder.
   QUrl openedCopy;
   chatview::AttachmentOpening opening;
@@ -334,6 +367,59 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
       kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return columnOf(board, flyer).isEmpty(); }, kWait));
   saveShot(m_window, QStringLiteral("kanban-board-after"));
+
+  // 10. A column "Test" through its dialog (its colour chosen, the name kept), then deleted from
+  // its menu: the board reads again a second later.
+  QQuickItem* addColumn = nullptr;
+  for (QQuickItem* item : findItems(entryScreen, QStringLiteral("kanbanAddColumn"))) addColumn = item;
+  ASSERT_NE(addColumn, nullptr);
+  tap(addColumn);
+  ASSERT_NO_FATAL_FAILURE(type(shown("kanbanColumnName"), QStringLiteral("Test")));
+  tap(shown("kanbanColumnColour_2"));
+  EXPECT_EQ(textOf(find("kanbanColumnName")), QStringLiteral("Test"));
+  saveShot(m_window, QStringLiteral("kanban-column-dialog"));
+  tap(shown("kanbanColumnCreate"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return columnNames(board).size() == 4; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const QString test = columnNamed(board, QStringLiteral("Test"));
+  EXPECT_EQ(board->columns()->rows().last().value(QStringLiteral("colour")).value<QColor>(),
+            QColor::fromRgba(0xFF10B981));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanColumnName"); }, kWait));
+  QQuickItem* menu = findItem(entryScreen, QStringLiteral("kanbanColumnMenu_") + test);
+  ASSERT_NE(menu, nullptr);
+  // The board swiped to the left until the column's menu is in the window.
+  for (int swipe = 0; swipe < 8 && menu->mapToScene(QPointF(menu->width(), 0)).x() > m_window->width(); ++swipe) {
+    const QPointF start(m_window->width() * 0.8, m_window->height() * 0.6);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, start.toPoint());
+    for (int step = 1; step <= 12; ++step) {
+      QTest::mouseMove(m_window, (start - QPointF(step * m_window->width() * 0.05, 0)).toPoint(), 10);
+    }
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier,
+                        (start - QPointF(m_window->width() * 0.6, 0)).toPoint());
+    QQuickItem* lanes = findItem(entryScreen, QStringLiteral("kanbanColumns"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lanes && !lanes->property("moving").toBool(); }, kWait));
+  }
+  tap(menu);
+  tap(shownNamed(QStringLiteral("kanbanColumnDelete_") + test));
+  ASSERT_NE(shown("kanbanDeleteColumnConfirm"), nullptr);
+  saveShot(m_window, QStringLiteral("kanban-delete-column"));
+  const int reloadsBefore = board->reloads();
+  tap(shown("kanbanDeleteColumnConfirm"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return board->reloads() > reloadsBefore && columnNames(board).size() == 3; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, kanban::kColumnType, test)->value("deleted", false), true);
+
+  // 11. Back at the list, the board deleted behind "Team?": the list is empty again.
+  for (int page = 0; page < 3 && !listScreen->isVisible(); ++page) ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listScreen->isVisible(); }, kWait));
+  tap(shownNamed(QStringLiteral("kanbanBoardDelete_") + boardId));
+  ASSERT_NE(shown("kanbanDeleteBoardConfirm"), nullptr);
+  saveShot(m_window, QStringLiteral("kanban-delete-board"));
+  tap(shown("kanbanDeleteBoardConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->boards()->rowCountValue() == 0; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_NE(shown("kanbanEmptyCreate"), nullptr);
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 }
 
