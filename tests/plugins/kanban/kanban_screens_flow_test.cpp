@@ -31,6 +31,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,18 +97,12 @@ class KanbanFlow : public PluginScreensFlow {
     saveShot(m_window, QStringLiteral("kanban-drag"));
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to.toPoint());
   }
-  void back() {
-    QQuickItem* arrow = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          for (QQuickItem* candidate : findItems(m_window->contentItem(), QStringLiteral("backArrow"))) {
-            if (candidate->isVisible()) arrow = candidate;
-          }
-          return arrow != nullptr;
-        },
-        kWait));
-    tap(arrow);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrow || !arrow->isVisible(); }, kWait));
+  // The screen's own back arrow, then until the screen has gone.
+  void leave(QQuickItem* screen) {
+    const QPointer<QQuickItem> page(screen);
+    ASSERT_NE(screen, nullptr);
+    tap(findItem(screen, QStringLiteral("backArrow")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, kWait));
   }
   bool gone(const char* name) const {
     QQuickItem* item = find(name);
@@ -163,7 +158,8 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
 
   // 2. The board from its card: the default columns; members then write cards at level 0.
   tap(shownNamed(QStringLiteral("kanbanBoard_") + boardId));
-  kanban::KanbanBoardController* board = boardOn(shown("kanbanBoardScreen"));
+  QQuickItem* firstBoardScreen = shown("kanbanBoardScreen");
+  kanban::KanbanBoardController* board = boardOn(firstBoardScreen);
   ASSERT_NE(board, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return columnNames(board).size() == 3; }, kWait));
   EXPECT_EQ(columnNames(board),
@@ -411,7 +407,8 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   EXPECT_EQ(state(space, kanban::kColumnType, test)->value("deleted", false), true);
 
   // 11. Back at the list, the board deleted behind "Team?": the list is empty again.
-  for (int page = 0; page < 3 && !listScreen->isVisible(); ++page) ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_NO_FATAL_FAILURE(leave(entryScreen));
+  ASSERT_NO_FATAL_FAILURE(leave(firstBoardScreen));
   ASSERT_TRUE(QTest::qWaitFor([&] { return listScreen->isVisible(); }, kWait));
   tap(shownNamed(QStringLiteral("kanbanBoardDelete_") + boardId));
   ASSERT_NE(shown("kanbanDeleteBoardConfirm"), nullptr);
