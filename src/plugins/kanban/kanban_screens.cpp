@@ -401,7 +401,8 @@ QCoro::Task<bool> KanbanBoardController::runAddLabel(QString name, quint32 colou
   });
   guard.check();
   m_labels = service->loadKanbanLabels(roomId, boardId);
-  emit labelsChanged();
+  // The sheet's form starts anew only after a write; a failure keeps what was typed.
+  if (done) emit labelsChanged();
   co_await runReload();
   co_return done;
 }
@@ -419,7 +420,8 @@ QCoro::Task<bool> KanbanBoardController::runDeleteLabel(QString labelId) {
   });
   guard.check();
   m_labels = service->loadKanbanLabels(roomId, boardId);
-  emit labelsChanged();
+  // The sheet's form starts anew only after a write; a failure keeps what was typed.
+  if (done) emit labelsChanged();
   co_await runReload();
   co_return done;
 }

@@ -135,7 +135,8 @@ class KanbanBoardController : public QObject {
   Q_INVOKABLE void addColumn(const QString& name, const QColor& colour);
   // On yes of "Spalte löschen": the reload follows a second later.
   Q_INVOKABLE void deleteColumn(const QString& columnId);
-  // The label sheet: labelsChanged() once written, then the board reads again.
+  // The label sheet: labelsChanged() once written (a failure keeps the sheet's form), then the
+  // board reads again.
   Q_INVOKABLE void addLabel(const QString& name, const QColor& colour);
   Q_INVOKABLE void deleteLabel(const QString& labelId);
   Q_INVOKABLE void reload();

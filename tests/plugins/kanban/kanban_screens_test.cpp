@@ -413,11 +413,19 @@ TEST_F(KanbanScreensTest, NewCardsColumnsAndLabelsAndBlankNames) {
   ASSERT_EQ(board.labelRows().size(), 1);
   EXPECT_EQ(board.labelRows().first().toMap().value(s("name")).toString(), s("Druck"));
 
-  // A refused card keeps its dialog (no cardAdded) and says why.
+  // A refused card keeps its dialog (no cardAdded) and says why; a refused label keeps the
+  // sheet's form (no labelsChanged).
   refuseAll = true;
   EXPECT_FALSE(runTask(board.runAddCard(s("open"), s("Plakat"))));
   EXPECT_EQ(cardsAdded, 1);
   EXPECT_EQ(ui::SnackBarHost::instance().text(), s("abgelehnt"));
+  int labelsChanged = 0;
+  QObject::connect(&board, &KanbanBoardController::labelsChanged, [&] { ++labelsChanged; });
+  ui::SnackBarHost::instance().show(QString());
+  EXPECT_FALSE(runTask(board.runAddLabel(s("Eilig"), 0xFFEF4444)));
+  EXPECT_EQ(labelsChanged, 0);
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("abgelehnt"));
+  EXPECT_EQ(board.labelRows().size(), 1);
 }
 
 TEST_F(KanbanScreensTest, AFailedLabelOrColumnDeletionIsShownAndTheBoardStaysAsTheStateHoldsIt) {
