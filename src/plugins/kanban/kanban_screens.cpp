@@ -401,6 +401,7 @@ QCoro::Task<bool> KanbanBoardController::runAddLabel(QString name, quint32 colou
   });
   guard.check();
   m_labels = service->loadKanbanLabels(roomId, boardId);
+  emit changed();
   // The sheet's form starts anew only after a write; a failure keeps what was typed.
   if (done) emit labelsChanged();
   co_await runReload();
@@ -420,6 +421,7 @@ QCoro::Task<bool> KanbanBoardController::runDeleteLabel(QString labelId) {
   });
   guard.check();
   m_labels = service->loadKanbanLabels(roomId, boardId);
+  emit changed();
   // The sheet's form starts anew only after a write; a failure keeps what was typed.
   if (done) emit labelsChanged();
   co_await runReload();

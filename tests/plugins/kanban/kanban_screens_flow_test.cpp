@@ -185,6 +185,8 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   EXPECT_EQ(druck.value(QStringLiteral("name")).toString(), QStringLiteral("Druck"));
   EXPECT_EQ(druck.value(QStringLiteral("colour")).value<QColor>(), QColor::fromRgba(0xFF3B82F6));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("kanbanNewLabelName")).isEmpty(); }, kWait));
+  // The sheet lists it at once.
+  ASSERT_NE(shownNamed(QStringLiteral("kanbanLabelName_") + druck.value(QStringLiteral("id")).toString()), nullptr);
   saveShot(m_window, QStringLiteral("kanban-labels"));
   tap(shown("kanbanLabelSheetClose"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanNewLabelName"); }, kWait));
