@@ -2,9 +2,11 @@
 
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/family_registry.h"
+#include "plugins/kanban/kanban_screen_ids.h"
 #include "plugins/kanban/kanban_texts.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -19,6 +21,8 @@ void registerFamily(plugins::FamilyRegistry& registry) {
     named->stateStore = QString::fromLatin1(kKanbanStateStore);
     registry.addRoomPlugin(std::move(named));
   }
+  registry.addScreen(QString::fromLatin1(kKanbanPluginId), QUrl(QString::fromLatin1(kListScreenSource)));
+  registry.addScreen(QString::fromLatin1(kKanbanBoardScreenId), QUrl(QString::fromLatin1(kBoardScreenSource)));
   registry.addTranslations(kanbanTexts());
 }
 

@@ -10,6 +10,7 @@
 #include "plugins/expense_report/expense_report_texts.h"
 #include "plugins/fieldservice/fieldservice_texts.h"
 #include "plugins/group_cash/group_cash_texts.h"
+#include "plugins/kanban/kanban_texts.h"
 #include "plugins/lists/list_texts.h"
 #include "plugins/notes/notes_texts.h"
 #include "plugins/office/office_texts.h"
@@ -52,7 +53,8 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
         diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
         diz::plugins::tally::tallyTexts(), diz::plugins::expense_report::expenseReportTexts(),
         diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts(), diz::plugins::travel::travelTexts(),
-        diz::plugins::wiki::wikiTexts(), diz::sprint::sprintTexts(), diz::sprint::sprintTimeTexts()}) {
+        diz::plugins::wiki::wikiTexts(), diz::sprint::sprintTexts(), diz::sprint::sprintTimeTexts(),
+        diz::kanban::kanbanTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

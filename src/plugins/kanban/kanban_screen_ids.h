@@ -1,0 +1,16 @@
+#pragma once
+
+// The kanban family's screens as the catalog's screen table names them: the board list under the
+// room plugin's id (the module route "/space/:spaceId/apps/kanban"), one board under
+// "kanban.board" (a channel's module entry opens it with "spaceId" and "boardId").
+
+namespace diz::kanban {
+
+inline constexpr char kKanbanPluginId[] = "kanban";
+inline constexpr char kKanbanBoardScreenId[] = "kanban.board";
+// The board's workload page; until it is registered the screen table hands the placeholder.
+inline constexpr char kKanbanWorkloadScreenId[] = "kanban.workload";
+inline constexpr char kListScreenSource[] = "qrc:/Vynora/Kanban/qml/KanbanBoardListScreen.qml";
+inline constexpr char kBoardScreenSource[] = "qrc:/Vynora/Kanban/qml/KanbanBoardScreen.qml";
+
+}  // namespace diz::kanban

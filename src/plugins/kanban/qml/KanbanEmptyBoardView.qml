@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.Elements
+import Vynora.Shared
+import Vynora.Ui
+
+// A board without columns: its icon and text; a manager gets "Spalte erstellen".
+ColumnLayout {
+    id: view
+
+    property bool manager: false
+
+    signal createColumn
+
+    objectName: "kanbanEmptyBoard"
+    spacing: Theme.spacingMedium
+
+    MaterialIcon {
+        Layout.alignment: Qt.AlignHCenter
+        // view_column
+        codePoint: 0xE8EC
+        color: Theme.textMuted
+        font.pixelSize: Theme.iconHuge
+    }
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        text: I18n.t("Noch keine Spalten")
+        textFormat: Text.PlainText
+        color: Theme.textSecondary
+        font.pixelSize: Theme.textBody
+    }
+    Button {
+        objectName: "kanbanEmptyCreateColumn"
+        Layout.alignment: Qt.AlignHCenter
+        visible: view.manager
+        highlighted: true
+        text: I18n.t("Spalte erstellen")
+        onClicked: view.createColumn()
+    }
+}

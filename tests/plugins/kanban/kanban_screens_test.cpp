@@ -1,0 +1,571 @@
+// The kanban screens' rules without a screen (target texts, managing, drop acceptance, the
+// optimistic move, the grouping by column, Save's values, the packed folder and the scaled
+// picture), and their controllers over an installed account whose state cache the tests fill and
+// whose kanban service writes through a journal that can refuse a write.
+
+#include "plugins/kanban/kanban_screens.h"
+#include "plugins/kanban/kanban_attachment_files.h"
+#include "plugins/kanban/kanban_board_rules.h"
+#include "plugins/kanban/kanban_service.h"
+
+#include "backend/base/json.h"
+#include "backend/base/user_message_error.h"
+#include "backend/state/room_state_access.h"
+#include "base/diz_error.h"
+#include "base/text.h"
+#include "chatlist_fixture.h"
+#include "plugins/framework/account_plugins.h"
+#include "plugins/framework/family_services.h"
+#include "run_task.h"
+#include "ui/app_language.h"
+#include "ui/snack_bar.h"
+
+#include <QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+namespace diz::kanban::screens_test {
+namespace {
+
+using chatlist::testing::kOwn;
+using chatlist::testing::roomOf;
+using testing::runTask;
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+KanbanCard cardIn(const char* id, const char* column, qint64 order, QStringList labels = {}) {
+  KanbanCard card;
+  card.id = s(id);
+  card.title = s(id);
+  card.columnId = s(column);
+  card.order = order;
+  card.labelIds = std::move(labels);
+  return card;
+}
+
+QStringList idsOf(const QList<KanbanCard>& cards) {
+  QStringList ids;
+  for (const KanbanCard& card : cards) ids << card.id + s("@") + card.columnId + s("#") + QString::number(card.order);
+  return ids;
+}
+
+// --- the rules ----------------------------------------------------------------------------------
+
+TEST(KanbanBoardRules, TargetTexts) {
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  backend::DizRoom general;
+  general.roomId = s("!general:x");
+  general.name = s("Allgemein");
+  struct Case {
+    plugins::PlaceKind kind;
+    const char* target;
+    const char* shown;
+  };
+  for (const Case& c : {Case{plugins::PlaceKind::channel, "!general:x", "Channel: Allgemein"},
+                        Case{plugins::PlaceKind::channel, "!hidden:x", "Channel: !hidden:x"},
+                        Case{plugins::PlaceKind::section, "sec_1", "Bereich: sec_1"},
+                        Case{plugins::PlaceKind::section, "!general:x", "Bereich: !general:x"}}) {
+    plugins::SpaceBoard board;
+    board.placeKind = c.kind;
+    board.targetId = s(c.target);
+    EXPECT_EQ(kanbanBoardTargetText(board, {general}), s(c.shown)) << c.target;
+  }
+}
+
+TEST(KanbanBoardRules, OnlySignedInMembersOfLevelFiftyManage) {
+  struct Case {
+    bool signedIn;
+    qint64 level;
+    bool manages;
+  };
+  for (const Case& c : {Case{true, 100, true}, Case{true, 50, true}, Case{true, 49, false}, Case{true, 0, false},
+                        Case{false, 100, false}}) {
+    EXPECT_EQ(canManageKanbanBoards(c.signedIn, c.level), c.manages) << c.signedIn << " " << c.level;
+  }
+}
+
+TEST(KanbanBoardRules, AColumnTakesOnlyCardsOfAnotherColumn) {
+  const KanbanCard card = cardIn("a", "open", 0);
+  EXPECT_FALSE(acceptsCard(card, s("open")));
+  EXPECT_TRUE(acceptsCard(card, s("doing")));
+}
+
+TEST(KanbanBoardRules, TheOptimisticMoveGoesToTheEndOfTheTargetAndKeepsItsPlace) {
+  const QList<KanbanCard> cards{cardIn("a", "open", 0), cardIn("b", "doing", 7), cardIn("c", "open", 1),
+                                cardIn("d", "doing", 3)};
+  // A target holding two cards gives order 2, whatever orders they carry; the source keeps its gap.
+  const std::optional<OptimisticMove> moved = movedCard(cards, s("a"), s("doing"));
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->order, 2);
+  EXPECT_EQ(idsOf(moved->cards), (QStringList{s("a@doing#2"), s("b@doing#7"), s("c@open#1"), s("d@doing#3")}));
+  // Into an empty column: order 0.
+  EXPECT_EQ(movedCard(cards, s("c"), s("done"))->order, 0);
+  // Its own column, or a card the board does not have: nothing moves.
+  EXPECT_FALSE(movedCard(cards, s("a"), s("open")));
+  EXPECT_FALSE(movedCard(cards, s("x"), s("doing")));
+}
+
+TEST(KanbanBoardRules, CardsAreGroupedByColumnInListOrderAndShowTheirLabelsInBoardOrder) {
+  const QList<KanbanCard> cards{cardIn("a", "open", 0), cardIn("b", "doing", 0), cardIn("c", "open", 1)};
+  const QHash<QString, QList<KanbanCard>> grouped = cardsByColumn(cards);
+  EXPECT_EQ(grouped.size(), 2);
+  EXPECT_EQ(idsOf(grouped.value(s("open"))), (QStringList{s("a@open#0"), s("c@open#1")}));
+  EXPECT_EQ(idsOf(grouped.value(s("doing"))), (QStringList{s("b@doing#0")}));
+  EXPECT_TRUE(grouped.value(s("done")).isEmpty());
+
+  QList<KanbanLabel> labels;
+  for (const char* id : {"l1", "l2", "l3"}) {
+    KanbanLabel label;
+    label.id = s(id);
+    labels.append(label);
+  }
+  QStringList named;
+  for (const KanbanLabel& label : labelsOfCard(cardIn("a", "open", 0, {s("l3"), s("gone"), s("l1")}), labels)) {
+    named << label.id;
+  }
+  EXPECT_EQ(named, (QStringList{s("l1"), s("l3")}));
+}
+
+TEST(KanbanBoardRules, TheColourChoicesStartWithTheirPreselectedColour) {
+  EXPECT_EQ(kanbanColumnColors().size(), 6);
+  EXPECT_EQ(kanbanColumnColors().first(), 0xFF6366F1u);
+  EXPECT_EQ(kanbanLabelColors().size(), 8);
+  EXPECT_EQ(kanbanLabelColors().first(), 0xFFEF4444u);
+}
+
+TEST(KanbanCardEditorRules, SaveTakesTrimmedTextsAndTheParsedEstimate) {
+  KanbanCard card = cardIn("a", "open", 0);
+  card.estimateHours = 4;
+  struct Case {
+    const char* estimate;
+    double hours;
+  };
+  for (const Case& c : {Case{"1,5", 1.5}, Case{"2.25", 2.25}, Case{"", 0.0}, Case{"abc", 0.0}}) {
+    const KanbanCard saved = KanbanCardEditorController::savedCopy(card, s("  Flyer "), s(" A5\n"), s(c.estimate));
+    EXPECT_EQ(saved.title, s("Flyer"));
+    EXPECT_EQ(saved.description, s("A5"));
+    EXPECT_DOUBLE_EQ(saved.estimateHours, c.hours) << c.estimate;
+    EXPECT_EQ(saved.columnId, card.columnId);
+  }
+  KanbanCard::Changes ninety;
+  ninety.estimateHours = 1.5;
+  EXPECT_EQ(card.copyWith(ninety).toJson().at("estimated_minutes"), 90);
+}
+
+// --- the attachment files ---------------------------------------------------------------------
+
+QStringList leftArchives(const QString& name) {
+  return QDir(QDir::tempPath()).entryList({s("*_") + name + s(".zip")}, QDir::Files);
+}
+
+TEST(KanbanAttachmentFiles, AFolderGoesAsItsZipArchiveAndLeavesNoArchiveBehind) {
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  const QString folder = base.path() + s("/Projekt");
+  ASSERT_TRUE(QDir().mkpath(folder + s("/bilder")));
+  for (const auto& [path, text] : {std::pair{"/plan.txt", "Ablauf"}, std::pair{"/bilder/a.txt", "Bild"}}) {
+    QFile file(folder + s(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  const std::optional<PreparedAttachment> prepared = prepareAttachment(folder, false);
+  ASSERT_TRUE(prepared);
+  EXPECT_FALSE(prepared->image);
+  EXPECT_EQ(prepared->file.fileName, s("Projekt.zip"));
+  EXPECT_EQ(prepared->file.mimeType, s("application/zip"));
+  const QByteArray& bytes = prepared->file.bytes;
+  EXPECT_TRUE(bytes.startsWith(QByteArray("PK\x03\x04", 4)));
+  EXPECT_TRUE(bytes.contains("bilder/a.txt"));
+  EXPECT_TRUE(bytes.contains("plan.txt"));
+  EXPECT_TRUE(bytes.contains("Ablauf"));
+  // The end record names both entries.
+  const QByteArray end = bytes.right(22);
+  EXPECT_TRUE(end.startsWith(QByteArray("PK\x05\x06", 4)));
+  EXPECT_EQ(static_cast<unsigned char>(end.at(10)), 2);
+  EXPECT_TRUE(leftArchives(s("Projekt")).isEmpty());
+}
+
+TEST(KanbanAttachmentFiles, APictureIsScaledIntoItsBoundsAsJpegAndOtherFilesGoAsTheyAre) {
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  QImage wide(2000, 1000, QImage::Format_RGB32);
+  wide.fill(Qt::darkCyan);
+  const QString picture = base.path() + s("/foto");
+  ASSERT_TRUE(wide.save(picture, "PNG"));
+  const std::optional<PreparedAttachment> image = prepareAttachment(picture, true);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image->image);
+  EXPECT_EQ(image->file.fileName, s("foto"));
+  EXPECT_EQ(image->file.mimeType, s("image/jpeg"));
+  const QImage sent = QImage::fromData(image->file.bytes, "JPEG");
+  EXPECT_EQ(sent.size(), QSize(1600, 800));
+
+  const QString text = base.path() + s("/notiz.txt");
+  QFile file(text);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Hallo");
+  file.close();
+  const std::optional<PreparedAttachment> plain = prepareAttachment(text, false);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->image);
+  EXPECT_EQ(plain->file.bytes, QByteArray("Hallo"));
+  EXPECT_EQ(plain->file.mimeType, s("text/plain"));
+  // A text is no picture, an empty file nothing to send, a missing one nothing to read.
+  EXPECT_FALSE(prepareAttachment(text, true));
+  QFile empty(base.path() + s("/leer"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  EXPECT_FALSE(prepareAttachment(empty.fileName(), false));
+  EXPECT_FALSE(prepareAttachment(base.path() + s("/fehlt"), false));
+}
+
+// --- the controllers on an installed account ----------------------------------------------------
+
+const QString kRoom = s("!space:example.org");
+const QString kBoard = s("b");
+
+class KanbanScreensTest : public chatlist::testing::ChatListAccountTest {
+ protected:
+  void SetUp() override {
+    ChatListAccountTest::SetUp();
+    ui::setCurrentLanguage(ui::AppLanguage::german);
+    for (const QString& type : {kCardType, kColumnType, kLabelType, s("com.diz.kanban.board")}) noState(kRoom, type);
+    setOwnLevel(100);
+    // The account's service, writing through the journal.
+    KanbanService::Parts parts;
+    parts.ownUserId = [] { return std::optional<QString>(kOwn); };
+    parts.nowMicros = [this] { return m_micros += 1000; };
+    parts.writeState = [this](QString roomId, QString type, QString key, Json content) -> QCoro::Task<void> {
+      co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+      if (refuseAll || refused.count(key)) throw backend::UserMessageError(s("abgelehnt"));
+      written.append(key);
+      putState(roomId, type, key, content.dump().c_str(), kOwn);
+    };
+    plugins::keepFamilyService(
+        *graph, std::make_shared<KanbanService>(graph->roomStateAccess(), graph->roomsFacade(),
+                                                plugins::AccountPlugins::of(*graph).sharedPermissions(), parts));
+    ui::SnackBarHost::instance().show(QString());
+  }
+  void setOwnLevel(int level) {
+    backend::DizRoom room = roomOf(kRoom);
+    room.ownPowerLevel = level;
+    room.powerLevelKnown = true;
+    graph->roomMirror().replaceRooms({room});
+    const std::string levels = R"({"users":{")" + kOwn.toStdString() + R"(":)" + std::to_string(level) +
+                               R"(},"state_default":50,"events":{"com.diz.kanban.card":0}})";
+    putState(kRoom, s("m.room.power_levels"), QString(), levels.c_str(), s("@admin:x"));
+  }
+  void threeColumns() {
+    putState(kRoom, kColumnType, s("open"), R"({"name":"Offen","color":4284704497,"order":0,"board_id":"b"})");
+    putState(kRoom, kColumnType, s("doing"), R"({"name":"In Arbeit","color":4294286859,"order":1,"board_id":"b"})");
+    putState(kRoom, kColumnType, s("done"), R"({"name":"Erledigt","color":4279286145,"order":2,"board_id":"b"})");
+  }
+  void card(const char* key, const char* column, int order, const char* more = "") {
+    const std::string content = std::string(R"({"title":")") + key + R"(","column_id":")" + column + R"(","order":)" +
+                                std::to_string(order) + R"(,"board_id":"b","created_by":")" + kOwn.toStdString() +
+                                "\"" + more + "}";
+    putState(kRoom, kCardType, s(key), content.c_str());
+  }
+  std::optional<Json> stored(const QString& type, const QString& key) {
+    return graph->roomStateAccess().readState(kRoom, type, key);
+  }
+  // The board shown: per column its id and its cards' ids.
+  static QStringList shownOf(KanbanBoardController& board) {
+    QStringList shown;
+    for (const QVariantMap& row : board.columns()->rows()) {
+      QStringList ids;
+      for (const QVariant& c : row.value(s("cards")).toList()) ids << c.toMap().value(s("id")).toString();
+      shown << row.value(s("key")).toString() + s(":") + ids.join(u',');
+    }
+    return shown;
+  }
+  static void open(KanbanBoardController& board) {
+    board.setSpaceId(kRoom);
+    board.setBoardId(kBoard);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.reloads() > 0; }, 10000));
+  }
+  static void open(KanbanCardEditorController& editor, const char* cardId) {
+    editor.setRoomId(kRoom);
+    editor.setBoardId(kBoard);
+    editor.setCardId(s(cardId));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.loading(); }, 10000));
+  }
+
+  QStringList written;
+  std::set<QString> refused;
+  bool refuseAll = false;
+  qint64 m_micros = 1'700'000'000'000'000;
+};
+
+TEST_F(KanbanScreensTest, TheBoardShowsItsColumnsWithTheirCardsAndTheManagersRule) {
+  threeColumns();
+  card("a", "open", 1);
+  card("b", "open", 0);
+  card("c", "done", 0);
+  KanbanBoardController board;
+  ASSERT_NO_FATAL_FAILURE(open(board));
+  EXPECT_FALSE(board.loading());
+  EXPECT_EQ(board.problem(), QString());
+  EXPECT_TRUE(board.canManage());
+  EXPECT_EQ(shownOf(board), (QStringList{s("open:b,a"), s("doing:"), s("done:c")}));
+  EXPECT_EQ(board.columns()->rows().first().value(s("count")).toInt(), 2);
+  EXPECT_TRUE(board.accepts(s("a"), s("doing")));
+  EXPECT_FALSE(board.accepts(s("a"), s("open")));
+  EXPECT_FALSE(board.accepts(s("nope"), s("doing")));
+
+  setOwnLevel(0);
+  KanbanBoardController member;
+  ASSERT_NO_FATAL_FAILURE(open(member));
+  EXPECT_FALSE(member.canManage());
+  EXPECT_EQ(shownOf(member), shownOf(board));
+}
+
+TEST_F(KanbanScreensTest, ARoomTheMirrorDoesNotKnowShowsItsTextInsteadOfLoading) {
+  KanbanBoardController board;
+  board.setSpaceId(s("!unknown:x"));
+  board.setBoardId(kBoard);
+  EXPECT_FALSE(board.loading());
+  EXPECT_EQ(board.problem(), s("Chat nicht gefunden"));
+  KanbanCardEditorController editor;
+  editor.setRoomId(s("!unknown:x"));
+  editor.setBoardId(kBoard);
+  editor.setCardId(s("a"));
+  EXPECT_FALSE(editor.loading());
+  EXPECT_EQ(editor.problem(), s("Chat nicht gefunden"));
+}
+
+TEST_F(KanbanScreensTest, ADropShowsAtOnceAndAFailedWriteRollsBackWithItsText) {
+  threeColumns();
+  card("a", "open", 0);
+  card("x", "doing", 4);
+  card("y", "doing", 9);
+  KanbanBoardController board;
+  ASSERT_NO_FATAL_FAILURE(open(board));
+  board.setDraggedCardId(s("a"));
+
+  refused.insert(s("a"));
+  testing::StartedTask<bool> failing(board.runDrop(s("a"), s("done")));
+  // Shown in its new column before the write ends, the drag over.
+  EXPECT_EQ(shownOf(board), (QStringList{s("open:"), s("doing:x,y"), s("done:a")}));
+  EXPECT_EQ(board.draggedCardId(), QString());
+  ASSERT_TRUE(failing.finish());
+  EXPECT_EQ(failing.result(), std::optional<bool>(false));
+  EXPECT_EQ(shownOf(board), (QStringList{s("open:a"), s("doing:x,y"), s("done:")}));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("abgelehnt"));
+  EXPECT_EQ(ui::SnackBarHost::instance().kind(), ui::SnackBarHost::Kind::Error);
+
+  refused.clear();
+  EXPECT_TRUE(runTask(board.runDrop(s("a"), s("doing"))));
+  // At its place in the board's list until the next reload sorts by order.
+  EXPECT_EQ(shownOf(board), (QStringList{s("open:"), s("doing:a,x,y"), s("done:")}));
+  EXPECT_EQ(stored(kCardType, s("a"))->at("order"), 2);
+  EXPECT_EQ(stored(kCardType, s("a"))->at("column_id"), "doing");
+  EXPECT_EQ(stored(kCardType, s("x"))->at("order"), 4) << "no other card renumbered";
+  runTask(board.runReload());
+  EXPECT_EQ(shownOf(board), (QStringList{s("open:"), s("doing:a,x,y"), s("done:")})) << "order 2 before 4 and 9";
+  // Onto its own column: nothing is written.
+  written.clear();
+  EXPECT_FALSE(runTask(board.runDrop(s("a"), s("doing"))));
+  EXPECT_TRUE(written.isEmpty());
+}
+
+TEST_F(KanbanScreensTest, NewCardsColumnsAndLabelsAndBlankNames) {
+  threeColumns();
+  card("a", "open", 0);
+  KanbanBoardController board;
+  ASSERT_NO_FATAL_FAILURE(open(board));
+  int cardsAdded = 0;
+  int columnsAdded = 0;
+  QObject::connect(&board, &KanbanBoardController::cardAdded, [&] { ++cardsAdded; });
+  QObject::connect(&board, &KanbanBoardController::columnAdded, [&] { ++columnsAdded; });
+
+  for (const char* blank : {"", "   ", "\t\n"}) {
+    EXPECT_FALSE(runTask(board.runAddCard(s("open"), s(blank))));
+    EXPECT_FALSE(runTask(board.runAddColumn(s(blank), 0xFF6366F1)));
+    EXPECT_FALSE(runTask(board.runAddLabel(s(blank), 0xFFEF4444)));
+  }
+  EXPECT_TRUE(written.isEmpty());
+  EXPECT_EQ(cardsAdded + columnsAdded, 0);
+
+  EXPECT_TRUE(runTask(board.runAddCard(s("open"), s(" Flyer "))));
+  EXPECT_EQ(cardsAdded, 1);
+  const QVariantList open = board.columns()->rows().first().value(s("cards")).toList();
+  ASSERT_EQ(open.size(), 2);
+  EXPECT_EQ(open.last().toMap().value(s("title")).toString(), s("Flyer"));
+  const QString flyer = open.last().toMap().value(s("id")).toString();
+  EXPECT_EQ(stored(kCardType, flyer)->at("order"), 1);
+
+  EXPECT_TRUE(runTask(board.runAddColumn(s("Test"), 0xFF10B981)));
+  EXPECT_EQ(columnsAdded, 1);
+  const QVariantMap added = board.columns()->rows().last();
+  EXPECT_EQ(added.value(s("name")).toString(), s("Test"));
+  EXPECT_EQ(stored(kColumnType, added.value(s("key")).toString())->at("order"), 3);
+
+  EXPECT_TRUE(runTask(board.runAddLabel(s("Druck"), 0xFFEF4444)));
+  ASSERT_EQ(board.labelRows().size(), 1);
+  EXPECT_EQ(board.labelRows().first().toMap().value(s("name")).toString(), s("Druck"));
+
+  // A refused card keeps its dialog (no cardAdded) and says why; a refused label keeps the
+  // sheet's form (no labelsChanged).
+  refuseAll = true;
+  EXPECT_FALSE(runTask(board.runAddCard(s("open"), s("Plakat"))));
+  EXPECT_EQ(cardsAdded, 1);
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("abgelehnt"));
+  int labelsChanged = 0;
+  QObject::connect(&board, &KanbanBoardController::labelsChanged, [&] { ++labelsChanged; });
+  ui::SnackBarHost::instance().show(QString());
+  EXPECT_FALSE(runTask(board.runAddLabel(s("Eilig"), 0xFFEF4444)));
+  EXPECT_EQ(labelsChanged, 0);
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("abgelehnt"));
+  EXPECT_EQ(board.labelRows().size(), 1);
+}
+
+TEST_F(KanbanScreensTest, AFailedLabelOrColumnDeletionIsShownAndTheBoardStaysAsTheStateHoldsIt) {
+  threeColumns();
+  card("a", "done", 0);
+  putState(kRoom, kLabelType, s("l1"), R"({"name":"Druck","color":4293870660,"board_id":"b"})");
+  KanbanBoardController board;
+  ASSERT_NO_FATAL_FAILURE(open(board));
+  refused.insert(s("l1"));
+  EXPECT_FALSE(runTask(board.runDeleteLabel(s("l1"))));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("abgelehnt"));
+  EXPECT_EQ(board.labelRows().size(), 1);
+  refused.insert(s("a"));
+  ui::SnackBarHost::instance().show(QString());
+  EXPECT_FALSE(runTask(board.runDeleteColumn(s("done"))));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("abgelehnt"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board.reloads() > 1; }, 10000));
+  EXPECT_EQ(shownOf(board), (QStringList{s("open:"), s("doing:"), s("done:a")}));
+}
+
+TEST_F(KanbanScreensTest, TheEditorsRulesAndItsSaves) {
+  threeColumns();
+  card("a", "open", 0, R"(,"estimated_minutes":240)");
+  card("b", "doing", 0);
+  card("c", "doing", 1);
+  struct Case {
+    int level;
+    bool moderator;
+  };
+  for (const Case& c : {Case{100, true}, Case{50, true}, Case{0, false}}) {
+    setOwnLevel(c.level);
+    KanbanCardEditorController editor;
+    ASSERT_NO_FATAL_FAILURE(open(editor, "a"));
+    EXPECT_TRUE(editor.signedIn());
+    // The card's creator without the level sees no delete action either.
+    EXPECT_EQ(editor.moderator(), c.moderator) << c.level;
+  }
+  KanbanCardEditorController editor;
+  ASSERT_NO_FATAL_FAILURE(open(editor, "a"));
+  EXPECT_EQ(editor.initialTitle(), s("a"));
+  EXPECT_EQ(editor.initialEstimate(), s("4"));
+  EXPECT_EQ(editor.columnName(), s("Offen"));
+  EXPECT_EQ(editor.dueText(), s("Kein Datum"));
+
+  editor.setEdited(true);
+  EXPECT_TRUE(runTask(editor.runSave(s("Flyer"), s(""), s("1,5"))));
+  EXPECT_FALSE(editor.edited());
+  EXPECT_EQ(stored(kCardType, s("a"))->at("estimated_minutes"), 90);
+  EXPECT_EQ(stored(kCardType, s("a"))->at("title"), "Flyer");
+  for (const char* estimate : {"", "abc"}) {
+    EXPECT_TRUE(runTask(editor.runSave(s("Flyer"), s(""), s(estimate))));
+    EXPECT_EQ(stored(kCardType, s("a"))->at("estimated_minutes"), 0) << estimate;
+  }
+
+  // The column: into another at its end; its own column moves it to the end as well.
+  editor.setEdited(true);
+  editor.setColumn(s("doing"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.columnId() == s("doing"); }, 10000));
+  EXPECT_EQ(stored(kCardType, s("a"))->at("order"), 2);
+  EXPECT_TRUE(editor.edited()) << "the unsaved texts stay unsaved";
+  card("b", "doing", 5);
+  editor.setColumn(s("doing"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(kCardType, s("a"))->at("order") == 3; }, 10000));
+
+  // The due date inside the picker's range only.
+  EXPECT_EQ(editor.firstDueDay(), s("2020-01-01"));
+  EXPECT_EQ(editor.lastDueDay(), s("2100-01-01"));
+  written.clear();
+  editor.setDueDate(2019, 12, 31);
+  editor.setDueDate(2100, 1, 2);
+  editor.setDueDate(2026, 2, 30);
+  QTest::qWait(20);
+  EXPECT_TRUE(written.isEmpty());
+  editor.setDueDate(2026, 3, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.hasDueDate(); }, 10000));
+  EXPECT_EQ(editor.dueText(), s("01.03.2026"));
+  editor.clearDueDate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasDueDate(); }, 10000));
+  EXPECT_TRUE(stored(kCardType, s("a"))->at("due_date").is_null());
+}
+
+TEST_F(KanbanScreensTest, AColumnTheBoardLacksShowsAsADashAndAFailedToggleKeepsTheChip) {
+  threeColumns();
+  card("a", "gone", 0);
+  putState(kRoom, kLabelType, s("l1"), R"({"name":"Druck","color":4293870660,"board_id":"b"})");
+  KanbanCardEditorController editor;
+  ASSERT_NO_FATAL_FAILURE(open(editor, "a"));
+  EXPECT_EQ(editor.columnName(), s("—"));
+  EXPECT_EQ(editor.columnColour(), QColor::fromRgba(kUnknownColumnColour));
+  refused.insert(s("a"));
+  KanbanCard::Changes labelled;
+  labelled.labelIds = QStringList{s("l1")};
+  EXPECT_FALSE(runTask(editor.runImmediate(editor.card()->copyWith(labelled))));
+  EXPECT_FALSE(editor.labelChips().first().toMap().value(s("selected")).toBool());
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("abgelehnt"));
+  refused.clear();
+  editor.toggleLabel(s("l1"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return editor.labelChips().first().toMap().value(s("selected")).toBool(); }, 10000));
+  EXPECT_EQ(stored(kCardType, s("a"))->at("label_ids"), Json::array({"l1"}));
+}
+
+TEST_F(KanbanScreensTest, AMissingCardIsNotFound) {
+  threeColumns();
+  card("a", "open", 0, R"(,"deleted":true)");
+  KanbanCardEditorController editor;
+  ASSERT_NO_FATAL_FAILURE(open(editor, "a"));
+  EXPECT_TRUE(editor.notFound());
+}
+
+TEST_F(KanbanScreensTest, TheListCreatesABoardWithItsDefaultColumnsAndKeepsTheDialogOnFailure) {
+  KanbanBoardListController list;
+  int created = 0;
+  QObject::connect(&list, &KanbanBoardListController::created, [&] { ++created; });
+  list.setSpaceId(kRoom);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list.loading(); }, 10000));
+  EXPECT_TRUE(list.canManage());
+  EXPECT_EQ(list.boards()->rowCountValue(), 0);
+  // No channels and no sections: the target stays as it was.
+  EXPECT_EQ(list.targetFor(false, QString()), QString());
+  EXPECT_EQ(list.targetFor(true, s("keep")), s("keep"));
+
+  EXPECT_FALSE(runTask(list.runCreate(s("  "), false, QString())));
+  EXPECT_TRUE(written.isEmpty());
+  EXPECT_TRUE(runTask(list.runCreate(s(" Team "), true, s("sec_1"))));
+  EXPECT_EQ(created, 1);
+  ASSERT_EQ(list.boards()->rowCountValue(), 1);
+  const QVariantMap row = list.boards()->rows().first();
+  EXPECT_EQ(row.value(s("name")).toString(), s("Team"));
+  EXPECT_EQ(row.value(s("subtitle")).toString(), s("Bereich: sec_1"));
+  const QString boardId = row.value(s("key")).toString();
+  QStringList names;
+  for (const KanbanColumn& column : KanbanService::of(*graph).loadKanbanColumns(kRoom, boardId)) names << column.name;
+  EXPECT_EQ(names, (QStringList{s("Offen"), s("In Arbeit"), s("Erledigt")}));
+
+  setOwnLevel(0);
+  list.reload();
+  EXPECT_FALSE(list.canManage());
+  EXPECT_EQ(list.boards()->rowCountValue(), 1) << "members see the boards";
+}
+
+}  // namespace
+}  // namespace diz::kanban::screens_test
