@@ -9,6 +9,7 @@
 #include "plugins/education/education_texts.h"
 #include "plugins/expense_report/expense_report_texts.h"
 #include "plugins/fieldservice/fieldservice_texts.h"
+#include "plugins/gallery/gallery_texts.h"
 #include "plugins/group_cash/group_cash_texts.h"
 #include "plugins/lists/list_texts.h"
 #include "plugins/notes/notes_texts.h"
@@ -51,7 +52,7 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
         diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
         diz::plugins::tally::tallyTexts(), diz::plugins::expense_report::expenseReportTexts(),
         diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts(), diz::plugins::travel::travelTexts(),
-        diz::plugins::wiki::wikiTexts(), diz::sprint::sprintTexts()}) {
+        diz::plugins::wiki::wikiTexts(), diz::plugins::gallery::galleryTexts(), diz::sprint::sprintTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;
