@@ -76,6 +76,21 @@ class GalleryFlow : public PluginScreensFlow {
     ASSERT_TRUE(popupShown(dialog, true));
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, middle);
   }
+  // A finger's swipe across the pages: to the next page (leftwards) or the one before.
+  void swipe(QQuickItem* pages, bool toNext) {
+    const qreal y = pages->height() / 2;
+    const qreal width = pages->width();
+    const qreal from = toNext ? width * 0.85 : width * 0.15;
+    const qreal to = toNext ? width * 0.1 : width * 0.9;
+    const QPoint start = pages->mapToScene(QPointF(from, y)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, start);
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step) {
+      const qreal x = from + (to - from) * step / kSteps;
+      QTest::mouseMove(m_window, pages->mapToScene(QPointF(x, y)).toPoint(), 16);
+    }
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, pages->mapToScene(QPointF(to, y)).toPoint());
+  }
   QStringList bodiesOf(const gallery::GalleryScreenController& grid) {
     QStringList bodies;
     for (const QVariant& photo : grid.photos()) {
@@ -230,7 +245,9 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   QQuickItem* viewer = shown("galleryViewer");
   ASSERT_NE(viewer, nullptr) << warnings().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("2 / 4"); }, kWait));
-  find("galleryViewerPages")->setProperty("currentIndex", 2);
+  // The push is over once the grid below is hidden.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !gridScreen->isVisible(); }, kWait));
+  swipe(find("galleryViewerPages"), true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("3 / 4"); }, kWait));
   saveShot(m_window, s("gallery-viewer"));
   ASSERT_NO_FATAL_FAILURE(tapShown("galleryViewerDelete"));
@@ -239,8 +256,13 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("3 / 3"); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return grid->photos().size() == 3; }, kWait));
   for (const QVariant& photo : grid->photos()) EXPECT_NE(photo.toMap().value(s("key")).toString(), third);
-  find("galleryViewerPages")->setProperty("currentIndex", 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("1 / 3"); }, kWait));
+  // The question's fade is over before the finger moves.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup("galleryViewerRemoveDialog")->property("visible").toBool(); }, kWait));
+  swipe(find("galleryViewerPages"), false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("2 / 3"); }, kWait))
+      << textOf(find("galleryViewerTitle")).toStdString() << " "
+      << find("galleryViewerPages")->property("currentIndex").toInt() << " "
+      << find("galleryViewerPages")->property("count").toInt();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (QQuickItem* arrow : findItems(viewer, s("backArrow"))) {
@@ -310,7 +332,8 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   for (const QVariant& photo : grid->photos()) EXPECT_NE(photo.toMap().value(s("key")).toString(), bernds);
   EXPECT_TRUE(grid->canUpload()) << "a moderator still uploads";
 
-  // 5. A long press removes the newest photo.
+  // 5. A long press removes the newest photo, once the push is over.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !listScreen->isVisible(); }, kWait));
   const QString newest = grid->photos().at(0).toMap().value(s("key")).toString();
   const QByteArray newestCell = (s("galleryPhoto_") + newest).toUtf8();
   ASSERT_NO_FATAL_FAILURE(longPress(shown(newestCell.constData()), "galleryRemoveDialog"));

@@ -19,6 +19,9 @@ Page {
     required property int startIndex
     required property GalleryScreenController gallery
 
+    // A deleted photo's page is being taken out: the pages' index moves on its own meanwhile.
+    property bool removing: false
+
     objectName: "galleryViewer"
     background: Rectangle {
         color: BubbleRules.viewerBackground
@@ -43,7 +46,18 @@ Page {
         function onPhotoDeleteFinished(eventId, ok) {
             if (!ok)
                 return;
-            if (viewerModel.removePhoto(eventId))
+            viewer.removing = true;
+            for (let i = 0; i < pages.count; ++i) {
+                const page = pages.itemAt(i);
+                if (page && page.objectName === "galleryViewerPage_" + eventId) {
+                    pages.removeItem(page);
+                    break;
+                }
+            }
+            const empty = viewerModel.removePhoto(eventId);
+            viewer.removing = false;
+            pages.setCurrentIndex(viewerModel.currentIndex);
+            if (empty)
                 Navigation.back();
         }
     }
@@ -87,14 +101,14 @@ Page {
         // A turned page becomes the current photo; while the pages are made again after a
         // deletion, the model's index holds.
         onCurrentIndexChanged: {
-            if (pages.count === viewerModel.count)
+            if (!viewer.removing && pages.count === viewerModel.count)
                 viewerModel.currentIndex = pages.currentIndex;
         }
-        onCountChanged: pages.setCurrentIndex(viewerModel.currentIndex)
         Component.onCompleted: pages.setCurrentIndex(viewerModel.currentIndex)
 
         Repeater {
-            model: viewerModel.photos
+            // The copy the viewer got at opening; a deleted photo's page is taken out alone.
+            model: viewer.photos
             delegate: Item {
                 id: page
                 required property var modelData
