@@ -257,7 +257,8 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return grid->photos().size() == 3; }, kWait));
   for (const QVariant& photo : grid->photos()) EXPECT_NE(photo.toMap().value(s("key")).toString(), third);
   // The question's fade is over before the finger moves.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup("galleryViewerRemoveDialog")->property("visible").toBool(); }, kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !popup("galleryViewerRemoveDialog")->property("visible").toBool(); }, kWait));
   swipe(find("galleryViewerPages"), false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("2 / 3"); }, kWait))
       << textOf(find("galleryViewerTitle")).toStdString() << " "

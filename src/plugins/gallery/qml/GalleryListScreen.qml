@@ -107,10 +107,7 @@ Page {
         spacing: Theme.spacingSmall
         model: list.rows
         // Room below the last card for the floating button.
-        footer: Item {
-            width: 1
-            height: Theme.buttonHeight + 2 * Theme.spacingLarge
-        }
+        bottomMargin: Theme.buttonHeight + 2 * Theme.spacingLarge
         delegate: ItemDelegate {
             id: row
             required property var modelData
