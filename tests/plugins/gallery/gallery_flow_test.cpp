@@ -145,6 +145,7 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("galleryRowName") == QStringList{s("Sommerfest")}; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_EQ(visibleTexts("galleryRowLine"), QStringList{s("Channel: Allgemein · Alle dürfen hochladen")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup("galleryNewDialog")->property("visible").toBool(); }, kWait));
   saveShot(m_window, s("gallery-list"));
   gallery::GalleryAlbumIndex& index = gallery::GalleryAlbumIndex::of(*graph);
   ASSERT_EQ(index.albumsOf(space).size(), 1);
@@ -249,6 +250,9 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !gridScreen->isVisible(); }, kWait));
   swipe(find("galleryViewerPages"), true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("3 / 4"); }, kWait));
+  auto* pageList = find("galleryViewerPages")->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(pageList, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pageList->property("moving").toBool(); }, kWait));
   saveShot(m_window, s("gallery-viewer"));
   ASSERT_NO_FATAL_FAILURE(tapShown("galleryViewerDelete"));
   ASSERT_TRUE(popupShown("galleryViewerRemoveDialog", true));

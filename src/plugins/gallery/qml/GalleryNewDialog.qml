@@ -27,10 +27,11 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    width: Math.min(Theme.dialogWidth, parent.width - 2 * Theme.spacingLarge)
     title: GalleryTexts.text("Neue Galerie")
 
     ColumnLayout {
-        width: Theme.dialogWidth
+        width: dialog.availableWidth
         spacing: Theme.spacingSmall
 
         TextField {
@@ -65,6 +66,8 @@ Dialog {
             Button {
                 objectName: "galleryNewOpen"
                 Layout.fillWidth: true
+                // The two segments share the row equally.
+                Layout.preferredWidth: 1
                 checkable: true
                 checked: !dialog.curated
                 text: GalleryTexts.text("Alle dürfen hochladen")
@@ -73,6 +76,7 @@ Dialog {
             Button {
                 objectName: "galleryNewCurated"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 checkable: true
                 checked: dialog.curated
                 text: GalleryTexts.text("Nur Moderatoren")
