@@ -149,6 +149,27 @@ TEST(BubbleFrames, ImageFrames) {
   }
 }
 
+TEST(BubbleFrames, PhotoCollages) {
+  const struct {
+    const char* name;
+    int images;
+    bool own;
+    bool channel;
+    bool showSender;
+    PhotoCollageLayout layout;
+  } cases[] = {
+      {"two of another", 2, false, false, true, {2, 2, 0, false, 8, 64, true, true}},
+      {"three, own", 3, true, false, true, {3, 3, 0, true, 64, 8, true, false}},
+      {"six, own, no sender", 6, true, false, false, {6, 3, 0, true, 64, 8, true, false}},
+      {"nine in a channel", 9, false, true, true, {6, 3, 3, false, 58, 12, false, true}},
+      {"nine, own in a channel", 9, true, true, true, {6, 3, 3, false, 58, 12, false, true}},
+      {"seven, later in a run", 7, false, false, false, {6, 3, 1, false, 8, 64, true, false}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(photoCollageLayout(c.images, c.own, c.channel, c.showSender), c.layout) << c.name;
+  EXPECT_EQ(kCollageWidth, 258);
+}
+
 TEST(BubbleFrames, VideoTiles) {
   const struct {
     std::optional<qint64> thumbnailWidth, thumbnailHeight, width, height;

@@ -16,6 +16,7 @@
 #include "plugins/framework/family_registry.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/framework/screens/room_state_watch.h"
+#include "plugins/gallery/gallery_family.h"
 #include "plugins/group_cash/group_cash_family.h"
 #include "plugins/kanban/kanban_family.h"
 #include "plugins/lists/lists_family.h"
@@ -76,6 +77,7 @@ void registerAppFamilies(plugins::FamilyRegistry& registry) {
                                        plugins::travel::registerFamily,
                                        plugins::expense_report::registerFamily,
                                        plugins::wiki::registerFamily,
+                                       plugins::gallery::registerFamily,
                                        sprint::registerFamily});
 }
 

@@ -114,6 +114,24 @@ std::optional<QSizeF> imageFrameSize(std::optional<qint64> width, std::optional<
   return QSizeF(w * scale, h * scale);
 }
 
+PhotoCollageLayout photoCollageLayout(int images, bool own, bool channel, bool showSender) {
+  PhotoCollageLayout layout;
+  layout.shown = std::clamp(images, 0, kCollageCells);
+  layout.columns = layout.shown >= 3 ? 3 : 2;
+  layout.more = std::max(0, images - kCollageCells);
+  layout.alignRight = own && !channel;
+  layout.bubble = !channel;
+  if (channel) {
+    layout.marginLeft = 58;
+    layout.marginRight = 12;
+  } else {
+    layout.marginLeft = layout.alignRight ? 64 : 8;
+    layout.marginRight = layout.alignRight ? 8 : 64;
+  }
+  layout.senderLine = showSender && (!own || channel);
+  return layout;
+}
+
 QSizeF videoTileSize(std::optional<qint64> thumbnailWidth, std::optional<qint64> thumbnailHeight,
                      std::optional<qint64> width, std::optional<qint64> height) {
   const std::optional<qint64> w = thumbnailWidth ? thumbnailWidth : width;

@@ -70,6 +70,29 @@ QSizeF videoTileSize(std::optional<qint64> thumbnailWidth, std::optional<qint64>
 // Whole minutes, ":", two-digit seconds: 0:07, 12:30, 75:00.
 QString durationText(std::chrono::milliseconds duration);
 
+// The photo collage of a run of images: the first six in a 258 wide grid of three columns from
+// three shown on (else two), "+N" on the sixth for the ones not shown; left in the channel layout
+// (58 from the left, 12 from the right) and for others, right for own messages (8 on the
+// message's side, 64 on the other); a bubble (padding 6, corners 16) only outside the channel
+// layout; the sender line for others and in the channel layout.
+struct PhotoCollageLayout {
+  int shown = 0;
+  int columns = 2;
+  // The "+N" of the sixth cell; 0 for none.
+  int more = 0;
+  bool alignRight = false;
+  qreal marginLeft = 0;
+  qreal marginRight = 0;
+  bool bubble = true;
+  bool senderLine = false;
+  bool operator==(const PhotoCollageLayout&) const = default;
+};
+inline constexpr int kCollageCells = 6;
+inline constexpr qreal kCollageWidth = 258;
+inline constexpr qreal kCollagePadding = 6;
+inline constexpr qreal kCollageRadius = 16;
+PhotoCollageLayout photoCollageLayout(int images, bool own, bool channel, bool showSender);
+
 // A colour of a theme text: "#RGB" (read as "#RRGGBB"), "#RRGGBB" (opaque) or "#AARRGGBB";
 // none for anything else.
 std::optional<QColor> parseStyleColour(const QString& text);

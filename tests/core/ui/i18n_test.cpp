@@ -9,6 +9,7 @@
 #include "plugins/education/education_texts.h"
 #include "plugins/expense_report/expense_report_texts.h"
 #include "plugins/fieldservice/fieldservice_texts.h"
+#include "plugins/gallery/gallery_texts.h"
 #include "plugins/group_cash/group_cash_texts.h"
 #include "plugins/kanban/kanban_texts.h"
 #include "plugins/lists/list_texts.h"
@@ -46,15 +47,26 @@ QString u16(const char16_t* text) { return QString::fromUtf16(text); }
 // The table as the running app holds it: the plugin families' blocks from their folders join it
 // at start, through their registration.
 [[maybe_unused]] const bool kFamilyTexts = [] {
-  for (const QList<TranslationBlock>& family :
-       {diz::agenda::agendaTexts(), diz::club::clubTexts(), diz::education::educationTexts(),
-        diz::fieldservice::fieldServiceTexts(), diz::office::officeTexts(), diz::shifts::shiftTexts(),
-        diz::timetracking::timeTrackingTexts(), diz::plugins::lists::listTexts(),
-        diz::plugins::group_cash::groupCashTexts(), diz::plugins::score_counter::scoreCounterTexts(),
-        diz::plugins::tally::tallyTexts(), diz::plugins::expense_report::expenseReportTexts(),
-        diz::plugins::calendar::calendarTexts(), diz::notes::notesTexts(), diz::plugins::travel::travelTexts(),
-        diz::plugins::wiki::wikiTexts(), diz::sprint::sprintTexts(), diz::sprint::sprintTimeTexts(),
-        diz::kanban::kanbanTexts()}) {
+  for (const QList<TranslationBlock>& family : {diz::agenda::agendaTexts(),
+                                                diz::club::clubTexts(),
+                                                diz::education::educationTexts(),
+                                                diz::fieldservice::fieldServiceTexts(),
+                                                diz::office::officeTexts(),
+                                                diz::shifts::shiftTexts(),
+                                                diz::timetracking::timeTrackingTexts(),
+                                                diz::plugins::lists::listTexts(),
+                                                diz::plugins::group_cash::groupCashTexts(),
+                                                diz::plugins::score_counter::scoreCounterTexts(),
+                                                diz::plugins::tally::tallyTexts(),
+                                                diz::plugins::expense_report::expenseReportTexts(),
+                                                diz::plugins::calendar::calendarTexts(),
+                                                diz::notes::notesTexts(),
+                                                diz::plugins::travel::travelTexts(),
+                                                diz::plugins::wiki::wikiTexts(),
+                                                diz::plugins::gallery::galleryTexts(),
+                                                diz::sprint::sprintTexts(),
+                                                diz::sprint::sprintTimeTexts(),
+                                                diz::kanban::kanbanTexts()}) {
     for (const TranslationBlock& block : family) addTranslations(block);
   }
   return true;

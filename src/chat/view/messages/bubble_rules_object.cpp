@@ -83,6 +83,21 @@ QVariantMap BubbleRules::videoTile(const QVariant& thumbnailWidth, const QVarian
                  true);
 }
 
+QVariantMap BubbleRules::photoCollage(int images, bool own, bool channel, bool showSender) const {
+  const chat::bubble::PhotoCollageLayout layout = chat::bubble::photoCollageLayout(images, own, channel, showSender);
+  return {{QStringLiteral("shown"), layout.shown},
+          {QStringLiteral("columns"), layout.columns},
+          {QStringLiteral("more"), layout.more},
+          {QStringLiteral("alignRight"), layout.alignRight},
+          {QStringLiteral("marginLeft"), layout.marginLeft},
+          {QStringLiteral("marginRight"), layout.marginRight},
+          {QStringLiteral("bubble"), layout.bubble},
+          {QStringLiteral("senderLine"), layout.senderLine},
+          {QStringLiteral("width"), chat::bubble::kCollageWidth},
+          {QStringLiteral("padding"), chat::bubble::kCollagePadding},
+          {QStringLiteral("radius"), chat::bubble::kCollageRadius}};
+}
+
 QString BubbleRules::durationText(const QVariant& durationMs) const {
   const std::optional<qint64> ms = sizeOf(durationMs);
   if (!ms) return {};

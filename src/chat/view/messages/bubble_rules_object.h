@@ -57,6 +57,9 @@ class BubbleRules : public QObject {
   Q_INVOKABLE QVariantMap videoTile(const QVariant& thumbnailWidth, const QVariant& thumbnailHeight,
                                     const QVariant& width, const QVariant& height) const;
   Q_INVOKABLE QString durationText(const QVariant& durationMs) const;
+  // {shown, columns, more, alignRight, marginLeft, marginRight, bubble, senderLine, width,
+  // padding, radius} of a photo collage of `images` pictures.
+  Q_INVOKABLE QVariantMap photoCollage(int images, bool own, bool channel, bool showSender) const;
   // {topLeft, topRight, bottomLeft, bottomRight, borderColour, borderWidth, hasShadow,
   // shadowColour, shadowBlur, shadowY} of the theme's bubble style (a map or null).
   Q_INVOKABLE QVariantMap decoration(const QVariant& style, bool isOwn) const;

@@ -42,6 +42,32 @@ std::optional<QDateTime> timeAt(const Json& content, const char* key) {
   return parsed;
 }
 
+// An album's value of the wrong JSON type takes its default, with one developer-log line.
+void noteAlbumValue(const QString& stateKey, const char* key) {
+  log::devLog(QStringLiteral("Galerie"), QStringLiteral("com.diz.gallery.config/") + stateKey + QStringLiteral(": \"") +
+                                             QString::fromUtf8(key) +
+                                             QStringLiteral("\" hat den falschen Typ — Vorgabe genommen"));
+}
+
+std::optional<QString> albumTextAt(const QString& stateKey, const Json& content, const char* key) {
+  const auto found = content.find(key);
+  if (found == content.end() || found->is_null()) return std::nullopt;
+  if (found->is_string()) return toQString(found->get<std::string>());
+  noteAlbumValue(stateKey, key);
+  return QString();
+}
+
+int albumOrderAt(const QString& stateKey, const Json& content) {
+  const auto found = content.find("order");
+  if (found == content.end() || found->is_null()) return 0;
+  if (found->is_number()) {
+    const double value = found->get<double>();
+    if (std::isfinite(value) && std::trunc(value) == value) return static_cast<int>(std::clamp(value, -1e9, 1e9));
+  }
+  noteAlbumValue(stateKey, "order");
+  return 0;
+}
+
 std::string placeText(PlaceKind kind) { return kind == PlaceKind::section ? "section" : "channel"; }
 
 QString utcText(const QDateTime& time) {
@@ -72,9 +98,12 @@ std::optional<SpaceBoard> parseSpaceBoard(SpaceBoardKind kind, const QString& st
   // A group cash box takes any name it holds; an event calendar reads a null name as empty.
   const bool emptyName = content.contains(nameKey) &&
                          (kind == Kind::groupCash || (kind == Kind::eventCalendar && content[nameKey].is_null()));
-  const std::optional<QString> name = emptyName ? std::optional<QString>(QString()) : textAt(content, nameKey);
-  if (!name) return std::nullopt;
   const bool albumRule = kind == Kind::album;
+  // An album is no album without a name (missing or null); a name of another type reads as "".
+  const std::optional<QString> name = albumRule   ? albumTextAt(stateKey, content, nameKey)
+                                      : emptyName ? std::optional<QString>(QString())
+                                                  : textAt(content, nameKey);
+  if (!name) return std::nullopt;
   if (!albumRule && stateKey.isEmpty()) return std::nullopt;
   const bool deleted = boolAt(content, "deleted", false);
   const bool deletedTest = kind != Kind::groupCash && kind != Kind::poll && !albumRule;
@@ -106,8 +135,10 @@ std::optional<SpaceBoard> parseSpaceBoard(SpaceBoardKind kind, const QString& st
       break;
     }
     case Kind::album:
-      board.channelId = textAt(content, "channel_id").value_or(QString());
-      board.curated = textAt(content, "upload_mode") == QStringLiteral("curated");
+      board.channelId = albumTextAt(stateKey, content, "channel_id").value_or(QString());
+      // Only "curated" is curated: any other value, missing included, lets everyone upload.
+      board.curated = albumTextAt(stateKey, content, "upload_mode") == QStringLiteral("curated");
+      board.order = albumOrderAt(stateKey, content);
       break;
     default: break;
   }

@@ -50,7 +50,9 @@ struct SpaceBoard {
   bool multiSelect = false;
   bool closed = false;
   QDateTime createdAt;
-  // Photo album.
+  // Photo album: "name" missing or null is no album, "" is one; "channel_id" "" when missing;
+  // only "upload_mode" "curated" is curated; a value of the wrong JSON type reads as its default
+  // with one developer-log line. Albums are written by the gallery's own JSON (five keys).
   QString channelId;
   bool curated = false;
 

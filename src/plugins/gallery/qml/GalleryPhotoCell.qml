@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import Vynora.Chat
+import Vynora.Elements
+import Vynora.Shared
+
+// One square of the grid: the photo cut to cover (decoded at the cell's size, not in full), a
+// ring while it loads, a broken-image icon when it cannot, and its caption on a dark strip. A tap
+// opens the viewer; a long press asks to remove it where that is allowed.
+Item {
+    id: cell
+
+    property var photo: ({})
+
+    signal opened
+    signal removeAsked
+
+    objectName: "galleryPhoto_" + (cell.photo.key || "")
+
+    MessageImage {
+        id: picture
+        objectName: "galleryPhotoImage"
+        anchors.fill: parent
+        anchors.margins: Theme.spacingTiny / 2
+        purpose: "image"
+        eventId: cell.photo.key || ""
+        mediaUrl: cell.photo.mediaUrl || ""
+        encrypted: cell.photo.encrypted || false
+        source: cell.photo.source || ""
+        cover: true
+        radius: Theme.radiusSmall
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        width: Theme.progressSmall
+        height: Theme.progressSmall
+        visible: picture.status === "loading"
+        running: visible
+    }
+
+    MaterialIcon {
+        objectName: "galleryPhotoBroken"
+        anchors.centerIn: parent
+        visible: picture.status === "failed"
+        // broken_image
+        codePoint: 0xE3AD
+        font.pixelSize: Theme.iconMedium
+        color: Theme.textSecondary
+    }
+
+    Rectangle {
+        anchors.left: picture.left
+        anchors.right: picture.right
+        anchors.bottom: picture.bottom
+        height: captionLabel.implicitHeight + 2 * Theme.spacingTiny
+        visible: cell.photo.hasCaption || false
+        color: Theme.messageListMoreScrim
+        radius: Theme.radiusSmall
+
+        Label {
+            id: captionLabel
+            objectName: "galleryPhotoCaption"
+            anchors.fill: parent
+            anchors.margins: Theme.spacingTiny
+            text: cell.photo.caption || ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: Theme.onBadge
+            font.pixelSize: Theme.textCaption
+        }
+    }
+
+    MouseArea {
+        objectName: "galleryPhotoArea"
+        anchors.fill: parent
+        onClicked: cell.opened()
+        onPressAndHold: {
+            if (cell.photo.canDelete)
+                cell.removeAsked();
+        }
+    }
+}
