@@ -97,6 +97,11 @@ bool isTravelRecordType(const QString& type) {
 
 qint64 travelMicros(const RecordTime& time) { return time.time.toMSecsSinceEpoch() * 1000 + time.micros; }
 
+qint64 travelMicrosIn(const RecordTime& time, const QTimeZone& zone) {
+  if (time.time.timeSpec() != Qt::LocalTime || !time.time.isValid() || !zone.isValid()) return travelMicros(time);
+  return QDateTime(time.time.date(), time.time.time(), zone).toMSecsSinceEpoch() * 1000 + time.micros;
+}
+
 TravelTrip TravelTrip::fromJson(const Json& json, qint64 nowMicros) {
   const Reader read(json, nowMicros);
   TravelTrip trip;

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -39,6 +40,9 @@ class TravelRecordError : public DizError {
 
 // Microseconds since the epoch of a record time (for sorting and comparing).
 qint64 travelMicros(const RecordTime& time);
+// The same with a local time read in the given zone (the system's, read once for many times):
+// the C library's conversion of a local time looks at the system's zone file each time.
+qint64 travelMicrosIn(const RecordTime& time, const QTimeZone& zone);
 
 struct TravelTrip {
   QString id;
