@@ -1,7 +1,5 @@
 #include "plugins/travel/travel_store.h"
 
-#include <QTimeZone>
-
 #include <algorithm>
 #include <utility>
 
@@ -22,10 +20,10 @@ template <class Record, class Key>
 QList<Record> sortedBy(QList<Record> records, Key key) {
   // Each record's time is turned into microseconds once: a local time's conversion costs more
   // than the comparison, and a sort compares each record many times.
-  const QTimeZone zone = QTimeZone::systemTimeZone();
+  TravelInstants instants;
   QList<std::pair<qint64, qsizetype>> order;
   order.reserve(records.size());
-  for (qsizetype i = 0; i < records.size(); ++i) order.append({travelMicrosIn(key(records.at(i)), zone), i});
+  for (qsizetype i = 0; i < records.size(); ++i) order.append({instants.micros(key(records.at(i))), i});
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   QList<Record> sorted;
   sorted.reserve(records.size());

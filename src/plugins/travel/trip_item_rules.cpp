@@ -4,7 +4,6 @@
 #include "ui/i18n.h"
 
 #include <QLocale>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <limits>
@@ -409,7 +408,7 @@ QList<TimelineEntry> collectTimeline(const std::optional<TravelTrip>& trip, cons
     entries.append(std::move(entry));
   }
   // Each entry's day and instant taken once: a sort compares each entry many times.
-  const QTimeZone zone = QTimeZone::systemTimeZone();
+  TravelInstants instants;
   struct Place {
     QDate day;
     bool allDay;
@@ -420,7 +419,7 @@ QList<TimelineEntry> collectTimeline(const std::optional<TravelTrip>& trip, cons
   order.reserve(entries.size());
   for (qsizetype i = 0; i < entries.size(); ++i) {
     const TimelineEntry& entry = entries.at(i);
-    order.append({entry.time.date(), entry.allDay, travelMicrosIn(RecordTime{entry.time, 0}, zone), i});
+    order.append({entry.time.date(), entry.allDay, instants.micros(RecordTime{entry.time, 0}), i});
   }
   std::stable_sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
     if (a.day != b.day) return a.day < b.day;
