@@ -437,13 +437,20 @@ QList<QVariantMap> timelineRowsOf(const TravelStore& store, const QString& tripI
                                       store.agendaOfTrip(tripId)));
 }
 
-QString timelineDayHeader(const QDate& day) {
-  return appLocale().toString(day, QStringLiteral("dddd, dd. MMMM")).toUpper();
+namespace {
+
+QString dayHeaderIn(const QLocale& locale, const QDate& day) {
+  return locale.toString(day, QStringLiteral("dddd, dd. MMMM")).toUpper();
 }
+
+}  // namespace
+
+QString timelineDayHeader(const QDate& day) { return dayHeaderIn(appLocale(), day); }
 
 QList<QVariantMap> timelineRows(const QList<TimelineEntry>& entries) {
   QList<QVariantMap> rows;
   rows.reserve(entries.size());
+  const QLocale locale = appLocale();
   QDate previous;
   for (const TimelineEntry& entry : entries) {
     const QDate day = entry.time.date();
@@ -459,7 +466,7 @@ QList<QVariantMap> timelineRows(const QList<TimelineEntry>& entries) {
                  {QStringLiteral("editable"), entry.editable()},
                  {QStringLiteral("kind"), kind},
                  {QStringLiteral("itemId"), itemId},
-                 {QStringLiteral("header"), rows.isEmpty() || day != previous ? timelineDayHeader(day) : QString()}});
+                 {QStringLiteral("header"), rows.isEmpty() || day != previous ? dayHeaderIn(locale, day) : QString()}});
     previous = day;
   }
   return rows;
