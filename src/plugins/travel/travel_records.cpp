@@ -97,6 +97,22 @@ bool isTravelRecordType(const QString& type) {
 
 qint64 travelMicros(const RecordTime& time) { return time.time.toMSecsSinceEpoch() * 1000 + time.micros; }
 
+qint64 TravelInstants::micros(const RecordTime& time) {
+  if (time.time.timeSpec() != Qt::LocalTime || !time.time.isValid() || !m_zone.isValid()) return travelMicros(time);
+  const QDate day = time.time.date();
+  auto offset = m_offsets.find(day.toJulianDay());
+  if (offset == m_offsets.end()) {
+    const int atStart = QDateTime(day, QTime(0, 0), m_zone).offsetFromUtc();
+    const int atEnd = QDateTime(day, QTime(23, 59, 59, 999), m_zone).offsetFromUtc();
+    offset = m_offsets.insert(day.toJulianDay(), atStart == atEnd ? std::optional<int>(atStart) : std::nullopt);
+  }
+  if (!*offset) return QDateTime(day, time.time.time(), m_zone).toMSecsSinceEpoch() * 1000 + time.micros;
+  constexpr qint64 kMsecsPerDay = 86'400'000;
+  const qint64 wallMsecs =
+      (day.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * kMsecsPerDay + time.time.time().msecsSinceStartOfDay();
+  return (wallMsecs - qint64(**offset) * 1000) * 1000 + time.micros;
+}
+
 TravelTrip TravelTrip::fromJson(const Json& json, qint64 nowMicros) {
   const Reader read(json, nowMicros);
   TravelTrip trip;

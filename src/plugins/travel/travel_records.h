@@ -12,8 +12,10 @@
 #include "base/diz_error.h"
 #include "plugins/framework/boards/record_time.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -39,6 +41,20 @@ class TravelRecordError : public DizError {
 
 // Microseconds since the epoch of a record time (for sorting and comparing).
 qint64 travelMicros(const RecordTime& time);
+// The same for many times at once (a sort's keys): a local time is read in the system's zone,
+// taken once, with each day's offset from UTC reckoned once (a day on which the offset changes
+// is reckoned time by time). The C library's conversion of a local time looks at the system's
+// zone file each time.
+class TravelInstants {
+ public:
+  TravelInstants() : m_zone(QTimeZone::systemTimeZone()) {}
+  qint64 micros(const RecordTime& time);
+
+ private:
+  QTimeZone m_zone;
+  // Julian day → its offset in seconds, none on a day the offset changes.
+  QHash<qint64, std::optional<int>> m_offsets;
+};
 
 struct TravelTrip {
   QString id;

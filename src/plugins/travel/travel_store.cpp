@@ -1,6 +1,7 @@
 #include "plugins/travel/travel_store.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace diz::plugins::travel {
 
@@ -17,9 +18,17 @@ QList<Record> ofTrip(const QList<Record>& records, const QString& tripId) {
 
 template <class Record, class Key>
 QList<Record> sortedBy(QList<Record> records, Key key) {
-  std::stable_sort(records.begin(), records.end(),
-                   [&key](const Record& a, const Record& b) { return travelMicros(key(a)) < travelMicros(key(b)); });
-  return records;
+  // Each record's time is turned into microseconds once: a local time's conversion costs more
+  // than the comparison, and a sort compares each record many times.
+  TravelInstants instants;
+  QList<std::pair<qint64, qsizetype>> order;
+  order.reserve(records.size());
+  for (qsizetype i = 0; i < records.size(); ++i) order.append({instants.micros(key(records.at(i))), i});
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QList<Record> sorted;
+  sorted.reserve(records.size());
+  for (const auto& entry : order) sorted.append(std::move(records[entry.second]));
+  return sorted;
 }
 
 }  // namespace

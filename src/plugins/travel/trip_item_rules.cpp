@@ -16,6 +16,36 @@ QString tr(const char* source) { return ui::I18n::translate(QString::fromUtf8(so
 
 QLocale appLocale() { return QLocale(ui::languageCode(ui::currentLanguage())); }
 
+// "HH:mm" and "dd.MM. HH:mm" of a time as it stands (the timeline's times are local): made from
+// its fields, without the conversion of a local time that a formatted text of it costs.
+void appendTwoDigits(QString& text, int value) {
+  text.append(QChar(u'0' + value / 10));
+  text.append(QChar(u'0' + value % 10));
+}
+
+QString clockOf(const QDateTime& time) {
+  if (!time.isValid()) return {};
+  const QTime clock = time.time();
+  QString text;
+  text.reserve(5);
+  appendTwoDigits(text, clock.hour());
+  text.append(QLatin1Char(':'));
+  appendTwoDigits(text, clock.minute());
+  return text;
+}
+
+QString dayAndClockOf(const QDateTime& time) {
+  if (!time.isValid()) return {};
+  const QDate day = time.date();
+  QString text;
+  text.reserve(12);
+  appendTwoDigits(text, day.day());
+  text.append(QLatin1Char('.'));
+  appendTwoDigits(text, day.month());
+  text.append(QStringLiteral(". "));
+  return text + clockOf(time);
+}
+
 QString joinNonEmpty(const QStringList& parts, const QString& separator) {
   QStringList kept;
   for (const QString& part : parts) {
@@ -353,9 +383,8 @@ QList<TimelineEntry> collectTimeline(const std::optional<TravelTrip>& trip, cons
     entry.icon = legModeIcon(leg.type);
     entry.title = joinNonEmpty({leg.depLoc, leg.arrLoc}, QStringLiteral(" → "));
     if (entry.title.isEmpty()) entry.title = tr("Fahrt");
-    entry.subtitle =
-        ui::I18n::translate(QStringLiteral("Ankunft {zeit}"),
-                            {{QStringLiteral("zeit"), localOf(leg.arrTime).toString(QStringLiteral("dd.MM. HH:mm"))}});
+    entry.subtitle = ui::I18n::translate(QStringLiteral("Ankunft {zeit}"),
+                                         {{QStringLiteral("zeit"), dayAndClockOf(localOf(leg.arrTime))}});
     if (!leg.bookingRef.isEmpty()) entry.subtitle += kDot + leg.bookingRef;
     entry.notes = leg.notes;
     entry.leg = leg;
@@ -370,22 +399,37 @@ QList<TimelineEntry> collectTimeline(const std::optional<TravelTrip>& trip, cons
     entry.title = item.title;
     QString until;
     if (!item.allDay && item.end) {
-      until = ui::I18n::translate(QStringLiteral("bis {zeit}"),
-                                  {{QStringLiteral("zeit"), localOf(*item.end).toString(QStringLiteral("HH:mm"))}});
+      until =
+          ui::I18n::translate(QStringLiteral("bis {zeit}"), {{QStringLiteral("zeit"), clockOf(localOf(*item.end))}});
     }
     entry.subtitle = joinNonEmpty({until, item.location}, kDot);
     entry.notes = item.notes;
     entry.agendaItem = item;
     entries.append(std::move(entry));
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const TimelineEntry& a, const TimelineEntry& b) {
-    const QDate dayA = a.time.date();
-    const QDate dayB = b.time.date();
-    if (dayA != dayB) return dayA < dayB;
+  // Each entry's day and instant taken once: a sort compares each entry many times.
+  TravelInstants instants;
+  struct Place {
+    QDate day;
+    bool allDay;
+    qint64 instant;
+    qsizetype at;
+  };
+  QList<Place> order;
+  order.reserve(entries.size());
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const TimelineEntry& entry = entries.at(i);
+    order.append({entry.time.date(), entry.allDay, instants.micros(RecordTime{entry.time, 0}), i});
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+    if (a.day != b.day) return a.day < b.day;
     if (a.allDay != b.allDay) return a.allDay;
-    return a.time < b.time;
+    return a.instant < b.instant;
   });
-  return entries;
+  QList<TimelineEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const Place& place : order) sorted.append(std::move(entries[place.at]));
+  return sorted;
 }
 
 QList<QVariantMap> timelineRowsOf(const TravelStore& store, const QString& tripId) {
@@ -393,30 +437,36 @@ QList<QVariantMap> timelineRowsOf(const TravelStore& store, const QString& tripI
                                       store.agendaOfTrip(tripId)));
 }
 
-QString timelineDayHeader(const QDate& day) {
-  return appLocale().toString(day, QStringLiteral("dddd, dd. MMMM")).toUpper();
+namespace {
+
+QString dayHeaderIn(const QLocale& locale, const QDate& day) {
+  return locale.toString(day, QStringLiteral("dddd, dd. MMMM")).toUpper();
 }
+
+}  // namespace
+
+QString timelineDayHeader(const QDate& day) { return dayHeaderIn(appLocale(), day); }
 
 QList<QVariantMap> timelineRows(const QList<TimelineEntry>& entries) {
   QList<QVariantMap> rows;
   rows.reserve(entries.size());
+  const QLocale locale = appLocale();
   QDate previous;
   for (const TimelineEntry& entry : entries) {
     const QDate day = entry.time.date();
     const QString kind = entry.leg ? QStringLiteral("leg") : entry.agendaItem ? QStringLiteral("agenda") : QString();
     const QString itemId = entry.leg ? entry.leg->id : entry.agendaItem ? entry.agendaItem->id : QString();
-    rows.append(
-        {{QStringLiteral("key"), entry.key},
-         {QStringLiteral("time"), entry.allDay ? QStringLiteral("–") : entry.time.toString(QStringLiteral("HH:mm"))},
-         {QStringLiteral("allDay"), entry.allDay},
-         {QStringLiteral("icon"), entry.icon},
-         {QStringLiteral("title"), entry.title},
-         {QStringLiteral("subtitle"), entry.subtitle},
-         {QStringLiteral("notes"), entry.notes},
-         {QStringLiteral("editable"), entry.editable()},
-         {QStringLiteral("kind"), kind},
-         {QStringLiteral("itemId"), itemId},
-         {QStringLiteral("header"), rows.isEmpty() || day != previous ? timelineDayHeader(day) : QString()}});
+    rows.append({{QStringLiteral("key"), entry.key},
+                 {QStringLiteral("time"), entry.allDay ? QStringLiteral("–") : clockOf(entry.time)},
+                 {QStringLiteral("allDay"), entry.allDay},
+                 {QStringLiteral("icon"), entry.icon},
+                 {QStringLiteral("title"), entry.title},
+                 {QStringLiteral("subtitle"), entry.subtitle},
+                 {QStringLiteral("notes"), entry.notes},
+                 {QStringLiteral("editable"), entry.editable()},
+                 {QStringLiteral("kind"), kind},
+                 {QStringLiteral("itemId"), itemId},
+                 {QStringLiteral("header"), rows.isEmpty() || day != previous ? dayHeaderIn(locale, day) : QString()}});
     previous = day;
   }
   return rows;

@@ -8,6 +8,7 @@
 #include "plugins/wiki/wiki_texts.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace diz::plugins::wiki {
 
@@ -33,10 +34,9 @@ WikiService::WikiService(backend::RoomStateAccess& state, backend::RoomsFacade& 
       m_articles(m_parts.owners, m_parts.history, kWikiArticleType) {
   m_categories.setRule(moderationOnly());
   m_articles.setRule(moderationOnly());
-  m_stateChanges = QObject::connect(&m_state, &backend::RoomStateAccess::changed, [this] { m_lowered.clear(); });
 }
 
-WikiService::~WikiService() { QObject::disconnect(m_stateChanges); }
+WikiService::~WikiService() = default;
 
 WikiService& WikiService::of(backend::AccountGraph& graph) {
   return plugins::accountSpaceService<WikiService>(graph, QStringLiteral("wiki"));
@@ -79,42 +79,53 @@ QList<WikiCategory> WikiService::categories(const QString& roomId) {
   return result;
 }
 
-QList<WikiArticle> WikiService::readArticles(const QString& roomId) {
-  QList<WikiArticle> result;
-  const QDateTime reading = now();
+WikiService::ReadArticles& WikiService::readArticles(const QString& roomId) {
   const QMap<QString, Json> entries = accepted(m_articles, roomId, kWikiArticleType);
+  const auto kept = m_read.find(roomId);
+  if (kept != m_read.end() && kept->accepted.isSharedWith(entries)) return *kept;
+  ReadArticles read;
+  read.accepted = entries;
+  QList<WikiArticle> parsed;
+  QList<QString> titles;
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     try {
-      if (std::optional<WikiArticle> article = WikiArticle::fromState(it.key(), it.value(), reading)) {
-        result.append(std::move(*article));
+      // Without a reading time: an article that names no change time gets the time of each read.
+      if (std::optional<WikiArticle> article = WikiArticle::fromState(it.key(), it.value(), QDateTime())) {
+        read.undated = read.undated || !article->updatedAt.isValid();
+        titles.append(article->title.toLower());
+        parsed.append(std::move(*article));
       }
     } catch (const WikiRecordError& error) {
       noteMalformed(roomId, it.key(), error.what());
     }
   }
-  return result;
-}
-
-const QString& WikiService::searchText(const QString& roomId, const WikiArticle& article) {
-  const QString key = roomId + QLatin1Char('|') + article.id;
-  auto found = m_lowered.find(key);
-  if (found == m_lowered.end() || found->title != article.title || found->plain != article.plain) {
-    found = m_lowered.insert(
-        key, {article.title, article.plain, (article.title + QLatin1Char('\n') + article.plain).toLower()});
-  }
-  return found->text;
+  QList<qsizetype> order(parsed.size());
+  std::iota(order.begin(), order.end(), qsizetype(0));
+  std::stable_sort(order.begin(), order.end(), [&titles](qsizetype a, qsizetype b) { return titles[a] < titles[b]; });
+  read.articles.reserve(parsed.size());
+  for (const qsizetype at : order) read.articles.append(std::move(parsed[at]));
+  return *m_read.insert(roomId, std::move(read));
 }
 
 QList<WikiArticle> WikiService::articles(const QString& roomId, const QString& search,
                                          const std::optional<WikiCategoryFilter>& filter) {
   const QString needle = search.trimmed().toLower();
-  QList<WikiArticle> all = readArticles(roomId);
+  ReadArticles& read = readArticles(roomId);
+  if (!needle.isEmpty() && read.texts.size() != read.articles.size()) {
+    read.texts.clear();
+    read.texts.reserve(read.articles.size());
+    for (const WikiArticle& article : std::as_const(read.articles)) {
+      read.texts.append((article.title + QLatin1Char('\n') + article.plain).toLower());
+    }
+  }
   QSet<QString> listed;
   if (filter && filter->uncategorised) {
     for (const WikiCategory& category : categories(roomId)) listed.insert(category.id);
   }
+  const QDateTime reading = read.undated ? now() : QDateTime();
   QList<WikiArticle> result;
-  for (WikiArticle& article : all) {
+  for (qsizetype i = 0; i < read.articles.size(); ++i) {
+    const WikiArticle& article = read.articles.at(i);
     if (filter) {
       if (filter->uncategorised) {
         if (article.categoryId && listed.contains(*article.categoryId)) continue;
@@ -122,17 +133,18 @@ QList<WikiArticle> WikiService::articles(const QString& roomId, const QString& s
         continue;
       }
     }
-    if (!needle.isEmpty() && !searchText(roomId, article).contains(needle)) continue;
-    result.append(std::move(article));
+    if (!needle.isEmpty() && !read.texts.at(i).contains(needle)) continue;
+    result.append(article);
+    if (!result.last().updatedAt.isValid()) result.last().updatedAt = reading;
   }
-  std::stable_sort(result.begin(), result.end(),
-                   [](const WikiArticle& a, const WikiArticle& b) { return lowerBefore(a.title, b.title); });
   return result;
 }
 
 QMap<QString, int> WikiService::articleCounts(const QString& roomId) {
   QMap<QString, int> counts;
-  for (const WikiArticle& article : readArticles(roomId)) ++counts[article.categoryId.value_or(QString())];
+  for (const WikiArticle& article : std::as_const(readArticles(roomId).articles)) {
+    ++counts[article.categoryId.value_or(QString())];
+  }
   return counts;
 }
 

@@ -87,11 +87,20 @@ class WikiService {
   QString ownUserId() const;
 
  private:
+  // One room's articles as the last read of its state made them, by the lower-cased title, and
+  // their search texts (the lower-cased title + "\n" + plain, made by the first search). They are
+  // made again when the state's accepted contents are not the map they were made of.
+  struct ReadArticles {
+    QMap<QString, Json> accepted;
+    QList<WikiArticle> articles;
+    QList<QString> texts;
+    // An article without a time of its change, which reads as changed now.
+    bool undated = false;
+  };
+
   QMap<QString, Json> accepted(plugins::AcceptedStates& kind, const QString& roomId, const QString& type);
-  QList<WikiArticle> readArticles(const QString& roomId);
+  ReadArticles& readArticles(const QString& roomId);
   QDateTime now() const;
-  // The lower-cased title + "\n" + plain of the article, kept until the state changes.
-  const QString& searchText(const QString& roomId, const WikiArticle& article);
   void noteMalformed(const QString& roomId, const QString& id, const char* what);
 
   backend::RoomStateAccess& m_state;
@@ -100,15 +109,8 @@ class WikiService {
   Parts m_parts;
   plugins::AcceptedStates m_categories;
   plugins::AcceptedStates m_articles;
-  // The texts an article's search text was made of, and that text lower-cased.
-  struct Lowered {
-    QString title;
-    QString plain;
-    QString text;
-  };
-  // room id + "|" + article id → its last search text; one whose texts differ is made again.
-  QHash<QString, Lowered> m_lowered;
-  QMetaObject::Connection m_stateChanges;
+  // room id → its articles as last read
+  QHash<QString, ReadArticles> m_read;
   QSet<QString> m_noted;
 };
 

@@ -5,9 +5,14 @@
 
 #include "plugins/travel/travel_records.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace diz::plugins::travel::records_test {
@@ -146,6 +151,63 @@ TEST(TravelRecords, ValuesReadAsTheirMeaning) {
   EXPECT_EQ(travelRecordTypes().size(), 7);
   EXPECT_TRUE(isTravelRecordType(QStringLiteral("com.diz.travel.agenda")));
   EXPECT_FALSE(isTravelRecordType(QStringLiteral("com.diz.travel.room")));
+}
+
+// The process's zone for one test, the old one back after it.
+class ZoneForTest {
+ public:
+  explicit ZoneForTest(const char* zone) {
+    if (const char* before = std::getenv("TZ")) m_before = before;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ZoneForTest() {
+    if (m_before) {
+      setenv("TZ", m_before->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  ZoneForTest(const ZoneForTest&) = delete;
+  ZoneForTest& operator=(const ZoneForTest&) = delete;
+
+ private:
+  std::optional<std::string> m_before;
+};
+
+TEST(TravelInstants, AnswerTheInstantsOfTheRecordTimesAlsoOnTheDaysTheClockChanges) {
+  const ZoneForTest berlin("Europe/Berlin");
+  ASSERT_EQ(QTimeZone::systemTimeZone().id(), QByteArray("Europe/Berlin"));
+  struct Case {
+    const char* text;
+  };
+  const Case cases[] = {
+      {"2026-01-15T09:30:00.000"},
+      {"2026-07-01T00:00:00.000"},
+      {"2026-07-01T23:59:59.999"},
+      {"2026-07-01T12:00:00.000123"},
+      // The spring's change: before, in the missing hour and after.
+      {"2026-03-29T01:59:00.000"},
+      {"2026-03-29T03:00:00.000"},
+      {"2026-03-29T12:00:00.000"},
+      // The autumn's change: before the repeated hour and after it.
+      {"2026-10-25T01:30:00.000"},
+      {"2026-10-25T04:00:00.000"},
+      {"2026-10-26T00:00:00.000"},
+      // A time in UTC and one with an offset.
+      {"2026-03-29T01:30:00.000Z"},
+      {"2026-10-25T02:30:00.000+05:00"},
+  };
+  TravelInstants instants;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      const std::optional<RecordTime> time = parseRecordTime(QString::fromUtf8(c.text));
+      ASSERT_TRUE(time.has_value()) << c.text;
+      EXPECT_EQ(instants.micros(*time), travelMicros(*time)) << c.text << (pass ? " (the day's offset kept)" : "");
+    }
+  }
+  EXPECT_EQ(instants.micros(RecordTime{}), travelMicros(RecordTime{})) << "no time";
 }
 
 }  // namespace

@@ -308,6 +308,30 @@ TEST_F(WikiAccount, TheSearchFindsTitlesAndTextsInAnyCaseButNeverTheFormatting) 
   EXPECT_EQ(titles(s("haus")), (QStringList{s("faq"), s("Hausordnung"), s("Zeiten")}));
 }
 
+TEST_F(WikiAccount, TheKeptArticlesFollowTheStateAndAnUndatedOneTheClock) {
+  article("d", R"({"title":"Datiert","plain":"Eins","updated_at":"2025-01-02T03:04:05.000Z"})");
+  article("u", R"({"title":"Undatiert","plain":"Zwei"})");
+  const auto updatedOf = [this](const char* title) {
+    for (const WikiArticle& a : service->articles(kRoom)) {
+      if (a.title == s(title)) return a.updatedAt;
+    }
+    return QDateTime();
+  };
+  EXPECT_EQ(updatedOf("Undatiert"), kReading);
+  now = kReading.addSecs(60);
+  EXPECT_EQ(updatedOf("Undatiert"), kReading.addSecs(60)) << "read at each read, not when the articles were kept";
+  EXPECT_EQ(updatedOf("Datiert"), QDateTime::fromMSecsSinceEpoch(1'735'787'045'000, QTimeZone::utc()));
+  EXPECT_EQ(titles(s("zwei")), QStringList{s("Undatiert")});
+  // A new version of the same article: the kept text and title are not answered again.
+  article("u", R"({"title":"Neu","plain":"Drei"})");
+  EXPECT_EQ(titles(s("zwei")), QStringList());
+  EXPECT_EQ(titles(s("drei")), QStringList{s("Neu")});
+  EXPECT_EQ(service->articleCounts(kRoom).value(QString()), 2);
+  article("x", R"({"title":"Aaa","plain":"Drei"})");
+  EXPECT_EQ(titles(s("drei")), (QStringList{s("Aaa"), s("Neu")})) << "sorted anew";
+  EXPECT_EQ(service->articleCounts(kRoom).value(QString()), 3);
+}
+
 TEST_F(WikiAccount, ArticlesWithoutAListedCategoryAreUncategorised) {
   category("regeln", R"({"name":"Regeln","order":0})");
   category("weg", "{}");

@@ -85,8 +85,9 @@ StateContentMap RoomStateFill::readAllCached(const QString& roomId, const QStrin
     return {};
   }
   fillDebugLog().recordNative(QStringLiteral("zustand:readAll"));
+  // The items come in key order: each goes in at the end, without a search.
   StateContentMap out;
-  for (const StateItems::Item& item : *states) out.insert(item.stateKey, item.record.content);
+  for (const StateItems::Item& item : *states) out.insert(out.cend(), item.stateKey, item.record.content);
   return out;
 }
 
@@ -106,7 +107,7 @@ StateSenderMap RoomStateFill::readAllWithSender(const QString& roomId, const QSt
   fillDebugLog().recordNative(QStringLiteral("zustand:readAllWithSender"));
   StateSenderMap out;
   for (const StateItems::Item& item : *states) {
-    out.insert(item.stateKey, ContentWithSender{item.record.content, item.record.sender});
+    out.insert(out.cend(), item.stateKey, ContentWithSender{item.record.content, item.record.sender});
   }
   return out;
 }

@@ -170,6 +170,11 @@ StateSenderMap RoomVault::readCachedStatesWithSender(const QString& roomId, cons
   if (cached.isEmpty()) return {};
   const QString ring = ringIdFor(roomId);
   if (!isExempt(type)) ensureRingOpenGuarded(ring);
+  // Nothing sealed: the cached items as they are, not copied once more.
+  if (std::none_of(cached.cbegin(), cached.cend(),
+                   [](const ContentWithSender& item) { return isVaultEnvelope(item.content); })) {
+    return cached;
+  }
   StateSenderMap out;
   for (auto it = cached.cbegin(); it != cached.cend(); ++it) {
     if (std::optional<Json> content = decryptStateContent(roomId, type, it.key(), it.value().content, ring)) {

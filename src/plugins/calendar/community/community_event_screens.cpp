@@ -125,10 +125,21 @@ QString CommunityWords::answerColour(const QString& status) {
   return QStringLiteral("#C0453B");
 }
 
-QString formatEventTimeRange(const QDateTime& start, const QDateTime& end, const QString& languageCode) {
-  const QTimeZone zone = QTimeZone::systemTimeZone();
-  const QDateTime localStart = start.toLocalTime();
-  const QDateTime localEnd = end.toLocalTime();
+namespace {
+
+// The time in the system's zone, read once per screen build: the system's zone costs a look at
+// the system's files each time, and a time in it converts without the C library's local time (a
+// local time is taken as its date and clock).
+QDateTime inZone(const QDateTime& time, const QTimeZone& zone) {
+  if (!zone.isValid()) return time.toLocalTime();
+  if (time.timeSpec() == Qt::LocalTime) return QDateTime(time.date(), time.time(), zone);
+  return time.toTimeZone(zone);
+}
+
+QString formatEventTimeRangeIn(const QDateTime& start, const QDateTime& end, const QString& languageCode,
+                               const QTimeZone& zone) {
+  const QDateTime localStart = inZone(start, zone);
+  const QDateTime localEnd = inZone(end, zone);
   const QString startDate = formatSkeleton("yMMMMEEEEd", localStart, languageCode, zone);
   const QString startTime = formatSkeleton("Hm", localStart, languageCode, zone);
   const QString endTime = formatSkeleton("Hm", localEnd, languageCode, zone);
@@ -137,6 +148,12 @@ QString formatEventTimeRange(const QDateTime& start, const QDateTime& end, const
   }
   return startDate + QLatin1Char(' ') + startTime + QStringLiteral(" – ") +
          formatSkeleton("yMMMMEEEEd", localEnd, languageCode, zone) + QLatin1Char(' ') + endTime;
+}
+
+}  // namespace
+
+QString formatEventTimeRange(const QDateTime& start, const QDateTime& end, const QString& languageCode) {
+  return formatEventTimeRangeIn(start, end, languageCode, QTimeZone::systemTimeZone());
 }
 
 QString formatEventTimeRange(const QDateTime& start, const QDateTime& end) {
@@ -205,6 +222,7 @@ CommunityScreenRows buildCommunityRows(CommunityEventService& service, backend::
   CommunityScreenRows rows;
   rows.moderator = service.isModerator(roomId);
   const QString own = service.ownUserId();
+  const QTimeZone zone = QTimeZone::systemTimeZone();
   QHash<QString, QString> names;
   const auto nameOf = [&](const QString& userId) -> QString {
     const auto known = names.constFind(userId);
@@ -213,12 +231,13 @@ CommunityScreenRows buildCommunityRows(CommunityEventService& service, backend::
   };
   for (const CommunityEvent& request : service.visibleRequests(roomId)) {
     const bool namesProposer = rows.moderator && request.proposedBy != own;
-    rows.requests.append({{QStringLiteral("key"), request.id},
-                          {QStringLiteral("title"), request.title},
-                          {QStringLiteral("time"), formatEventTimeRange(request.start, request.end, languageCode)},
-                          {QStringLiteral("location"), communityOptionalText(request.location)},
-                          {QStringLiteral("proposer"), namesProposer ? nameOf(request.proposedBy) : QString()},
-                          {QStringLiteral("description"), communityOptionalText(request.description)}});
+    rows.requests.append(
+        {{QStringLiteral("key"), request.id},
+         {QStringLiteral("title"), request.title},
+         {QStringLiteral("time"), formatEventTimeRangeIn(request.start, request.end, languageCode, zone)},
+         {QStringLiteral("location"), communityOptionalText(request.location)},
+         {QStringLiteral("proposer"), namesProposer ? nameOf(request.proposedBy) : QString()},
+         {QStringLiteral("description"), communityOptionalText(request.description)}});
   }
   const QHash<QString, RsvpMap> answers = service.rsvpsByEvent(roomId);
   const QList<CommunityEvent> upcoming = service.upcomingEvents(roomId);
@@ -234,7 +253,7 @@ CommunityScreenRows buildCommunityRows(CommunityEventService& service, backend::
     const auto mine = ofEvent.constFind(own);
     rows.events.append({{QStringLiteral("key"), event.id},
                         {QStringLiteral("title"), event.title},
-                        {QStringLiteral("time"), formatEventTimeRange(event.start, event.end, languageCode)},
+                        {QStringLiteral("time"), formatEventTimeRangeIn(event.start, event.end, languageCode, zone)},
                         {QStringLiteral("location"), communityOptionalText(event.location)},
                         {QStringLiteral("proposer"), nameOf(event.proposedBy)},
                         {QStringLiteral("description"), communityOptionalText(event.description)},

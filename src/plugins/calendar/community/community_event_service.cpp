@@ -4,6 +4,7 @@
 #include "backend/composition/account_graph.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "base/text.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/history/record_fold.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
@@ -33,14 +34,20 @@ backend::StateSenderMap CommunityEventService::entriesOf(const QString& roomId, 
   // as well, until the server echoes it.
   backend::StateSenderMap entries = m_state.readStatesWithSender(roomId, type);
   const QString own = ownUserId();
-  if (own.isEmpty()) return entries;
+  if (own.isEmpty() || m_ownWrites.isEmpty()) return entries;
   const QString prefix = roomId + QLatin1Char('|') + type + QLatin1Char('|');
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if (it->sender == own) continue;
-    const auto written = m_ownWrites.constFind(prefix + it.key());
-    if (written != m_ownWrites.cend() && *written == it->content) it->sender = own;
+  // Looked at without changing the map: most reads change nothing, and a change copies it.
+  QStringList owned;
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    if (it->sender != own && isOwnWrite(prefix + it.key(), it->content)) owned.append(it.key());
   }
+  for (const QString& key : owned) entries[key].sender = own;
   return entries;
+}
+
+bool CommunityEventService::isOwnWrite(const QString& writeKey, const Json& content) const {
+  const auto written = m_ownWrites.constFind(writeKey);
+  return written != m_ownWrites.cend() && *written == content;
 }
 
 QCoro::Task<void> CommunityEventService::write(QString roomId, QString type, QString stateKey, Json content) {
@@ -207,21 +214,43 @@ QList<CommunityEvent> CommunityEventService::visibleRequests(const QString& room
 
 QHash<QString, RsvpMap> CommunityEventService::rsvpsByEvent(const QString& roomId) {
   QHash<QString, RsvpMap> byEvent;
-  const backend::StateSenderMap entries = entriesOf(roomId, kCommunityRsvpType);
-  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-    const QString& key = it.key();
+  const QString own = ownUserId();
+  const QString prefix = roomId + QLatin1Char('|') + kCommunityRsvpType + QLatin1Char('|');
+  // The keys come sorted, so one event's answers follow each other: its map is looked up once.
+  QString currentEvent;
+  RsvpMap* current = nullptr;
+  const auto take = [&](const QString& key, const Json& content, const QString& sender) {
     const qsizetype bar = key.indexOf(QLatin1Char('|'));
-    if (bar < 0) continue;
-    const Json& content = it.value().content;
-    if (!content.is_object() || content.empty()) continue;
-    const QString userId = key.mid(bar + 1);
-    if (userId.isEmpty() || it.value().sender != userId) continue;
+    if (bar < 0) return;
+    if (!content.is_object() || content.empty()) return;
+    const QStringView userId = QStringView(key).mid(bar + 1);
+    if (userId.isEmpty()) return;
+    // What entriesOf counts as the own user's: the own write the state holds from another sender.
+    const bool owned = !own.isEmpty() && userId == own && sender != own && isOwnWrite(prefix + key, content);
+    if (QStringView(owned ? own : sender) != userId) return;
     const auto status = content.find("status");
-    if (status == content.end() || !status->is_string()) continue;
-    const std::optional<RsvpStatus> answer = rsvpStatusFromKey(QString::fromStdString(status->get<std::string>()));
-    if (!answer) continue;
-    byEvent[key.left(bar)].insert(userId, *answer);
+    if (status == content.end() || !status->is_string()) return;
+    const std::string& text = status->get_ref<const std::string&>();
+    const std::optional<RsvpStatus> answer = text == "yes"     ? std::optional(RsvpStatus::yes)
+                                             : text == "maybe" ? std::optional(RsvpStatus::maybe)
+                                             : text == "no"    ? std::optional(RsvpStatus::no)
+                                                               : std::nullopt;
+    if (!answer) return;
+    const QStringView eventId = QStringView(key).left(bar);
+    if (!current || currentEvent != eventId) {
+      currentEvent = eventId.toString();
+      current = &byEvent[currentEvent];
+    }
+    // In key order within the event: each answer goes in at the end.
+    current->insert(current->cend(), userId.toString(), *answer);
+  };
+  // Nothing on its way: the cached answers as they are, not copied into a map first.
+  if (const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kCommunityRsvpType)) {
+    for (const backend::StateItems::Item& item : *plain) take(item.stateKey, item.record.content, item.record.sender);
+    return byEvent;
   }
+  const backend::StateSenderMap entries = entriesOf(roomId, kCommunityRsvpType);
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) take(it.key(), it.value().content, it.value().sender);
   return byEvent;
 }
 

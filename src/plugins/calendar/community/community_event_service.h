@@ -88,6 +88,8 @@ class CommunityEventService {
   // Writes through the state access and remembers the content as the own.
   QCoro::Task<void> write(QString roomId, QString type, QString stateKey, Json content);
   backend::StateSenderMap entriesOf(const QString& roomId, const QString& type);
+  // The own user when the own write under the key (room|type|state key) holds this content.
+  bool isOwnWrite(const QString& writeKey, const Json& content) const;
   QMap<QString, Json> acceptedRequests(const QString& roomId, const backend::StateSenderMap& entries);
   QMap<QString, Json> acceptedEvents(const QString& roomId, const backend::StateSenderMap& entries);
   void requireModerator(const QString& roomId) const;

@@ -134,21 +134,39 @@ QList<EventCalendarEvent> EventCalendarCache::eventsOfBoard(const QString& space
 
 QHash<QString, qsizetype> EventCalendarCache::eventCountsOf(const QString& spaceId,
                                                             const QList<EventCalendarBoard>& boards) {
-  QHash<QString, backend::StateContentMap> byRoom;
+  // Each data room's events are read and sorted by board once, however many boards it holds.
+  struct RoomCounts {
+    backend::StateContentMap stored;
+    // board id → its events; the events naming no board count for each channel board.
+    QHash<QString, qsizetype> byBoard;
+    qsizetype unnamed = 0;
+  };
+  QHash<QString, RoomCounts> byRoom;
   QHash<QString, qsizetype> counts;
   for (const EventCalendarBoard& board : boards) {
     const QString room = dataRoomOf(board, spaceId);
-    auto stored = byRoom.find(room);
-    if (stored == byRoom.end()) stored = byRoom.insert(room, acceptedItems(spaceId, room, kEventCalendarEventType));
-    // Counted without reading the events: the membership alone, then this device's pending ones.
-    QSet<QString> seen;
-    for (auto it = stored->cbegin(); it != stored->cend(); ++it) {
-      if (!isEmptyContent(it.value()) && belongsToBoard(it.value(), board)) seen.insert(it.key());
+    auto read = byRoom.find(room);
+    if (read == byRoom.end()) {
+      RoomCounts made{acceptedItems(spaceId, room, kEventCalendarEventType), {}, 0};
+      for (auto it = made.stored.cbegin(); it != made.stored.cend(); ++it) {
+        if (isEmptyContent(it.value())) continue;
+        const auto named = it.value().find("board_id");
+        if (named == it.value().end() || named->is_null()) {
+          ++made.unnamed;
+        } else if (named->is_string()) {
+          ++made.byBoard[toQString(named->get_ref<const std::string&>())];
+        }
+      }
+      read = byRoom.insert(room, std::move(made));
     }
-    qsizetype count = seen.size();
+    // Counted without reading the events: the membership alone, then this device's pending ones.
+    qsizetype count = read->byBoard.value(board.id);
+    if (board.targetType == EventCalendarTargetType::channel) count += read->unnamed;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
       const qsizetype colon = it.key().lastIndexOf(QLatin1Char(':'));
-      if (colon < 0 || it.key().left(colon) != room || seen.contains(it.key().mid(colon + 1))) continue;
+      if (colon < 0 || it.key().left(colon) != room) continue;
+      const auto stored = read->stored.constFind(it.key().mid(colon + 1));
+      if (stored != read->stored.cend() && !isEmptyContent(*stored) && belongsToBoard(*stored, board)) continue;
       if (belongsToBoard(it.value(), board)) ++count;
     }
     counts.insert(board.id, count);

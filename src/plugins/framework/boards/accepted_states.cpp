@@ -14,6 +14,16 @@
 
 namespace diz::plugins {
 
+namespace {
+
+// Both are copies of one list that neither changed since: a changed list detaches from every
+// copy, so a kept copy never shares its items with a newer state.
+bool sameItems(const backend::StateItems& kept, const backend::StateItems& read) {
+  return kept.size() == read.size() && (kept.isEmpty() || kept.begin() == read.begin());
+}
+
+}  // namespace
+
 QString creatorNamedBy(const Json& content, const char* key) {
   if (!content.is_object()) return {};
   const auto found = content.find(key);
@@ -22,6 +32,8 @@ QString creatorNamedBy(const Json& content, const char* key) {
 
 QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend::StateSenderMap& entries,
                                            const NamedCreator& namedCreator, const LevelOf& levelOf) {
+  // What a kept follow answered may no longer be what this one leaves.
+  ++m_generations[roomId];
   QHash<QString, Kept>& kept = m_kept[roomId];
   const auto isManager = [&](const QString& sender) { return levelOf && levelOf(sender) >= kEditorLevel; };
   const auto mayWrite = [&](const QString& sender, const QString& creator) {
@@ -136,6 +148,8 @@ QCoro::Task<void> AcceptedStates::readHistory(QString roomId, QSet<QString> cove
                                               backend::errorText(std::current_exception()));
   }
   if (alive.expired()) co_return;
+  // What the history taught (or a failed read that asks again) changes what a follow accepts.
+  ++m_generations[roomId];
   RoomHistory& history = m_histories[roomId];
   history.inFlight = false;
   if (read) {
@@ -224,17 +238,43 @@ std::optional<QString> AcceptedStates::creatorOf(const QString& roomId, const QS
   return found->creator;
 }
 
+const AcceptedStates::Followed* AcceptedStates::followed(const QString& roomId, const QString& type) const {
+  const auto found = m_followed.constFind(roomId + QLatin1Char('|') + type);
+  return found != m_followed.cend() ? &*found : nullptr;
+}
+
+void AcceptedStates::keepFollowed(const QString& roomId, const QString& type, Followed followed) {
+  m_followed.insert(roomId + QLatin1Char('|') + type, std::move(followed));
+}
+
 QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomStateAccess& state, const QString& roomId,
                                     const QString& type, const std::optional<QString>& ringId, const QString& ownUserId,
                                     const char* creatorKey) {
-  const backend::StateContentMap contents = state.readStates(roomId, type, ringId);
-  const backend::StateSenderMap senders = state.readStatesWithSender(roomId, type);
-  backend::StateSenderMap entries;
-  for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
-    const auto sent = senders.constFind(it.key());
-    entries.insert(it.key(), {it.value(), sent != senders.cend() ? sent->sender : ownUserId});
-  }
   const std::optional<Json> levels = state.readState(roomId, QStringLiteral("m.room.power_levels"), QString());
+  // No write on its way and nothing sealed: the cached items are the contents and their senders.
+  std::optional<backend::StateItems> plain = state.readPlainItems(roomId, type);
+  if (plain) {
+    const AcceptedStates::Followed* kept = accepted.followed(roomId, type);
+    if (kept && kept->generation == accepted.generation(roomId) && sameItems(kept->items, *plain) &&
+        kept->ownUserId == ownUserId && kept->levels == levels) {
+      return kept->accepted;
+    }
+  }
+  backend::StateSenderMap entries;
+  // A named ring is read as the caller names it (its keys asked for, its locked count noted); a
+  // second read of the same plain items would do the same again.
+  if (plain && !ringId) {
+    for (const backend::StateItems::Item& item : *plain) {
+      entries.insert(entries.cend(), item.stateKey, {item.record.content, item.record.sender});
+    }
+  } else {
+    const backend::StateContentMap contents = state.readStates(roomId, type, ringId);
+    const backend::StateSenderMap senders = state.readStatesWithSender(roomId, type);
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+      const auto sent = senders.constFind(it.key());
+      entries.insert(entries.cend(), it.key(), {it.value(), sent != senders.cend() ? sent->sender : ownUserId});
+    }
+  }
   QHash<QString, qint64> known;
   const auto levelOf = [&](const QString& userId) {
     const auto found = known.constFind(userId);
@@ -244,7 +284,10 @@ QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomState
     return level;
   };
   const auto named = [creatorKey](const QString&, const Json& content) { return creatorNamedBy(content, creatorKey); };
-  return accepted.follow(roomId, entries, named, levelOf);
+  QMap<QString, Json> result = accepted.follow(roomId, entries, named, levelOf);
+  if (plain)
+    accepted.keepFollowed(roomId, type, {std::move(*plain), levels, ownUserId, accepted.generation(roomId), result});
+  return result;
 }
 
 }  // namespace diz::plugins

@@ -16,6 +16,7 @@
 #include "backend/base/json.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_content_map.h"
+#include "backend/state/state_items.h"
 #include "plugins/framework/history/owner_book.h"
 
 #include <QCoroTask>
@@ -81,6 +82,22 @@ class AcceptedStates {
   // The creator of the record under the key, as the first accepted version named it.
   std::optional<QString> creatorOf(const QString& roomId, const QString& stateKey) const;
 
+  // What the last follow of a room's type accepted from the cached items as they are, kept for
+  // the next read of the same items (see followRoomState). It holds while the items are shared
+  // with the kept copy, the room's levels and the own user are the same, and nothing else moved
+  // what `follow` decides in the room (another follow, a history read): its generation counts
+  // those.
+  struct Followed {
+    backend::StateItems items;
+    std::optional<Json> levels;
+    QString ownUserId;
+    quint64 generation = 0;
+    QMap<QString, Json> accepted;
+  };
+  const Followed* followed(const QString& roomId, const QString& type) const;
+  void keepFollowed(const QString& roomId, const QString& type, Followed followed);
+  quint64 generation(const QString& roomId) const { return m_generations.value(roomId); }
+
  private:
   struct Kept {
     QString creator;
@@ -124,6 +141,10 @@ class AcceptedStates {
   // room id → (state key → kept version)
   QHash<QString, QHash<QString, Kept>> m_kept;
   QSet<QString> m_noted;
+  // room id + "|" + type → the last follow of the cached items
+  QHash<QString, Followed> m_followed;
+  // room id → changes of what `follow` decides there
+  QHash<QString, quint64> m_generations;
 };
 
 // The text under the key, "" when missing or not a text.
@@ -132,7 +153,10 @@ QString creatorNamedBy(const Json& content, const char* key);
 // What `follow` accepts of one type in a room as the state holds it now: the contents read with
 // the ring, each with its sender (this device's own write the server has not echoed yet with the
 // own user id), the members' levels from the room's power levels read once, the creator as the
-// content names it under `creatorKey`.
+// content names it under `creatorKey`. While no write is on its way and no item is sealed, the
+// cached items are read as they are, and a second read of the same items answers the first one's
+// map (shared, not copied): a caller may keep what it made of a map while the next read answers
+// one that `isSharedWith` it.
 QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomStateAccess& state, const QString& roomId,
                                     const QString& type, const std::optional<QString>& ringId, const QString& ownUserId,
                                     const char* creatorKey);

@@ -1,6 +1,7 @@
 #include "plugins/framework/screens/keyed_row_model.h"
 
 #include <QSet>
+#include <QStringList>
 
 namespace diz::plugins {
 
@@ -40,30 +41,33 @@ QVariantMap KeyedRowModel::rowAt(int index) const {
 void KeyedRowModel::setRows(const QList<QVariantMap>& rows) {
   Changes changes;
   const int countBefore = static_cast<int>(m_rows.size());
-  QSet<QString> wanted;
-  for (const QVariantMap& row : rows) wanted.insert(keyOf(row));
+  // Each row's key read once; `held` follows the rows held through the steps below.
+  QStringList keys;
+  keys.reserve(rows.size());
+  for (const QVariantMap& row : rows) keys.append(keyOf(row));
+  const QSet<QString> wanted(keys.cbegin(), keys.cend());
+  QStringList held;
+  held.reserve(m_rows.size());
+  for (const QVariantMap& row : std::as_const(m_rows)) held.append(keyOf(row));
   // 1. Rows that went, from the end so the positions stay right.
   for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i) {
-    if (wanted.contains(keyOf(m_rows.at(i)))) continue;
+    if (wanted.contains(held.at(i))) continue;
     beginRemoveRows({}, i, i);
     m_rows.removeAt(i);
+    held.removeAt(i);
     endRemoveRows();
     ++changes.removed;
   }
   // 2. In the new order: move a row that is elsewhere, insert a new one, update a changed one.
   for (int target = 0; target < rows.size(); ++target) {
     const QVariantMap& row = rows.at(target);
-    const QString key = keyOf(row);
-    int at = -1;
-    for (int i = target; i < m_rows.size(); ++i) {
-      if (keyOf(m_rows.at(i)) == key) {
-        at = i;
-        break;
-      }
-    }
-    if (at < 0) {
+    const QString& key = keys.at(target);
+    const qsizetype found = held.indexOf(key, target);
+    const int at = static_cast<int>(found);
+    if (found < 0) {
       beginInsertRows({}, target, target);
       m_rows.insert(target, row);
+      held.insert(target, key);
       endInsertRows();
       ++changes.inserted;
       continue;
@@ -71,6 +75,7 @@ void KeyedRowModel::setRows(const QList<QVariantMap>& rows) {
     if (at != target) {
       beginMoveRows({}, at, at, {}, target);
       m_rows.move(at, target);
+      held.move(at, target);
       endMoveRows();
       ++changes.moved;
     }

@@ -224,6 +224,22 @@ TEST_F(CommunityEventTest, AnswersCountOnlyFromTheMemberTheKeyNamesWithTheThreeS
   EXPECT_EQ(service->ownRsvp(kCommunityRoom, c8("e1")), std::nullopt);
 }
 
+TEST_F(CommunityEventTest, TheOwnAnswerTheStateShowsFromAnotherSenderCountsOnlyWhileItIsTheOwnWrite) {
+  putState(kCommunityRoom, kCommunityRsvpType, c8("e1|@bob:x"), R"({"status":"yes"})", kBob);
+  runTask(service->setRsvp(kCommunityRoom, c8("e1"), RsvpStatus::maybe));
+  EXPECT_EQ(service->ownRsvp(kCommunityRoom, c8("e1")), RsvpStatus::maybe) << "the own write on its way";
+  // The state holds the own write's content, its sender another member's: the own one until
+  // the server names the sender, on the read of the plain cached answers as on the overlaid one.
+  putState(kCommunityRoom, kCommunityRsvpType, c8("e1|@ich:example.org"), R"({"status":"maybe"})", kBob);
+  EXPECT_EQ(service->ownRsvp(kCommunityRoom, c8("e1")), RsvpStatus::maybe);
+  EXPECT_EQ(service->rsvpsByEvent(kCommunityRoom).value(c8("e1")),
+            (RsvpMap{{kBob, RsvpStatus::yes}, {kOwn, RsvpStatus::maybe}}));
+  // Another content under the own key from another sender is no answer of the own user.
+  putState(kCommunityRoom, kCommunityRsvpType, c8("e1|@ich:example.org"), R"({"status":"no"})", kBob);
+  EXPECT_EQ(service->ownRsvp(kCommunityRoom, c8("e1")), std::nullopt);
+  EXPECT_EQ(service->rsvpsByEvent(kCommunityRoom).value(c8("e1")), (RsvpMap{{kBob, RsvpStatus::yes}}));
+}
+
 TEST_F(CommunityEventTest, ModeratorOperationsAreRefusedBelowFiftyAndWriteNothing) {
   ui::setCurrentLanguage(ui::AppLanguage::english);
   request("b1", "Von Bob", kBob, kBob);
