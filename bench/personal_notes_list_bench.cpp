@@ -74,8 +74,8 @@ BENCHMARK(BM_NotesInFolderFloor)->Unit(benchmark::kMillisecond);
 
 void BM_ListRowsAfterOneChange(benchmark::State& state) {
   Room room;
-  plugins::KeyedRowModel model({"key", "kind", "itemId", "title", "subtitle", "count", "expanded", "colour", "tint",
-                                "inFolder", "templated"});
+  plugins::KeyedRowModel model(
+      {"key", "kind", "itemId", "title", "subtitle", "count", "expanded", "colour", "tint", "inFolder", "templated"});
   QHash<QString, PersonalNote> notes = room.store->notes();
   model.setRows(personalNoteRows(room.store->sortedFolders(), notes, room.open));
   int round = 0;

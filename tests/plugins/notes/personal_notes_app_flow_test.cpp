@@ -77,6 +77,12 @@ class PersonalNotesAppFlow : public PluginScreensFlow {
     QGuiApplication::clipboard()->setText(text);
     diz::testing::pressKey(m_window, Qt::Key_V, Qt::ControlModifier);
   }
+  // A click near the field's first line, for a field grown taller than the window.
+  void tapFirstLine(QQuickItem* field) const {
+    ASSERT_NE(field, nullptr);
+    const QPointF point = field->mapToScene(QPointF(20, 12));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, point.toPoint());
+  }
   void selectAll() const { diz::testing::pressKey(m_window, Qt::Key_A, Qt::ControlModifier); }
   QQuickItem* bodyEdit() { return findItem(shown("personalNoteBody"), s("richTextEdit")); }
   // Leaves the page shown through the app bar's arrow, back on the list.
@@ -120,7 +126,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   // 2. A free note in "Arbeit": title, a bulleted line, colour 3.
   tap(findItem(folderTile, s("noteFolderMenu")));
   tap(shown("noteFolderAdd"));
-  ASSERT_NE(shown("noteKindSheet"), nullptr);
+  ASSERT_NE(shown("noteKind_retrospective"), nullptr);
   saveShot(m_window, s("personal-notes-kind-sheet"));
   tap(shown("noteKind_free"));
   auto* editor = page<notes::PersonalNoteEditorController>("personalNoteEditor");
@@ -129,13 +135,14 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_NO_FATAL_FAILURE(type(bodyEdit(), s("Milch")));
   tap(shown("format_bullet"));
   tap(shown("noteColourButton"));
-  ASSERT_NE(shown("noteColourSheet"), nullptr);
+  ASSERT_NE(shown("noteColourPicker"), nullptr);
   tap(shown("colourChoice_3"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->colourIndex() == 3; }, kWait));
   ASSERT_NE(shown("noteColourNone"), nullptr);
   saveShot(m_window, s("personal-note-colour-sheet"));
   press(Qt::Key_Escape);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("noteColourSheet") || !find("noteColourSheet")->isVisible(); }, kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !find("noteColourPicker") || !find("noteColourPicker")->isVisible(); }, kWait));
   saveShot(m_window, s("personal-note-editor"));
   ASSERT_NO_FATAL_FAILURE(backToList());
   ASSERT_TRUE(QTest::qWaitFor([&] { return store()->notesInFolder(folderId).size() == 1; }, kWait));
@@ -230,7 +237,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
       << snackText().toStdString();
   EXPECT_NE(shown("personalTemplateEditor"), nullptr);
   EXPECT_EQ(store()->note(retroId)->templateData, s(R"({"good":"Team","actions":"Folien"})"));
-  tap(findItem(shown("templateSection_good"), s("templateSectionField")));
+  ASSERT_NO_FATAL_FAILURE(tapFirstLine(findItem(shown("templateSection_good"), s("templateSectionField"))));
   selectAll();
   diz::testing::typeKeys(m_window, s("kurz"));
   tap(shown("templateEditorBack"));
@@ -251,24 +258,26 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   tap(noteTile(shopping.id));
   editor = page<notes::PersonalNoteEditorController>("personalNoteEditor");
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return snackText() == s("Nicht synchronisierter Entwurf wiederhergestellt."); }, kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return snackText() == s("Nicht synchronisierter Entwurf wiederhergestellt."); }, kWait));
   EXPECT_EQ(textOf(shown("personalNoteTitleField")), s("Einkauf"));
   EXPECT_GT(textOf(bodyEdit()).size(), 70 * 1024);
   saveShot(m_window, s("personal-note-draft"));
-  tap(bodyEdit());
+  // The editor's view shows a part of the long text; a click there puts the cursor in it.
+  tap(shown("personalNoteBody"));
   selectAll();
   diz::testing::typeKeys(m_window, s("Brot"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(bodyEdit()) == s("Brot"); }, kWait)) << textOf(bodyEdit()).size();
   ASSERT_NO_FATAL_FAILURE(backToList());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return store()->note(shopping.id)->body == s("Brot"); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store()->note(shopping.id)->body == s("Brot"); }, kWait))
+      << store()->note(shopping.id)->body.left(60).toStdString() << " draft " << hasDraft(shopping.id);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !hasDraft(shopping.id); }, kWait));
 
   // The note menu and the move sheet: the photo note into "Arbeit".
   tap(findItem(noteTile(photoNoteId), s("personalNoteMenu")));
-  ASSERT_NE(shown("noteMenuSheet"), nullptr);
+  ASSERT_NE(shown("noteMenuDelete"), nullptr);
   saveShot(m_window, s("personal-notes-note-menu"));
   tap(shown("noteMenuMove"));
-  ASSERT_NE(shown("noteMoveSheet"), nullptr);
   ASSERT_NE(shown("noteMoveTarget_home"), nullptr);
   saveShot(m_window, s("personal-notes-move-sheet"));
   tap(shown("noteMoveTarget_Arbeit"));
@@ -277,8 +286,8 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   // 7. Bernd on the same device after Anna's sign-out: his own empty list.
   runTask(composition->signOut(), 120000);
   launch();
-  ASSERT_TRUE(runTask(composition->controller().signInWithPassword(s("bernd-privat"), QString::fromLatin1(kPassword)),
-                      120000));
+  ASSERT_TRUE(
+      runTask(composition->controller().signInWithPassword(s("bernd-privat"), QString::fromLatin1(kPassword)), 120000));
   ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
   list = openNotes();

@@ -28,9 +28,9 @@
 namespace diz::notes::personal_screens_test {
 namespace {
 
-using diz::testing::runTask;
 using diz::testing::kRoom;
 using diz::testing::ListTestRoom;
+using diz::testing::runTask;
 
 // The screens' texts are checked in their German source.
 class GermanTexts : public ::testing::Environment {
@@ -90,10 +90,11 @@ class PersonalNotesScreens : public ::testing::Test {
   void install(std::function<QCoro::Task<void>(QString, QString, Json)> send = {}) {
     plugins::TimelineStoreParts parts = room.parts();
     parts.sendEventNow = send ? send : parts.sendEvent;
-    store = std::make_shared<PersonalNotesStore>(
-        []() -> QCoro::Task<std::optional<QString>> { co_return kRoom; }, parts);
+    store =
+        std::make_shared<PersonalNotesStore>([]() -> QCoro::Task<std::optional<QString>> { co_return kRoom; }, parts);
     plugins::AttachmentSending sending;
-    sending.sendFile = [this](QString, backend::OutgoingAttachment file, Json extra) -> QCoro::Task<std::optional<QString>> {
+    sending.sendFile = [this](QString, backend::OutgoingAttachment file,
+                              Json extra) -> QCoro::Task<std::optional<QString>> {
       files.append({file.fileName, extra});
       co_return s("$datei");
     };
@@ -139,8 +140,8 @@ TEST(PersonalNotesRules, PreviewsFolderNamesAndColourTaps) {
     std::optional<QString> current;
     std::optional<QString> sent;
   } names[] = {
-      {"Arbeit", std::nullopt, s("Arbeit")},  {"  Arbeit  ", std::nullopt, s("Arbeit")},
-      {"   ", std::nullopt, std::nullopt},    {"Arbeit", s("Arbeit"), std::nullopt},
+      {"Arbeit", std::nullopt, s("Arbeit")},   {"  Arbeit  ", std::nullopt, s("Arbeit")},
+      {"   ", std::nullopt, std::nullopt},     {"Arbeit", s("Arbeit"), std::nullopt},
       {" Arbeit ", s("Arbeit"), std::nullopt}, {"Beruf", s("Arbeit"), s("Beruf")},
   };
   for (const auto& row : names) EXPECT_EQ(folderNameToSend(s(row.typed), row.current), row.sent) << row.typed;
@@ -154,14 +155,16 @@ TEST(PersonalNotesRules, TheDocumentANoteOpensWith) {
   PersonalNote plain = note("n", "T", 1);
   plain.body = s("Zeile");
   PersonalNote withDelta = plain;
-  withDelta.deltaJson = s(R"([{"insert":"Fett","attributes":{"bold":true,"font":"Serif"}},{"insert":"x","attributes":{"size":"12"}},{"insert":"\n"}])");
+  withDelta.deltaJson = s(
+      R"([{"insert":"Fett","attributes":{"bold":true,"font":"Serif"}},{"insert":"x","attributes":{"size":"12"}},{"insert":"\n"}])");
   PersonalNote noList = plain;
   noList.deltaJson = s(R"({"insert":"kein Array"})");
   PersonalNote broken = plain;
   broken.deltaJson = s("[kaputt");
   PersonalNote empty = note("n", "T", 1);
   empty.deltaJson = s("");
-  EXPECT_EQ(noteDocumentOf(withDelta), s(R"([{"insert":"Fett","attributes":{"bold":true}},{"insert":"x"},{"insert":"\n"}])"));
+  EXPECT_EQ(noteDocumentOf(withDelta),
+            s(R"([{"insert":"Fett","attributes":{"bold":true}},{"insert":"x"},{"insert":"\n"}])"));
   EXPECT_EQ(noteDocumentOf(noList), s(R"([{"insert":"Zeile\n"}])"));
   EXPECT_EQ(noteDocumentOf(broken), s(R"([{"insert":"Zeile\n"}])"));
   EXPECT_EQ(noteDocumentOf(plain), s(R"([{"insert":"Zeile\n"}])"));
@@ -246,7 +249,8 @@ TEST(PersonalNotesRules, TheDraftsStoredFormAndKey) {
   EXPECT_EQ(decodeNoteDraft(encodeNoteDraft(draft)), draft);
   EXPECT_EQ(decodeNoteDraft(R"({"title":"T","delta":7})"), (NoteDraft{s("T"), QString()}));
   EXPECT_FALSE(decodeNoteDraft("kein json"));
-  EXPECT_EQ(noteDraftKey(s("0f6c1e2a-9d1b-4c7e-8a3f-2b4d6e8f0a1c")), s("note_draft_0f6c1e2a-9d1b-4c7e-8a3f-2b4d6e8f0a1c"));
+  EXPECT_EQ(noteDraftKey(s("0f6c1e2a-9d1b-4c7e-8a3f-2b4d6e8f0a1c")),
+            s("note_draft_0f6c1e2a-9d1b-4c7e-8a3f-2b4d6e8f0a1c"));
   EXPECT_FALSE(noteDraftKey(s("../prefs")));
   EXPECT_FALSE(noteDraftKey(QString()));
 }

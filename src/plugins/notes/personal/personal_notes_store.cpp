@@ -327,8 +327,9 @@ QCoro::Task<void> PersonalNotesStore::deleteAttachment(QString noteId, QString e
   co_await plugins::deleteRecordWithAttachment(parts(), *found);
   guard.check();
   QList<DizMessage>& kept = m_attachments[noteId];
-  kept.erase(std::remove_if(kept.begin(), kept.end(), [&eventId](const DizMessage& file) { return file.eventId == eventId; }),
-             kept.end());
+  kept.erase(
+      std::remove_if(kept.begin(), kept.end(), [&eventId](const DizMessage& file) { return file.eventId == eventId; }),
+      kept.end());
   bumpRevision();
 }
 

@@ -71,7 +71,8 @@ QCoro::Task<void> NoteImage::load() {
 void NoteImage::paint(QPainter* painter) {
   if (m_image.isNull() || width() <= 0 || height() <= 0) return;
   const QSizeF target(width(), height());
-  const QSizeF scaled = QSizeF(m_image.size()).scaled(target, m_fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+  const QSizeF scaled =
+      QSizeF(m_image.size()).scaled(target, m_fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
   const QRectF place(QPointF((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2), scaled);
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
   painter->setClipRect(QRectF(QPointF(0, 0), target));

@@ -273,7 +273,7 @@ void PersonalNoteEditorController::leave() {
 }
 
 QCoro::Task<void> PersonalNoteEditorController::runLeave(std::shared_ptr<PersonalNotesStore> store,
-                                                        NoteEditorState state) {
+                                                         NoteEditorState state) {
   const QPointer<PersonalNoteEditorController> self(this);
   const NoteDraftParts drafts = personalNotesScreenParts().drafts;
   const QString noteId = m_note.id;

@@ -11,8 +11,8 @@
 #include "plugins/notes/personal/personal_note_records.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QCoroTask>
 #include <QColor>
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>

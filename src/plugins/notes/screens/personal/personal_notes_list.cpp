@@ -148,8 +148,9 @@ PersonalNotesController::~PersonalNotesController() = default;
 QString PersonalNotesController::text(const QString& german) const { return notesScreenText(german); }
 
 QVariantList PersonalNotesController::noteKinds() const {
-  QVariantList kinds{QVariantMap{
-      {QStringLiteral("key"), QString()}, {QStringLiteral("name"), labelFreeNote()}, {QStringLiteral("icon"), kFreeNoteIcon}}};
+  QVariantList kinds{QVariantMap{{QStringLiteral("key"), QString()},
+                                 {QStringLiteral("name"), labelFreeNote()},
+                                 {QStringLiteral("icon"), kFreeNoteIcon}}};
   for (const auto& [type, icon] : kTemplateKinds) {
     const QString key = QString::fromLatin1(type);
     kinds.append(QVariantMap{{QStringLiteral("key"), key},
@@ -281,9 +282,10 @@ void PersonalNotesController::moveNote(const QString& noteId, const QString& fol
   if (!note) return;
   NoteChanges changes;
   changes.folderId = folderId.isEmpty() ? std::optional<QString>() : std::optional<QString>(folderId);
-  backend::startDetached(runAction([note = *note, changes](std::shared_ptr<PersonalNotesStore> store) -> QCoro::Task<void> {
-    co_await store->saveNote(note, changes);
-  }));
+  backend::startDetached(
+      runAction([note = *note, changes](std::shared_ptr<PersonalNotesStore> store) -> QCoro::Task<void> {
+        co_await store->saveNote(note, changes);
+      }));
 }
 
 void PersonalNotesController::deleteNote(const QString& noteId) {

@@ -10,8 +10,8 @@
 #include "plugins/notes/personal/personal_note_records.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QCoroTask>
 #include <QColor>
+#include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QObject>

@@ -117,7 +117,9 @@ PersonalNotesScreenParts completed(PersonalNotesScreenParts parts) {
 
 }  // namespace
 
-PersonalNotesScreenParts personalNotesScreenParts() { return completed(testParts().value_or(PersonalNotesScreenParts{})); }
+PersonalNotesScreenParts personalNotesScreenParts() {
+  return completed(testParts().value_or(PersonalNotesScreenParts{}));
+}
 
 void setPersonalNotesScreenPartsForTests(std::optional<PersonalNotesScreenParts> parts) {
   testParts() = std::move(parts);

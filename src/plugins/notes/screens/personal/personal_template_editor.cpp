@@ -33,7 +33,9 @@ QString textOf(const SectionTexts& texts, const QString& key) {
 
 QList<PersonalTemplateSection> personalTemplateSections(const std::optional<QString>& templateType) {
   const QString type = templateType.value_or(QString());
-  const auto s = [](const char* key, const char* label) { return Section{QString::fromUtf8(key), QString::fromUtf8(label)}; };
+  const auto s = [](const char* key, const char* label) {
+    return Section{QString::fromUtf8(key), QString::fromUtf8(label)};
+  };
   if (type == QStringLiteral("meeting_protocol")) {
     return {s("agenda", "Agenda / Tagesordnung"), s("decisions", "Beschlüsse"),
             s("tasks", "Aufgaben & Verantwortliche"), s("next_steps", "Nächste Schritte")};
@@ -51,8 +53,9 @@ QList<PersonalTemplateSection> personalTemplateSections(const std::optional<QStr
             s("learnings", "Was haben wir gelernt? 💡"), s("actions", "Action Items ✅"), s("mood", "Stimmungsbild")};
   }
   if (type == QStringLiteral("one_on_one")) {
-    return {s("checkin", "Check-in 👋"), s("topics", "Themen des Gesprächs"), s("feedback", "Feedback"),
-            s("goals", "Entwicklung & Ziele"), s("actions", "Action Items"), s("next_meeting", "Nächstes Gespräch")};
+    return {s("checkin", "Check-in 👋"),   s("topics", "Themen des Gesprächs"),
+            s("feedback", "Feedback"),    s("goals", "Entwicklung & Ziele"),
+            s("actions", "Action Items"), s("next_meeting", "Nächstes Gespräch")};
   }
   return {};
 }

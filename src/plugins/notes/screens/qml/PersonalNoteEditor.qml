@@ -37,6 +37,8 @@ Page {
         noteId: screen.noteId
         isNew: screen.isNew
         folderId: screen.folderId
+        // A restored draft starts with the cursor at its beginning.
+        onDraftRestored: bodyEditor.edit.cursorPosition = 0
     }
 
     Component.onCompleted: editor.attachBody(bodyEditor.document)
