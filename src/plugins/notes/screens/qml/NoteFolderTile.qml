@@ -22,11 +22,9 @@ ItemDelegate {
     signal deleteRequested
 
     objectName: "noteFolder_" + tile.name
-    implicitHeight: content.implicitHeight + 2 * Theme.spacingSmall
     onClicked: tile.toggled()
 
     contentItem: RowLayout {
-        id: content
         spacing: Theme.spacingMedium
         MaterialIcon {
             // folder_open / folder
@@ -60,25 +58,27 @@ ItemDelegate {
             text: "⋮"
             Accessible.name: tile.name
             onClicked: folderMenu.open()
-            Menu {
-                id: folderMenu
-                y: parent.height
-                MenuItem {
-                    objectName: "noteFolderAdd"
-                    text: PluginLabels.add()
-                    onTriggered: tile.addRequested()
-                }
-                MenuItem {
-                    objectName: "noteFolderRename"
-                    text: PersonalNoteWords.text("Name bearbeiten")
-                    onTriggered: tile.renameRequested()
-                }
-                MenuItem {
-                    objectName: "noteFolderDelete"
-                    text: PluginLabels.remove()
-                    onTriggered: tile.deleteRequested()
-                }
-            }
+        }
+    }
+
+    Menu {
+        id: folderMenu
+        x: tile.width - width
+        y: tile.height
+        MenuItem {
+            objectName: "noteFolderAdd"
+            text: PluginLabels.add()
+            onTriggered: tile.addRequested()
+        }
+        MenuItem {
+            objectName: "noteFolderRename"
+            text: PersonalNoteWords.text("Name bearbeiten")
+            onTriggered: tile.renameRequested()
+        }
+        MenuItem {
+            objectName: "noteFolderDelete"
+            text: PluginLabels.remove()
+            onTriggered: tile.deleteRequested()
         }
     }
 }

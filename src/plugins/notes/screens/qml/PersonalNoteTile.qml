@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
-import Vynora.Notes
 import Vynora.Shared
 
 // One note: its icon in the note's colour, the title (at most two lines) and the text's start;
@@ -21,7 +20,6 @@ ItemDelegate {
     signal menuRequested
 
     objectName: "personalNote_" + tile.noteId
-    implicitHeight: content.implicitHeight + 2 * Theme.spacingSmall
     leftPadding: tile.inFolder ? 2 * Theme.spacingXLarge : Theme.spacingLarge
     onClicked: tile.opened()
     background: Rectangle {
@@ -30,7 +28,6 @@ ItemDelegate {
     }
 
     contentItem: RowLayout {
-        id: content
         spacing: Theme.spacingMedium
         MaterialIcon {
             objectName: "personalNoteIcon"

@@ -8,7 +8,6 @@ import Vynora.Help
 import Vynora.Notes
 import Vynora.Plugins
 import Vynora.Shared
-import Vynora.Ui
 
 // "Notizen": the account's private notes, the folders with their notes (collapsed at first), then
 // the notes outside any folder; a new note is free or made from a template, the note menu moves
