@@ -158,8 +158,9 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   EXPECT_EQ(findItem(tile, s("personalNoteTint"))->property("color").value<QColor>().name(QColor::HexArgb),
             s("#24ef4444"));
   saveShot(m_window, s("personal-notes-folder"));
-  // Reopened: the bullet is there.
-  tap(tile);
+  // Reopened: the bullet is there. The tile is looked up again: a rebuild of the list after the
+  // sync confirmed the version may have made it anew.
+  tap(noteTile(shopping.id));
   editor = page<notes::PersonalNoteEditorController>("personalNoteEditor");
   ASSERT_NE(editor, nullptr);
   QQuickItem* body = findItem(shown("personalNoteBody"), s("richTextEdit"));
@@ -226,7 +227,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   saveShot(m_window, s("personal-notes-list"));
 
   // 5. 70 KB in a section: the page stays with the size message; shortened, back saves and closes.
-  tap(retroTile);
+  tap(noteTile(retroId));
   retro = page<notes::PersonalTemplateEditorController>("personalTemplateEditor");
   ASSERT_NE(retro, nullptr);
   tap(findItem(shown("templateSection_good"), s("templateSectionField")));
