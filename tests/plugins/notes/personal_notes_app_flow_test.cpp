@@ -189,11 +189,14 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   EXPECT_TRUE(store()->note(photoNoteId).has_value());
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->attachments()->rowCountValue() == 1; }, kWait))
       << snackText().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        auto* shownImage = qobject_cast<notes::NoteImage*>(find("noteThumbnailImage"));
+        return shownImage && shownImage->isVisible() && shownImage->status() == s("ready");
+      },
+      kWait));
   QQuickItem* thumbnail = shown("noteImageThumbnail");
   ASSERT_NE(thumbnail, nullptr);
-  auto* thumbImage = qobject_cast<notes::NoteImage*>(findItem(thumbnail, s("noteThumbnailImage")));
-  ASSERT_NE(thumbImage, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return thumbImage->status() == s("ready"); }, kWait));
   saveShot(m_window, s("personal-note-attachment"));
   tap(thumbnail);
   QQuickItem* viewer = shown("noteImageViewer");

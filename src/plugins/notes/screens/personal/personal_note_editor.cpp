@@ -180,7 +180,8 @@ void PersonalNoteEditorController::refreshAttachments() {
   QList<QVariantMap> rows;
   if (m_store) {
     for (const backend::DizMessage& message : m_store->attachmentsOf(m_note.id)) {
-      if (message.eventId.isEmpty()) continue;
+      // A file shows once the server has it: before that its media is not there to fetch.
+      if (message.eventId.isEmpty() || message.sendState != backend::DizSendState::synced) continue;
       rows.append({{QStringLiteral("key"), message.eventId},
                    {QStringLiteral("image"), isImageMessage(message)},
                    {QStringLiteral("name"), attachmentLabel(message)}});
