@@ -100,6 +100,17 @@ class PersonalNotesAppFlow : public PluginScreensFlow {
     const QByteArray name = (s("personalNote_") + noteId).toUtf8();
     return shown(name.constData());
   }
+  // A tap on the note's tile (or on its item `part`). The store folds the room's timeline again on
+  // every change, and a fold before the sync has brought a version just sent drops it for a
+  // moment, which makes the tile anew: it is then looked up and tapped again.
+  void tapNote(const QString& noteId, const char* part = nullptr) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      QQuickItem* tile = noteTile(noteId);
+      QQuickItem* target = tile && part ? findItem(tile, s(part)) : tile;
+      if (target && diz::testing::clickThrough(m_window, target, Qt::LeftButton, 5000)) return;
+    }
+    ADD_FAILURE() << "the note's tile took no tap";
+  }
   bool hasDraft(const QString& noteId) const { return preferences->contains(s("note_draft_") + noteId); }
 };
 
@@ -160,7 +171,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   saveShot(m_window, s("personal-notes-folder"));
   // Reopened: the bullet is there. The tile is looked up again: a rebuild of the list after the
   // sync confirmed the version may have made it anew.
-  tap(noteTile(shopping.id));
+  tapNote(shopping.id);
   editor = page<notes::PersonalNoteEditorController>("personalNoteEditor");
   ASSERT_NE(editor, nullptr);
   QQuickItem* body = findItem(shown("personalNoteBody"), s("richTextEdit"));
@@ -230,7 +241,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   saveShot(m_window, s("personal-notes-list"));
 
   // 5. 70 KB in a section: the page stays with the size message; shortened, back saves and closes.
-  tap(noteTile(retroId));
+  tapNote(retroId);
   retro = page<notes::PersonalTemplateEditorController>("personalTemplateEditor");
   ASSERT_NE(retro, nullptr);
   tap(findItem(shown("templateSection_good"), s("templateSectionField")));
@@ -250,7 +261,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
       [&] { return store()->note(retroId)->templateData == s(R"({"good":"kurz","actions":"Folien"})"); }, kWait));
 
   // 6. 70 KB pasted into the free note: refused, kept as its draft, restored on reopening.
-  tap(noteTile(shopping.id));
+  tapNote(shopping.id);
   ASSERT_NE(page<notes::PersonalNoteEditorController>("personalNoteEditor"), nullptr);
   tap(bodyEdit());
   paste(QString(70 * 1024, QLatin1Char('y')));
@@ -259,7 +270,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   EXPECT_EQ(store()->note(shopping.id)->body, s("Milch"));
   // No plain copy of the draft in the preferences.
   EXPECT_EQ(preferences->getBool(s("note_draft_") + shopping.id), true);
-  tap(noteTile(shopping.id));
+  tapNote(shopping.id);
   editor = page<notes::PersonalNoteEditorController>("personalNoteEditor");
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(
@@ -278,7 +289,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_TRUE(QTest::qWaitFor([&] { return !hasDraft(shopping.id); }, kWait));
 
   // The note menu and the move sheet: the photo note into "Arbeit".
-  tap(findItem(noteTile(photoNoteId), s("personalNoteMenu")));
+  tapNote(photoNoteId, "personalNoteMenu");
   ASSERT_NE(shown("noteMenuDelete"), nullptr);
   saveShot(m_window, s("personal-notes-note-menu"));
   tap(shown("noteMenuMove"));
