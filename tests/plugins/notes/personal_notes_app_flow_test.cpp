@@ -104,8 +104,11 @@ class PersonalNotesAppFlow : public PluginScreensFlow {
   // every change, and a fold before the sync has brought a version just sent drops it for a
   // moment, which makes the tile anew: it is then looked up and tapped again.
   void tapNote(const QString& noteId, const char* part = nullptr) {
+    tapTile((s("personalNote_") + noteId).toUtf8(), part);
+  }
+  void tapTile(const QByteArray& name, const char* part = nullptr) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      QQuickItem* tile = noteTile(noteId);
+      QQuickItem* tile = shown(name.constData());
       QQuickItem* target = tile && part ? findItem(tile, s(part)) : tile;
       if (target && diz::testing::clickThrough(m_window, target, Qt::LeftButton, 5000)) return;
     }
@@ -128,14 +131,13 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_NO_FATAL_FAILURE(type(shown("folderNameField"), s("Arbeit")));
   saveShot(m_window, s("personal-notes-folder-dialog"));
   tap(find("folderNameSave"));
-  QQuickItem* folderTile = shown("noteFolder_Arbeit");
-  ASSERT_NE(folderTile, nullptr);
+  ASSERT_NE(shown("noteFolder_Arbeit"), nullptr);
   EXPECT_EQ(visibleTexts("noteFolderCount"), QStringList{s("0")});
   const QString folderId = store()->sortedFolders().value(0).id;
   ASSERT_FALSE(folderId.isEmpty());
 
   // 2. A free note in "Arbeit": title, a bulleted line, colour 3.
-  tap(findItem(folderTile, s("noteFolderMenu")));
+  tapTile("noteFolder_Arbeit", "noteFolderMenu");
   tap(shown("noteFolderAdd"));
   ASSERT_NE(shown("noteKind_retrospective"), nullptr);
   saveShot(m_window, s("personal-notes-kind-sheet"));
@@ -163,7 +165,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   EXPECT_EQ(shopping.colour, 3);
   EXPECT_TRUE(shopping.deltaJson.value_or(QString()).contains(s("\"list\":\"bullet\"")));
   // The folder opens; the note's tile lies on its tint.
-  tap(shown("noteFolder_Arbeit"));
+  tapTile("noteFolder_Arbeit");
   QQuickItem* tile = noteTile(shopping.id);
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(findItem(tile, s("personalNoteTint"))->property("color").value<QColor>().name(QColor::HexArgb),
