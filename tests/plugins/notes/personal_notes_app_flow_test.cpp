@@ -28,6 +28,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace diz::app::personal_notes_app_flow {
 namespace {
 
@@ -48,6 +51,16 @@ class PersonalNotesAppFlow : public PluginScreensFlow {
     chat::EncryptedFileStore::install(nullptr);
   }
 
+  // The picture once no page is sliding in or out.
+  void shot(const char* name) {
+    const std::function<bool(QQuickItem*)> settled = [&settled](QQuickItem* item) {
+      if (item->inherits("QQuickStackView") && item->property("busy").toBool()) return false;
+      const QList<QQuickItem*> children = item->childItems();
+      return std::all_of(children.begin(), children.end(), settled);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settled(m_window->contentItem()); }, kWait));
+    saveShot(m_window, s(name));
+  }
   static QString snackText() { return ui::SnackBarHost::instance().text(); }
   std::shared_ptr<notes::PersonalNotesStore> store() { return notes::PersonalNotesStore::of(*graph); }
 
@@ -126,10 +139,10 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->errorText(), QString());
   ASSERT_NE(shown("personalNotesEmpty"), nullptr);
-  saveShot(m_window, s("personal-notes-empty"));
+  shot("personal-notes-empty");
   tap(shown("personalNotesNewFolder"));
   ASSERT_NO_FATAL_FAILURE(type(shown("folderNameField"), s("Arbeit")));
-  saveShot(m_window, s("personal-notes-folder-dialog"));
+  shot("personal-notes-folder-dialog");
   tap(find("folderNameSave"));
   ASSERT_NE(shown("noteFolder_Arbeit"), nullptr);
   EXPECT_EQ(visibleTexts("noteFolderCount"), QStringList{s("0")});
@@ -140,7 +153,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   tapTile("noteFolder_Arbeit", "noteFolderMenu");
   tap(shown("noteFolderAdd"));
   ASSERT_NE(shown("noteKind_retrospective"), nullptr);
-  saveShot(m_window, s("personal-notes-kind-sheet"));
+  shot("personal-notes-kind-sheet");
   tap(shown("noteKind_free"));
   auto* editor = page<notes::PersonalNoteEditorController>("personalNoteEditor");
   ASSERT_NE(editor, nullptr);
@@ -152,11 +165,11 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   tap(shown("colourChoice_3"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->colourIndex() == 3; }, kWait));
   ASSERT_NE(shown("noteColourNone"), nullptr);
-  saveShot(m_window, s("personal-note-colour-sheet"));
+  shot("personal-note-colour-sheet");
   press(Qt::Key_Escape);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return !find("noteColourPicker") || !find("noteColourPicker")->isVisible(); }, kWait));
-  saveShot(m_window, s("personal-note-editor"));
+  shot("personal-note-editor");
   ASSERT_NO_FATAL_FAILURE(backToList());
   ASSERT_TRUE(QTest::qWaitFor([&] { return store()->notesInFolder(folderId).size() == 1; }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("noteFolderCount") == QStringList{s("1")}; }, kWait));
@@ -170,7 +183,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(findItem(tile, s("personalNoteTint"))->property("color").value<QColor>().name(QColor::HexArgb),
             s("#24ef4444"));
-  saveShot(m_window, s("personal-notes-folder"));
+  shot("personal-notes-folder");
   // Reopened: the bullet is there. The tile is looked up again: a rebuild of the list after the
   // sync confirmed the version may have made it anew.
   tapNote(shopping.id);
@@ -210,7 +223,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
       kWait));
   QQuickItem* thumbnail = shown("noteImageThumbnail");
   ASSERT_NE(thumbnail, nullptr);
-  saveShot(m_window, s("personal-note-attachment"));
+  shot("personal-note-attachment");
   tap(thumbnail);
   QQuickItem* viewer = shown("noteImageViewer");
   ASSERT_NE(viewer, nullptr);
@@ -218,7 +231,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_NE(full, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return full->status() == s("ready"); }, kWait));
   EXPECT_EQ(full->imageSize(), QSize(640, 480));
-  saveShot(m_window, s("personal-note-image-viewer"));
+  shot("personal-note-image-viewer");
   tap(shown("noteImageViewerBack"));
   ASSERT_NE(shown("personalNoteEditor"), nullptr);
   ASSERT_NO_FATAL_FAILURE(backToList());
@@ -232,7 +245,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   const QString retroId = retro->noteId();
   ASSERT_NO_FATAL_FAILURE(type(findItem(shown("templateSection_good"), s("templateSectionField")), s("Team")));
   ASSERT_NO_FATAL_FAILURE(type(findItem(shown("templateSection_actions"), s("templateSectionField")), s("Folien")));
-  saveShot(m_window, s("personal-template-editor"));
+  shot("personal-template-editor");
   tap(shown("templateEditorBack"));
   ASSERT_NE(shown("personalNotesScreen"), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return store()->note(retroId).has_value(); }, kWait));
@@ -240,7 +253,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   QQuickItem* retroTile = noteTile(retroId);
   ASSERT_NE(retroTile, nullptr);
   EXPECT_TRUE(textOf(findItem(retroTile, s("personalNotePreview"))).startsWith(s("Was lief gut? 👍")));
-  saveShot(m_window, s("personal-notes-list"));
+  shot("personal-notes-list");
 
   // 5. 70 KB in a section: the page stays with the size message; shortened, back saves and closes.
   tapNote(retroId);
@@ -279,7 +292,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
       QTest::qWaitFor([&] { return snackText() == s("Nicht synchronisierter Entwurf wiederhergestellt."); }, kWait));
   EXPECT_EQ(textOf(shown("personalNoteTitleField")), s("Einkauf"));
   EXPECT_GT(textOf(bodyEdit()).size(), 70 * 1024);
-  saveShot(m_window, s("personal-note-draft"));
+  shot("personal-note-draft");
   // The editor's view shows a part of the long text; a click there puts the cursor in it.
   tap(shown("personalNoteBody"));
   selectAll();
@@ -293,10 +306,10 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   // The note menu and the move sheet: the photo note into "Arbeit".
   tapNote(photoNoteId, "personalNoteMenu");
   ASSERT_NE(shown("noteMenuDelete"), nullptr);
-  saveShot(m_window, s("personal-notes-note-menu"));
+  shot("personal-notes-note-menu");
   tap(shown("noteMenuMove"));
   ASSERT_NE(shown("noteMoveTarget_home"), nullptr);
-  saveShot(m_window, s("personal-notes-move-sheet"));
+  shot("personal-notes-move-sheet");
   tap(shown("noteMoveTarget_Arbeit"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return store()->notesInFolder(folderId).size() == 2; }, kWait));
 
@@ -313,7 +326,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   EXPECT_TRUE(list->empty());
   ASSERT_NE(shown("personalNotesEmpty"), nullptr);
   EXPECT_TRUE(store()->notes().isEmpty());
-  saveShot(m_window, s("personal-notes-bernd"));
+  shot("personal-notes-bernd");
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ Page {
             font.pixelSize: Theme.textTitle
             font.bold: true
             background: null
+            color: Theme.textPrimary
             onTextEdited: editor.title = text
         }
         Rectangle {

@@ -86,6 +86,7 @@ Page {
                 font.pixelSize: Theme.textTitle
                 font.bold: true
                 background: null
+                color: Theme.textPrimary
                 onTextEdited: editor.title = text
             }
             Repeater {
@@ -122,6 +123,7 @@ Page {
                             wrapMode: TextEdit.Wrap
                             font.pixelSize: Theme.textBody
                             background: null
+                            color: Theme.textPrimary
                             onTextChanged: editor.setSectionText(card.modelData.key, text)
                         }
                     }
