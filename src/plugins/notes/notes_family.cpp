@@ -25,6 +25,9 @@ void registerFamily(plugins::FamilyRegistry& registry) {
                      QUrl(QStringLiteral("qrc:/Vynora/Notes/screens/qml/MeetingNotesChannelOverview.qml")));
   registry.addScreen(QStringLiteral("meeting_notes.board"),
                      QUrl(QStringLiteral("qrc:/Vynora/Notes/screens/qml/MeetingNotesScreen.qml")));
+  // The personal tool "Notizen": the tools hub and the favourites rail open the list by its id.
+  registry.addScreen(QStringLiteral("personal_notes"),
+                     QUrl(QStringLiteral("qrc:/Vynora/Notes/screens/qml/PersonalNotesScreen.qml")));
   registry.addTranslations(notesTexts());
 }
 

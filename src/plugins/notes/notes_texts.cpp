@@ -5,6 +5,15 @@ namespace diz::notes {
 namespace {
 
 const ui::TranslationBlock kNotesTexts = {
+    // The personal note's colour sheet.
+    {u"Hintergrundfarbe",
+     {u"Background colour", u"Achtergrondkleur", u"Couleur de fond", u"Color de fondo", u"Colore di sfondo",
+      u"Cor de fundo"}},
+    {u"Erneut auf dieselbe Farbe tippen schaltet sie wieder aus.",
+     {u"Tap the same colour again to turn it off.", u"Tik nogmaals op dezelfde kleur om hem uit te zetten.",
+      u"Touche à nouveau la même couleur pour la désactiver.", u"Toca de nuevo el mismo color para quitarlo.",
+      u"Tocca di nuovo lo stesso colore per disattivarlo.", u"Toca novamente na mesma cor para a desligar."}},
+    {u"Keine", {u"None", u"Geen", u"Aucune", u"Ninguno", u"Nessuno", u"Nenhuma"}},
     {u"DIZ Notes",
      {u"DIZ Notes", u"Vergadernotities", u"Notes de réunion", u"Notas de reunión", u"Note riunione",
       u"Notas de reunião"}},

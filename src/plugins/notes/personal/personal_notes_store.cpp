@@ -316,6 +316,23 @@ QCoro::Task<void> PersonalNotesStore::addAttachment(QString noteId, NoteFile fil
   co_await plugins::sendRecordAttachment(m_sending, room, std::move(outgoing), std::move(extra));
 }
 
+QCoro::Task<void> PersonalNotesStore::deleteAttachment(QString noteId, QString eventId) {
+  const backend::LifetimeGuard guard = lifetimeGuard();
+  co_await requireRoom();
+  guard.check();
+  const QList<DizMessage> files = attachmentsOf(noteId);
+  const auto found =
+      std::find_if(files.begin(), files.end(), [&eventId](const DizMessage& file) { return file.eventId == eventId; });
+  if (found == files.end()) co_return;
+  co_await plugins::deleteRecordWithAttachment(parts(), *found);
+  guard.check();
+  QList<DizMessage>& kept = m_attachments[noteId];
+  kept.erase(
+      std::remove_if(kept.begin(), kept.end(), [&eventId](const DizMessage& file) { return file.eventId == eventId; }),
+      kept.end());
+  bumpRevision();
+}
+
 }  // namespace diz::notes
 
 #include "moc_personal_notes_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -88,6 +88,9 @@ class PersonalNotesStore : public plugins::TimelineRecordStore {
   QCoro::Task<void> deleteFolder(QString folderId);
   // The file as an image or file message tagged with the note; it shows once the timeline has it.
   QCoro::Task<void> addAttachment(QString noteId, NoteFile file);
+  // One of the note's attachments redacted and its stored file released; it leaves the note's
+  // list at once.
+  QCoro::Task<void> deleteAttachment(QString noteId, QString eventId);
 
  protected:
   void fold(const QList<backend::DizMessage>& messages) override;

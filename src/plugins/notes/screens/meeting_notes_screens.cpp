@@ -14,6 +14,7 @@
 #include "plugins/framework/views/rich_text_document.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
 #include "plugins/notes/rich_text/delta_text.h"
+#include "plugins/notes/screens/inline_texts.h"
 #include "plugins/notes/templates/note_templates.h"
 #include "ui/app_language.h"
 #include "ui/i18n.h"
@@ -39,11 +40,6 @@ namespace diz::notes {
 namespace {
 
 std::optional<NotesScreenParts> g_testParts;
-
-struct InlineText {
-  const char16_t* german;
-  std::array<const char16_t*, 7> byLanguage;
-};
 
 // German, English, Dutch, French, Spanish, Italian, Portuguese.
 const std::array<InlineText, 35>& inlineTexts() {
@@ -182,10 +178,12 @@ QString notesScreenText(const QString& german) {
   const auto found = picked.constFind(key);
   if (found != picked.constEnd()) return *found;
   QString out = german;
-  for (const InlineText& text : inlineTexts()) {
-    if (QStringView(text.german) == german) {
-      out = ui::I18n::pickLocalized(ui::I18n::languageMap(text.byLanguage));
-      break;
+  for (const std::span<const InlineText> table : {std::span<const InlineText>(inlineTexts()), personalNoteTexts()}) {
+    for (const InlineText& text : table) {
+      if (QStringView(text.german) == german) {
+        out = ui::I18n::pickLocalized(ui::I18n::languageMap(text.byLanguage));
+        break;
+      }
     }
   }
   picked.insert(key, out);
