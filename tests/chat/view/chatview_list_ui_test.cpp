@@ -19,6 +19,7 @@
 #include "native_test_env.h"
 #include "qml_screen_scope.h"
 #include "test_catalog.h"
+#include "window_input.h"
 #include "wire_test_util.h"
 
 #include <QDateTime>
@@ -190,10 +191,7 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
     const qreal y = item->mapToItem(list, {0, 0}).y();
     return y >= 0 && y + item->height() <= list->height() + 1;
   }
-  void click(QQuickItem* item) {
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  }
+  void click(QQuickItem* item) { EXPECT_TRUE(diz::testing::clickThrough(m_window, item)); }
 
   FakeRoomKeys keys;
   UndecryptableRetry retry{keys};

@@ -150,7 +150,8 @@ TEST_F(AvatarCropScreenTest, AFailedCropShowsFehlerAndTheScreenStays) {
   EXPECT_TRUE(lefts.isEmpty());
 }
 
-// A screen that declares the picker and keeps what it brings.
+// A screen that declares the picker, picks with its button, as the app's screens do, and keeps
+// what it brings.
 constexpr const char* kPickingScreen =
     "Item { id: pickingScreen; objectName: 'pickingScreen'; anchors.fill: parent\n"
     "  property var result: []\n"
@@ -158,6 +159,7 @@ constexpr const char* kPickingScreen =
     "  AvatarPicker { objectName: 'picker'; id: picker\n"
     "    onPicked: (bytes, mimeType, path) => pickingScreen.result = [bytes.byteLength, mimeType, path]\n"
     "    onCancelled: pickingScreen.gaveUp = true }\n"
+    "  Button { objectName: 'pickButton'; anchors.centerIn: parent; text: 'Bild'; onClicked: picker.pick() }\n"
     "}";
 
 // The picker in a screen of a window: its picture file and temporary folder in a folder of the
@@ -185,7 +187,7 @@ class AvatarPickerScreenTest : public AvatarCropScreenTest {
     if (!show({}, body, {})) return nullptr;
     m_screen = item("pickingScreen");
     auto* picker = m_screen ? m_screen->findChild<AvatarPicker*>() : nullptr;
-    if (picker) QMetaObject::invokeMethod(picker, "pick");
+    if (picker) EXPECT_TRUE(testing::clickThrough(m_window, item("pickButton")));
     return picker;
   }
   // The picker's file dialog once it shows; null when it does not.
