@@ -203,6 +203,16 @@ class AvatarPickerScreenTest : public AvatarCropScreenTest {
     });
     return dialog;
   }
+  // A shown button of the file dialog by its text, Qt's own.
+  QQuickItem* dialogButton(const QString& text) const {
+    for (QQuickItem* part : m_window->findChildren<QQuickItem*>()) {
+      if (part->isVisible() && testing::window_input_detail::inheritsClass(part, "QQuickAbstractButton") &&
+          part->property("text").toString() == text) {
+        return part;
+      }
+    }
+    return nullptr;
+  }
   bool cropScreenShows() {
     return QTest::qWaitFor([&] { return item("avatarCropScreen") && item("avatarCropScreen")->isVisible(); });
   }
@@ -248,7 +258,8 @@ TEST_F(AvatarPickerScreenTest, ThePickerOpensTheFileDialogAndLeavingItCancels) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Bild auswählen"));
   EXPECT_TRUE(dialog->property("nameFilters").toStringList().first().startsWith(QStringLiteral("Bilder (*.png *.jpg")));
-  QMetaObject::invokeMethod(dialog, "reject");
+  // Left by its own "Cancel".
+  ASSERT_TRUE(testing::clickThrough(m_window, dialogButton(QStringLiteral("Cancel"))));
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->property("gaveUp").toBool(); }));
   EXPECT_FALSE(picker->busy());
   EXPECT_TRUE(filesWritten().isEmpty());
@@ -260,10 +271,21 @@ TEST_F(AvatarPickerScreenTest, AFileChosenInTheDialogOpensTheCropScreenAndLeavin
   ASSERT_NE(picker, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   QObject* dialog = openDialog(picker);
   ASSERT_NE(dialog, nullptr);
-  // The dialog's own file list is Qt's; its answer is what the picker hears.
-  auto* choice = dialog->findChild<AvatarFileChoice*>();
-  ASSERT_NE(choice, nullptr);
-  choice->choose(QUrl::fromLocalFile(m_file));
+  // The file's path typed into the dialog's location field (Ctrl+L opens it) and taken with Enter.
+  testing::pressKey(m_window, Qt::Key_L, Qt::ControlModifier);
+  QQuickItem* location = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (QQuickItem* part : m_window->findChildren<QQuickItem*>()) {
+      if (part->isVisible() && part->hasActiveFocus() &&
+          testing::window_input_detail::inheritsClass(part, "QQuickTextField")) {
+        location = part;
+      }
+    }
+    return location != nullptr;
+  }));
+  QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+  testing::typeKeys(m_window, m_file);
+  testing::pressKey(m_window, Qt::Key_Return);
   ASSERT_TRUE(cropScreenShows());
   QTest::keyClick(m_window, Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->property("gaveUp").toBool(); }));
