@@ -214,15 +214,13 @@ Item {
         }
         // The composer gives its keyboard focus up once the user scrolls.
         onMovementStarted: list.forceActiveFocus()
-        // A view whose height changes during a jump (the search bar closed while it scrolls to its
-        // hit) ends the jump, whose end was reckoned for the old height, and brings the messages
-        // back to the view's edge: left beyond it, they would leave a gap under the newest one and
-        // jump there at the next press, taking the press along.
+        // A view whose height changes (the search bar closed) brings the messages back to its
+        // edge, and ends a jump under way, whose end was reckoned for the old height: left beyond
+        // the edge, they would leave a gap under the newest one and jump there at the next press,
+        // taking the press along.
         onHeightChanged: {
-            if (scrollAnimation.running) {
-                scrollAnimation.stop();
-                list.returnToBounds();
-            }
+            scrollAnimation.stop();
+            list.returnToBounds();
         }
 
         // The qmllint of Qt 6.4 takes the ids of this file reached from inside the delegates for
