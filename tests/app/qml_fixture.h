@@ -7,6 +7,7 @@
 #include "app/app_parts.h"
 #include "language_scope.h"
 #include "log_capture.h"
+#include "window_input.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -167,10 +168,9 @@ class QmlScreens {
     return part ? part->property("item").value<QQuickItem*>() : nullptr;
   }
 
-  void click(QQuickWindow* window, QQuickItem* item) {
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  }
+  // A click at the item's centre through the window, once a press there reaches it; a failure of
+  // the test when it does not (something above it, hidden, disabled, outside the window).
+  static void click(QQuickWindow* window, QQuickItem* item) { EXPECT_TRUE(clickThrough(window, item)); }
 
   std::unique_ptr<LanguageScope> m_language;
   std::unique_ptr<LogCapture> m_capture;

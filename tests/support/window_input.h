@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace diz::testing {
 
@@ -48,11 +49,9 @@ inline bool plainWithHandlers(const QQuickItem* item) {
                      [](const QObject* child) { return inheritsClass(child, "QQuickPointerHandler"); });
 }
 
-// Whether a press of the button is taken at the item: the item takes that button, or one of its
-// pointer handlers that react to a press (taps; not hover, wheel, drags or points) does; it may
-// only watch it (see stopsPress).
-inline bool takesPress(const QQuickItem* item, Qt::MouseButton button) {
-  if (!plainWithHandlers(item) && (item->acceptedMouseButtons() & button)) return true;
+// Whether one of the item's pointer handlers that react to a press (taps; not hover, wheel, drags
+// or points) takes a press of the button.
+inline bool handlerTakesPress(const QQuickItem* item, Qt::MouseButton button) {
   for (const QObject* child : item->children()) {
     if (!inheritsClass(child, "QQuickPointerHandler")) continue;
     if (inheritsClass(child, "QQuickHoverHandler") || inheritsClass(child, "QQuickWheelHandler") ||
@@ -66,6 +65,16 @@ inline bool takesPress(const QQuickItem* item, Qt::MouseButton button) {
   return false;
 }
 
+// Whether a press of the button is taken at the item: the item takes that button, or one of its
+// pointer handlers that react to a press does; it may only watch it (see stopsPress). Once a
+// handler above took the press, the items below see it only through their handlers: the handler
+// accepted it, even one that grabs only passively, so no item's own press handling (a text's
+// link, a button, a mouse area) gets it.
+inline bool takesPress(const QQuickItem* item, Qt::MouseButton button, bool handlersOnly = false) {
+  if (!handlersOnly && !plainWithHandlers(item) && (item->acceptedMouseButtons() & button)) return true;
+  return handlerTakesPress(item, button);
+}
+
 // The popups' layer above the content: it takes a press itself only while a modal popup dims
 // the screen (its dimmer is one of its children that is no popup).
 inline bool overlayBlocks(const QQuickItem* overlay) {
@@ -77,9 +86,9 @@ inline bool overlayBlocks(const QQuickItem* overlay) {
 
 // Whether the press, once at the item, goes no further: all that takes it there only watches
 // it (a tap handler that waits for the drag threshold holds a passive grab, and the press goes on
-// to the items below).
-inline bool stopsPress(const QQuickItem* item, Qt::MouseButton button) {
-  if (!plainWithHandlers(item) && (item->acceptedMouseButtons() & button)) return true;
+// to the handlers of the items below).
+inline bool stopsPress(const QQuickItem* item, Qt::MouseButton button, bool handlersOnly) {
+  if (!handlersOnly && !plainWithHandlers(item) && (item->acceptedMouseButtons() & button)) return true;
   for (const QObject* child : item->children()) {
     if (!inheritsClass(child, "QQuickPointerHandler") || !child->property("enabled").toBool()) continue;
     const QVariant buttons = child->property("acceptedButtons");
@@ -96,9 +105,18 @@ inline bool stopsPress(const QQuickItem* item, Qt::MouseButton button) {
   return false;
 }
 
+inline bool textWithoutLinkAt(QQuickItem* item, const QPointF& local) {
+  if (!inheritsClass(item, "QQuickText")) return false;
+  QString link;
+  QMetaObject::invokeMethod(item, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, local.x()),
+                            Q_ARG(qreal, local.y()));
+  return link.isEmpty();
+}
+
 // The items a press at the point reaches, topmost first, up to the one that stops it; whether
-// one stopped it.
-inline bool pressPath(QQuickItem* item, const QPointF& scenePoint, Qt::MouseButton button, QList<QQuickItem*>& path) {
+// one stopped it. `handlersOnly` turns on once a handler took the press.
+inline bool pressPath(QQuickItem* item, const QPointF& scenePoint, Qt::MouseButton button, QList<QQuickItem*>& path,
+                      bool& handlersOnly) {
   if (!item->isVisible() || !item->isEnabled()) return false;
   const QPointF local = item->mapFromScene(scenePoint);
   if (item->clip() && !item->contains(local)) return false;
@@ -106,7 +124,7 @@ inline bool pressPath(QQuickItem* item, const QPointF& scenePoint, Qt::MouseButt
   std::stable_sort(children.begin(), children.end(),
                    [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
   for (auto it = children.crbegin(); it != children.crend(); ++it) {
-    if (pressPath(*it, scenePoint, button, path)) return true;
+    if (pressPath(*it, scenePoint, button, path, handlersOnly)) return true;
   }
   if (!item->contains(local)) return false;
   if (inheritsClass(item, "QQuickOverlay")) {
@@ -114,9 +132,13 @@ inline bool pressPath(QQuickItem* item, const QPointF& scenePoint, Qt::MouseButt
     path.append(item);
     return true;
   }
-  if (!takesPress(item, button)) return false;
+  // A text takes a press itself only on a link; elsewhere it lets the press pass.
+  const bool ownIgnored = handlersOnly || textWithoutLinkAt(item, local);
+  if (!takesPress(item, button, ownIgnored)) return false;
   path.append(item);
-  return stopsPress(item, button);
+  if (stopsPress(item, button, ownIgnored)) return true;
+  if (handlerTakesPress(item, button)) handlersOnly = true;
+  return false;
 }
 
 // What around the item is still moving in: a page view in its transition, or a popup (a dialog,
@@ -147,7 +169,8 @@ inline QQuickItem* itemTakingPress(QQuickWindow* window, const QPointF& scenePoi
                                    Qt::MouseButton button = Qt::LeftButton) {
   QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
   QList<QQuickItem*> path;
-  window_input_detail::pressPath(root, scenePoint, button, path);
+  bool handlersOnly = false;
+  window_input_detail::pressPath(root, scenePoint, button, path, handlersOnly);
   return path.value(0);
 }
 
@@ -157,7 +180,8 @@ inline QList<QQuickItem*> itemsReachedByPress(QQuickWindow* window, const QPoint
                                               Qt::MouseButton button = Qt::LeftButton) {
   QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
   QList<QQuickItem*> path;
-  window_input_detail::pressPath(root, scenePoint, button, path);
+  bool handlersOnly = false;
+  window_input_detail::pressPath(root, scenePoint, button, path, handlersOnly);
   return path;
 }
 
@@ -178,11 +202,13 @@ inline bool pressReaches(const QQuickItem* meant, const QList<QQuickItem*>& reac
                      [&](const QQuickItem* hit) { return pressReaches(meant, hit, button); });
 }
 
-// The item's centre in the window's scene once the item stands still, shows and takes presses
-// there, and nothing around it is still moving in (a page view in its transition, a popup not yet
-// open, which let no press through); a failure that names what a press would reach instead.
+// The point of the item (its centre unless `at`, in the item's own coordinates) in the window's
+// scene once the item stands still, shows and takes presses there, and nothing around it is still
+// moving in (a page view in its transition, a popup not yet open, which let no press through); a
+// failure that names what a press would reach instead.
 inline ::testing::AssertionResult pointToPress(QQuickWindow* window, QQuickItem* item, Qt::MouseButton button,
-                                               int timeoutMs, QPointF& centre) {
+                                               int timeoutMs, QPointF& centre,
+                                               std::optional<QPointF> at = std::nullopt) {
   if (!window) return ::testing::AssertionFailure() << "no window to click in";
   if (!item) return ::testing::AssertionFailure() << "no item to click";
   QPointF last(-1e9, -1e9);
@@ -203,7 +229,7 @@ inline ::testing::AssertionResult pointToPress(QQuickWindow* window, QQuickItem*
         if (item->window() != window || !item->isVisible() || !item->isEnabled()) return false;
         moving = window_input_detail::movingAround(item);
         if (moving) return false;
-        centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        centre = item->mapToScene(at.value_or(QPointF(item->width() / 2, item->height() / 2)));
         if (centre != last) since.restart();
         const bool still = centre == last && since.elapsed() >= kStillForMs;
         last = centre;
@@ -224,14 +250,48 @@ inline ::testing::AssertionResult pointToPress(QQuickWindow* window, QQuickItem*
   return ::testing::AssertionSuccess();
 }
 
+namespace window_input_detail {
+
+inline ::testing::AssertionResult clickAt(QQuickWindow* window, QQuickItem* item, Qt::MouseButton button, int timeoutMs,
+                                          std::optional<QPointF> at) {
+  QPointF point;
+  ::testing::AssertionResult ready = pointToPress(window, item, button, timeoutMs, point, at);
+  if (!ready) return ready;
+  QTest::mouseClick(window, button, Qt::NoModifier, point.toPoint());
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace window_input_detail
+
 // A click with the button at the item's centre, through the window, once a press there reaches
 // the item (see pointToPress).
 inline ::testing::AssertionResult clickThrough(QQuickWindow* window, QQuickItem* item,
                                                Qt::MouseButton button = Qt::LeftButton, int timeoutMs = 5000) {
-  QPointF centre;
-  ::testing::AssertionResult ready = pointToPress(window, item, button, timeoutMs, centre);
+  return window_input_detail::clickAt(window, item, button, timeoutMs, std::nullopt);
+}
+
+// A click with the button at a point of the item (in its own coordinates: a link inside a text),
+// through the window, once a press there reaches the item.
+inline ::testing::AssertionResult clickThroughAt(QQuickWindow* window, QQuickItem* item, const QPointF& at,
+                                                 Qt::MouseButton button = Qt::LeftButton, int timeoutMs = 5000) {
+  return window_input_detail::clickAt(window, item, button, timeoutMs, at);
+}
+
+// A drag with the left button from a point of the item (its centre unless `at`, in the item's own
+// coordinates) by `by`, through the window: pressed once a press there reaches the item, moved in
+// `steps` even steps as a hand moves, then let go.
+inline ::testing::AssertionResult dragThrough(QQuickWindow* window, QQuickItem* item, const QPointF& by,
+                                              std::optional<QPointF> at = std::nullopt, int steps = 12,
+                                              int timeoutMs = 5000) {
+  QPointF from;
+  ::testing::AssertionResult ready = pointToPress(window, item, Qt::LeftButton, timeoutMs, from, at);
   if (!ready) return ready;
-  QTest::mouseClick(window, button, Qt::NoModifier, centre.toPoint());
+  const QPoint start = from.toPoint();
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+  for (int step = 1; step <= steps; ++step) {
+    QTest::mouseMove(window, start + QPointF(by * step / steps).toPoint());
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start + by.toPoint());
   return ::testing::AssertionSuccess();
 }
 
@@ -291,12 +351,13 @@ inline ::testing::AssertionResult scrollIntoView(QQuickWindow* window, QQuickIte
                                        << " into the window";
 }
 
-// A long press at the item's centre, through the window: the button held until `done` answers
-// yes (what the hold opens has come), then let go.
+// A long press at the item's centre (or at `at`, in the item's own coordinates), through the
+// window: the button held until `done` answers yes (what the hold opens has come), then let go.
 template <typename Done>
-::testing::AssertionResult holdThrough(QQuickWindow* window, QQuickItem* item, Done done, int timeoutMs = 5000) {
+::testing::AssertionResult holdThrough(QQuickWindow* window, QQuickItem* item, Done done, int timeoutMs = 5000,
+                                       std::optional<QPointF> at = std::nullopt) {
   QPointF centre;
-  ::testing::AssertionResult ready = pointToPress(window, item, Qt::LeftButton, timeoutMs, centre);
+  ::testing::AssertionResult ready = pointToPress(window, item, Qt::LeftButton, timeoutMs, centre, at);
   if (!ready) return ready;
   QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
   const bool came = QTest::qWaitFor(done, timeoutMs);

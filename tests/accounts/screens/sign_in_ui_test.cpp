@@ -260,8 +260,11 @@ TEST_F(SignInUi, TheRulesPanelShowsTheRulesAndAcceptsOnce) {
   EXPECT_FALSE(shows("noRules"));
   QQuickItem* accept = find("rulesAcceptButton");
   ASSERT_NE(accept, nullptr);
+  const QPoint centre = accept->mapToScene(QPointF(accept->width() / 2, accept->height() / 2)).toPoint();
   click(m_window, accept);
-  click(m_window, accept);
+  // A second press at the same place before the answer came: the button is off and takes none.
+  EXPECT_FALSE(accept->isEnabled());
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->property("acceptedCount").toInt() == 1; }, 5000));
   EXPECT_EQ(accepted, std::vector<QString>{s("!mit:fake.test")});
   EXPECT_FALSE(accept->isEnabled()) << "busy until the host replaces the panel";

@@ -2,6 +2,7 @@
 // its rules and its challenge line, the recovery-code screen over a completion whose neighbours
 // the test plays, and the password reset's form.
 
+#include "accounts/signin/login_screen_state.h"
 #include "accounts/signin/username_choice_state.h"
 #include "accounts/signup/recovery_code_screen_controller.h"
 #include "accounts/signup/register_screen_controller.h"
@@ -51,11 +52,14 @@ class SignUpScreens : public testing::QmlFixture {
   // The text field inside one of the screen's form fields.
   QQuickItem* input(const char* field) const { return findItem(item(field), QStringLiteral("formFieldInput")); }
   QString errorOf(const char* field) const { return textOf(findItem(item(field), QStringLiteral("formFieldError"))); }
+  // Typed key by key after what the field holds, once a click put the cursor into it.
   void type(const char* field, const QString& text) {
     QQuickItem* edit = input(field);
     ASSERT_NE(edit, nullptr) << field;
-    edit->forceActiveFocus();
-    for (const QChar c : text) QTest::keyClick(m_window, c.toLatin1());
+    ASSERT_TRUE(diz::testing::clickThrough(m_window, edit)) << field;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasActiveFocus(); })) << field;
+    QTest::keyClick(m_window, Qt::Key_End);
+    diz::testing::typeKeys(m_window, text);
   }
 
   QStringList m_copied;
@@ -149,9 +153,11 @@ TEST_F(SignUpScreens, TheRecoveryCodeScreenCompletesTheSignUpAndCopiesOnlyThroug
   QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
   auto* text = findItem(item("recoveryCodeBox"), QStringLiteral("secretCodeText"));
   ASSERT_NE(text, nullptr);
-  text->forceActiveFocus();
-  QMetaObject::invokeMethod(text, "selectAll");
-  ASSERT_EQ(text->property("selectedText").toString(), code);
+  // Selected with the mouse from its first character to its last.
+  ASSERT_TRUE(diz::testing::dragThrough(m_window, text, QPointF(text->width() - 2, text->height() - 2), QPointF(1, 1)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return text->property("selectedText").toString() == code; }))
+      << text->property("selectedText").toString().toStdString();
+  ASSERT_TRUE(text->hasActiveFocus());
   QTest::keySequence(m_window, QKeySequence::Copy);
   EXPECT_EQ(m_copied, (QStringList{code, code}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
@@ -165,8 +171,11 @@ TEST_F(SignUpScreens, AnExternalSignUpLaysItsRecoveryCodeOnTopOfTheUserNameChoic
   ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
   ASSERT_TRUE(m_window && QTest::qWaitForWindowExposed(m_window));
-  ASSERT_TRUE(QMetaObject::invokeMethod(item("loginScreen"), "openSignUp", Q_ARG(bool, false),
-                                        Q_ARG(QString, QStringLiteral("pending"))));
+  // The login's state says what the provider's page answered for a new user; the provider's round
+  // trip through the browser is the sign-in flow tests'.
+  auto* login = item("loginScreen")->property("login").value<accounts::LoginScreenState*>();
+  ASSERT_NE(login, nullptr);
+  emit login->signUpNeeded(false, QStringLiteral("pending"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("chooseUserNameScreen") != nullptr; }));
   auto* choice = item("chooseUserNameScreen")->property("choice").value<accounts::UsernameChoiceScreenState*>();
   ASSERT_NE(choice, nullptr);

@@ -126,11 +126,7 @@ class GroupCallUi : public testing::QmlFixture {
   GroupCallScreenState* state(QQuickItem* screen) const {
     return screen->property("screenState").value<GroupCallScreenState*>();
   }
-  void click(QQuickItem* target) {
-    ASSERT_NE(target, nullptr);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  }
+  void click(QQuickItem* target) { EXPECT_TRUE(diz::testing::clickThrough(m_window, target)); }
   void tap(const char* control) { click(item((std::string(control) + "Button").c_str())); }
   bool settles(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 

@@ -12,6 +12,7 @@
 #include "qml_screen_scope.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
+#include "window_input.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -121,10 +122,7 @@ class ChatInfoScreens : public ChatInfoAccount {
     QQuickItem* item = find(name);
     return item ? item->property("text").toString() : QString();
   }
-  void click(QQuickItem* item) {
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  }
+  void click(QQuickItem* item) { EXPECT_TRUE(diz::testing::clickThrough(m_window, item)); }
   bool opened(const QString& name) const {
     return QTest::qWaitFor([&] { return popup(name) && popup(name)->property("opened").toBool(); }, 5000);
   }

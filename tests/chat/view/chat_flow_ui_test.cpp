@@ -341,12 +341,18 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow(name) != nullptr; }, 10000)) << name;
     ASSERT_TRUE(clickThrough(m_window, shownInWindow(name), Qt::LeftButton, 10000)) << name;
   };
-  // The sheet opened by a long press on the bubble.
+  // The sheet opened by a right click on the bubble.
   const auto openSheetOn = [&](const QString& text) {
     QQuickItem* bubble = bubbleWith(screen, text, true);
     if (!bubble) return ::testing::AssertionFailure() << "no bubble with " << text.toStdString();
-    return holdThrough(m_window, findItem(bubble, QStringLiteral("actionGestures")),
-                       [&] { return shownInWindow("actionReport") != nullptr; });
+    ::testing::AssertionResult clicked =
+        clickThrough(m_window, findItem(bubble, QStringLiteral("actionGestures")), Qt::RightButton);
+    if (!clicked) return clicked;
+    if (!QTest::qWaitFor([&] { return shownInWindow("actionReport") != nullptr; }, 10000)) {
+      return ::testing::AssertionFailure()
+             << "a right click on the bubble with " << text.toStdString() << " opened nothing";
+    }
+    return ::testing::AssertionSuccess();
   };
 
   // Reported from the sheet with the first reason: the server records "Spam".

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+
+#include <optional>
 #include "app_plugin_import.h"
 
 namespace diz::chatview {
@@ -41,9 +43,30 @@ class BubbleUi : public testing::QmlFixture {
     QQuickItem* found = item(name);
     return found && found->isVisible();
   }
+  // A point of the text on the link, as the text itself tells its links apart: the middle of the
+  // points it places on that link.
+  static std::optional<QPointF> pointOnLink(QQuickItem* text, const QString& link) {
+    QList<QPointF> on;
+    for (qreal y = 1; y < text->height(); y += 2) {
+      for (qreal x = 1; x < text->width(); x += 2) {
+        QString at;
+        QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, at), Q_ARG(qreal, x), Q_ARG(qreal, y));
+        if (at == link) on << QPointF(x, y);
+      }
+    }
+    if (on.isEmpty()) return std::nullopt;
+    return on.at(on.size() / 2);
+  }
+  // A right click where the target shows: it reaches the bubble's gestures there, or, on a
+  // bubble without them (a deleted message), it is clicked as it is, to reach nothing.
   void rightClick(QQuickItem* target) {
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_window, Qt::RightButton, Qt::NoModifier, centre.toPoint());
+    const QPointF centre(target->width() / 2, target->height() / 2);
+    if (QQuickItem* gestures = item("actionGestures")) {
+      EXPECT_TRUE(
+          diz::testing::clickThroughAt(m_window, gestures, gestures->mapFromItem(target, centre), Qt::RightButton));
+      return;
+    }
+    QTest::mouseClick(m_window, Qt::RightButton, Qt::NoModifier, target->mapToScene(centre).toPoint());
   }
 };
 
@@ -213,15 +236,20 @@ TEST_F(BubbleUi, OwnBubblesStandRightAndOthersLeft) {
 
 TEST_F(BubbleUi, LinksOpenThroughTheLinkTableAndMentionsOnlyOutsideChannels) {
   for (const bool channel : {false, true}) {
-    QQuickItem* bubble = show(QByteArray("richText: 'a'; linkTargets: ['https://example.org/x', '@bert:hs']") +
+    QQuickItem* bubble = show(QByteArray("richText: 'a <a href=\"link:0\">eins</a> b <a href=\"link:1\">zwei</a> c <a "
+                                         "href=\"link:7\">drei</a> d <a href=\"https://elsewhere.example\">vier</a>'; "
+                                         "linkTargets: ['https://example.org/x', '@bert:hs']") +
                               (channel ? "; isChannel: true" : ""));
     ASSERT_NE(bubble, nullptr);
     QSignalSpy links(bubble, SIGNAL(linkActivated(QString)));
     QSignalSpy mentions(bubble, SIGNAL(mentionTapped(QString)));
     QQuickItem* text = item("messageText");
     ASSERT_NE(text, nullptr);
+    // Each link clicked where the text shows it.
     for (const char* link : {"link:0", "link:1", "link:7", "https://elsewhere.example"}) {
-      QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, QString::fromLatin1(link)));
+      const std::optional<QPointF> on = pointOnLink(text, QString::fromLatin1(link));
+      ASSERT_TRUE(on) << link;
+      ASSERT_TRUE(diz::testing::clickThroughAt(m_window, text, *on)) << link;
     }
     ASSERT_EQ(links.count(), 1);
     EXPECT_EQ(links.at(0).at(0).toString(), QStringLiteral("https://example.org/x"));

@@ -8,7 +8,6 @@
 #include "chat/composer/voice_recorder.h"
 #include "chat/view/composer/composer_controller.h"
 
-#include <QtQuickTest/quicktest.h>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -67,15 +66,8 @@ class ComposerScreen : public diz::testing::QmlFixture {
     QQuickItem* found = item(name);
     return found && found->isVisible();
   }
-  void click(const char* name) {
-    QQuickItem* target = item(name);
-    ASSERT_NE(target, nullptr) << name;
-    ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible() && target->width() > 0; }, 5000)) << name;
-    // A row that just appeared moves the others: the click waits for the layout.
-    ASSERT_TRUE(QQuickTest::qWaitForPolish(m_window)) << name;
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  }
+  // A row that just appeared moves the others: the click waits until the button stands still.
+  void click(const char* name) { EXPECT_TRUE(diz::testing::clickThrough(m_window, item(name))) << name; }
   // Key presses into the focused field, one character at a time.
   void typeText(const QString& text) {
     for (const QChar c : text) QTest::keyClick(m_window, c.toLatin1());

@@ -31,11 +31,7 @@ class IndicatorsUi : public diz::testing::QmlFixture {
   QQuickItem* item(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
   static QQuickItem* itemIn(QQuickItem* root, const char* name) { return findItem(root, QString::fromLatin1(name)); }
   static QColor colourOf(QQuickItem* item) { return item->property("color").value<QColor>(); }
-  void click(QQuickItem* target) {
-    ASSERT_NE(target, nullptr);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  }
+  void click(QQuickItem* target) { EXPECT_TRUE(diz::testing::clickThrough(m_window, target)); }
   QPoint at(QQuickItem* target, qreal x) const {
     return target->mapToScene(QPointF(x, target->height() / 2)).toPoint();
   }

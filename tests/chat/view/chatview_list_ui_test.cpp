@@ -19,6 +19,7 @@
 #include "native_test_env.h"
 #include "qml_screen_scope.h"
 #include "test_catalog.h"
+#include "window_input.h"
 #include "wire_test_util.h"
 
 #include <QDateTime>
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include "app_plugin_import.h"
 
@@ -125,14 +127,19 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
     diz::testing::runTask(provider->open());
   }
 
-  // The list for the chat in a window of 480 × 640.
-  QQuickItem* show() {
+  // The list for the chat in a window of 480 × 640; with a bar above it ("topBar", as the chat's
+  // search bar stands there), under that bar.
+  QQuickItem* show(bool withBar = false) {
     m_engine->setInitialProperties({{s("chat"), QVariant::fromValue<QObject*>(provider.get())}});
     m_engine->loadData(
-        "import QtQuick\nimport QtQuick.Controls\nimport Vynora.Chat\n"
-        "ApplicationWindow { width: 480; height: 640; visible: true\n"
-        "  property QtObject chat\n"
-        "  MessageListView { anchors.fill: parent; provider: chat; ownUserId: \"@me:hs\" } }\n");
+        QByteArray("import QtQuick\nimport QtQuick.Controls\nimport Vynora.Chat\n"
+                   "ApplicationWindow { width: 480; height: 640; visible: true\n"
+                   "  property QtObject chat\n"
+                   "  Item { id: bar; objectName: 'topBar'; width: parent.width; height: 59; visible: ") +
+        (withBar ? "true" : "false") +
+        " }\n"
+        "  MessageListView { anchors.top: bar.visible ? bar.bottom : parent.top; anchors.bottom: "
+        "parent.bottom; width: parent.width; provider: chat; ownUserId: \"@me:hs\" } }\n");
     if (m_engine->rootObjects().size() != 1) return nullptr;
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
     if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
@@ -190,10 +197,7 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
     const qreal y = item->mapToItem(list, {0, 0}).y();
     return y >= 0 && y + item->height() <= list->height() + 1;
   }
-  void click(QQuickItem* item) {
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  }
+  void click(QQuickItem* item) { EXPECT_TRUE(diz::testing::clickThrough(m_window, item)); }
 
   FakeRoomKeys keys;
   UndecryptableRetry retry{keys};
@@ -420,6 +424,28 @@ TEST_F(MessageListScreen, AJumpScrollsAFarMessageIntoViewAndHighlightsItForAWhil
   QMetaObject::invokeMethod(view, "jumpToMessage", Q_ARG(QVariant, QVariant(s("$nichtGeladen"))));
   EXPECT_TRUE(controller->highlightedEventId().isEmpty());
   EXPECT_EQ(list->property("contentY").toReal(), y);
+}
+
+// A jump still under way when the view grows (the search bar above it closed) leaves the newest
+// message at the view's lower edge, not where the jump reckoned for the shorter view.
+TEST_F(MessageListScreen, AJumpCutShortByATallerViewLeavesTheNewestMessageAtItsEdge) {
+  putRoom(false);
+  makeProvider();
+  openOn(textEvents(1, 3));
+  ASSERT_NE(show(true), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(s("$m3")) != nullptr; }, 5000));
+  const auto gapUnderNewest = [&] {
+    const QQuickItem* newest = rowOf(s("$m3"));
+    return list->mapToScene(QPointF(0, list->height())).y() - newest->mapToScene(QPointF(0, newest->height())).y();
+  };
+  ASSERT_NEAR(gapUnderNewest(), 0, 1);
+
+  QMetaObject::invokeMethod(view, "jumpToMessage", Q_ARG(QVariant, QVariant(s("$m1"))));
+  find(s("topBar"))->setVisible(false);
+  // Long after the jump would have ended: its highlight is gone.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->highlightedEventId().isEmpty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(gapUnderNewest()) < 1; }, 5000))
+      << "a gap of " << gapUnderNewest() << " under the newest message";
 }
 
 TEST_F(MessageListScreen, ScrollingToTheTopPagesOlderMessagesIn) {

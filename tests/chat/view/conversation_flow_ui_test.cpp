@@ -218,12 +218,12 @@ class ConversationFlow : public QmlFixture {
     }
     return chain.join(QStringLiteral(" < "));
   }
-  // The action sheet of the bubble, opened by a long press on it, once it stands fully open.
+  // The action sheet of the bubble, opened by a right click on it, once it stands fully open.
   ::testing::AssertionResult openSheetOn(QQuickItem* bubble) {
     if (!bubble) return ::testing::AssertionFailure() << "no bubble";
-    ::testing::AssertionResult held = holdThrough(m_window, findItem(bubble, QStringLiteral("actionGestures")),
-                                                  [&] { return shownInWindow("actionClose") != nullptr; });
-    if (!held) return held;
+    ::testing::AssertionResult clicked =
+        clickThrough(m_window, findItem(bubble, QStringLiteral("actionGestures")), Qt::RightButton);
+    if (!clicked) return clicked;
     const bool open = QTest::qWaitFor(
         [&] {
           const QObject* sheet = objectIn(m_window->contentItem(), QStringLiteral("messageActionSheet"));

@@ -279,10 +279,18 @@ TEST_F(HomeScreens, ARowComesBackInPlaceWhenItsDelegateIsReusedAndWhenLeavingFai
     }
     return swiped;
   };
+  // A swipe from the row's end towards its start, as the mouse or a finger swipes it: the row
+  // asks whether to leave its chat.
+  const auto swipeAway = [&](QQuickItem* tile) {
+    EXPECT_TRUE(diz::testing::dragThrough(window, tile, QPointF(-tile->width() * 0.75, 0),
+                                          QPointF(tile->width() * 0.9, tile->height() / 2)));
+    return QTest::qWaitFor([&] { return shown(findInWindow(window, QStringLiteral("leaveConfirm"))); }, 5000);
+  };
   ASSERT_TRUE(QTest::qWaitFor([&] { return tileOf(window, QStringLiteral("Laute Runde")) != nullptr; }, 5000));
 
-  // The swiped row leaves the list and a new one takes its delegate: it starts in place.
-  swipeOf(tileOf(window, QStringLiteral("Laute Runde")))->setProperty("position", -1.0);
+  // The swiped row leaves the list while its question is open and a new one takes its delegate:
+  // it starts in place.
+  ASSERT_TRUE(swipeAway(tileOf(window, QStringLiteral("Laute Runde"))));
   ASSERT_EQ(swipedTiles(), QStringList{QStringLiteral("Laute Runde")});
   QList<DizRoom> kept = graph->roomMirror().rooms();
   kept.removeIf([](const DizRoom& room) { return room.roomId == kLoud; });
@@ -300,12 +308,13 @@ TEST_F(HomeScreens, ARowComesBackInPlaceWhenItsDelegateIsReusedAndWhenLeavingFai
        {QStringLiteral("Neue Runde"), QStringLiteral("Leise Runde"), QStringLiteral("Ruhige Runde")}) {
     EXPECT_EQ(swipeOf(tileOf(window, name))->property("position").toDouble(), 0.0) << name.toStdString();
   }
+  QTest::keyClick(window, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(findInWindow(window, QStringLiteral("leaveConfirm"))); }, 5000));
 
   // A leave that fails puts its row back.
   QQuickItem* tile = tileOf(window, QStringLiteral("Neue Runde"));
-  swipeOf(tile)->setProperty("position", -1.0);
-  QMetaObject::invokeMethod(tile, "leaveAsked", Q_ARG(QString, QStringLiteral("!neu:example.org")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(findInWindow(window, QStringLiteral("leaveConfirm"))); }, 5000));
+  ASSERT_TRUE(swipeAway(tile));
+  EXPECT_EQ(swipedTiles(), QStringList{QStringLiteral("Neue Runde")});
   click(window, findInWindow(window, QStringLiteral("leaveConfirm")));
   EXPECT_TRUE(QTest::qWaitFor([&] { return swipeOf(tile)->property("position").toDouble() == 0.0; }, 5000))
       << swipedTiles().join(u' ').toStdString();

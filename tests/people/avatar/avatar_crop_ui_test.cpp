@@ -150,7 +150,8 @@ TEST_F(AvatarCropScreenTest, AFailedCropShowsFehlerAndTheScreenStays) {
   EXPECT_TRUE(lefts.isEmpty());
 }
 
-// A screen that declares the picker and keeps what it brings.
+// A screen that declares the picker, picks with its button, as the app's screens do, and keeps
+// what it brings.
 constexpr const char* kPickingScreen =
     "Item { id: pickingScreen; objectName: 'pickingScreen'; anchors.fill: parent\n"
     "  property var result: []\n"
@@ -158,6 +159,7 @@ constexpr const char* kPickingScreen =
     "  AvatarPicker { objectName: 'picker'; id: picker\n"
     "    onPicked: (bytes, mimeType, path) => pickingScreen.result = [bytes.byteLength, mimeType, path]\n"
     "    onCancelled: pickingScreen.gaveUp = true }\n"
+    "  Button { objectName: 'pickButton'; anchors.centerIn: parent; text: 'Bild'; onClicked: picker.pick() }\n"
     "}";
 
 // The picker in a screen of a window: its picture file and temporary folder in a folder of the
@@ -185,7 +187,7 @@ class AvatarPickerScreenTest : public AvatarCropScreenTest {
     if (!show({}, body, {})) return nullptr;
     m_screen = item("pickingScreen");
     auto* picker = m_screen ? m_screen->findChild<AvatarPicker*>() : nullptr;
-    if (picker) QMetaObject::invokeMethod(picker, "pick");
+    if (picker) EXPECT_TRUE(testing::clickThrough(m_window, item("pickButton")));
     return picker;
   }
   // The picker's file dialog once it shows; null when it does not.
@@ -200,6 +202,16 @@ class AvatarPickerScreenTest : public AvatarCropScreenTest {
       return dialog != nullptr;
     });
     return dialog;
+  }
+  // A shown button of the file dialog by its text, Qt's own.
+  QQuickItem* dialogButton(const QString& text) const {
+    for (QQuickItem* part : m_window->findChildren<QQuickItem*>()) {
+      if (part->isVisible() && testing::window_input_detail::inheritsClass(part, "QQuickAbstractButton") &&
+          part->property("text").toString() == text) {
+        return part;
+      }
+    }
+    return nullptr;
   }
   bool cropScreenShows() {
     return QTest::qWaitFor([&] { return item("avatarCropScreen") && item("avatarCropScreen")->isVisible(); });
@@ -246,7 +258,8 @@ TEST_F(AvatarPickerScreenTest, ThePickerOpensTheFileDialogAndLeavingItCancels) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Bild auswählen"));
   EXPECT_TRUE(dialog->property("nameFilters").toStringList().first().startsWith(QStringLiteral("Bilder (*.png *.jpg")));
-  QMetaObject::invokeMethod(dialog, "reject");
+  // Left by its own "Cancel".
+  ASSERT_TRUE(testing::clickThrough(m_window, dialogButton(QStringLiteral("Cancel"))));
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->property("gaveUp").toBool(); }));
   EXPECT_FALSE(picker->busy());
   EXPECT_TRUE(filesWritten().isEmpty());
@@ -258,10 +271,21 @@ TEST_F(AvatarPickerScreenTest, AFileChosenInTheDialogOpensTheCropScreenAndLeavin
   ASSERT_NE(picker, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   QObject* dialog = openDialog(picker);
   ASSERT_NE(dialog, nullptr);
-  // The dialog's own file list is Qt's; its answer is what the picker hears.
-  auto* choice = dialog->findChild<AvatarFileChoice*>();
-  ASSERT_NE(choice, nullptr);
-  choice->choose(QUrl::fromLocalFile(m_file));
+  // The file's path typed into the dialog's location field (Ctrl+L opens it) and taken with Enter.
+  testing::pressKey(m_window, Qt::Key_L, Qt::ControlModifier);
+  QQuickItem* location = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (QQuickItem* part : m_window->findChildren<QQuickItem*>()) {
+      if (part->isVisible() && part->hasActiveFocus() &&
+          testing::window_input_detail::inheritsClass(part, "QQuickTextField")) {
+        location = part;
+      }
+    }
+    return location != nullptr;
+  }));
+  QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+  testing::typeKeys(m_window, m_file);
+  testing::pressKey(m_window, Qt::Key_Return);
   ASSERT_TRUE(cropScreenShows());
   QTest::keyClick(m_window, Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->property("gaveUp").toBool(); }));

@@ -201,7 +201,13 @@ TEST_F(SettingsScreensUi, AChosenThemeLocksTheAppearanceRowsAndItsSnackBarLeadsT
     EXPECT_DOUBLE_EQ(find(row)->opacity(), 0.4) << row;
   }
   const bool darkBefore = m_settings->settings().isDarkMode;
-  tapRow("settingsDarkModeSwitch");
+  // A tap where the switch shows ends on the row's lock.
+  QQuickItem* darkSwitch = find("settingsDarkModeSwitch");
+  QQuickItem* lock = findItem(find("settingsDarkMode"), QStringLiteral("settingsRowLock"));
+  ASSERT_NE(darkSwitch, nullptr);
+  ASSERT_NE(lock, nullptr);
+  ASSERT_TRUE(diz::testing::clickThroughAt(
+      m_window, lock, lock->mapFromItem(darkSwitch, QPointF(darkSwitch->width() / 2, darkSwitch->height() / 2))));
   ASSERT_TRUE(QTest::qWaitFor([] { return ui::SnackBarHost::instance().showing(); }));
   EXPECT_EQ(ui::SnackBarHost::instance().text(), textOf(find("settingsThemeNoticeText")));
   EXPECT_EQ(ui::SnackBarHost::instance().actionLabel(), QStringLiteral("Design"));

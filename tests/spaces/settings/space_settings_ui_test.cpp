@@ -175,7 +175,8 @@ TEST_F(SpaceSettingsScreenTest, TheDialogsOfThePageOpenWithTheirTexts) {
     click(window, button);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
     EXPECT_EQ(dialog->property("title").toString(), c.title);
-    QMetaObject::invokeMethod(dialog, "close");
+    // Left with Esc, as each of them is.
+    QTest::keyClick(window, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
   }
 }

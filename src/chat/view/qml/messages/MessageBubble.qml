@@ -645,7 +645,10 @@ Item {
         }
     }
 
-    // Long press and right click ask for the message's actions.
+    // Long press and right click ask for the message's actions. Beneath the bubble's parts: its
+    // tap handlers take every press they see, so above them they kept a link, a button or a
+    // field of the message from its own press; beneath, they still see each press the parts let
+    // through or take.
     component ActionGestures: Item {
         id: gestures
 
@@ -653,6 +656,7 @@ Item {
 
         objectName: "actionGestures"
         anchors.fill: parent
+        z: -1
 
         TapHandler {
             acceptedButtons: Qt.LeftButton // qmllint disable type

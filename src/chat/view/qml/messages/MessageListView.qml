@@ -214,6 +214,14 @@ Item {
         }
         // The composer gives its keyboard focus up once the user scrolls.
         onMovementStarted: list.forceActiveFocus()
+        // A view whose height changes (the search bar closed) brings the messages back to its
+        // edge, and ends a jump under way, whose end was reckoned for the old height: left beyond
+        // the edge, they would leave a gap under the newest one and jump there at the next press,
+        // taking the press along.
+        onHeightChanged: {
+            scrollAnimation.stop();
+            list.returnToBounds();
+        }
 
         // The qmllint of Qt 6.4 takes the ids of this file reached from inside the delegates for
         // unqualified names; those lines are marked.
