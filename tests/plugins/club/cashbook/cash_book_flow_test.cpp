@@ -574,11 +574,16 @@ TEST_F(CashBookFlow, TwoMembersKeepTheContributionsOfABookThroughSync) {
   const std::string bookingKey = payment.bookingId->toStdString();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return isEnvelope(serverState(anna, kasse, "com.diz.beitrag.zahlung", paymentKey)) &&
-               isEnvelope(serverState(anna, kasse, "com.diz.kasse.buchung", bookingKey));
+        // A tombstone stays a tombstone or goes sealed like the rest.
+        const auto sealedOrTombstone = [](const Json& content) {
+          return isEnvelope(content) || content == Json({{"deleted", true}});
+        };
+        return sealedOrTombstone(serverState(anna, kasse, "com.diz.beitrag.zahlung", paymentKey)) &&
+               sealedOrTombstone(serverState(anna, kasse, "com.diz.kasse.buchung", bookingKey));
       },
       kWait))
-      << serverState(anna, kasse, "com.diz.beitrag.zahlung", paymentKey).dump();
+      << serverState(anna, kasse, "com.diz.beitrag.zahlung", paymentKey).dump() << " "
+      << serverState(anna, kasse, "com.diz.kasse.buchung", bookingKey).dump();
   for (const QString& tierId : {aktiv, passiv}) {
     EXPECT_TRUE(isEnvelope(serverState(anna, kasse, "com.diz.beitrag.stufe", tierId.toStdString())));
   }

@@ -111,7 +111,7 @@ TEST_F(ContributionScreensFlow, ALinkedListGetsTiersAssignmentsAndAPaymentTakenB
 
   // The link dialog: the list chosen.
   tap(shown("contributionsNoListLink"));
-  ASSERT_NE(shown("contributionLinkDialog"), nullptr);
+  ASSERT_NE(shown("contributionLinkChoiceName"), nullptr);
   EXPECT_EQ(visibleTexts("contributionLinkChoiceName"), QStringList{QStringLiteral("Mitglieder 2026")});
   gone("contributionLinkRemove");
   saveShot(m_window, QStringLiteral("contributions-link"));
@@ -124,9 +124,9 @@ TEST_F(ContributionScreensFlow, ALinkedListGetsTiersAssignmentsAndAPaymentTakenB
 
   // The tiers sheet: "Aktiv", 5 monthly.
   tap(shown("contributionsNoTiersButton"));
-  ASSERT_NE(shown("contributionTiersSheet"), nullptr);
+  ASSERT_NE(shown("contributionTiersTitle"), nullptr);
   tap(shown("contributionTierAdd"));
-  ASSERT_NE(shown("contributionTierDialog"), nullptr);
+  ASSERT_NE(shown("contributionTierNameField"), nullptr);
   ASSERT_NO_FATAL_FAILURE(type(shown("contributionTierNameField"), QStringLiteral("Aktiv")));
   ASSERT_NO_FATAL_FAILURE(type(shown("contributionTierAmountField"), QStringLiteral("5")));
   tap(shown("contributionTierRhythm"));
@@ -146,11 +146,11 @@ TEST_F(ContributionScreensFlow, ALinkedListGetsTiersAssignmentsAndAPaymentTakenB
   tap(shown("contributionTierAdd"));
   ASSERT_NO_FATAL_FAILURE(type(shown("contributionTierNameField"), QStringLiteral("Passiv")));
   tap(shown("contributionTierSave"));
-  ASSERT_NE(shown("contributionTierFreeQuestion"), nullptr);
+  ASSERT_NE(shown("contributionTierFreeBack"), nullptr);
   saveShot(m_window, QStringLiteral("contribution-tier-free"));
   tap(shown("contributionTierFreeBack"));
-  gone("contributionTierFreeQuestion");
-  gone("contributionTierDialog");
+  gone("contributionTierFreeBack");
+  gone("contributionTierNameField");
   EXPECT_EQ(dues.loadTiers(book).size(), 1);
   tap(shown("contributionTierAdd"));
   ASSERT_NO_FATAL_FAILURE(type(shown("contributionTierNameField"), QStringLiteral("Passiv")));
@@ -161,20 +161,21 @@ TEST_F(ContributionScreensFlow, ALinkedListGetsTiersAssignmentsAndAPaymentTakenB
   EXPECT_EQ(visibleTexts("contributionTierLine").last(), QStringLiteral("ohne Betrag · jährlich"));
   saveShot(m_window, QStringLiteral("contribution-tiers"));
   const club::ContributionTier passiv = dues.loadTiers(book).last();
+  gone("contributionTierFreeConfirm");
   press(Qt::Key_Escape);
-  gone("contributionTiersSheet");
+  gone("contributionTiersTitle");
 
   // The member sheet assigns the tiers: only Max stays open.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return textOf(shown("contributionsUnassigned")).startsWith(QStringLiteral("2 Mitglieder")); }, kWait));
   tap(row(max.id));
-  ASSERT_NE(shown("contributionMemberSheet"), nullptr);
+  ASSERT_NE(shown("contributionMemberName"), nullptr);
   EXPECT_EQ(visibleText("contributionMemberName"), QStringLiteral("Muster Max"));
   EXPECT_EQ(visibleText("contributionMemberStatus"), QStringLiteral("Keine Beitragsstufe zugeordnet"));
   saveShot(m_window, QStringLiteral("contribution-member-sheet"));
   tap(shown((QStringLiteral("contributionMemberTier_") + aktiv.id).toUtf8().constData()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return dues.readAssignment(book, max.id).has_value(); }, kWait));
-  gone("contributionMemberSheet");
+  gone("contributionMemberName");
   tap(row(erika.id));
   tap(shown((QStringLiteral("contributionMemberTier_") + passiv.id).toUtf8().constData()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return dues.readAssignment(book, erika.id).has_value(); }, kWait));
@@ -191,7 +192,7 @@ TEST_F(ContributionScreensFlow, ALinkedListGetsTiersAssignmentsAndAPaymentTakenB
   EXPECT_EQ(visibleText("contributionMemberStatus"), QStringLiteral("Offen 60,00 €"));
   EXPECT_EQ(textOf(shown("contributionMemberPay")), QStringLiteral("Zahlung erfassen (60,00 €)"));
   tap(shown("contributionMemberPay"));
-  ASSERT_NE(shown("contributionPaymentDialog"), nullptr);
+  ASSERT_NE(shown("contributionPaymentAmount"), nullptr);
   EXPECT_EQ(textOf(shown("contributionPaymentAmount")), QStringLiteral("60,00"));
   EXPECT_TRUE(shown("contributionPaymentAlsoBook")->property("checked").toBool());
   ASSERT_NO_FATAL_FAILURE(replaceText("contributionPaymentAmount", QStringLiteral("30")));
@@ -230,7 +231,7 @@ TEST_F(ContributionScreensFlow, ALinkedListGetsTiersAssignmentsAndAPaymentTakenB
   tap(shown("contributionsLink"));
   ASSERT_NE(shown("contributionLinkRemove"), nullptr);
   press(Qt::Key_Escape);
-  gone("contributionLinkDialog");
+  gone("contributionLinkRemove");
 
   // Back on the book: read again, no booking left.
   QQuickItem* arrow = nullptr;

@@ -28,6 +28,7 @@ Dialog {
     objectName: "contributionLinkDialog"
     title: I18n.t("Mitgliederliste verknüpfen")
     modal: true
+    focus: true
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth, Theme.dialogWidth)

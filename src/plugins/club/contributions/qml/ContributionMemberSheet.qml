@@ -21,6 +21,7 @@ CashBookSheet {
     signal paymentAsked(string memberId)
 
     objectName: "contributionMemberSheet"
+    focus: true
     startShare: 0.6
 
     function start(memberId) {

@@ -29,6 +29,7 @@ Dialog {
     objectName: "contributionPaymentDialog"
     title: I18n.t("Zahlung erfassen")
     modal: true
+    focus: true
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth, Theme.dialogWidth)

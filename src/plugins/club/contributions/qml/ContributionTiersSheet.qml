@@ -19,6 +19,7 @@ CashBookSheet {
     readonly property ContributionTiersController controller: tiers
 
     objectName: "contributionTiersSheet"
+    focus: true
     startShare: 0.7
     lowestShare: 0.25
     highestShare: 1.0
@@ -123,5 +124,7 @@ CashBookSheet {
     ContributionTierDialog {
         id: tierDialog
         controller: tiers
+        // Escape closes the sheet again once its dialogs are gone.
+        onFinished: sheet.forceActiveFocus()
     }
 }
