@@ -188,6 +188,47 @@ class CashBookFlow : public ::testing::Test {
            !content.contains("buch_id");
   }
 
+  // Both accounts composed and syncing, Anna's installed as the app's.
+  void startBoth(NativeAccount& anna, NativeAccount& bernd) {
+    a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+    backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+    rooms::installSpaceHooks();
+    rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
+    ASSERT_NO_FATAL_FAILURE(startLoop(*a, anna));
+    plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
+    b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
+    ASSERT_NO_FATAL_FAILURE(startLoop(*b, bernd));
+    plugins::startAccountPlugins(*b, testing::withCatalog(catalog));
+  }
+  // Anna's space "Verein" with the protected section "Vorstand" holding the named channels, Bernd
+  // in the space and in each channel, his device holding the space's and the section's rings.
+  void protectedChannels(const NativeAccount& anna, const NativeAccount& bernd, const QStringList& names,
+                         QString& space, QStringList& channels) {
+    space = runTask(rooms::createSpace(QStringLiteral("Verein"), std::nullopt), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->vaultRingStore().isVaultEnabled(space); }, kWait));
+    roomCall(bernd, space, "join", Json::object());
+    const rooms::SpaceSection section =
+        runTask(rooms::createSection(space, QStringLiteral("Vorstand"), true, {QStringLiteral("moderator")}), 30000);
+    for (const QString& name : names) channels.append(runTask(rooms::createChannel(name, space), 60000));
+    for (const QString& channel : channels) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().roomsInSpace(space).contains(channel); }, kWait));
+      runTask(rooms::assignChannelToSection(space, channel, section.id), 30000);
+    }
+    ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, channels, space), 30000));
+    const QString sectionRing = backend::composeRingId(space, section.id);
+    for (const QString& channel : channels) {
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return serverState(anna, channel, "com.diz.vault")["ring"] == sectionRing.toStdString(); }, kWait));
+      roomCall(anna, channel, "invite", Json{{"user_id", bernd.credentials().userId}});
+      roomCall(bernd, channel, "join", Json::object());
+    }
+    for (const QString& ringId : {space, sectionRing}) {
+      const std::optional<backend::VaultKeyRing> ring = runTask(a->vaultRingStore().loadRing(ringId), 30000);
+      ASSERT_TRUE(ring) << ringId.toStdString();
+      runTask(b->vaultRingStore().mergeRing(ringId, *ring), 30000);
+    }
+  }
+
   QTemporaryDir dir;
   std::shared_ptr<plugins::PluginCatalog> catalog = std::make_shared<plugins::PluginCatalog>();
   std::shared_ptr<backend::AccountGraph> a;
@@ -200,42 +241,15 @@ TEST_F(CashBookFlow, TwoMembersKeepOneBookThroughSyncWithImportClosingAndReopeni
   anna.openMirror();
   bernd.openMirror();
 
-  a = graphOf(dir.filePath(QStringLiteral("anna.json")));
-  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
-  rooms::installSpaceHooks();
-  rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
-  startLoop(*a, anna);
-  plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
-  b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
-  startLoop(*b, bernd);
-  plugins::startAccountPlugins(*b, testing::withCatalog(catalog));
+  ASSERT_NO_FATAL_FAILURE(startBoth(anna, bernd));
 
   // 1. The space, the protected section "Vorstand" with "Kasse" and "Belege", Bernd in both.
-  const QString space = runTask(rooms::createSpace(QStringLiteral("Verein"), std::nullopt), 60000);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return a->vaultRingStore().isVaultEnabled(space); }, kWait));
-  roomCall(bernd, space, "join", Json::object());
-  const rooms::SpaceSection section =
-      runTask(rooms::createSection(space, QStringLiteral("Vorstand"), true, {QStringLiteral("moderator")}), 30000);
-  const QString kasse = runTask(rooms::createChannel(QStringLiteral("Kasse"), space), 60000);
-  const QString belege = runTask(rooms::createChannel(QStringLiteral("Belege"), space), 60000);
-  for (const QString& channel : {kasse, belege}) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().roomsInSpace(space).contains(channel); }, kWait));
-    runTask(rooms::assignChannelToSection(space, channel, section.id), 30000);
-  }
-  ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, {kasse, belege}, space), 30000));
-  const QString sectionRing = backend::composeRingId(space, section.id);
-  for (const QString& channel : {kasse, belege}) {
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return serverState(anna, channel, "com.diz.vault")["ring"] == sectionRing.toStdString(); }, kWait));
-    roomCall(anna, channel, "invite", Json{{"user_id", bernd.credentials().userId}});
-    roomCall(bernd, channel, "join", Json::object());
-  }
-  // Bernd's device holds the space's and the section's rings, as a delivery from Anna's hands them over.
-  for (const QString& ringId : {space, sectionRing}) {
-    const std::optional<backend::VaultKeyRing> ring = runTask(a->vaultRingStore().loadRing(ringId), 30000);
-    ASSERT_TRUE(ring) << ringId.toStdString();
-    runTask(b->vaultRingStore().mergeRing(ringId, *ring), 30000);
-  }
+  QString space;
+  QStringList channels;
+  ASSERT_NO_FATAL_FAILURE(
+      protectedChannels(anna, bernd, {QStringLiteral("Kasse"), QStringLiteral("Belege")}, space, channels));
+  const QString kasse = channels.at(0);
+  const QString belege = channels.at(1);
   Json levels = serverState(anna, kasse, "m.room.power_levels");
   levels["users"][bernd.credentials().userId] = 50;
   levels["events"]["com.diz.kasse.abschluss"] = 100;
@@ -411,36 +425,13 @@ TEST_F(CashBookFlow, TwoMembersKeepTheContributionsOfABookThroughSync) {
   anna.openMirror();
   bernd.openMirror();
 
-  a = graphOf(dir.filePath(QStringLiteral("anna.json")));
-  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
-  rooms::installSpaceHooks();
-  rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
-  startLoop(*a, anna);
-  plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
-  b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
-  startLoop(*b, bernd);
-  plugins::startAccountPlugins(*b, testing::withCatalog(catalog));
+  ASSERT_NO_FATAL_FAILURE(startBoth(anna, bernd));
 
   // 1. "Kasse" in the protected section "Vorstand", both holding its ring; Bernd at level 50.
-  const QString space = runTask(rooms::createSpace(QStringLiteral("Verein"), std::nullopt), 60000);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return a->vaultRingStore().isVaultEnabled(space); }, kWait));
-  roomCall(bernd, space, "join", Json::object());
-  const rooms::SpaceSection section =
-      runTask(rooms::createSection(space, QStringLiteral("Vorstand"), true, {QStringLiteral("moderator")}), 30000);
-  const QString kasse = runTask(rooms::createChannel(QStringLiteral("Kasse"), space), 60000);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().roomsInSpace(space).contains(kasse); }, kWait));
-  runTask(rooms::assignChannelToSection(space, kasse, section.id), 30000);
-  ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, {kasse}, space), 30000));
-  const QString sectionRing = backend::composeRingId(space, section.id);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return serverState(anna, kasse, "com.diz.vault")["ring"] == sectionRing.toStdString(); }, kWait));
-  roomCall(anna, kasse, "invite", Json{{"user_id", bernd.credentials().userId}});
-  roomCall(bernd, kasse, "join", Json::object());
-  for (const QString& ringId : {space, sectionRing}) {
-    const std::optional<backend::VaultKeyRing> ring = runTask(a->vaultRingStore().loadRing(ringId), 30000);
-    ASSERT_TRUE(ring) << ringId.toStdString();
-    runTask(b->vaultRingStore().mergeRing(ringId, *ring), 30000);
-  }
+  QString space;
+  QStringList channels;
+  ASSERT_NO_FATAL_FAILURE(protectedChannels(anna, bernd, {QStringLiteral("Kasse")}, space, channels));
+  const QString kasse = channels.at(0);
   Json levels = serverState(anna, kasse, "m.room.power_levels");
   levels["users"][bernd.credentials().userId] = 50;
   putState(anna, kasse, "m.room.power_levels", levels);

@@ -32,16 +32,9 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 const QString kSpace = s("!verein:example.org");
 const QString kKasse = s("!kasse:example.org");
 
-std::string failureOf(QCoro::Task<void> task) {
-  try {
-    testing::runTask(std::move(task));
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no failure";
-}
-
-std::string failureOf(QCoro::Task<ContributionPayment> task) {
+// The failure's text of an awaited task ("no failure" without one).
+template <typename T>
+std::string failureOf(QCoro::Task<T> task) {
   try {
     testing::runTask(std::move(task));
   } catch (const std::exception& e) {
