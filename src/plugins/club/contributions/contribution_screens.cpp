@@ -222,7 +222,7 @@ std::optional<ContributionRow> ContributionsController::rowOf(const QString& mem
   return std::nullopt;
 }
 
-QVariantMap ContributionsController::memberSheet(const QString& memberId) const {
+QVariantMap ContributionsController::sheetOf(const QString& memberId) const {
   const Services services = installedServices();
   const std::optional<ContributionRow> row = rowOf(memberId);
   if (!services.contributions || !m_book || !row) return {};
@@ -295,7 +295,7 @@ void ContributionsController::unassign(const QString& memberId) {
       runWrite([contributions, book, memberId] { return contributions->removeAssignment(book, memberId); }));
 }
 
-QVariantMap ContributionsController::paymentStart(const QString& memberId) const {
+QVariantMap ContributionsController::startOf(const QString& memberId) const {
   const std::optional<ContributionRow> row = rowOf(memberId);
   const qint64 open = row ? std::max<qint64>(0, row->dues.soll - row->dues.gezahlt) : 0;
   return {{QStringLiteral("amount"), moneyFieldText(open)},
@@ -314,7 +314,7 @@ void ContributionsController::recordPayment(const QString& memberId, const QStri
   }));
 }
 
-void ContributionsController::takeBack(const QString& memberId, const QString& paymentId) {
+void ContributionsController::takeBackPayment(const QString& memberId, const QString& paymentId) {
   const Services services = installedServices();
   if (!services.contributions || !m_book || !m_mayPay) return;
   ContributionService* contributions = services.contributions;
@@ -414,7 +414,7 @@ std::optional<ContributionTier> ContributionTiersController::tierOf(const QStrin
   return std::nullopt;
 }
 
-QVariantMap ContributionTiersController::tierForm(const QString& tierId) const {
+QVariantMap ContributionTiersController::formOf(const QString& tierId) const {
   const std::optional<ContributionTier> tier = tierId.isEmpty() ? std::nullopt : tierOf(tierId);
   int rhythm = 0;
   for (int i = 0; tier && i < int(std::size(kRhythms)); ++i) {

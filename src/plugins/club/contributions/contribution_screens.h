@@ -119,14 +119,16 @@ class ContributionsController : public QObject {
   // The member sheet: {"memberId", "name", "status", "noTiers", "tiers": [{"id", "name", "amount",
   // "selected"}], "hasAssignment", "payments": [{"id", "text"}], "payText", "openText"}; empty
   // when the member is gone.
-  Q_INVOKABLE QVariantMap memberSheet(const QString& memberId) const;
+  Q_INVOKABLE QVariant memberSheet(const QString& memberId) const { return sheetOf(memberId); }
+  QVariantMap sheetOf(const QString& memberId) const;
   Q_INVOKABLE void assign(const QString& memberId, const QString& tierId);
   Q_INVOKABLE void unassign(const QString& memberId);
   // The payment dialog's start: {"amount" (the open amount as the field shows it), "alsoBook"}.
-  Q_INVOKABLE QVariantMap paymentStart(const QString& memberId) const;
+  Q_INVOKABLE QVariant paymentStart(const QString& memberId) const { return startOf(memberId); }
+  QVariantMap startOf(const QString& memberId) const;
   // None, 0 or a negative amount ends silently.
   Q_INVOKABLE void recordPayment(const QString& memberId, const QString& amountText, bool alsoBook);
-  Q_INVOKABLE void takeBack(const QString& memberId, const QString& paymentId);
+  Q_INVOKABLE void takeBackPayment(const QString& memberId, const QString& paymentId);
   // The link dialog's entries {"id", "name", "selected"}; none: the missing-list snack is shown.
   Q_INVOKABLE QVariantList linkChoices();
   Q_INVOKABLE void link(const QString& listId);
@@ -197,7 +199,8 @@ class ContributionTiersController : public QObject {
 
   Q_INVOKABLE void reload();
   // The tier dialog's start: {"title", "name", "amount", "rhythm" (index)}; an empty id: a new tier.
-  Q_INVOKABLE QVariantMap tierForm(const QString& tierId) const;
+  Q_INVOKABLE QVariant tierForm(const QString& tierId) const { return formOf(tierId); }
+  QVariantMap formOf(const QString& tierId) const;
   // "name" (no name: the snack is shown, nothing saved), "free" (the amount 0 not yet confirmed:
   // nothing saved) or "" (the write started).
   Q_INVOKABLE QString saveTier(const QString& tierId, const QString& name, const QString& amountText, int rhythm,

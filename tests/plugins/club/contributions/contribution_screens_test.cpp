@@ -257,18 +257,18 @@ TEST_F(ContributionScreens, TheMemberSheetOffersWhatTheMembersStateAllows) {
   member("max", "Muster", "Max");
   ContributionsController page;
   open(page);
-  QVariantMap sheet = page.memberSheet(s("max"));
+  QVariantMap sheet = page.sheetOf(s("max"));
   EXPECT_EQ(sheet.value(s("name")).toString(), s("Muster Max"));
   EXPECT_EQ(sheet.value(s("status")).toString(), s("Keine Beitragsstufe zugeordnet"));
   EXPECT_TRUE(sheet.value(s("noTiers")).toBool());
   EXPECT_FALSE(sheet.value(s("hasAssignment")).toBool());
   EXPECT_EQ(sheet.value(s("payText")).toString(), QString());
-  EXPECT_TRUE(page.memberSheet(s("niemand")).isEmpty());
+  EXPECT_TRUE(page.sheetOf(s("niemand")).isEmpty());
 
   tier("aktiv", "Aktiv", 500, "monatlich");
   tier("jugend", "Jugend", 200, "jaehrlich");
   page.reload();
-  sheet = page.memberSheet(s("max"));
+  sheet = page.sheetOf(s("max"));
   EXPECT_FALSE(sheet.value(s("noTiers")).toBool());
   QStringList tiers;
   for (const QVariant& entry : sheet.value(s("tiers")).toList()) {
@@ -283,7 +283,7 @@ TEST_F(ContributionScreens, TheMemberSheetOffersWhatTheMembersStateAllows) {
   paid("p1", "max", 1000, "2025-06-01");
   paid("p2", "max", 2000, "2026-02-03");
   page.reload();
-  sheet = page.memberSheet(s("max"));
+  sheet = page.sheetOf(s("max"));
   EXPECT_EQ(sheet.value(s("status")).toString(), s("Offen 40,00 €"));
   EXPECT_TRUE(sheet.value(s("hasAssignment")).toBool());
   EXPECT_TRUE(sheet.value(s("tiers")).toList().first().toMap().value(s("selected")).toBool());
@@ -293,11 +293,11 @@ TEST_F(ContributionScreens, TheMemberSheetOffersWhatTheMembersStateAllows) {
   // Every year's payments, newest first.
   EXPECT_EQ(payments, (QStringList{s("Gezahlt 20,00 € am 03.02.2026"), s("Gezahlt 10,00 € am 01.06.2025")}));
   EXPECT_EQ(sheet.value(s("payText")).toString(), s("Zahlung erfassen (40,00 €)"));
-  EXPECT_EQ(page.paymentStart(s("max")), (QVariantMap{{s("amount"), s("40,00")}, {s("alsoBook"), true}}));
+  EXPECT_EQ(page.startOf(s("max")), (QVariantMap{{s("amount"), s("40,00")}, {s("alsoBook"), true}}));
   book.directDebit = true;
   saveBook();
   page.reload();
-  EXPECT_FALSE(page.paymentStart(s("max")).value(s("alsoBook")).toBool()) << "collective direct debit";
+  EXPECT_FALSE(page.startOf(s("max")).value(s("alsoBook")).toBool()) << "collective direct debit";
 
   // The payment: unreadable, 0 or negative amounts end silently.
   for (const char* amount : {"", "abc", "0", "-5"}) page.recordPayment(s("max"), s(amount), false);
@@ -306,14 +306,14 @@ TEST_F(ContributionScreens, TheMemberSheetOffersWhatTheMembersStateAllows) {
   page.recordPayment(s("max"), s("40"), false);
   waitIdle(page);
   EXPECT_EQ(service->loadPayments(book, s("max")).size(), 3);
-  sheet = page.memberSheet(s("max"));
+  sheet = page.sheetOf(s("max"));
   EXPECT_EQ(sheet.value(s("payText")).toString(), QString()) << "settled";
   EXPECT_EQ(page.rows()->rowCountValue(), 0);
 
   page.unassign(s("max"));
   waitIdle(page);
   EXPECT_FALSE(service->readAssignment(book, s("max")));
-  EXPECT_EQ(page.memberSheet(s("max")).value(s("status")).toString(), s("Keine Beitragsstufe zugeordnet"));
+  EXPECT_EQ(page.sheetOf(s("max")).value(s("status")).toString(), s("Keine Beitragsstufe zugeordnet"));
 }
 
 TEST_F(ContributionScreens, AClosedYearRefusesTheBookedPaymentWithItsMessage) {
@@ -390,15 +390,15 @@ TEST_F(ContributionScreens, TheTiersSheetShowsTheLinesAndTheDialogChecksNameAndA
   EXPECT_EQ(column(*tiers.tiers(), "free"), (QStringList{s("false"), s("true")}));
   EXPECT_EQ(tiers.rhythmLabels(),
             (QStringList{s("jährlich"), s("halbjährlich"), s("vierteljährlich"), s("monatlich")}));
-  EXPECT_EQ(tiers.tierForm(QString()), (QVariantMap{{s("title"), s("Neue Beitragsstufe")},
-                                                    {s("name"), QString()},
-                                                    {s("amount"), QString()},
-                                                    {s("rhythm"), 0}}));
-  EXPECT_EQ(tiers.tierForm(s("frei")), (QVariantMap{{s("title"), s("Beitragsstufe ändern")},
-                                                    {s("name"), s("Ehrenmitglied")},
-                                                    {s("amount"), QString()},
-                                                    {s("rhythm"), 3}}));
-  EXPECT_EQ(tiers.tierForm(s("aktiv")).value(s("amount")).toString(), s("15,00"));
+  EXPECT_EQ(tiers.formOf(QString()), (QVariantMap{{s("title"), s("Neue Beitragsstufe")},
+                                                  {s("name"), QString()},
+                                                  {s("amount"), QString()},
+                                                  {s("rhythm"), 0}}));
+  EXPECT_EQ(tiers.formOf(s("frei")), (QVariantMap{{s("title"), s("Beitragsstufe ändern")},
+                                                  {s("name"), s("Ehrenmitglied")},
+                                                  {s("amount"), QString()},
+                                                  {s("rhythm"), 3}}));
+  EXPECT_EQ(tiers.formOf(s("aktiv")).value(s("amount")).toString(), s("15,00"));
 
   EXPECT_EQ(tiers.saveTier(QString(), s("   "), s("5"), 3, false), s("name"));
   ASSERT_FALSE(snacks.isEmpty());

@@ -158,7 +158,7 @@ CashBookSheet {
                         onClicked: {
                             const member = sheet.entry.memberId;
                             sheet.close();
-                            sheet.controller.takeBack(member, paymentRow.modelData.id);
+                            sheet.controller.takeBackPayment(member, paymentRow.modelData.id);
                         }
                         contentItem: MaterialIcon {
                             // undo

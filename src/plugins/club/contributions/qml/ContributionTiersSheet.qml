@@ -26,6 +26,11 @@ CashBookSheet {
 
     onAboutToShow: tiers.reload()
 
+    // The tier dialog for the tier with the id; an empty id: a new tier.
+    function editTier(tierId) {
+        tierDialog.start(tierId);
+    }
+
     ContributionTiersController {
         id: tiers
         spaceId: sheet.spaceId
@@ -47,7 +52,7 @@ CashBookSheet {
                 objectName: "contributionTiersTitle"
                 text: I18n.t("Beitragsstufen")
                 font.weight: Font.Bold
-                font.pixelSize: Theme.textSheetTitle
+                font.pixelSize: Theme.textButton
                 color: Theme.textPrimary
             }
             Label {
@@ -68,7 +73,7 @@ CashBookSheet {
                     objectName: "contributionTier_" + key
                     width: column.width
                     enabled: tiers.mayEdit
-                    onClicked: tierDialog.start(tierRow.key)
+                    onClicked: sheet.editTier(tierRow.key)
                     contentItem: RowLayout {
                         spacing: Theme.spacingMedium
                         ColumnLayout {
@@ -116,7 +121,7 @@ CashBookSheet {
                 visible: tiers.mayEdit
                 flat: true
                 text: I18n.t("Stufe hinzufügen")
-                onClicked: tierDialog.start("")
+                onClicked: sheet.editTier("")
             }
         }
     }

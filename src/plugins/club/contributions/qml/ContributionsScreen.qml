@@ -30,11 +30,11 @@ Page {
         bookId: screen.boardId
     }
 
-    function openMember(memberId) {
+    function openMemberSheet(memberId) {
         memberSheet.start(memberId);
     }
 
-    function openLink() {
+    function linkMemberList() {
         linkDialog.start();
     }
 
@@ -63,7 +63,7 @@ Page {
                 ToolTip.visible: hovered
                 ToolTip.text: dues.linkLabel
                 Accessible.name: dues.linkLabel
-                onClicked: screen.openLink()
+                onClicked: screen.linkMemberList()
                 contentItem: MaterialIcon {
                     // link
                     codePoint: 0xE157
@@ -109,8 +109,8 @@ Page {
         body: Component {
             ContributionsBody {
                 controller: dues
-                onMemberChosen: memberId => screen.openMember(memberId)
-                onLinkAsked: screen.openLink()
+                onMemberChosen: memberId => screen.openMemberSheet(memberId)
+                onLinkAsked: screen.linkMemberList()
                 onTiersAsked: screen.openTiers()
             }
         }
