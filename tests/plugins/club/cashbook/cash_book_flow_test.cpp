@@ -534,7 +534,8 @@ TEST_F(CashBookFlow, TwoMembersKeepTheContributionsOfABookThroughSync) {
       EXPECT_EQ(row.value(QStringLiteral("difference")).toString(), QStringLiteral("30,00 €"));
     }
   }
-  ASSERT_EQ(annasBooks.loadBookings(book).size(), 1);
+  // The booking comes with its own sync, perhaps after the payment.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return annasBooks.loadBookings(book).size() == 1; }, kWait));
   EXPECT_EQ(annasBooks.loadBookings(book).first().id, *payment.bookingId);
 
   // 5. Anna closes the year: Bernd's take-back is refused, payment and booking stay.
