@@ -107,6 +107,22 @@ void BM_ContributionReadStates(benchmark::State& state) {
 }
 BENCHMARK(BM_ContributionReadStates)->Unit(benchmark::kMillisecond);
 
+// The part of the draw that reads and groups the three types.
+void BM_ContributionLedger(benchmark::State& state) {
+  Dues& d = dues();
+  for (auto _ : state) benchmark::DoNotOptimize(d.service->ledger(d.config));
+  state.counters["payments"] = kPayments;
+}
+BENCHMARK(BM_ContributionLedger)->Unit(benchmark::kMillisecond);
+
+// The member list's entries the draw reads, in display-name order.
+void BM_ContributionEntries(benchmark::State& state) {
+  Dues& d = dues();
+  for (auto _ : state) benchmark::DoNotOptimize(d.lists->loadEntries(d.list));
+  state.counters["members"] = kMembers;
+}
+BENCHMARK(BM_ContributionEntries)->Unit(benchmark::kMillisecond);
+
 void BM_ContributionDuesDraw(benchmark::State& state) {
   Dues& d = dues();
   const diz::club::CashBookPeriod year = d.config.fiscalYearOf(QDate(2024, 9, 1));

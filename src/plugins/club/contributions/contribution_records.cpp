@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace diz::club {
 
@@ -29,7 +31,36 @@ void skipped(const char* what, const QString& key, const std::exception& error) 
                                               QStringLiteral(" übersprungen: ") + QString::fromUtf8(error.what()));
 }
 
-bool ofBook(const Json& content, const QString& bookId) { return textOf(content, "buch_id") == bookId; }
+// Whether the content names the book (given as its stored text); fails on a "buch_id" that is no text.
+bool ofBook(const Json& content, const std::string& bookId) {
+  const Json* value = valueAt(content, "buch_id");
+  if (!value) return bookId.empty();
+  if (!value->is_string()) throw std::runtime_error("buch_id ist kein Text");
+  return value->get_ref<const std::string&>() == bookId;
+}
+
+// A payment's day: "yyyy-M-d" of plain digits read straight from the stored text (a book's
+// thousands of payments are read on every draw); any other text as bookingDateOf reads it.
+QDate paymentDateOf(const std::string& text) {
+  int parts[3] = {0, 0, 0};
+  int part = 0;
+  int digits = 0;
+  const auto slow = [&text] { return bookingDateOf(toQString(text)); };
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (++digits > 4) return slow();
+      parts[part] = parts[part] * 10 + (c - '0');
+    } else if (c == '-' && digits > 0 && part < 2) {
+      ++part;
+      digits = 0;
+    } else {
+      return slow();
+    }
+  }
+  if (part != 2 || digits == 0) return slow();
+  const QDate date = carriedDate(parts[0], parts[1], parts[2]);
+  return date.isValid() ? date : QDate(1970, 1, 1);
+}
 
 }  // namespace
 
@@ -128,7 +159,9 @@ ContributionPayment ContributionPayment::fromJson(const QString& stateKey, const
   payment.bookId = textOf(content, "buch_id");
   payment.memberId = textOf(content, "mitglied_id");
   payment.amountCents = json::integerOf(content, "betrag_cent");
-  payment.date = bookingDateOf(textOf(content, "datum"));
+  const Json* date = valueAt(content, "datum");
+  if (date && !date->is_string()) throw std::runtime_error("datum ist kein Text");
+  payment.date = date ? paymentDateOf(date->get_ref<const std::string&>()) : QDate(1970, 1, 1);
   payment.bookingId = optionalTextOf(content, "buchung_id");
   return payment;
 }
@@ -190,11 +223,12 @@ MemberDues ContributionLedger::duesOf(const QString& memberId, const CashBookPer
 }
 
 QList<ContributionTier> readContributionTiers(const backend::StateContentMap& entries, const QString& bookId) {
+  const std::string book = toStdString(bookId);
   QList<ContributionTier> tiers;
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (!isLiveCashEntry(it.key(), it.value())) continue;
     try {
-      if (!ofBook(it.value(), bookId)) continue;
+      if (!ofBook(it.value(), book)) continue;
       tiers.append(ContributionTier::fromJson(it.key(), it.value()));
     } catch (const std::exception& e) {
       skipped("Beitragsstufe", it.key(), e);
@@ -242,11 +276,12 @@ QHash<QString, ContributionAssignment> readContributionAssignments(const backend
 
 QHash<QString, QList<ContributionPayment>> readContributionPayments(const backend::StateContentMap& entries,
                                                                     const QString& bookId) {
+  const std::string book = toStdString(bookId);
   QHash<QString, QList<ContributionPayment>> payments;
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (!isLiveCashEntry(it.key(), it.value())) continue;
     try {
-      if (!ofBook(it.value(), bookId)) continue;
+      if (!ofBook(it.value(), book)) continue;
       ContributionPayment payment = ContributionPayment::fromJson(it.key(), it.value());
       const QString member = payment.memberId;
       payments[member].append(std::move(payment));

@@ -150,6 +150,18 @@ TEST(ContributionRecords, ThePaymentReaderGroupsByMemberNewestFirstAndReadsDates
   EXPECT_FALSE(second.first().bookingId);
 }
 
+TEST(ContributionRecords, APaymentsDayReadsAsTheBookingsDayReader) {
+  for (const char* text : {"2025-4-1", "2025-04-01", "2025-13-1", "2024-2-30", "0-0-0", "2025-04-01-", "-2025-1-1",
+                           "2025--1", " 2025-1-1", "20251-1-1", "2025-1-1x", "+2025-1-1", "2025-1", "", "a-b-c"}) {
+    SCOPED_TRACE(text);
+    backend::StateContentMap entries;
+    entries.insert(s("p1"), Json{{"buch_id", "buch1"}, {"mitglied_id", "m1"}, {"datum", text}});
+    const QList<ContributionPayment> read = readContributionPayments(entries, kBook).value(s("m1"));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read.first().date, bookingDateOf(s(text)));
+  }
+}
+
 TEST(ContributionRecords, TheContentsAreWrittenInTheTablesKeyOrder) {
   EXPECT_EQ((ContributionTier{s("t1"), kBook, s("Aktiv"), 500, Rhythmus::vierteljaehrlich}).toJson().dump(),
             R"({"buch_id":"buch1","name":"Aktiv","betrag_cent":500,"rhythmus":"vierteljaehrlich"})");
