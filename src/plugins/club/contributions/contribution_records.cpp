@@ -266,7 +266,7 @@ QHash<QString, ContributionAssignment> readContributionAssignments(const backend
         continue;
       }
       const QString member = assignment.memberId;
-      assignments.insert(member, std::move(assignment));
+      assignments.insert(member, assignment);
     } catch (const std::exception& e) {
       skipped("Zuordnung", it.key(), e);
     }

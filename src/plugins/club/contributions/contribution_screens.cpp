@@ -344,7 +344,7 @@ QVariantList ContributionsController::linkChoices() {
   return choices;
 }
 
-void ContributionsController::saveLink(std::optional<QString> listId) {
+void ContributionsController::saveLink(const std::optional<QString>& listId) {
   const Services services = installedServices();
   if (!services.contributions || !m_book || !m_canManage) return;
   CashBookService* cashBook = &services.contributions->cashBook();
@@ -479,8 +479,8 @@ void ContributionTiersController::deleteTier(const QString& tierId) {
   if (!services.contributions || !m_book || !m_mayEdit || !tier) return;
   ContributionService* contributions = services.contributions;
   const CashBookConfig book = *m_book;
-  const ContributionTier gone = *tier;
-  backend::startDetached(runWrite([contributions, book, gone] { return contributions->deleteTier(book, gone); }));
+  backend::startDetached(
+      runWrite([contributions, book, gone = *tier] { return contributions->deleteTier(book, gone); }));
 }
 
 }  // namespace diz::club

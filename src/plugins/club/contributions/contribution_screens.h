@@ -145,7 +145,7 @@ class ContributionsController : public QObject {
   void draw();
   void snack(const QString& text);
   std::optional<ContributionRow> rowOf(const QString& memberId) const;
-  void saveLink(std::optional<QString> listId);
+  void saveLink(const std::optional<QString>& listId);
 
   QString m_spaceId;
   QString m_bookId;
