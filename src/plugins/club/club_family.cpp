@@ -4,6 +4,7 @@
 #include "plugins/club/cashbook/cash_book_list.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/club_texts.h"
+#include "plugins/club/contributions/contribution_texts.h"
 #include "plugins/club/inventory/inventory_records.h"
 #include "plugins/club/members/member_list_service.h"
 #include "plugins/club/members/member_texts.h"
@@ -60,6 +61,9 @@ void registerFamily(plugins::FamilyRegistry& registry) {
   registry.addScreen(kInventoryPluginId, QUrl(kInventoryListScreenSource));
   registry.addScreen(kInventoryPluginId + QStringLiteral(".board"), QUrl(kInventoryScreenSource));
   registry.addTranslations(clubTexts());
+  // The contributions of one book: the page the cash book's menu entry "Beiträge" opens (its texts
+  // are among clubTexts).
+  registry.addScreen(kContributionsScreenId, QUrl(QString::fromLatin1(kContributionsScreenSource)));
 }
 
 }  // namespace diz::club

@@ -1,6 +1,7 @@
 #include "plugins/club/club_texts.h"
 
 #include "plugins/club/cashbook/cash_book_texts.h"
+#include "plugins/club/contributions/contribution_texts.h"
 #include "plugins/club/members/member_texts.h"
 
 namespace diz::club {
@@ -102,6 +103,8 @@ const ui::TranslationBlock kClubTexts = {
 
 }  // namespace
 
-QList<ui::TranslationBlock> clubTexts() { return {kClubTexts, cashBookScreenTexts(), memberListTexts()}; }
+QList<ui::TranslationBlock> clubTexts() {
+  return {kClubTexts, cashBookScreenTexts(), memberListTexts(), contributionTexts()};
+}
 
 }  // namespace diz::club

@@ -1,7 +1,8 @@
 #pragma once
 
 // The club family's rows of the translation table: the rows of the board list for the cash
-// books and the member lists and the texts of their board flows. The family's registration hands them to the table.
+// books and the member lists and the texts of their board flows, the cash book's screens, the member
+// lists' and the contributions'. The family's registration hands them to the table.
 
 #include "ui/translation_table.h"
 

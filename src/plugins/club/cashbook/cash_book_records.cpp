@@ -1,5 +1,7 @@
 #include "plugins/club/cashbook/cash_book_records.h"
 
+#include "plugins/club/club_json.h"
+
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
@@ -15,55 +17,13 @@ namespace diz::club {
 
 namespace {
 
-const Json* valueAt(const Json& content, const char* key) {
-  const auto it = content.find(key);
-  if (it == content.end() || it->is_null()) return nullptr;
-  return &*it;
-}
-
-std::optional<QString> optionalTextOf(const Json& content, const char* key) {
-  const Json* value = valueAt(content, key);
-  if (!value) return std::nullopt;
-  if (!value->is_string()) throw std::runtime_error(std::string(key) + " ist kein Text");
-  return toQString(value->get_ref<const std::string&>());
-}
-
-QString textOf(const Json& content, const char* key) { return optionalTextOf(content, key).value_or(QString()); }
-
-std::optional<qint64> optionalIntegerOf(const Json& content, const char* key) {
-  const Json* value = valueAt(content, key);
-  if (!value) return std::nullopt;
-  if (!value->is_number()) throw std::runtime_error(std::string(key) + " ist keine Zahl");
-  if (value->is_number_unsigned()) {
-    const auto raw = value->get<std::uint64_t>();
-    return raw > std::uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(raw);
-  }
-  if (value->is_number_integer()) return value->get<qint64>();
-  // A fraction is cut off towards zero; what leaves the range stays at its edge.
-  const double truncated = std::trunc(value->get<double>());
-  if (!std::isfinite(truncated)) return 0;
-  if (truncated >= 9.2e18) return std::numeric_limits<qint64>::max();
-  if (truncated <= -9.2e18) return std::numeric_limits<qint64>::min();
-  return qint64(truncated);
-}
-
-qint64 integerOf(const Json& content, const char* key, qint64 fallback = 0) {
-  return optionalIntegerOf(content, key).value_or(fallback);
-}
-
-bool boolOf(const Json& content, const char* key) {
-  const Json* value = valueAt(content, key);
-  if (!value) return false;
-  if (!value->is_boolean()) throw std::runtime_error(std::string(key) + " ist kein Wahrheitswert");
-  return value->get<bool>();
-}
-
-const Json* arrayOf(const Json& content, const char* key) {
-  const Json* value = valueAt(content, key);
-  if (!value) return nullptr;
-  if (!value->is_array()) throw std::runtime_error(std::string(key) + " ist keine Liste");
-  return value;
-}
+using json::arrayOf;
+using json::boolOf;
+using json::integerOf;
+using json::optionalIntegerOf;
+using json::optionalTextOf;
+using json::putOptional;
+using json::textOf;
 
 // A fiscal start outside the calendar would make years of no length or of two: read as 1.
 int calendarPart(qint64 value, qint64 last, const char* key, const QString& bookId) {
@@ -72,10 +32,6 @@ int calendarPart(qint64 value, qint64 last, const char* key, const QString& book
                                            QString::fromLatin1(key) + QStringLiteral(" ") + QString::number(value) +
                                            QStringLiteral(" liegt außerhalb des Kalenders — gelesen als 1"));
   return 1;
-}
-
-void putOptional(Json& out, const char* key, const std::optional<QString>& value) {
-  if (value) out[key] = toStdString(*value);
 }
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }

@@ -5,6 +5,10 @@
 // device holds too. Anna creates the book through the board list, both book through their
 // accounts' services, Anna imports Bernd's invoice, closes the year and reopens it; every answer
 // on Bernd's device comes through ordinary sync, and the server holds only vault envelopes.
+// The contributions of a book run on the same two accounts: Anna links her member list and sets
+// up the tiers through the page's controllers, Bernd (in English) records a payment with its
+// booking through his account's service, a closed year refuses his take-back, the reopened one
+// lets it through.
 
 #include "matrix_http.h"
 #include "native_account.h"
@@ -30,7 +34,11 @@
 #include "plugins/boards/board_list_controller.h"
 #include "plugins/club/cashbook/cash_book_screen_state.h"
 #include "plugins/club/cashbook/cash_book_service.h"
+#include "plugins/club/contributions/contribution_screens.h"
+#include "plugins/club/contributions/contribution_service.h"
+#include "plugins/club/members/member_list_service.h"
 #include "plugins/framework/account_plugins.h"
+#include "shared/local_id.h"
 #include "shared/trusted_roots.h"
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
@@ -180,6 +188,47 @@ class CashBookFlow : public ::testing::Test {
            !content.contains("buch_id");
   }
 
+  // Both accounts composed and syncing, Anna's installed as the app's.
+  void startBoth(NativeAccount& anna, NativeAccount& bernd) {
+    a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+    backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+    rooms::installSpaceHooks();
+    rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
+    ASSERT_NO_FATAL_FAILURE(startLoop(*a, anna));
+    plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
+    b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
+    ASSERT_NO_FATAL_FAILURE(startLoop(*b, bernd));
+    plugins::startAccountPlugins(*b, testing::withCatalog(catalog));
+  }
+  // Anna's space "Verein" with the protected section "Vorstand" holding the named channels, Bernd
+  // in the space and in each channel, his device holding the space's and the section's rings.
+  void protectedChannels(const NativeAccount& anna, const NativeAccount& bernd, const QStringList& names,
+                         QString& space, QStringList& channels) {
+    space = runTask(rooms::createSpace(QStringLiteral("Verein"), std::nullopt), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->vaultRingStore().isVaultEnabled(space); }, kWait));
+    roomCall(bernd, space, "join", Json::object());
+    const rooms::SpaceSection section =
+        runTask(rooms::createSection(space, QStringLiteral("Vorstand"), true, {QStringLiteral("moderator")}), 30000);
+    for (const QString& name : names) channels.append(runTask(rooms::createChannel(name, space), 60000));
+    for (const QString& channel : channels) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().roomsInSpace(space).contains(channel); }, kWait));
+      runTask(rooms::assignChannelToSection(space, channel, section.id), 30000);
+    }
+    ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, channels, space), 30000));
+    const QString sectionRing = backend::composeRingId(space, section.id);
+    for (const QString& channel : channels) {
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return serverState(anna, channel, "com.diz.vault")["ring"] == sectionRing.toStdString(); }, kWait));
+      roomCall(anna, channel, "invite", Json{{"user_id", bernd.credentials().userId}});
+      roomCall(bernd, channel, "join", Json::object());
+    }
+    for (const QString& ringId : {space, sectionRing}) {
+      const std::optional<backend::VaultKeyRing> ring = runTask(a->vaultRingStore().loadRing(ringId), 30000);
+      ASSERT_TRUE(ring) << ringId.toStdString();
+      runTask(b->vaultRingStore().mergeRing(ringId, *ring), 30000);
+    }
+  }
+
   QTemporaryDir dir;
   std::shared_ptr<plugins::PluginCatalog> catalog = std::make_shared<plugins::PluginCatalog>();
   std::shared_ptr<backend::AccountGraph> a;
@@ -192,42 +241,15 @@ TEST_F(CashBookFlow, TwoMembersKeepOneBookThroughSyncWithImportClosingAndReopeni
   anna.openMirror();
   bernd.openMirror();
 
-  a = graphOf(dir.filePath(QStringLiteral("anna.json")));
-  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
-  rooms::installSpaceHooks();
-  rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
-  startLoop(*a, anna);
-  plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
-  b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
-  startLoop(*b, bernd);
-  plugins::startAccountPlugins(*b, testing::withCatalog(catalog));
+  ASSERT_NO_FATAL_FAILURE(startBoth(anna, bernd));
 
   // 1. The space, the protected section "Vorstand" with "Kasse" and "Belege", Bernd in both.
-  const QString space = runTask(rooms::createSpace(QStringLiteral("Verein"), std::nullopt), 60000);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return a->vaultRingStore().isVaultEnabled(space); }, kWait));
-  roomCall(bernd, space, "join", Json::object());
-  const rooms::SpaceSection section =
-      runTask(rooms::createSection(space, QStringLiteral("Vorstand"), true, {QStringLiteral("moderator")}), 30000);
-  const QString kasse = runTask(rooms::createChannel(QStringLiteral("Kasse"), space), 60000);
-  const QString belege = runTask(rooms::createChannel(QStringLiteral("Belege"), space), 60000);
-  for (const QString& channel : {kasse, belege}) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().roomsInSpace(space).contains(channel); }, kWait));
-    runTask(rooms::assignChannelToSection(space, channel, section.id), 30000);
-  }
-  ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, {kasse, belege}, space), 30000));
-  const QString sectionRing = backend::composeRingId(space, section.id);
-  for (const QString& channel : {kasse, belege}) {
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return serverState(anna, channel, "com.diz.vault")["ring"] == sectionRing.toStdString(); }, kWait));
-    roomCall(anna, channel, "invite", Json{{"user_id", bernd.credentials().userId}});
-    roomCall(bernd, channel, "join", Json::object());
-  }
-  // Bernd's device holds the space's and the section's rings, as a delivery from Anna's hands them over.
-  for (const QString& ringId : {space, sectionRing}) {
-    const std::optional<backend::VaultKeyRing> ring = runTask(a->vaultRingStore().loadRing(ringId), 30000);
-    ASSERT_TRUE(ring) << ringId.toStdString();
-    runTask(b->vaultRingStore().mergeRing(ringId, *ring), 30000);
-  }
+  QString space;
+  QStringList channels;
+  ASSERT_NO_FATAL_FAILURE(
+      protectedChannels(anna, bernd, {QStringLiteral("Kasse"), QStringLiteral("Belege")}, space, channels));
+  const QString kasse = channels.at(0);
+  const QString belege = channels.at(1);
   Json levels = serverState(anna, kasse, "m.room.power_levels");
   levels["users"][bernd.credentials().userId] = 50;
   levels["events"]["com.diz.kasse.abschluss"] = 100;
@@ -395,6 +417,172 @@ TEST_F(CashBookFlow, TwoMembersKeepOneBookThroughSyncWithImportClosingAndReopeni
       serverState(anna, kasse, "com.diz.kasse.abschluss", (bookId + QStringLiteral("_2025/2026")).toStdString());
   EXPECT_TRUE(isEnvelope(closed) || closed == Json({{"deleted", true}}))
       << "the reopened closing: its tombstone, or its envelope: " << closed.dump();
+}
+
+TEST_F(CashBookFlow, TwoMembersKeepTheContributionsOfABookThroughSync) {
+  NativeAccount anna = NativeAccount::registerNew("anna-beitrag");
+  NativeAccount bernd = NativeAccount::registerNew("bernd-beitrag");
+  anna.openMirror();
+  bernd.openMirror();
+
+  ASSERT_NO_FATAL_FAILURE(startBoth(anna, bernd));
+
+  // 1. "Kasse" in the protected section "Vorstand", both holding its ring; Bernd at level 50.
+  QString space;
+  QStringList channels;
+  ASSERT_NO_FATAL_FAILURE(protectedChannels(anna, bernd, {QStringLiteral("Kasse")}, space, channels));
+  const QString kasse = channels.at(0);
+  Json levels = serverState(anna, kasse, "m.room.power_levels");
+  levels["users"][bernd.credentials().userId] = 50;
+  putState(anna, kasse, "m.room.power_levels", levels);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return b->roomsFacade().room(kasse) &&
+               b->roomStateAccess().canWriteState(kasse, club::kContributionPaymentType) &&
+               a->roomsFacade().isAdmin(space);
+      },
+      kWait));
+
+  // The book "Vereinskasse" (calendar years, pro rata) and the list "Mitglieder 2026" with two members.
+  club::CashBookService& annasBooks = club::CashBookService::of(*a);
+  club::CashBookConfig made =
+      club::CashBookConfig::initial(shared::generateSharedRandomId(), QStringLiteral("Vereinskasse"), kasse);
+  made.proRata = true;
+  runTask(annasBooks.saveConfig(space, made), 30000);
+  club::MemberListService& annasLists = club::MemberListService::of(*a);
+  const club::MemberList list = runTask(annasLists.createBoard(space, QStringLiteral("Mitglieder 2026"), kasse), 30000);
+  const club::MemberValues max =
+      runTask(annasLists.createEntry(list, {{QStringLiteral("nachname"), QStringLiteral("Muster")},
+                                            {QStringLiteral("vorname"), QStringLiteral("Max")}}),
+              30000);
+  const club::MemberValues erika =
+      runTask(annasLists.createEntry(list, {{QStringLiteral("nachname"), QStringLiteral("Beispiel")},
+                                            {QStringLiteral("vorname"), QStringLiteral("Erika")}}),
+              30000);
+
+  // 2. Anna's page: no list, then the list linked; no tier yet.
+  club::ContributionsController page;
+  page.setSpaceId(space);
+  page.setBookId(made.id);
+  ASSERT_TRUE(page.known());
+  EXPECT_FALSE(page.hasList());
+  EXPECT_TRUE(page.canManage());
+  const QVariantList choices = page.linkChoices();
+  ASSERT_EQ(choices.size(), 1);
+  EXPECT_EQ(choices.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Mitglieder 2026"));
+  page.link(list.id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page.pending() == 0 && page.hasList(); }, kWait));
+  EXPECT_FALSE(page.hasTiers());
+
+  // 3. The tiers "Aktiv" (5 monthly) and "Passiv" (no amount, confirmed), then the assignments.
+  club::ContributionTiersController tiers;
+  tiers.setSpaceId(space);
+  tiers.setBookId(made.id);
+  ASSERT_TRUE(tiers.mayEdit());
+  EXPECT_EQ(tiers.saveTier(QString(), QStringLiteral("Aktiv"), QStringLiteral("5"), 3, false), QString());
+  EXPECT_EQ(tiers.saveTier(QString(), QStringLiteral("Passiv"), QString(), 0, false), QStringLiteral("free"));
+  EXPECT_EQ(tiers.saveTier(QString(), QStringLiteral("Passiv"), QString(), 0, true), QString());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tiers.pending() == 0 && tiers.tiers()->rowCountValue() == 2; }, kWait));
+  const QString aktiv = tiers.tiers()->rows().at(0).value(QStringLiteral("key")).toString();
+  const QString passiv = tiers.tiers()->rows().at(1).value(QStringLiteral("key")).toString();
+  page.reload();
+  page.assign(max.id, aktiv);
+  page.assign(erika.id, passiv);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page.pending() == 0; }, kWait));
+  page.reload();
+  EXPECT_EQ(page.sumText(), QStringLiteral("Soll 60,00 € · gezahlt 0,00 €"));
+  ASSERT_EQ(page.rows()->rowCountValue(), 1);
+  EXPECT_EQ(page.rows()->rows().first().value(QStringLiteral("key")).toString(), max.id);
+
+  // 4. Bernd, in English, records 30,00 € for Max with the booking, once his sync brings the book.
+  club::ContributionService& berndsDues = club::ContributionService::of(*b);
+  club::CashBookService& berndsBooks = club::CashBookService::of(*b);
+  const club::CashBookPeriod year = made.fiscalYearOf(berndsDues.today());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<club::CashBookConfig> seen = berndsBooks.findBoard(space, made.id);
+        return seen && seen->memberListId == list.id && berndsDues.duesOf(*seen, max.id, year).soll == 6000;
+      },
+      kWait));
+  const club::CashBookConfig book = *berndsBooks.findBoard(space, made.id);
+  ui::setCurrentLanguage(ui::AppLanguage::english);
+  const club::ContributionPayment payment = runTask(berndsDues.recordPaymentOf(book, max.id, 3000, true), 30000);
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  ASSERT_TRUE(payment.bookingId);
+  const QList<club::CashBooking> berndsBookings = berndsBooks.loadBookings(book);
+  ASSERT_EQ(berndsBookings.size(), 1);
+  EXPECT_EQ(berndsBookings.first().kind, club::Buchungsart::einnahme);
+  EXPECT_EQ(berndsBookings.first().amountCents, 3000);
+  EXPECT_EQ(berndsBookings.first().category, QStringLiteral("Mitgliedsbeiträge"));
+  EXPECT_EQ(berndsBookings.first().memberId, max.id);
+
+  // Anna's page, after her sync.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        page.setOpenOnly(false);
+        page.reload();
+        for (const QVariantMap& row : page.rows()->rows()) {
+          if (row.value(QStringLiteral("key")).toString() == max.id) {
+            return row.value(QStringLiteral("subtitle")).toString() == QStringLiteral("Soll 60,00 € · gezahlt 30,00 €");
+          }
+        }
+        return false;
+      },
+      kWait));
+  for (const QVariantMap& row : page.rows()->rows()) {
+    if (row.value(QStringLiteral("key")).toString() == max.id) {
+      EXPECT_EQ(row.value(QStringLiteral("difference")).toString(), QStringLiteral("30,00 €"));
+    }
+  }
+  // The booking comes with its own sync, perhaps after the payment.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return annasBooks.loadBookings(book).size() == 1; }, kWait));
+  EXPECT_EQ(annasBooks.loadBookings(book).first().id, *payment.bookingId);
+
+  // 5. Anna closes the year: Bernd's take-back is refused, payment and booking stay.
+  runTask(annasBooks.closeYear(book, year), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return berndsBooks.isYearClosed(book, year); }, kWait));
+  EXPECT_EQ(failureOf(berndsDues.takeBackPayment(book, payment)),
+            "Das Geschäftsjahr " + year.label().toStdString() +
+                " ist abgeschlossen. Korrekturen gehören als Storno ins laufende Jahr.");
+  EXPECT_EQ(berndsDues.loadPayments(book, max.id), QList<club::ContributionPayment>{payment});
+  EXPECT_EQ(berndsBooks.loadBookings(book).size(), 1);
+
+  // 6. Reopened: Bernd takes it back, and both are tombstones, on the server only as envelopes.
+  runTask(annasBooks.reopenYear(book, year), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !berndsBooks.isYearClosed(book, year); }, kWait));
+  runTask(berndsDues.takeBackPayment(book, payment), 30000);
+  club::ContributionService& annasDues = club::ContributionService::of(*a);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return a->roomStateAccess().readState(kasse, club::kContributionPaymentType, payment.id) ==
+                   Json({{"deleted", true}}) &&
+               a->roomStateAccess().readState(kasse, club::kCashBookingType, *payment.bookingId) ==
+                   Json({{"deleted", true}});
+      },
+      kWait));
+  EXPECT_TRUE(annasDues.loadPayments(book, max.id).isEmpty());
+  EXPECT_TRUE(annasBooks.loadBookings(book).isEmpty());
+  const std::string paymentKey = payment.id.toStdString();
+  const std::string bookingKey = payment.bookingId->toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        // A tombstone stays a tombstone or goes sealed like the rest.
+        const auto sealedOrTombstone = [](const Json& content) {
+          return isEnvelope(content) || content == Json({{"deleted", true}});
+        };
+        return sealedOrTombstone(serverState(anna, kasse, "com.diz.beitrag.zahlung", paymentKey)) &&
+               sealedOrTombstone(serverState(anna, kasse, "com.diz.kasse.buchung", bookingKey));
+      },
+      kWait))
+      << serverState(anna, kasse, "com.diz.beitrag.zahlung", paymentKey).dump() << " "
+      << serverState(anna, kasse, "com.diz.kasse.buchung", bookingKey).dump();
+  for (const QString& tierId : {aktiv, passiv}) {
+    EXPECT_TRUE(isEnvelope(serverState(anna, kasse, "com.diz.beitrag.stufe", tierId.toStdString())));
+  }
+  for (const club::MemberValues& member : {max, erika}) {
+    EXPECT_TRUE(isEnvelope(serverState(anna, kasse, "com.diz.beitrag.zuordnung",
+                                       (made.id + QStringLiteral("_") + member.id).toStdString())));
+  }
 }
 
 }  // namespace

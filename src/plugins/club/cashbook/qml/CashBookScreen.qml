@@ -21,6 +21,11 @@ Page {
     readonly property CashBookController controller: book
 
     objectName: "cashBookScreen"
+    // Back from a page it opened (the contributions), the book is read again.
+    onVisibleChanged: {
+        if (visible)
+            book.reload();
+    }
     title: book.known ? book.title : ""
     background: Rectangle {
         color: Theme.background

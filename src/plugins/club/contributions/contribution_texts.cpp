@@ -1,0 +1,190 @@
+#include "plugins/club/contributions/contribution_texts.h"
+
+namespace diz::club {
+
+namespace {
+
+const ui::TranslationBlock kContributionTexts = {
+    {u"Beitragsstufen",
+     {u"Contribution tiers", u"Contributieniveaus", u"Niveaux de cotisation", u"Niveles de cuota", u"Fasce di quota",
+      u"Escalões de quota"}},
+    {u"Mitgliederliste verknüpfen",
+     {u"Link member list", u"Ledenlijst koppelen", u"Lier la liste des membres", u"Vincular lista de socios",
+      u"Collega elenco soci", u"Associar lista de sócios"}},
+    {u"Mitgliederliste wechseln",
+     {u"Change member list", u"Andere ledenlijst kiezen", u"Changer de liste des membres", u"Cambiar lista de socios",
+      u"Cambia elenco soci", u"Mudar a lista de sócios"}},
+    {u"Diesem Kassenbuch ist keine Mitgliederliste zugeordnet. Ohne sie gibt es niemanden, dem ein Beitrag "
+     u"zuzuordnen wäre.",
+     {u"No member list is linked to this cash book. Without one there is nobody to assign a contribution to.",
+      u"Aan dit kasboek is geen ledenlijst gekoppeld. Zonder lijst is er niemand aan wie een contributie kan worden "
+      u"toegewezen.",
+      u"Aucune liste des membres n’est liée à ce livre de caisse. Sans elle, personne ne peut recevoir de cotisation.",
+      u"Este libro de caja no tiene lista de socios vinculada. Sin ella no hay nadie a quien asignar una cuota.",
+      u"A questo libro cassa non è collegato alcun elenco soci. Senza di esso non c’è nessuno a cui assegnare una "
+      u"quota.",
+      u"Este livro de caixa não tem lista de sócios associada. Sem ela não há ninguém a quem atribuir uma quota."}},
+    {u"In diesem Space gibt es noch keine Mitgliederliste. Sie wird im Modul „Mitglieder\" angelegt.",
+     {u"This space has no member list yet. It is created in the module “Members\".",
+      u"Deze space heeft nog geen ledenlijst. Die wordt in de module „Leden\" aangemaakt.",
+      u"Cet espace n’a pas encore de liste des membres. Elle se crée dans le module « Membres\".",
+      u"Este espacio aún no tiene lista de socios. Se crea en el módulo «Socios\".",
+      u"Questo spazio non ha ancora un elenco soci. Si crea nel modulo «Soci\".",
+      u"Este espaço ainda não tem lista de sócios. É criada no módulo «Sócios\"."}},
+    {u"Soll {soll} · gezahlt {gezahlt}",
+     {u"Due {soll} · paid {gezahlt}", u"Verschuldigd {soll} · betaald {gezahlt}", u"Dû {soll} · payé {gezahlt}",
+      u"Debido {soll} · pagado {gezahlt}", u"Dovuto {soll} · pagato {gezahlt}", u"Devido {soll} · pago {gezahlt}"}},
+    {u"Es gibt noch keine Beitragsstufe. Lege eine an (etwa „Aktiv, 15 € im Jahr\") und ordne sie danach den "
+     u"Mitgliedern zu — erst dann entsteht ein Soll.",
+     {u"There is no contribution tier yet. Create one (say “Active, €15 a year\") and then assign it to the members "
+      u"— only then is anything due.",
+      u"Er is nog geen contributieniveau. Maak er een aan (bijv. „Actief, € 15 per jaar\") en wijs het daarna aan de "
+      u"leden toe — pas dan is er iets verschuldigd.",
+      u"Il n’y a pas encore de niveau de cotisation. Créez-en un (par ex. « Actif, 15 € par an\") puis attribuez-le "
+      u"aux membres — ce n’est qu’alors qu’un montant est dû.",
+      u"Todavía no hay ningún nivel de cuota. Crea uno (p. ej. «Activo, 15 € al año\") y asígnalo después a los "
+      u"socios — solo entonces se debe algo.",
+      u"Non c’è ancora nessuna fascia di quota. Creane una (ad es. «Attivo, 15 € l’anno\") e assegnala poi ai soci — "
+      u"solo allora nasce un dovuto.",
+      u"Ainda não há nenhum escalão de quota. Crie um (p. ex. «Ativo, 15 € por ano\") e atribua-o depois aos sócios "
+      u"— só então há algo devido."}},
+    {u"{zahl} Mitglieder haben noch keine Beitragsstufe. Tippe sie an und ordne eine zu.",
+     {u"{zahl} members have no contribution tier yet. Tap them and assign one.",
+      u"{zahl} leden hebben nog geen contributieniveau. Tik ze aan en wijs er een toe.",
+      u"{zahl} membres n’ont pas encore de niveau de cotisation. Touchez-les et attribuez-en un.",
+      u"{zahl} socios aún no tienen nivel de cuota. Tócalos y asígnales uno.",
+      u"{zahl} soci non hanno ancora una fascia di quota. Toccali e assegnane una.",
+      u"{zahl} sócios ainda não têm escalão de quota. Toque neles e atribua um."}},
+    {u"Nur offene zeigen",
+     {u"Show open only", u"Alleen openstaande tonen", u"Afficher seulement les impayés", u"Mostrar solo pendientes",
+      u"Mostra solo aperti", u"Mostrar só pendentes"}},
+    {u"Alle Beiträge sind bezahlt.",
+     {u"All contributions are paid.", u"Alle contributies zijn betaald.", u"Toutes les cotisations sont payées.",
+      u"Todas las cuotas están pagadas.", u"Tutte le quote sono pagate.", u"Todas as quotas estão pagas."}},
+    {u"Noch niemand in der Liste.",
+     {u"Nobody in the list yet.", u"Nog niemand in de lijst.", u"Personne dans la liste pour l’instant.",
+      u"Todavía nadie en la lista.", u"Ancora nessuno nell’elenco.", u"Ainda ninguém na lista."}},
+    {u"Keine Beitragsstufe zugeordnet",
+     {u"No contribution tier assigned", u"Geen contributieniveau toegewezen", u"Aucun niveau de cotisation attribué",
+      u"Sin nivel de cuota asignado", u"Nessuna fascia di quota assegnata", u"Sem escalão de quota atribuído"}},
+    {u"Offen {betrag}",
+     {u"Open {betrag}", u"Open {betrag}", u"Reste {betrag}", u"Pendiente {betrag}", u"Aperto {betrag}",
+      u"Pendente {betrag}"}},
+    {u"Beitragsstufe anlegen",
+     {u"Create contribution tier", u"Contributieniveau aanmaken", u"Créer un niveau de cotisation",
+      u"Crear nivel de cuota", u"Crea fascia di quota", u"Criar escalão de quota"}},
+    {u"Es gibt noch keine. Ohne Stufe lässt sich niemandem ein Beitrag zuordnen.",
+     {u"There is none yet. Without a tier no contribution can be assigned to anyone.",
+      u"Er is er nog geen. Zonder niveau kan niemand een contributie krijgen.",
+      u"Il n’y en a pas encore. Sans niveau, aucune cotisation ne peut être attribuée.",
+      u"Todavía no hay ninguno. Sin nivel no se puede asignar una cuota a nadie.",
+      u"Non ce n’è ancora nessuna. Senza fascia non si può assegnare una quota a nessuno.",
+      u"Ainda não há nenhum. Sem escalão não se pode atribuir uma quota a ninguém."}},
+    {u"Zuordnung aufheben",
+     {u"Remove assignment", u"Toewijzing opheffen", u"Retirer l’attribution", u"Quitar asignación",
+      u"Rimuovi assegnazione", u"Remover atribuição"}},
+    {u"Gezahlt {betrag} am {datum}",
+     {u"Paid {betrag} on {datum}", u"Betaald {betrag} op {datum}", u"Payé {betrag} le {datum}",
+      u"Pagado {betrag} el {datum}", u"Pagato {betrag} il {datum}", u"Pago {betrag} em {datum}"}},
+    {u"Zahlung zurücknehmen",
+     {u"Take back payment", u"Betaling terugdraaien", u"Annuler le paiement", u"Anular pago", u"Annulla pagamento",
+      u"Anular pagamento"}},
+    {u"Zahlung erfassen ({betrag})",
+     {u"Record payment ({betrag})", u"Betaling vastleggen ({betrag})", u"Saisir un paiement ({betrag})",
+      u"Registrar pago ({betrag})", u"Registra pagamento ({betrag})", u"Registar pagamento ({betrag})"}},
+    {u"Zahlung erfassen",
+     {u"Record payment", u"Betaling vastleggen", u"Saisir un paiement", u"Registrar pago", u"Registra pagamento",
+      u"Registar pagamento"}},
+    {u"Auch im Kassenbuch buchen",
+     {u"Also book in the cash book", u"Ook in het kasboek boeken", u"Comptabiliser aussi dans le livre de caisse",
+      u"Registrar también en el libro de caja", u"Registra anche nel libro cassa", u"Lançar também no livro de caixa"}},
+    {u"Aus, wenn der Betrag über einen Sammeleinzug schon gebucht ist.",
+     {u"Off when the amount is already booked through a collective direct debit.",
+      u"Uit als het bedrag al via een verzamelincasso is geboekt.",
+      u"Désactivé si le montant est déjà comptabilisé par un prélèvement groupé.",
+      u"Desactivado si el importe ya está registrado mediante un cobro colectivo.",
+      u"Disattivato se l’importo è già registrato tramite un addebito collettivo.",
+      u"Desligado se o montante já foi lançado por um débito coletivo."}},
+    {u"Zuordnung lösen",
+     {u"Unlink", u"Koppeling opheffen", u"Supprimer le lien", u"Desvincular", u"Scollega", u"Desassociar"}},
+    {u"Aktiv, passiv, Jugend, Familie — was der Verein eben kennt. Einzelne Ermässigungen werden am Mitglied selbst "
+     u"gesetzt.",
+     {u"Active, passive, youth, family — whatever the club has. Individual reductions are set on the member.",
+      u"Actief, passief, jeugd, gezin — wat de vereniging maar kent. Individuele kortingen stel je bij het lid zelf "
+      u"in.",
+      u"Actif, passif, jeunes, famille — ce que l’association connaît. Les réductions individuelles se règlent sur le "
+      u"membre lui-même.",
+      u"Activo, pasivo, juvenil, familia — lo que tenga el club. Las reducciones individuales se fijan en el propio "
+      u"socio.",
+      u"Attivo, passivo, giovani, famiglia — ciò che l’associazione prevede. Le riduzioni individuali si impostano "
+      u"sul socio stesso.",
+      u"Ativo, passivo, juventude, família — o que o clube tiver. As reduções individuais definem-se no próprio "
+      u"sócio."}},
+    {u"{betrag} · {rhythmus}",
+     {u"{betrag} · {rhythmus}", u"{betrag} · {rhythmus}", u"{betrag} · {rhythmus}", u"{betrag} · {rhythmus}",
+      u"{betrag} · {rhythmus}", u"{betrag} · {rhythmus}"}},
+    {u"ohne Betrag · {rhythmus}",
+     {u"no amount · {rhythmus}", u"zonder bedrag · {rhythmus}", u"sans montant · {rhythmus}",
+      u"sin importe · {rhythmus}", u"senza importo · {rhythmus}", u"sem montante · {rhythmus}"}},
+    {u"Stufe hinzufügen",
+     {u"Add tier", u"Niveau toevoegen", u"Ajouter un niveau", u"Añadir nivel", u"Aggiungi fascia",
+      u"Adicionar escalão"}},
+    {u"Stufe löschen",
+     {u"Delete tier", u"Niveau verwijderen", u"Supprimer le niveau", u"Eliminar nivel", u"Elimina fascia",
+      u"Eliminar escalão"}},
+    {u"Neue Beitragsstufe",
+     {u"New contribution tier", u"Nieuw contributieniveau", u"Nouveau niveau de cotisation", u"Nuevo nivel de cuota",
+      u"Nuova fascia di quota", u"Novo escalão de quota"}},
+    {u"Beitragsstufe ändern",
+     {u"Edit contribution tier", u"Contributieniveau wijzigen", u"Modifier le niveau de cotisation",
+      u"Editar nivel de cuota", u"Modifica fascia di quota", u"Editar escalão de quota"}},
+    {u"Name der Stufe",
+     {u"Name of the tier", u"Naam van het niveau", u"Nom du niveau", u"Nombre del nivel", u"Nome della fascia",
+      u"Nome do escalão"}},
+    {u"z. B. Aktiv",
+     {u"e.g. Active", u"bijv. Actief", u"p. ex. Actif", u"p. ej. Activo", u"ad es. Attivo", u"p. ex. Ativo"}},
+    {u"Betrag je Fälligkeit",
+     {u"Amount per due date", u"Bedrag per vervaldatum", u"Montant par échéance", u"Importe por vencimiento",
+      u"Importo per scadenza", u"Montante por vencimento"}},
+    {u"Rhythmus", {u"Rhythm", u"Ritme", u"Rythme", u"Periodicidad", u"Periodicità", u"Periodicidade"}},
+    {u"jährlich", {u"yearly", u"jaarlijks", u"annuel", u"anual", u"annuale", u"anual"}},
+    {u"halbjährlich", {u"half-yearly", u"halfjaarlijks", u"semestriel", u"semestral", u"semestrale", u"semestral"}},
+    {u"vierteljährlich", {u"quarterly", u"per kwartaal", u"trimestriel", u"trimestral", u"trimestrale", u"trimestral"}},
+    {u"monatlich", {u"monthly", u"maandelijks", u"mensuel", u"mensual", u"mensile", u"mensal"}},
+    {u"Die Stufe braucht einen Namen.",
+     {u"The tier needs a name.", u"Het niveau heeft een naam nodig.", u"Le niveau a besoin d’un nom.",
+      u"El nivel necesita un nombre.", u"La fascia ha bisogno di un nome.", u"O escalão precisa de um nome."}},
+    {u"Stufe ohne Betrag?",
+     {u"Tier without an amount?", u"Niveau zonder bedrag?", u"Niveau sans montant ?", u"¿Nivel sin importe?",
+      u"Fascia senza importo?", u"Escalão sem montante?"}},
+    {u"Für diese Stufe entsteht nie ein Soll. Das ist richtig für beitragsfreie Mitglieder — sonst gehört der "
+     u"Betrag ins Feld „Betrag je Fälligkeit\".",
+     {u"Nothing is ever due for this tier. That is right for members who pay no contribution — otherwise the amount "
+      u"belongs in the field “Amount per due date\".",
+      u"Voor dit niveau is nooit iets verschuldigd. Dat klopt voor contributievrije leden — anders hoort het bedrag "
+      u"in het veld „Bedrag per vervaldatum\".",
+      u"Rien n’est jamais dû pour ce niveau. C’est juste pour les membres exemptés — sinon le montant va dans le "
+      u"champ « Montant par échéance\".",
+      u"Para este nivel nunca se debe nada. Es correcto para socios exentos — si no, el importe va en el campo "
+      u"«Importe por vencimiento\".",
+      u"Per questa fascia non nasce mai un dovuto. Va bene per i soci esenti — altrimenti l’importo va nel campo "
+      u"«Importo per scadenza\".",
+      u"Para este escalão nunca há nada devido. Está certo para sócios isentos — caso contrário o montante vai no "
+      u"campo «Montante por vencimento\"."}},
+    {u"Beitragsfrei anlegen",
+     {u"Create without contribution", u"Contributievrij aanmaken", u"Créer sans cotisation", u"Crear sin cuota",
+      u"Crea senza quota", u"Criar sem quota"}},
+    {u"Die Zahlung ist zurückgenommen, die Buchung im Kassenbuch blieb stehen: {grund}",
+     {u"The payment is taken back, the booking in the cash book stayed: {grund}",
+      u"De betaling is teruggedraaid, de boeking in het kasboek bleef staan: {grund}",
+      u"Le paiement est annulé, l’écriture du livre de caisse est restée : {grund}",
+      u"El pago se anuló, el asiento del libro de caja se mantuvo: {grund}",
+      u"Il pagamento è annullato, la registrazione nel libro cassa è rimasta: {grund}",
+      u"O pagamento foi anulado, o lançamento no livro de caixa ficou: {grund}"}},
+};
+
+}  // namespace
+
+ui::TranslationBlock contributionTexts() { return kContributionTexts; }
+
+}  // namespace diz::club
