@@ -136,9 +136,10 @@ const ui::TranslationBlock kSprintTexts = {
 
 // The planning screen's tabs, sheets and cards.
 const ui::TranslationBlock kPlanningScreenTexts = {
+    // As the catalog names the module.
     {u"Sprint Planning",
-     {u"Sprint planning", u"Sprintplanning", u"Planification de sprint", u"Planificación de sprint",
-      u"Pianificazione sprint", u"Planeamento de sprint"}},
+     {u"Sprint Planning", u"Sprint Planning", u"Planification Sprint", u"Planificación Sprint", u"Sprint Planning",
+      u"Planejamento Sprint"}},
     {u"Sprints ({n})",
      {u"Sprints ({n})", u"Sprints ({n})", u"Sprints ({n})", u"Sprints ({n})", u"Sprint ({n})", u"Sprints ({n})"}},
     {u"Backlog-Item erstellen",

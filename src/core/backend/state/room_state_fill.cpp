@@ -224,7 +224,7 @@ QCoro::Task<void> RoomStateFill::putLocalState(QString roomId, QString type, QSt
   // this write's, which it holds or follows, so it stays.
   if (cachedRecord(m_cache, roomId, type, stateKey) != before) co_return;
   const QString sender = m_ownUserId ? m_ownUserId().value_or(QString()) : QString();
-  m_cache.applyStateEvents(roomId, {FetchedStateEvent{type, stateKey, sender, std::move(content), now()}});
+  m_cache.applyOwnWrite(roomId, FetchedStateEvent{type, stateKey, sender, std::move(content), now()});
 }
 
 QCoro::Task<std::optional<bridge::DizSpiegel>> RoomStateFill::awaitMirrorHandle() {

@@ -133,6 +133,14 @@ bool StateCache::applyStateEvents(const QString& roomId, const QList<FetchedStat
 }
 
 bool StateCache::applyStateEvents(const QString& roomId, QList<FetchedStateEvent>&& records) {
+  return applyEvents(roomId, std::move(records), true);
+}
+
+bool StateCache::applyOwnWrite(const QString& roomId, FetchedStateEvent record) {
+  return applyEvents(roomId, {std::move(record)}, false);
+}
+
+bool StateCache::applyEvents(const QString& roomId, QList<FetchedStateEvent>&& records, bool announceArrivals) {
   if (records.isEmpty()) return false;
   // Kept for the fill's end: also events of types not loaded yet, which the fill will load.
   if (const auto fills = m_fills.find(roomId); fills != m_fills.end()) fills->arrived.append(records);
@@ -141,7 +149,7 @@ bool StateCache::applyStateEvents(const QString& roomId, QList<FetchedStateEvent
   bool stored = false;
   // Looked up once: a sync's thousands of events pay nothing for it while nobody listens.
   static const QMetaMethod arrivedSignal = QMetaMethod::fromSignal(&StateCache::itemArrived);
-  const bool announce = isSignalConnected(arrivedSignal);
+  const bool announce = announceArrivals && isSignalConnected(arrivedSignal);
   for (FetchedStateEvent& e : records) {
     if (!isTypeLoaded(*room, e.type)) continue;
     room->slotFor(interned(e.type))

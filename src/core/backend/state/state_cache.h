@@ -50,6 +50,9 @@ class StateCache : public QObject {
   bool applyStateEvents(const QString& roomId, const QList<FetchedStateEvent>& records);
   // The same, taking the contents over instead of copying them (a sync cycle's thousands).
   bool applyStateEvents(const QString& roomId, QList<FetchedStateEvent>&& records);
+  // This device's own write as the server took it, stored like a sync's event but not announced
+  // as arrived: only the sync's copy confirms a pending write.
+  bool applyOwnWrite(const QString& roomId, FetchedStateEvent record);
 
   // A fill of one room from the server is out from its making to its end (or the cache's).
   // Whatever replaceRoomState or putType puts for the room meanwhile is followed by the events
@@ -130,6 +133,7 @@ class StateCache : public QObject {
   void applyArrivedSinceFill(const QString& roomId, RoomEntry& room);
   // The room's state changed: announced with the next notice.
   void noteChanged(const QString& roomId);
+  bool applyEvents(const QString& roomId, QList<FetchedStateEvent>&& records, bool announceArrivals);
   void notifyLater();
   // One shared copy of each type name, however many items carry it.
   QString interned(const QString& type);

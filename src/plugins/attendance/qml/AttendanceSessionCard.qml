@@ -39,9 +39,9 @@ SwipeDelegate {
         card.deleteAsked(card.key, card.title);
     }
     swipe.right: Rectangle {
-        // The card's size, not the parent's: the parent goes first when the card is removed.
-        width: card.width
-        height: card.height
+        // The parent goes first when the card is removed.
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
         color: Theme.error
         radius: Theme.radiusSmall
         MaterialIcon {
