@@ -395,7 +395,7 @@ QCoro::Task<bool> BookingsTabController::runRemove(QString bookingId) {
   if (!service || found == m_shown.cend()) co_return false;
   const QString room = m_spaceId;
   const QString planning = m_planningId;
-  const HourBooking booking = *found;
+  const HourBooking& booking = *found;
   const std::function<QCoro::Task<void>()> action = [service, room, planning, booking]() -> QCoro::Task<void> {
     co_await service->deleteBooking(room, planning, booking);
   };

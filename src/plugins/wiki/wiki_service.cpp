@@ -104,7 +104,7 @@ WikiService::ReadArticles& WikiService::readArticles(const QString& roomId) {
   std::stable_sort(order.begin(), order.end(), [&titles](qsizetype a, qsizetype b) { return titles[a] < titles[b]; });
   read.articles.reserve(parsed.size());
   for (const qsizetype at : order) read.articles.append(std::move(parsed[at]));
-  return *m_read.insert(roomId, std::move(read));
+  return *m_read.emplace(roomId, std::move(read));
 }
 
 QList<WikiArticle> WikiService::articles(const QString& roomId, const QString& search,

@@ -166,7 +166,7 @@ std::optional<StateItems> RoomVault::readPlainItems(const QString& roomId, const
 }
 
 StateSenderMap RoomVault::readCachedStatesWithSender(const QString& roomId, const QString& type) {
-  const StateSenderMap cached = m_parts.fill.readAllWithSender(roomId, type);
+  StateSenderMap cached = m_parts.fill.readAllWithSender(roomId, type);
   if (cached.isEmpty()) return {};
   const QString ring = ringIdFor(roomId);
   if (!isExempt(type)) ensureRingOpenGuarded(ring);

@@ -157,7 +157,7 @@ QHash<QString, qsizetype> EventCalendarCache::eventCountsOf(const QString& space
           ++made.byBoard[toQString(named->get_ref<const std::string&>())];
         }
       }
-      read = byRoom.insert(room, std::move(made));
+      read = byRoom.emplace(room, std::move(made));
     }
     // Counted without reading the events: the membership alone, then this device's pending ones.
     qsizetype count = read->byBoard.value(board.id);

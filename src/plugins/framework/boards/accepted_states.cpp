@@ -243,8 +243,8 @@ const AcceptedStates::Followed* AcceptedStates::followed(const QString& roomId, 
   return found != m_followed.cend() ? &*found : nullptr;
 }
 
-void AcceptedStates::keepFollowed(const QString& roomId, const QString& type, Followed followed) {
-  m_followed.insert(roomId + QLatin1Char('|') + type, std::move(followed));
+void AcceptedStates::keepFollowed(const QString& roomId, const QString& type, const Followed& followed) {
+  m_followed.insert(roomId + QLatin1Char('|') + type, followed);
 }
 
 QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomStateAccess& state, const QString& roomId,

@@ -95,7 +95,7 @@ class AcceptedStates {
     QMap<QString, Json> accepted;
   };
   const Followed* followed(const QString& roomId, const QString& type) const;
-  void keepFollowed(const QString& roomId, const QString& type, Followed followed);
+  void keepFollowed(const QString& roomId, const QString& type, const Followed& followed);
   quint64 generation(const QString& roomId) const { return m_generations.value(roomId); }
 
  private:
