@@ -497,10 +497,10 @@ TEST_F(KanbanScreensTest, TheEditorsRulesAndItsSaves) {
   editor.setDueDate(2019, 12, 31);
   editor.setDueDate(2100, 1, 2);
   editor.setDueDate(2026, 2, 30);
-  QTest::qWait(20);
-  EXPECT_TRUE(written.isEmpty());
   editor.setDueDate(2026, 3, 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.hasDueDate(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.hasDueDate() && !written.isEmpty(); }, 10000));
+  // Writes go in order: the one valid day is the only one written.
+  EXPECT_EQ(written.size(), 1) << written.join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(editor.dueText(), s("01.03.2026"));
   editor.clearDueDate();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasDueDate(); }, 10000));
