@@ -82,6 +82,14 @@ QList<EventRecord> textEvents(int first, int last) {
   for (int n = first; n <= last; ++n) out.append(textEvent(n, last - n + 1));
   return out;
 }
+// The event as a reply to `target`: its bubble shows the target's quote, and a tap on the quote
+// jumps to it.
+EventRecord replyingTo(EventRecord e, const QString& target) {
+  e.contentJson =
+      QStringLiteral(R"({"msgtype":"m.text","body":"%1","m.relates_to":{"m.in_reply_to":{"event_id":"%2"}}})")
+          .arg(e.body, target);
+  return e;
+}
 QByteArray window(const QList<EventRecord>& oldestFirst, bool hasOlder = false) {
   return okUnit() + diz::bridge::testing::encodeAll(TimelinePage{oldestFirst, hasOlder, 0});
 }
@@ -405,13 +413,17 @@ TEST_F(MessageListScreen, ACallsStartShowsAsALineAndItsSignallingStaysOut) {
 TEST_F(MessageListScreen, AJumpScrollsAFarMessageIntoViewAndHighlightsItForAWhile) {
   putRoom(false);
   makeProvider();
-  openOn(textEvents(1, 80));
+  QList<EventRecord> events = textEvents(1, 80);
+  events.last() = replyingTo(events.last(), s("$m3"));
+  openOn(events);
   ASSERT_NE(show(), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(s("$m80")) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return findIn(rowOf(s("$m80")), s("replyQuote")) != nullptr; }, 5000));
   EXPECT_EQ(rowOf(s("$m3")), nullptr) << "far above, not built";
+  QQuickItem* quote = findIn(rowOf(s("$m80")), s("replyQuote"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return quote->isVisible() && quote->height() > 0; }, 5000));
 
-  QMetaObject::invokeMethod(view, "jumpToMessage", Q_ARG(QVariant, QVariant(s("$m3"))));
-  EXPECT_EQ(controller->highlightedEventId(), s("$m3"));
+  click(quote);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->highlightedEventId() == s("$m3"); }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return inViewport(rowOf(s("$m3"))); }, 5000));
   QQuickItem* highlight = findIn(rowOf(s("$m3")), s("messageRowHighlight"));
   ASSERT_NE(highlight, nullptr);
@@ -419,7 +431,8 @@ TEST_F(MessageListScreen, AJumpScrollsAFarMessageIntoViewAndHighlightsItForAWhil
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->highlightedEventId().isEmpty(); }, 5000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return highlight->opacity() == 0; }, 5000));
 
-  // A message that is not loaded: nothing happens.
+  // A message that is not loaded: nothing happens. No press reaches this: a quote shows only for a
+  // loaded message, so the guard is called as the view's own function.
   const qreal y = list->property("contentY").toReal();
   QMetaObject::invokeMethod(view, "jumpToMessage", Q_ARG(QVariant, QVariant(s("$nichtGeladen"))));
   EXPECT_TRUE(controller->highlightedEventId().isEmpty());
@@ -431,16 +444,19 @@ TEST_F(MessageListScreen, AJumpScrollsAFarMessageIntoViewAndHighlightsItForAWhil
 TEST_F(MessageListScreen, AJumpCutShortByATallerViewLeavesTheNewestMessageAtItsEdge) {
   putRoom(false);
   makeProvider();
-  openOn(textEvents(1, 3));
+  QList<EventRecord> events = textEvents(1, 3);
+  events.last() = replyingTo(events.last(), s("$m1"));
+  openOn(events);
   ASSERT_NE(show(true), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(s("$m3")) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return findIn(rowOf(s("$m3")), s("replyQuote")) != nullptr; }, 5000));
   const auto gapUnderNewest = [&] {
     const QQuickItem* newest = rowOf(s("$m3"));
     return list->mapToScene(QPointF(0, list->height())).y() - newest->mapToScene(QPointF(0, newest->height())).y();
   };
   ASSERT_NEAR(gapUnderNewest(), 0, 1);
 
-  QMetaObject::invokeMethod(view, "jumpToMessage", Q_ARG(QVariant, QVariant(s("$m1"))));
+  click(findIn(rowOf(s("$m3")), s("replyQuote")));
+  ASSERT_EQ(controller->highlightedEventId(), s("$m1"));
   find(s("topBar"))->setVisible(false);
   // Long after the jump would have ended: its highlight is gone.
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->highlightedEventId().isEmpty(); }, 5000));
