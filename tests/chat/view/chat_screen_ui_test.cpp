@@ -300,9 +300,18 @@ TEST_F(ChatScreenUi, TheMenuOpensTheSearchWhichCountsAndStepsThroughTheHits) {
   EXPECT_FALSE(shown(screen, "chatSearchBar"));
   EXPECT_EQ(chat->searchHitCount(), 0);
   EXPECT_EQ(chat->searchIndex(), -1);
+  // The keys go on to the composer, not to the closed bar.
+  diz::testing::typeKeys(m_window.window(), s("hallo"));
+  EXPECT_EQ(textOf(screen, "composerField"), s("hallo"));
+  ASSERT_NO_FATAL_FAILURE(typeInto(item(screen, "composerField"), QString()));
   ASSERT_NO_FATAL_FAILURE(pickSearch(screen));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown(screen, "chatSearchBar"); }, 5000));
   EXPECT_TRUE(textOf(screen, "chatSearchField").isEmpty());
+  // Escape closes it alike.
+  diz::testing::pressKey(m_window.window(), Qt::Key_Escape);
+  EXPECT_FALSE(shown(screen, "chatSearchBar"));
+  diz::testing::typeKeys(m_window.window(), s("da"));
+  EXPECT_EQ(textOf(screen, "composerField"), s("da"));
 }
 
 }  // namespace

@@ -241,6 +241,16 @@ Page {
                 active: chat.searchOpen
                 visible: active
                 Layout.fillWidth: true
+                // The closed bar's field took the keys with it: typing goes on in the composer,
+                // or to the screen where no one may write.
+                onActiveChanged: {
+                    if (active)
+                        return;
+                    if (chat.readOnly)
+                        screen.forceActiveFocus();
+                    else
+                        composer.focusField();
+                }
 
                 sourceComponent: ChatSearchBar {
                     hitCount: chat.searchHitCount // qmllint disable unqualified
