@@ -18,6 +18,7 @@
 #include "local_account.h"
 #include "qml_fixture.h"
 #include "shots.h"
+#include "window_input.h"
 
 #include <ctime>
 
@@ -88,7 +89,7 @@ TEST_F(AccountScreensUi, DeletingAsksFirstAndEscapeAnswersNo) {
   EXPECT_FALSE(button->isEnabled()) << "the box alone is not enough";
   QQuickItem* password = findItem(screen, QStringLiteral("deletePassword"));
   ASSERT_NE(password, nullptr);
-  password->forceActiveFocus();
+  EXPECT_TRUE(diz::testing::clickThrough(m_window, password));
   QTest::keyClick(m_window, Qt::Key_A);
   ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }));
   EXPECT_EQ(controller->password(), QStringLiteral("a"));
@@ -158,7 +159,7 @@ class SignedInScreensUi : public AccountScreensUi {
 
   // Types the text into the field, key by key, as the user does.
   void type(QQuickItem* field, const QString& text) {
-    field->forceActiveFocus();
+    EXPECT_TRUE(diz::testing::clickThrough(m_window, field));
     for (const QChar c : text) QTest::keyClick(m_window, c.toLatin1());
   }
 

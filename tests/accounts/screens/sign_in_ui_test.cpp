@@ -12,6 +12,7 @@
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "shots.h"
+#include "window_input.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ class SignInUi : public diz::testing::QmlFixture {
   void typeInto(const char* name, const char* text) {
     QQuickItem* field = find(name);
     ASSERT_NE(field, nullptr) << name;
-    field->forceActiveFocus();
+    EXPECT_TRUE(diz::testing::clickThrough(m_window, field));
     typeText(text);
   }
 

@@ -58,7 +58,7 @@ class ComposerScreen : public diz::testing::QmlFixture {
     m_controller->setActions(m_record.actions());
     m_field = item("composerField");
     ASSERT_NE(m_field, nullptr);
-    m_field->forceActiveFocus();
+    EXPECT_TRUE(diz::testing::clickThrough(m_window, m_field));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_field->hasActiveFocus(); }, 5000));
   }
   QQuickItem* item(const char* name) const { return findInWindow(m_window, s(name)); }
@@ -177,7 +177,7 @@ TEST_F(ComposerScreen, PasteByMenuOrShortcutGoesThroughTheComposer) {
   auto* picture = new QMimeData;
   picture->setData(s("image/png"), "PNGDATA");
   QGuiApplication::clipboard()->setMimeData(picture);
-  m_field->forceActiveFocus();
+  EXPECT_TRUE(diz::testing::clickThrough(m_window, m_field));
   ASSERT_TRUE(QTest::qWaitFor([this] { return m_field->hasActiveFocus(); }, 5000));
   QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
   ASSERT_EQ(m_record.files.size(), 1);

@@ -13,6 +13,7 @@
 #include "room_pair.h"
 #include "run_task.h"
 #include "test_homeserver.h"
+#include "window_input.h"
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
@@ -181,7 +182,7 @@ TEST_F(ComposerHelpersFlow, TheKeyboardTypesByTouchAndSuggestsALearnedWord) {
   });
   QQuickItem* screen = openChat(accounts.me, graph, accounts.groupId);
   QQuickItem* field = findItem(screen, QStringLiteral("composerField"));
-  field->forceActiveFocus();
+  EXPECT_TRUE(diz::testing::clickThrough(m_window, field));
   QQuickItem* keyboard = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

@@ -7,6 +7,7 @@
 #include "installed_account.h"
 #include "native_account.h"
 #include "room_pair.h"
+#include "window_input.h"
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
@@ -103,7 +104,7 @@ TEST_F(ScreensFlow, TheChatsTabShowsTheRoomsAndAChatOpenedFromTheContactsScreenS
   ASSERT_EQ(contacts->objectName(), QStringLiteral("contactsScreen"));
   QQuickItem* field = findItem(contacts, QStringLiteral("contactsSearch"));
   ASSERT_NE(field, nullptr);
-  field->forceActiveFocus();
+  EXPECT_TRUE(diz::testing::clickThrough(m_window, field));
   for (const QChar c : localpartOf(partner.userId())) QTest::keyClick(m_window, c.toLatin1());
   QQuickItem* others = findItem(contacts, QStringLiteral("onlyOthersList"));
   ASSERT_NE(others, nullptr);

@@ -142,7 +142,7 @@ TEST_F(PeopleScreensUi, TheSearchShowsBothSectionsAndTheKeysMoveThroughTheContac
 
   // From the field the down key goes into the list; Enter opens the chat of the row.
   QQuickItem* field = findItem(screen, QStringLiteral("contactsSearch"));
-  field->forceActiveFocus();
+  EXPECT_TRUE(diz::testing::clickThrough(m_window, field));
   QTest::keyClick(m_window, Qt::Key_Down);
   EXPECT_TRUE(list->hasActiveFocus());
   QTest::keyClick(m_window, Qt::Key_Down);
@@ -180,13 +180,13 @@ TEST_F(PeopleScreensUi, NoMatchShowsTheOtherUsersOrThatNobodyWasFound) {
   QQuickItem* screen = open({s("/contacts")});
   ASSERT_NE(screen, nullptr);
   auto* controller = screen->property("controller").value<ContactsController*>();
-  findItem(screen, QStringLiteral("contactsSearch"))->forceActiveFocus();
+  EXPECT_TRUE(diz::testing::clickThrough(m_window, findItem(screen, QStringLiteral("contactsSearch"))));
   type(s("zz"));
   QQuickItem* none = findItem(screen, QStringLiteral("resultsNone"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return none->isVisible(); }, 5000));
   EXPECT_EQ(textOf(none), QStringLiteral("Keine Benutzer gefunden"));
   controller->clearQuery();
-  findItem(screen, QStringLiteral("contactsSearch"))->forceActiveFocus();
+  EXPECT_TRUE(diz::testing::clickThrough(m_window, findItem(screen, QStringLiteral("contactsSearch"))));
   type(s("jan"));
   QQuickItem* only = findItem(screen, QStringLiteral("onlyOthersList"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return only->isVisible() && visibleTiles(only).size() == 1; }, 5000));
@@ -212,7 +212,7 @@ TEST_F(PeopleScreensUi, TheNewChatDialogCollectsPeopleAndNamesItsButton) {
 
   // Tab goes from the group name to the description and on to the search.
   QQuickItem* name = findItem(dialog, QStringLiteral("groupNameField"));
-  name->forceActiveFocus();
+  EXPECT_TRUE(diz::testing::clickThrough(m_window, name));
   QTest::keyClick(m_window, Qt::Key_Tab);
   EXPECT_TRUE(findItem(dialog, QStringLiteral("descriptionField"))->hasActiveFocus());
   QTest::keyClick(m_window, Qt::Key_Tab);
@@ -230,7 +230,7 @@ TEST_F(PeopleScreensUi, TheNewChatDialogCollectsPeopleAndNamesItsButton) {
   EXPECT_EQ(textOf(action), QStringLiteral("Chat starten"));
   EXPECT_TRUE(textOf(search).isEmpty()) << "the field empties after adding";
 
-  name->forceActiveFocus();
+  EXPECT_TRUE(diz::testing::clickThrough(m_window, name));
   type(s("Team"));
   EXPECT_EQ(controller->groupName(), s("Team"));
   EXPECT_EQ(textOf(action), QStringLiteral("Erstellen"));
