@@ -6,6 +6,7 @@
 #include "elements/avatar_image_cache.h"
 #include "elements/avatar_image_state.h"
 #include "qml_fixture.h"
+#include "window_input.h"
 
 #include "backend/base/json.h"
 #include "backend/composition/account_graph.h"
@@ -283,7 +284,7 @@ TEST_F(ElementsUi, TheUserRowIsTappedByMouseAndKeyAndShowsItsTrailingPart) {
 
   click(m_window, itemIn(tile, "userTileTitle"));
   EXPECT_EQ(m_window->property("taps").toInt(), 1);
-  tile->forceActiveFocus();
+  ASSERT_TRUE(diz::testing::tabInto(m_window, tile));
   ASSERT_TRUE(tile->hasActiveFocus());
   QTest::keyClick(m_window, Qt::Key_Return);
   QTest::keyClick(m_window, Qt::Key_Enter);

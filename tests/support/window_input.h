@@ -386,6 +386,17 @@ inline void typeKeys(QQuickWindow* window, const QString& text) {
   }
 }
 
+// The keyboard user's way into an item: Tab pressed until it has the focus, at most `maxPresses`
+// times; fails when the chain of Tab stops never reaches it.
+inline ::testing::AssertionResult tabInto(QQuickWindow* window, QQuickItem* item, int maxPresses = 40) {
+  for (int pressed = 0; pressed <= maxPresses; ++pressed) {
+    if (item->hasActiveFocus()) return ::testing::AssertionSuccess();
+    QTest::keyClick(window, Qt::Key_Tab);
+  }
+  return ::testing::AssertionFailure() << window_input_detail::nameOf(item).toStdString() << " is not reached by "
+                                       << maxPresses << " presses of Tab";
+}
+
 // The field clicked, its text selected and replaced by the text typed key by key.
 inline ::testing::AssertionResult typeThrough(QQuickWindow* window, QQuickItem* field, const QString& text) {
   ::testing::AssertionResult clicked = clickThrough(window, field);

@@ -201,7 +201,7 @@ TEST_F(ChatInfoScreens, TheKeyboardOpensAMembersSheetAndEscapeClosesIt) {
   ASSERT_NE(show(kUiGroup), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return countIn(root(), s("memberRow")) == 2; }, 5000));
   QQuickItem* list = find(s("memberList"));
-  list->forceActiveFocus();
+  ASSERT_TRUE(diz::testing::tabInto(m_window, list));
   QTest::keyClick(m_window, Qt::Key_Down);
   QTest::keyClick(m_window, Qt::Key_Down);
   QTest::keyClick(m_window, Qt::Key_Return);

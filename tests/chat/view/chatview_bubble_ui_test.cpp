@@ -8,6 +8,7 @@
 #include "png_bytes.h"
 #include "qml_fixture.h"
 #include "shots.h"
+#include "window_input.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -443,8 +444,7 @@ TEST_F(BubbleUi, TheViewerZoomsByWheelAndKeysAndSwipesOnlyUnzoomed) {
   swipe(-200);
   EXPECT_EQ(textOf(item("viewerTitle")), QStringLiteral("zwei"));
 
-  // Keys: in, out, back to 1; the range ends at its limits.
-  item("viewerImage")->forceActiveFocus();
+  // Keys: in, out, back to 1; the range ends at its limits. The open viewer has the keys.
   QTest::keyClick(m_window, Qt::Key_Plus);
   EXPECT_DOUBLE_EQ(zoom(), 1.25 * 1.25);
   QTest::keyClick(m_window, Qt::Key_Minus);

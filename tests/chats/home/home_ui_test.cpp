@@ -8,6 +8,7 @@
 #include "home_account.h"
 #include "qml_fixture.h"
 #include "shared/theme.h"
+#include "window_input.h"
 
 #include <QFont>
 #include <QQmlEngineExtensionPlugin>
@@ -227,11 +228,12 @@ TEST_F(HomeScreens, AMutedRowShowsOnlyItsBellAndALoudOneItsCount) {
 
 TEST_F(HomeScreens, ArrowsEnterMenuDeleteAndEscapeInTheList) {
   fillRooms();
-  QQuickWindow* window = chatsPage();
+  // Focused as the router's view focuses the screen it shows.
+  QQuickWindow* window = host("MainScreen { anchors.fill: parent; focus: true }", 599);
   ASSERT_NE(window, nullptr);
   QQuickItem* list = findItem(window->contentItem(), QStringLiteral("chatList"));
   ASSERT_NE(list, nullptr);
-  list->forceActiveFocus();
+  // The list has the keys when the page shows.
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasActiveFocus(); }, 5000));
   EXPECT_EQ(list->property("currentIndex").toInt(), 0);
   QTest::keyClick(window, Qt::Key_Down);
@@ -252,7 +254,8 @@ TEST_F(HomeScreens, ArrowsEnterMenuDeleteAndEscapeInTheList) {
   QTest::keyClick(window, Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(findInWindow(window, QStringLiteral("muteSheetEntries"))); }, 5000));
 
-  list->forceActiveFocus();
+  // Closed, the sheet hands the keys back to the list.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasActiveFocus(); }, 5000));
   QTest::keyClick(window, Qt::Key_Up);
   EXPECT_EQ(list->property("currentIndex").toInt(), 0);
   QTest::keyClick(window, Qt::Key_Delete);
@@ -261,8 +264,11 @@ TEST_F(HomeScreens, ArrowsEnterMenuDeleteAndEscapeInTheList) {
             QStringLiteral("Möchtest du diesen Chat wirklich verlassen?"));
   QTest::keyClick(window, Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(findInWindow(window, QStringLiteral("leaveText"))); }, 5000));
-  // Kept: the row is still there.
+  // Kept: the row is still there, and the arrows go on in the list.
   EXPECT_EQ(findItems(window->contentItem(), QStringLiteral("chatListTile")).size(), 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasActiveFocus(); }, 5000));
+  QTest::keyClick(window, Qt::Key_Down);
+  EXPECT_EQ(list->property("currentIndex").toInt(), 1);
 }
 
 TEST_F(HomeScreens, ARowComesBackInPlaceWhenItsDelegateIsReusedAndWhenLeavingFailed) {

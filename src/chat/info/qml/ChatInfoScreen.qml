@@ -376,6 +376,7 @@ Page {
                 Layout.preferredHeight: contentHeight
                 interactive: false
                 focus: true
+                activeFocusOnTab: true
                 keyNavigationEnabled: true
                 currentIndex: -1
                 model: info.found && !info.memberListHidden && !info.loading && !info.hasLoadError ? info.members : null

@@ -71,6 +71,7 @@ Page {
             Layout.fillHeight: true
             clip: true
             focus: true
+            activeFocusOnTab: true
             keyNavigationEnabled: true
             boundsBehavior: Flickable.StopAtBounds
             model: page.home.chatList
@@ -194,8 +195,10 @@ Page {
         }
     }
 
+    // Each closed question hands the keys back to the list.
     MuteSheet {
         actions: actions
+        onClosed: list.forceActiveFocus()
     }
 
     Dialog {
@@ -209,7 +212,10 @@ Page {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: page.texts.leaveTitle
         // Closed without an answer: the row stays.
-        onClosed: actions.answerLeave(false)
+        onClosed: {
+            actions.answerLeave(false);
+            list.forceActiveFocus();
+        }
 
         readonly property bool asked: actions.leaveAsked
         onAskedChanged: {

@@ -178,6 +178,8 @@ Page {
 
                     ChatsPage {
                         id: chats
+                        // The list takes the keys when the main screen shows.
+                        focus: true
                         Layout.fillHeight: true
                         Layout.fillWidth: !home.twoPanes
                         Layout.preferredWidth: home.twoPanes ? Theme.homeListPaneWidth : -1
