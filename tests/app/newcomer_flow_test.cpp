@@ -23,6 +23,7 @@
 #include "plugins/framework/account_plugins.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "shared/external_opener.h"
 #include "shots.h"
 #include "test_text.h"
 #include "window_input.h"
@@ -386,6 +387,51 @@ TEST_P(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
   ASSERT_NO_FATAL_FAILURE(back("spaceModulesPage"));
   ASSERT_NE(onScreen("mainScreen"), nullptr);
   EXPECT_EQ(Router::instance().depth(), 1);
+}
+
+// "Mit Google anmelden" for someone new: the provider's page opens in the browser, and once she
+// signed in there the app asks for her user name, shows her recovery code and opens the app.
+TEST_P(NewcomerFlow, SignsUpWithGoogleThroughTheUserNameChoiceAndTheRecoveryCode) {
+  ASSERT_NE(s_servers, nullptr);
+  std::vector<QUrl> opened;
+  shared::setDesktopLauncher([&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const struct LauncherReset {
+    ~LauncherReset() { shared::setDesktopLauncher({}); }
+  } launcherReset;
+  const std::string external = english() ? "g-google-newcomer" : "g-google-neuling";
+  {
+    std::lock_guard lock(servers.appServer().state().mutex);
+    servers.appServer().state().socialPolls.assign({nlohmann::json{{"status", "new_user"}, {"external", external}}});
+  }
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NE(onScreen("loginScreen"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(tap("googleButton"));
+  ASSERT_NE(onScreen("loginScreen"), nullptr);
+  // The user-name choice lies over the sign-in screen once the provider answered.
+  QQuickItem* field = shown("chosenUserNameField");
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.front().host(), QStringLiteral("accounts.example"));
+  look("google-user-name");
+  ASSERT_NO_FATAL_FAILURE(type(field, english() ? QStringLiteral("gnewcomer") : QStringLiteral("gneuling")));
+  ASSERT_NO_FATAL_FAILURE(tap("createAccountButton"));
+  ASSERT_NO_FATAL_FAILURE(tap("recoveryCodeSaved"));
+  ASSERT_NO_FATAL_FAILURE(tap("recoveryCodeContinue"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QString path = Router::instance().currentPath();
+        return path == QLatin1String("/onboarding") || path == QLatin1String("/");
+      },
+      kWait))
+      << Router::instance().currentPath().toStdString();
+  ASSERT_TRUE(backend::DizBackend::isInstalled());
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const QString ownName = english() ? QStringLiteral("@gnewcomer:") : QStringLiteral("@gneuling:");
+  EXPECT_TRUE(graph.mirrorService().userId().value_or(QString()).startsWith(ownName))
+      << graph.mirrorService().userId().value_or(QString()).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NewcomerFlow, ::testing::Bool(),

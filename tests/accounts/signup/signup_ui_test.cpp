@@ -171,8 +171,8 @@ TEST_F(SignUpScreens, AnExternalSignUpLaysItsRecoveryCodeOnTopOfTheUserNameChoic
   ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
   ASSERT_TRUE(m_window && QTest::qWaitForWindowExposed(m_window));
-  // The login's state says what the provider's page answered for a new user; the provider's round
-  // trip through the browser is the sign-in flow tests'.
+  // The login's state says what the provider's page answered for a new user; the whole road, the
+  // provider's page in the browser and the button pressed, is the newcomer flow's Google case.
   auto* login = item("loginScreen")->property("login").value<accounts::LoginScreenState*>();
   ASSERT_NE(login, nullptr);
   emit login->signUpNeeded(false, QStringLiteral("pending"));
