@@ -172,14 +172,11 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
     return row.toMap().value(QStringLiteral("id")) == QStringLiteral("agenda");
   });
   ASSERT_NE(agendaRow, available.cend());
-  // Scrolled to its row (the list moves as a user's wheel would move it; the tap below goes
-  // through the window).
-  QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(agendaRow - available.cbegin())),
-                            Q_ARG(int, 1));
+  // The wheel over the list until its row is built, then until it lies in the window.
   QQuickItem* pick = nullptr;
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return (pick = findInWindow(m_window, QStringLiteral("pickModule_agenda"))); }, kWait));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pick->isVisible() && pick->y() >= 0; }, kWait));
+  ASSERT_TRUE(diz::testing::wheelUntil(
+      m_window, list, [&] { return (pick = findInWindow(m_window, QStringLiteral("pickModule_agenda"))) != nullptr; }));
+  ASSERT_TRUE(diz::testing::scrollIntoView(m_window, pick));
   saveShot(m_window, QStringLiteral("space-module-picker"));
   tap(pick);
   plugins::SpaceModuleActivation& activation = plugins::AccountPlugins::of(*a).activation();

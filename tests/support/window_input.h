@@ -351,6 +351,25 @@ inline ::testing::AssertionResult scrollIntoView(QQuickWindow* window, QQuickIte
                                        << " into the window";
 }
 
+// The wheel turned notch by notch over the middle of `view` (towards its end) until `found`
+// answers yes: for a row a list builds only once it is scrolled near.
+template <typename Found>
+::testing::AssertionResult wheelUntil(QQuickWindow* window, QQuickItem* view, Found found, int maxNotches = 400) {
+  for (int notch = 0; notch <= maxNotches; ++notch) {
+    if (found()) return ::testing::AssertionSuccess();
+    const QPointF at = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    static ulong wheelTime = 0;
+    wheelTime += 100;
+    wheel.setTimestamp(wheelTime);
+    QGuiApplication::sendEvent(window, &wheel);
+    static_cast<void>(QTest::qWaitFor([&] { return !view->property("moving").toBool(); }, 2000));
+  }
+  return ::testing::AssertionFailure() << "the wheel over " << window_input_detail::nameOf(view).toStdString()
+                                       << " never brought what was sought";
+}
+
 // A long press at the item's centre (or at `at`, in the item's own coordinates), through the
 // window: the button held until `done` answers yes (what the hold opens has come), then let go.
 template <typename Done>

@@ -322,7 +322,7 @@ TEST_F(GroupCashScreensUi, GuestsSwipeAndSettlingBehindTheShownCode) {
   ASSERT_NO_FATAL_FAILURE(type(item("codeConfirmField"), s(" ") + code.left(5)));
   EXPECT_FALSE(item("codeConfirmOk")->isEnabled()) << "a blank before the code";
   EXPECT_EQ(textOf(item("codeConfirmField")).size(), 6) << "a seventh character cannot be typed";
-  QMetaObject::invokeMethod(item("codeConfirmField"), "clear");
+  // Typed again over the whole of it.
   ASSERT_NO_FATAL_FAILURE(type(item("codeConfirmField"), code));
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("codeConfirmOk")->isEnabled(); }));
   saveShot(m_window, s("group-cash-settle-code"));

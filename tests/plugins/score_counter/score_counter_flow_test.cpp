@@ -113,10 +113,10 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->form()->playerNames().size() == 4; }, kWait));
   for (const char* guest : {"newGameGuest_0", "newGameGuest_1"}) {
-    tap(shown(guest));
-    QQuickItem* field = find(guest);
-    field->setProperty("text", QString());
-    QMetaObject::invokeMethod(field, "textEdited");
+    // The guest's name cleared as a user clears it: all of it selected and deleted.
+    QQuickItem* field = shown(guest);
+    ASSERT_TRUE(diz::testing::typeThrough(m_window, field, QString()));
+    diz::testing::pressKey(m_window, Qt::Key_Backspace);
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->form()->playerNames().size() == 2; }, kWait))
       << list->form()->playerNames().join(QLatin1Char(',')).toStdString();
