@@ -39,6 +39,7 @@
 #include "shared/trusted_roots.h"
 #include "shots.h"
 #include "webauthn_check.h"
+#include "window_input.h"
 
 #include "accounts/passkeys/passkey_service.h"
 
@@ -439,7 +440,7 @@ TEST_F(KeyBackupFlow, BsChatReadsTheOlderMessagesAfterTheRestoreFromItsBanner) {
   QObject* prompt = backup->findChild<QObject*>(QStringLiteral("keyBackupPromptDialog"));
   ASSERT_NE(prompt, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([prompt] { return prompt->property("opened").toBool(); }));
-  field->setProperty("text", key);
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, field, key));
   saveShot(m_window, QStringLiteral("key-backup-restore-dialog"));
   click(m_window, findInWindow(m_window, QStringLiteral("keyPromptConfirm")));
   ASSERT_TRUE(QTest::qWaitFor([this] { return !session->backupLockedOnDevice(); }, 120000))

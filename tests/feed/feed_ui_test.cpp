@@ -7,6 +7,7 @@
 #include "feed_recorder.h"
 #include "qml_fixture.h"
 #include "shots.h"
+#include "window_input.h"
 
 #include "feed/post_image.h"
 #include "feed/status_feed_controller.h"
@@ -159,7 +160,7 @@ TEST_F(FeedScreensUi, TheComposerPostsAndTheFeedReloads) {
   ASSERT_EQ(periods.size(), 4);
   std::sort(periods.begin(), periods.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
   EXPECT_TRUE(periods.at(1)->property("checked").toBool()) << "24 hours by default";
-  composer->setProperty("text", s("Endlich Wochenende"));
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, composer, s("Endlich Wochenende")));
   EXPECT_TRUE(postButton->isEnabled());
   saveShot(m_window, QStringLiteral("composer"));
 
@@ -192,7 +193,7 @@ TEST_F(FeedScreensUi, ReplyingAndDeletingGoThroughTheirSheets) {
       },
       5000));
   EXPECT_EQ(field->property("placeholderText").toString(), s("Antwort schreiben…"));
-  field->setProperty("text", s("Bin dabei"));
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, field, s("Bin dabei")));
   QTest::keyClick(m_window, Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_rec.calls.contains(s("reply $photo Bin dabei")); }, 5000));
 

@@ -11,6 +11,7 @@
 #include "shared/group_call_provider.h"
 #include "shots.h"
 #include "ui/navigation.h"
+#include "window_input.h"
 
 #include <QSignalSpy>
 
@@ -335,10 +336,10 @@ TEST_F(GroupCallUi, TheControlsHideFourSecondsAfterTheLastMovementUnlessAPanelIs
   EXPECT_TRUE(item("chatPanelEmpty")->isVisible());
   EXPECT_EQ(textOf(item("chatPanelEmpty")), s("Noch keine Nachrichten"));
   QQuickItem* input = item("chatPanelInput");
-  input->setProperty("text", s("   "));
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, input, s("   ")));
   click(item("chatPanelSend"));
   EXPECT_TRUE(textOf(input).isEmpty()) << "the field is cleared";
-  input->setProperty("text", s("Hallo"));
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, input, s("Hallo")));
   click(item("chatPanelSend"));
   ASSERT_TRUE(settles([&] { return m_sent == QStringList{s("Hallo")}; })) << "a blank one sent nothing";
   click(item("chatPanelClose"));

@@ -342,7 +342,7 @@ TEST_F(ChatInfoScreens, TheNameDialogStartsWithTheRoomsNameAndSavesTheTrimmedTex
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->property("text").toString(), s("Vorstand"));
   EXPECT_EQ(field->property("placeholderText").toString(), s("Gruppenname"));
-  field->setProperty("text", s("  Neuer Vorstand  "));
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, field, s("  Neuer Vorstand  ")));
   click(find(s("chatTextSave")));
   ASSERT_TRUE(closed(s("nameDialog")));
   ASSERT_TRUE(QTest::qWaitFor([] { return callCountOf(66) == 1; }, 5000));

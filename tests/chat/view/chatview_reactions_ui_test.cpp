@@ -3,6 +3,7 @@
 // reaction picker sheet and the message action sheet.
 
 #include "qml_fixture.h"
+#include "window_input.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
@@ -112,7 +113,7 @@ TEST_F(ReactionsUi, ThePickerOpensOnTheEmptyRecentsAndHandsOnAPick) {
 
   // The search shows what its words name.
   QQuickItem* search = findItem(picker, QStringLiteral("emojiSearch"));
-  search->setProperty("text", QStringLiteral("thumbs up"));
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, search, QStringLiteral("thumbs up")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return all("emojiCell").size() == 1; }));
   EXPECT_FALSE(findItem(picker, QStringLiteral("emojiCategoryBar"))->isVisible());
 }

@@ -370,7 +370,6 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   EXPECT_EQ(textOf(find("galleryRenameField")), s("Sommerfest"));
   QQuickItem* renameField = shown("galleryRenameField");
   ASSERT_NE(renameField, nullptr);
-  renameField->setProperty("text", QString());
   ASSERT_NO_FATAL_FAILURE(type(renameField, s("  Abschied ")));
   saveShot(m_window, s("gallery-rename"));
   ASSERT_NO_FATAL_FAILURE(tapShown("galleryRenameSave"));

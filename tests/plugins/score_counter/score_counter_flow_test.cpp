@@ -158,7 +158,6 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   tap(shown("scoreValue_1"));
   QQuickItem* entry = shown("scoreEntryField");
   ASSERT_NE(entry, nullptr);
-  entry->setProperty("text", QString());
   ASSERT_NO_FATAL_FAILURE(type(entry, QStringLiteral("12a")));
   EXPECT_EQ(textOf(entry), QStringLiteral("12"));
   saveShot(m_window, QStringLiteral("score-counter-entry"));

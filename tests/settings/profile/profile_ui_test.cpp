@@ -8,6 +8,7 @@
 #include "settings/profile/profile_controller.h"
 #include "shots.h"
 #include "test_text.h"
+#include "window_input.h"
 
 #include <QQmlEngineExtensionPlugin>
 
@@ -239,13 +240,13 @@ TEST_F(ProfileScreenUi, ThePasswordDialogShowsItsRefusalAndClosesForAGoodPasswor
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("profileView"); }));
   click(m_window, find("changePasswordRow"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened("passwordDialog"); }));
-  find("newPassword")->setProperty("text", s("Abcdefg1"));
-  find("confirmPassword")->setProperty("text", s("Abcdefg2"));
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, find("newPassword"), s("Abcdefg1")));
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, find("confirmPassword"), s("Abcdefg2")));
   click(m_window, find("passwordSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("passwordRefusal"); }));
   EXPECT_EQ(textOf(find("passwordRefusal")), s("Passwörter stimmen nicht überein"));
   EXPECT_TRUE(opened("passwordDialog")) << "it stays open";
-  find("confirmPassword")->setProperty("text", s("Abcdefg1"));
+  ASSERT_TRUE(diz::testing::typeThrough(m_window, find("confirmPassword"), s("Abcdefg1")));
   click(m_window, find("passwordSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialogGone("passwordDialog"); }));
   EXPECT_EQ(passwords, QStringList{s("Abcdefg1")});

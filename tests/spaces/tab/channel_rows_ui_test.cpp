@@ -319,13 +319,13 @@ TEST_F(ChannelRows, TheNewSectionSheetKeepsABlankNameAndHandsTheChosenRoles) {
   EXPECT_FALSE(shown(findInWindow(window, QStringLiteral("newSectionAllowedRoles"))));
 
   // Blanks only: the sheet stays open and answers nothing.
-  field->setProperty("text", QStringLiteral("   "));
+  ASSERT_TRUE(diz::testing::typeThrough(window, field, QStringLiteral("   ")));
   tap(window, save);
   EXPECT_TRUE(sheet->property("opened").toBool());
   EXPECT_TRUE(sheet->property("answers").toList().isEmpty());
 
   // Restricted to "Vorstand" (the highest role listed first), then the switch off again.
-  field->setProperty("text", QStringLiteral(" Kasse "));
+  ASSERT_TRUE(diz::testing::typeThrough(window, field, QStringLiteral(" Kasse ")));
   QQuickItem* restrict = findInWindow(window, QStringLiteral("newSectionRestrict"));
   tap(window, restrict);
   ASSERT_TRUE(
