@@ -305,9 +305,11 @@ TEST_F(DoodleScreensUi, TheDatePickerKeepsToItsRangeAndTheTimePickerToItsStart) 
             nullptr);
   QMetaObject::invokeMethod(m_window, "ask");
   ASSERT_NE(shown("timePickerOk"), nullptr);
-  // The minutes' wheel turned to 45 (its turning is the tumbler's own; the confirmation below is
-  // a click).
-  item("timePickerMinutes")->setProperty("currentIndex", 45);
+  // The minutes' wheel turned to 45 from the keyboard: Tab into it, then the arrow key.
+  QQuickItem* minutes = item("timePickerMinutes");
+  ASSERT_TRUE(diz::testing::tabInto(m_window, minutes));
+  for (int step = 0; step < 45; ++step) diz::testing::pressKey(m_window, Qt::Key_Down);
+  ASSERT_EQ(minutes->property("currentIndex").toInt(), 45);
   tap(item("timePickerOk"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->property("picked").toString() == s("19:45"); }));
 }
