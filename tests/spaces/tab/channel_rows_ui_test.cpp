@@ -305,6 +305,8 @@ TEST_F(ChannelRows, TheNewSectionSheetKeepsABlankNameAndHandsTheChosenRoles) {
   ASSERT_NE(window, nullptr);
   QObject* sheet = popupsNamed(window->contentItem(), QStringLiteral("sheet")).value(0);
   ASSERT_NE(sheet, nullptr);
+  // The dialog alone, opened as the sections screen's "+" opens it (that button is pressed in
+  // spaces_ui_test).
   QMetaObject::invokeMethod(sheet, "open");
   ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 10000));
   EXPECT_EQ(sheet->property("title").toString(), QStringLiteral("Bereich erstellen"));
