@@ -223,6 +223,23 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
       kWait));
   QQuickItem* thumbnail = shown("noteImageThumbnail");
   ASSERT_NE(thumbnail, nullptr);
+  {
+    // The picture fills the square and is cut to its rounded corners.
+    const QImage drawn = m_window->grabWindow();
+    const qreal scale = drawn.devicePixelRatio();
+    const auto pixel = [&](qreal x, qreal y) {
+      const QPointF at = thumbnail->mapToScene(QPointF(x, y)) * scale;
+      return drawn.pixelColor(at.toPoint());
+    };
+    const auto picturesColour = [](const QColor& colour) {
+      const QColor cyan(Qt::darkCyan);
+      return std::abs(colour.red() - cyan.red()) + std::abs(colour.green() - cyan.green()) +
+                 std::abs(colour.blue() - cyan.blue()) <
+             12;
+    };
+    EXPECT_TRUE(picturesColour(pixel(thumbnail->width() / 2, thumbnail->height() / 2)));
+    EXPECT_FALSE(picturesColour(pixel(0.5, 0.5))) << "the corner lies outside the rounded frame";
+  }
   shot("personal-note-attachment");
   tap(thumbnail);
   QQuickItem* viewer = shown("noteImageViewer");

@@ -5,6 +5,7 @@
 #include "plugins/notes/screens/personal/personal_notes_parts.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <optional>
 
@@ -75,8 +76,22 @@ void NoteImage::paint(QPainter* painter) {
       QSizeF(m_image.size()).scaled(target, m_fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
   const QRectF place(QPointF((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2), scaled);
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
-  painter->setClipRect(QRectF(QPointF(0, 0), target));
+  if (m_radius > 0) {
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(QPointF(0, 0), target), m_radius, m_radius);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setClipPath(rounded);
+  } else {
+    painter->setClipRect(QRectF(QPointF(0, 0), target));
+  }
   painter->drawImage(place, m_image);
+}
+
+void NoteImage::setRadius(qreal radius) {
+  if (qFuzzyCompare(radius, m_radius)) return;
+  m_radius = radius;
+  emit radiusChanged();
+  update();
 }
 
 }  // namespace diz::notes

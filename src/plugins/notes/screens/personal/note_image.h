@@ -22,6 +22,8 @@ class NoteImage : public QQuickPaintedItem {
   Q_PROPERTY(QString eventId READ eventId WRITE setEventId NOTIFY sourceChanged)
   // Cropped to fill (true) or fitted (false).
   Q_PROPERTY(bool fill READ fill WRITE setFill NOTIFY fillChanged)
+  // The corners' radius the picture is cut to (0: square corners).
+  Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
   Q_PROPERTY(QString status READ status NOTIFY statusChanged)
   Q_PROPERTY(QSize imageSize READ imageSize NOTIFY statusChanged)
 
@@ -35,6 +37,8 @@ class NoteImage : public QQuickPaintedItem {
   void setEventId(const QString& eventId);
   bool fill() const { return m_fill; }
   void setFill(bool fill);
+  qreal radius() const { return m_radius; }
+  void setRadius(qreal radius);
   QString status() const { return m_status; }
   QSize imageSize() const { return m_image.size(); }
 
@@ -43,6 +47,7 @@ class NoteImage : public QQuickPaintedItem {
  signals:
   void sourceChanged();
   void fillChanged();
+  void radiusChanged();
   void statusChanged();
 
  protected:
@@ -56,6 +61,7 @@ class NoteImage : public QQuickPaintedItem {
   QString m_noteId;
   QString m_eventId;
   bool m_fill = true;
+  qreal m_radius = 0;
   QString m_status = QStringLiteral("loading");
   QImage m_image;
   backend::LifetimeToken m_lifetime{"NoteImage"};

@@ -28,6 +28,8 @@ Rectangle {
         objectName: "noteThumbnailImage"
         anchors.fill: parent
         fill: true
+        // The square's rounded corners cut the picture too.
+        radius: tile.radius
     }
     BusyIndicator {
         anchors.centerIn: parent
