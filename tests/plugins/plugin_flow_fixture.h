@@ -8,11 +8,15 @@
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "app/start/plugin_wiring.h"
+#include "backend/base/json.h"
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
+#include "backend/state/room_state_access.h"
 #include "backend/storage/in_memory_secure_store.h"
+#include "backend/vault/room_vault.h"
+#include "backend/vault/vault_ring_store.h"
 #include "chat/view/chat_screen_controller.h"
 #include "composed_app_flow.h"
 #include "plugins/framework/account_plugins.h"
@@ -31,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -90,6 +95,39 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     member.userId = q(account["user_id"].get<std::string>());
     showRouterView(480, 900);
   }
+  // The account signed out and `localpart`, known to the server, signed in on a fresh start of
+  // the same device.
+  void signInAgainAs(const char* localpart) {
+    diz::testing::runTask(composition->signOut(), 120000);
+    launch();
+    ASSERT_TRUE(diz::testing::runTask(
+        composition->controller().signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000))
+        << composition->controller().errorTextOrEmpty().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
+  }
+  // The same, `localpart` then holding the vault ring of `room` as the account signed out held it,
+  // as when both members hold a space's ring.
+  void signInAgainHoldingRing(const char* localpart, const QString& room) {
+    const QString ringId = graph->roomVault().ringIdFor(room);
+    const std::optional<backend::VaultKeyRing> ring = graph->vaultRingStore().openedRing(ringId);
+    ASSERT_TRUE(ring) << ringId.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+    ASSERT_NO_FATAL_FAILURE(signInAgainAs(localpart));
+    diz::testing::runTask(graph->roomsFacade().loadFullState(ringId), kWait);
+    if (ringId != room) diz::testing::runTask(graph->roomsFacade().loadFullState(room), kWait);
+    diz::testing::runTask(graph->vaultRingStore().mergeRing(ringId, *ring), kWait);
+  }
+  // The signed-in account (at level 100) sets the member's power level in the room.
+  void raise(const QString& room, const QString& userId, int level) {
+    Json levels = graph->roomStateAccess()
+                      .readState(room, QStringLiteral("m.room.power_levels"), QString())
+                      .value_or(Json::object());
+    levels["users"][userId.toStdString()] = level;
+    ASSERT_FALSE(call("PUT", "/_matrix/client/v3/rooms/" + escaped(room) + "/state/m.room.power_levels/", annaToken(),
+                      nlohmann::json::parse(levels.dump()))
+                     .is_null());
+  }
   // Anna's chat `name` with the member invited and joined, Anna its admin, the tool `toolId`
   // switched on in it.
   void chatWithTool(const std::string& name, const Member& member, const QString& toolId, QString& room) {
@@ -127,6 +165,13 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     const httplib::Result answer = std::string(method) == "PUT"
                                        ? client.Put(path, headers, body.dump(), "application/json")
                                        : client.Post(path, headers, body.dump(), "application/json");
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body);
+  }
+  // A GET of the client API with the token; the answer's JSON (null on a failure).
+  nlohmann::json getJson(const std::string& path, const std::string& token) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
     if (!answer || answer->status != 200) return nullptr;
     return nlohmann::json::parse(answer->body);
   }

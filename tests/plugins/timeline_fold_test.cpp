@@ -766,6 +766,18 @@ TEST(RecordAttachments, OrphansAreDeletedOncePerStoreOneAfterAnother) {
                    parts, attachment("$nicht", Kind::file, Json::object(), 6, "mxc://s/sechs", 1))),
                DizError);
   EXPECT_EQ(released.size(), 2);
+  // Another member's message is redacted, but his stored file is his to release.
+  DizMessage foreign = attachment("$fremd", Kind::file, Json::object(), 7, "mxc://s/fremd", 1);
+  foreign.senderId = QStringLiteral("@bernd:fake.test");
+  runTask(plugins::deleteRecordWithAttachment(parts, foreign));
+  EXPECT_EQ(account.redactions.last().first, QStringLiteral("$fremd"));
+  EXPECT_EQ(released.size(), 2);
+  // Without the own user id nothing is released either.
+  parts.ownUserId = [] { return std::optional<QString>(); };
+  runTask(plugins::deleteRecordWithAttachment(
+      parts, attachment("$sieben", Kind::file, Json::object(), 8, "mxc://s/sieben", 1)));
+  EXPECT_EQ(account.redactions.last().first, QStringLiteral("$sieben"));
+  EXPECT_EQ(released.size(), 2);
 }
 
 TEST(StorageBackfill, OncePerAccountAndDeviceAndOnlyWithAReporter) {

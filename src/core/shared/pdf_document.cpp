@@ -5,8 +5,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <memory>
 
 namespace diz::shared {
@@ -24,12 +28,58 @@ std::unique_ptr<QTextDocument> laidOut(const QTextDocument& flow, QPdfWriter& wr
   return pages;
 }
 
+// The format properties of a frame with a rounded box: its colour and its radius in points.
+constexpr int kRoundedColour = QTextFormat::UserProperty + 0x5d0;
+constexpr int kRoundedRadius = QTextFormat::UserProperty + 0x5d1;
+
+// A frame's outer box in the layout's pixels. A table's is taken from its first and last row's
+// blocks and its insets, as the layout's own frame rectangle of a table starts at its content.
+QRectF outerBox(QTextDocument& pages, QTextFrame* frame, qreal pixelsPerFormatUnit) {
+  QAbstractTextDocumentLayout* layout = pages.documentLayout();
+  auto* table = qobject_cast<QTextTable*>(frame);
+  if (!table || table->rows() == 0 || table->columns() == 0) return layout->frameBoundingRect(frame);
+  const QTextTableFormat format = table->format();
+  const qreal inset = (format.border() + format.padding() + format.cellPadding()) * pixelsPerFormatUnit;
+  const QRectF first = layout->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block());
+  qreal right = first.right();
+  qreal bottom = first.bottom();
+  for (int column = 0; column < table->columns(); ++column) {
+    const QRectF last =
+        layout->blockBoundingRect(table->cellAt(table->rows() - 1, column).lastCursorPosition().block());
+    right = std::max(right, last.right());
+    bottom = std::max(bottom, last.bottom());
+  }
+  return QRectF(QPointF(first.left() - inset, first.top() - inset), QPointF(right + inset, bottom + inset));
+}
+
+// The rounded boxes of the frames below `frame` that reach into `area`, in the layout's pixels.
+void paintRoundedBoxes(QPainter& painter, QTextDocument& pages, QTextFrame* frame, const QRectF& area) {
+  const qreal dpi = painter.device()->logicalDpiY();
+  for (QTextFrame* child : frame->childFrames()) {
+    const QTextFrameFormat format = child->frameFormat();
+    if (format.hasProperty(kRoundedColour)) {
+      const QRectF box = outerBox(pages, child, dpi / 96.0);
+      if (box.intersects(area)) {
+        const qreal radius = format.doubleProperty(kRoundedRadius) * dpi / 72.0;
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(format.colorProperty(kRoundedColour));
+        painter.drawRoundedRect(box, radius, radius);
+        painter.restore();
+      }
+    }
+    paintRoundedBoxes(painter, pages, child, area);
+  }
+}
+
 void paintPage(QPainter& painter, QTextDocument& pages, int page) {
   const QSizeF size = pages.pageSize();
   const QRectF area(0, page * size.height(), size.width(), size.height());
   painter.save();
   painter.setClipRect(QRectF(QPointF(0, 0), size));
   painter.translate(0, -area.top());
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintRoundedBoxes(painter, pages, pages.rootFrame(), area);
   QAbstractTextDocumentLayout::PaintContext context;
   context.clip = area;
   context.palette.setColor(QPalette::Text, Qt::black);
@@ -100,6 +150,12 @@ QByteArray renderPdf(const PdfDocument& document) {
     }
   }
   return bytes;
+}
+
+void setRoundedBackground(QTextFrameFormat& format, const QColor& colour, qreal radiusPoints) {
+  format.clearBackground();
+  format.setProperty(kRoundedColour, colour);
+  format.setProperty(kRoundedRadius, radiusPoints);
 }
 
 void GridBorder::applyTo(QTextTable& table) const {

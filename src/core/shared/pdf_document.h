@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QTextFrameFormat;
 class QTextTable;
 
 namespace diz::shared {
@@ -42,6 +43,11 @@ struct PdfDocument {
 
 // The document as PDF bytes, written by Qt's own PDF writer.
 QByteArray renderPdf(const PdfDocument& document);
+
+// A frame (a table, say) whose box is filled with rounded corners of `radiusPoints`, painted
+// below its content; the text layout itself fills frame boxes square only, so the format's own
+// background is cleared.
+void setRoundedBackground(QTextFrameFormat& format, const QColor& colour, qreal radiusPoints);
 
 // One border for a table's four outer and its inner lines: solid, in one colour and width.
 struct GridBorder {

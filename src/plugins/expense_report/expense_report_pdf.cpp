@@ -203,7 +203,7 @@ void applicant(Flow& flow, const ExpenseProfile& profile) {
   }
   if (shown.isEmpty()) return;
   QTextTableFormat format = plainTable();
-  format.setBackground(kLightGrey);
+  shared::setRoundedBackground(format, kLightGrey, 4);
   format.setPadding(pdfPoints(10));
   format.setCellPadding(pdfPoints(1));
   format.setWidth(QTextLength(QTextLength::PercentageLength, 100));

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace diz::plugins::expense_report::pdf_test {
 namespace {
 
@@ -185,6 +187,44 @@ TEST_F(ExpensePdf, TheApplicantBoxAndTheSupervisorsCaption) {
   EXPECT_TRUE(all.contains(s("IBAN DE02120300000000202051")));
   EXPECT_FALSE(all.contains(s("Personalnummer")));
   EXPECT_TRUE(all.contains(s("Datum, Unterschrift Bernd Chef")));
+}
+
+// Where the first run of at least 100 pixels of the applicant box's light grey starts in `row`
+// (text edges hold single pixels of that shade); -1: none in that row.
+int greyRunInRow(const QImage& page, int row) {
+  int run = 0;
+  for (int x = 0; x < page.width(); ++x) {
+    const QColor pixel = page.pixelColor(x, row);
+    const bool grey =
+        std::abs(pixel.red() - 0xEE) <= 3 && std::abs(pixel.green() - 0xEE) <= 3 && std::abs(pixel.blue() - 0xEE) <= 3;
+    run = grey ? run + 1 : 0;
+    if (run == 100) return x - 99;
+  }
+  return -1;
+}
+
+TEST_F(ExpensePdf, TheApplicantBoxHasRoundedCorners) {
+  if (QStandardPaths::findExecutable(s("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  ExpenseProfile profile;
+  profile.fullName = s("Anna Beispiel");
+  pagesOf({}, {}, {}, profile);
+  const QString pdf = dir.filePath(QStringLiteral("bericht%1.pdf").arg(written));
+  // At 288 dpi a point is four pixels: the radius of 4 pt spans sixteen.
+  QProcess raster;
+  raster.start(s("pdftoppm"), {s("-r"), s("288"), s("-f"), s("1"), s("-l"), s("1"), s("-png"), s("-singlefile"), pdf,
+                               dir.filePath(s("seite"))});
+  ASSERT_TRUE(raster.waitForFinished(60000));
+  const QImage page(dir.filePath(s("seite.png")));
+  ASSERT_FALSE(page.isNull());
+  int top = 0;
+  while (top < page.height() && greyRunInRow(page, top) < 0) ++top;
+  ASSERT_LT(top, page.height()) << "no box";
+  // The box's first row starts right of its straight left side below the corner.
+  const int cornerStart = greyRunInRow(page, top);
+  const int sideStart = greyRunInRow(page, top + 24);
+  ASSERT_GE(sideStart, 0);
+  EXPECT_GE(cornerStart - sideStart, 4) << "first row from " << cornerStart << ", side from " << sideStart;
+  EXPECT_LE(cornerStart - sideStart, 16);
 }
 
 TEST_F(ExpensePdf, TheAppendixHasItsOwnPagesWithoutFooter) {

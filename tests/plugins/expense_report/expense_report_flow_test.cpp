@@ -27,6 +27,7 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/timeline/room_timeline.h"
+#include "bridge/operations.h"
 #include "plugins/expense_report/expense_report_pdf.h"
 #include "plugins/expense_report/expense_report_store.h"
 #include "plugins/framework/account_plugins.h"
@@ -46,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace diz::testing::expense_flow {
@@ -168,6 +170,9 @@ TEST_F(ExpenseReportFlow, AnnasReportsInHerOwnRoom) {
         return made && made->name == plugins::kExpenseRoomName && made->isEncrypted;
       },
       kWait));
+  // Her room keys go into the key backup, which her next device opens with the recovery key.
+  const bridge::BackupSetupResult backup = runTask(bridge::nativeSetUpKeyBackup(anna.mirror(), std::nullopt), kWait);
+  ASSERT_FALSE(backup.recoveryKey.isEmpty());
 
   runTask(store->saveSettings(store->settings().copyWith({.perDiemEnabled = true})), kWait);
   const ExpenseReport report =
@@ -275,9 +280,14 @@ TEST_F(ExpenseReportFlow, AnnasReportsInHerOwnRoom) {
     EXPECT_FALSE(pages.at(1).contains(QStringLiteral("Seite")));
   }
 
-  // A second device: the pointer names the same room; no second one is made.
+  // A second device opens the key backup; the pointer names the same room, no second one is made,
+  // and the store folds the same report, items, settings and photo.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return runTask(bridge::nativeBackupState(anna.mirror())) == bridge::DizSicherungsStand::eingerichtet; },
+      kWait));
   NativeAccount device = anna.signInAgain();
   device.openMirror();
+  EXPECT_GE(runTask(bridge::nativeRestoreKeyBackup(device.mirror(), backup.recoveryKey), kWait), 1u);
   second = composed(device, "anna-neu.json");
   const std::shared_ptr<ExpenseReportStore> again = ExpenseReportStore::of(*second);
   EXPECT_EQ(runTask(again->ensureRoom(), kWait), room);
@@ -290,6 +300,23 @@ TEST_F(ExpenseReportFlow, AnnasReportsInHerOwnRoom) {
   for (const backend::DizRoom& known : second->roomsFacade().allRooms())
     expenseRooms += known.name == plugins::kExpenseRoomName ? 1 : 0;
   EXPECT_EQ(expenseRooms, 1);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        again->rebuild();
+        return again->report(report.id) && again->itemsOf(report.id).size() == 3 &&
+               again->receiptsFor(receipt.id).size() == 1;
+      },
+      kWait))
+      << "items " << again->itemsOf(report.id).size() << ", undecryptable "
+      << std::count_if(again->timeline()->messageSnapshot().cbegin(), again->timeline()->messageSnapshot().cend(),
+                       [](const backend::DizMessage& m) { return m.isUndecryptable; });
+  EXPECT_EQ(again->report(report.id), store->report(report.id));
+  EXPECT_EQ(again->itemsOf(report.id), store->itemsOf(report.id));
+  EXPECT_EQ(again->settings(), store->settings());
+  EXPECT_EQ(again->totalsOf(report.id).total, 18402);
+  EXPECT_EQ(again->receiptsFor(receipt.id).first().eventId, store->receiptsFor(receipt.id).first().eventId);
+  // Bernd's versions count on this device neither.
+  EXPECT_EQ(again->report(report.id)->title, QStringLiteral("Messe Köln 2024"));
 
   // Sign-out frees the store with the account's timeline stores.
   plugins::endAccountPlugins(*a);

@@ -1,9 +1,15 @@
 // The expense screens through the app's composition on the real native core against the local
 // servers: Anna opens "Reisekosten" from the tools hub, creates "Messe Köln", adds a receipt of
-// 119,00 with a JPEG picked through the file dialog, imports two of a shared trip's three
-// expenses (Bernd's one is offered unchecked), marks the report submitted, exports the PDF through
-// the save dialog and switches mileage off in the settings; the master data open from the menu.
+// 119,00 with a JPEG picked through the file dialog (booked on her storage; replaced in the
+// editor, the first photo's message is redacted and its file released), imports two of a shared
+// trip's three expenses (Bernd's one is offered unchecked), marks the report submitted, exports
+// the PDF through the save dialog (a path where no file can be written fails in the step
+// "Teilen", logged and shown) and switches mileage off in the settings; the master data open
+// from the menu.
 
+#include "app_state.h"
+#include "backend/timeline/room_timeline.h"
+#include "dev_log_capture.h"
 #include "plugin_flow_fixture.h"
 
 #include "plugins/expense_report/expense_report_screens.h"
@@ -29,7 +35,16 @@ namespace er = plugins::expense_report;
 
 class ExpenseScreensFlow : public PluginScreensFlow {
  protected:
+  void SetUp() override {
+    // The storage bookings go through the process's shared HTTP client, which trusts the local
+    // servers' certificate through the development setting, read once per process.
+    ASSERT_TRUE(caFolder.isValid());
+    qputenv("VYNORA_CA_FILE", QByteArray::fromStdString(servers.writeCaFile(caFolder.path().toStdString())));
+    PluginScreensFlow::SetUp();
+  }
   QString snackText() const { return ui::SnackBarHost::instance().text(); }
+
+  QTemporaryDir caFolder;
 };
 
 TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub) {
@@ -125,6 +140,56 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
       QTest::qWaitFor([&] { return visibleTexts("expenseItemPhotos") == QStringList{QStringLiteral("1")}; }, kWait));
   EXPECT_EQ(visibleTexts("expenseItemAmount"), QStringList{QStringLiteral("119,00 €")});
 
+  // The photo's size is booked on Anna. Reopened, the editor takes a second photo and the first is
+  // removed: its message is redacted and its stored file released.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !servers.appServer().requests("POST", "/_diz/storage/report").empty(); }, kWait));
+  er::ExpenseReportStore& receipts = *er::ExpenseReportStore::of(*graph);
+  const QString receiptItem = report->items()->rowAt(0).value(QStringLiteral("key")).toString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return receipts.receiptsFor(receiptItem).size() == 1; }, kWait));
+  const backend::DizMessage first = receipts.receiptsFor(receiptItem).first();
+  ASSERT_TRUE(first.media);
+  tap(shown((QStringLiteral("expenseItemRow_") + receiptItem).toUtf8().constData()));
+  editorPage = shown("expenseItemEditor");
+  ASSERT_NE(editorPage, nullptr);
+  editor = editorPage->property("controller").value<er::ExpenseItemEditorController*>();
+  ASSERT_NE(editor, nullptr);
+  QQuickItem* firstCell = shown((QStringLiteral("expensePhoto_") + first.eventId).toUtf8().constData());
+  ASSERT_NE(firstCell, nullptr);
+  // A stored position takes a picked photo at once.
+  editor->galleryPicked(QUrl::fromLocalFile(photoPath));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return receipts.receiptsFor(receiptItem).size() == 2 && !editor->photoBusy(); }, kWait));
+  tap(findItem(firstCell, QStringLiteral("expensePhotoRemove")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<backend::DizMessage> now = receipts.receiptsFor(receiptItem);
+        return now.size() == 1 && now.first().eventId != first.eventId;
+      },
+      kWait));
+  const std::string mediaId = first.media->uri.path().section(QLatin1Char('/'), -1).toStdString();
+  ASSERT_FALSE(mediaId.empty());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const auto& released : servers.appServer().requests("POST", "/_diz/storage/remove")) {
+          if (released.body.find(mediaId) != std::string::npos) return true;
+        }
+        return false;
+      },
+      kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const backend::DizMessage& m : receipts.timeline()->messageSnapshot()) {
+          if (m.eventId == first.eventId) return m.isRedacted;
+        }
+        return false;
+      },
+      kWait));
+  tap(find("expenseItemSave"));
+  ASSERT_NE(shown("expenseReportScreen"), nullptr);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseItemPhotos") == QStringList{QStringLiteral("1")}; }, kWait));
+
   // A trip with the private car: 100 km at the rate the settings gave it.
   tap(shown("expenseReportAddPosition"));
   tap(shown("expenseKind_1"));
@@ -179,11 +244,35 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   ASSERT_NE(shown("expenseReportSubmittedBanner"), nullptr);
   EXPECT_FALSE(find("expenseReportAddPosition")->isVisible());
 
-  // The export through the save dialog.
-  const QString pdfPath = folder.filePath(QStringLiteral("Messe.pdf"));
+  // The export through the save dialog: a path where no file can be written fails in the step
+  // "Teilen", logged and shown; a writable one is saved.
   QString proposed;
   QObject::connect(report, &er::ExpenseReportController::saveDialogRequested,
                    [&](const QString&, const QString& name) { proposed = name; });
+  // Below a plain file no folder can be made, whatever rights the test runs with.
+  const QString closed = photoPath + QStringLiteral("/Messe.pdf");
+  {
+    const backend::testing::DevLogCapture log;
+    bool ended = false;
+    const QMetaObject::Connection endSeen =
+        QObject::connect(report, &er::ExpenseReportController::runEnded, [&] { ended = true; });
+    tap(shown("expenseReportExport"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !proposed.isEmpty(); }, kWait));
+    report->answerSaveDialog(QUrl::fromLocalFile(closed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWait));
+    QObject::disconnect(endSeen);
+    QStringList failures;
+    for (const QString& line : log.lines()) {
+      if (line.contains(QStringLiteral("PDF-Export fehlgeschlagen bei \"Teilen\": "))) failures << line;
+    }
+    EXPECT_EQ(failures.size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(snackText().isEmpty());
+    EXPECT_FALSE(snackText().startsWith(QStringLiteral("Gespeichert")));
+  }
+  EXPECT_FALSE(QFile::exists(closed));
+  const QString pdfPath = folder.filePath(QStringLiteral("Messe.pdf"));
+  proposed.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !report->exporting(); }, kWait));
   tap(shown("expenseReportExport"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !proposed.isEmpty(); }, kWait));
   EXPECT_EQ(proposed, QStringLiteral("Reisekosten_Messe K_ln.pdf"));

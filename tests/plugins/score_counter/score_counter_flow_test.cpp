@@ -3,10 +3,14 @@
 // score counter from its module route, the channel "Spieleabend", creates "Schafkopf" for herself
 // and Bernd, taps three times at step 5 (one write after the pause) and ends the round; the
 // server holds the game only as the vault's envelope; her list shows the rounds and her lead;
-// she deletes the game. Then the personal score counter from the tools hub: "Darts" with two
-// guests, three taps at step 10, the screen closed at once, and the account's preference holds
-// the whole list with the new round.
+// Bernd, raised to 50 in the channel and signed in on the same device after her with the space's
+// ring, finds the game in the channel's list, sets his score of the first round to -3 through the
+// dialog and leaves at once: the write still goes out, and Anna's list shows it after she signed
+// in again; she deletes the game. Then the personal score counter from the tools hub: "Darts"
+// with two guests, three taps at step 10, the screen closed at once, and the account's preference
+// holds the whole list with the new round. Bernd's list of the channel is empty at the end.
 
+#include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "backend/storage/preferences_store.h"
 #include "chats/visible_channels.h"
@@ -34,13 +38,24 @@ namespace sc = plugins::score_counter;
 
 class ScoreCounterFlow : public PluginScreensFlow {
  protected:
-  nlohmann::json getJson(const std::string& path, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
-    if (!answer || answer->status != 200) return nullptr;
-    return nlohmann::json::parse(answer->body);
-  }
   QStringList texts(const char* name) { return visibleTexts(name); }
+  // The channel's game list from the space's module route.
+  sc::ScoreCounterGameListController* openGameList(const QString& space, const QString& channel) {
+    Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/score_counter"));
+    EXPECT_NE(shown("scoreCounterPluginScreen"), nullptr);
+    const QByteArray row = (QStringLiteral("scoreCounterChannel_") + channel).toUtf8();
+    tap(shown(row.constData()));
+    QQuickItem* listScreen = shown("scoreCounterGameListScreen");
+    return listScreen ? listScreen->property("controller").value<sc::ScoreCounterGameListController*>() : nullptr;
+  }
+  // The totals of the list's first game, in its chips' order.
+  QList<qint64> chipTotals(sc::ScoreCounterGameListController* list) {
+    QList<qint64> totals;
+    if (list->games()->rowCountValue() == 0) return totals;
+    for (const QVariant& chip : list->games()->rowAt(0).value(QStringLiteral("chips")).toList())
+      totals.append(chip.toMap().value(QStringLiteral("total")).toLongLong());
+    return totals;
+  }
   // The back arrow of the page on top: the one visible.
   void back() {
     QQuickItem* arrow = nullptr;
@@ -210,6 +225,59 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   EXPECT_TRUE(chipRows.first().toMap().value(QStringLiteral("leader")).toBool());
   saveShot(m_window, QStringLiteral("score-counter-list"));
 
+  // 3. Anna raises Bernd to 50 in the channel's own power levels; he signs in on this device after
+  // her, holding the space's ring as she does.
+  ASSERT_NO_FATAL_FAILURE(raise(channel, bernd.userId, 50));
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bernd-punkte", channel));
+  sc::ScoreCounterGameListController* bernds = openGameList(space, channel);
+  ASSERT_NE(bernds, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return bernds->editable() && texts(roundsName.constData()) == QStringList{QStringLiteral("2 R")}; }, kWait))
+      << texts(roundsName.constData()).join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(texts((QStringLiteral("gameListTitle_") + gameId).toUtf8().constData()),
+            QStringList{QStringLiteral("Schafkopf")});
+  EXPECT_EQ(chipTotals(bernds), (QList<qint64>{15, 0}));
+  EXPECT_TRUE(bernds->games()
+                  ->rowAt(0)
+                  .value(QStringLiteral("chips"))
+                  .toList()
+                  .first()
+                  .toMap()
+                  .value(QStringLiteral("leader"))
+                  .toBool());
+  saveShot(m_window, QStringLiteral("score-counter-list-bernd"));
+  tap(shown((QStringLiteral("gameListCard_") + gameId).toUtf8().constData()));
+  QQuickItem* berndsScreen = shown("scoreCounterGameScreen");
+  ASSERT_NE(berndsScreen, nullptr);
+  auto* berndsGame = berndsScreen->property("controller").value<sc::ScoreCounterGameController*>();
+  ASSERT_NE(berndsGame, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return berndsGame->editable() && berndsGame->rounds().size() == 2; }, kWait));
+  // His score of the first round through the dialog, and the page left at once.
+  tap(shown("pastRoundEntry_0_1"));
+  QQuickItem* berndsEntry = shown("scoreEntryField");
+  ASSERT_NE(berndsEntry, nullptr);
+  berndsEntry->setProperty("text", QString());
+  ASSERT_NO_FATAL_FAILURE(type(berndsEntry, QStringLiteral("-3")));
+  tap(shown("scoreEntrySave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return berndsGame->rounds() == (sc::Rounds{{15, -3}, {0, 0}}); }, kWait));
+  saveShot(m_window, QStringLiteral("score-counter-game-bernd"));
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_NE(shown("scoreCounterGameListScreen"), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<sc::ScoreCounterGame> read = sc::ScoreCounterCache::of(*graph).getGame(channel, gameId);
+        return read && read->rounds == (sc::Rounds{{15, -3}, {0, 0}}) &&
+               graph->roomStateAccess().pendingWriteCount() == 0;
+      },
+      kWait));
+
+  // Anna, signed in again, finds Bernd's change in her list.
+  ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-punkte"));
+  list = openGameList(space, channel);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chipTotals(list) == (QList<qint64>{15, -3}); }, kWait));
+  EXPECT_EQ(texts(roundsName.constData()), QStringList{QStringLiteral("2 R")});
+
   // 4. Anna deletes the game: it leaves the list, and the channel holds the empty content.
   const QByteArray remove = (QStringLiteral("gameListDelete_") + gameId).toUtf8();
   tap(shown(remove.constData()));
@@ -258,6 +326,13 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   EXPECT_EQ(stored.games.first().rounds, (sc::Rounds{{30, 0}}));
   saveShot(m_window, QStringLiteral("score-counter-solo-list"));
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+
+  // The game left Bernd's list too.
+  ASSERT_NO_FATAL_FAILURE(signInAgainAs("bernd-punkte"));
+  bernds = openGameList(space, channel);
+  ASSERT_NE(bernds, nullptr);
+  ASSERT_NE(shown("scoreGameListEmpty"), nullptr);
+  EXPECT_EQ(bernds->games()->rowCountValue(), 0);
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // the local servers over HTTPS, through the app's own openers: Anna switches the room plugin
 // "bierdeckel" on in a space, opens it from the space's module page, creates "Stammtisch" for the
 // channel "Kneipe" on the create page, opens the sheet, adds "Helles" (3,80) and "Brezel" (250 →
-// 2,50 €); Bernd, raised to level 50, sets two strokes on "Helles" from his device and Anna's open
-// sheet shows them and the total through its watch; the channel's module entry names the sheet;
-// Anna deletes the sheet behind the shown code, items before the sheet. Then her personal tally
-// from the tools hub: a new sheet opens at once, two strokes, and the list's tile reads
-// "1 Artikel · <today>" with its total.
+// 2,50 €). Bernd at level 0, signed in on the same device with the space's ring, opens the
+// channel's module entry and sees both items; his stroke is refused with the moderation's snack
+// and writes nothing. Raised to level 50, he sets two strokes on "Helles" through the client API
+// and Anna's open sheet shows them and the total through its watch; the server holds what Anna
+// wrote only as the vault's envelopes. Anna deletes the sheet behind the shown code, items before
+// the sheet. Then her personal tally from the tools hub: a new sheet opens at once, two strokes,
+// and the list's tile reads "1 Artikel · <today>" with its total. Bernd, signed in on the same
+// device after Anna, finds the space's list empty and his own personal tally empty; Anna, signed
+// in again, finds her sheet.
 
 #include "backend/base/json.h"
 #include "backend/services/rooms_facade.h"
@@ -21,6 +25,7 @@
 #include "run_task.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
+#include "ui/snack_bar.h"
 
 #include <QDate>
 #include <QQuickItem>
@@ -44,6 +49,18 @@ class TallyFlow : public PluginScreensFlow {
       if (item.name == name) return item.id;
     }
     return {};
+  }
+  // The personal tally from the tools hub, its list read.
+  plugins::tally::PersonalTallyController* openPersonalTally() {
+    Router::instance().go(QStringLiteral("/solo-plugins"));
+    if (!QTest::qWaitFor([&] { return find("toolTile_bierdeckel_solo") != nullptr; }, 3000)) {
+      tap(shown("toolSectionHeader_tools"));
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return find("toolTile_bierdeckel_solo") && find("toolTile_bierdeckel_solo")->isVisible(); }, kWait));
+    tap(find("toolTile_bierdeckel_solo"));
+    QQuickItem* personal = shown("personalTallyScreen");
+    return personal ? personal->property("controller").value<plugins::tally::PersonalTallyController*>() : nullptr;
   }
   QQuickItem* inTile(const QString& itemId, const char* part) {
     const QByteArray tile = (QStringLiteral("tallyItem_") + itemId).toUtf8();
@@ -132,17 +149,63 @@ TEST_F(TallyFlow, ASheetIsCreatedStrokedByTwoMembersAndDeletedAndThePersonalTall
       },
       kWait));
   const QString helles = itemIdNamed(sheet, QStringLiteral("Helles"));
+  const QString entryRoute = plugins::tally::tallySheetRoute(space, sheetId);
+
+  // Bernd at level 0, signed in on this device after Anna with the space's ring, opens the
+  // channel's module entry: both items; his stroke gets the moderation's snack and writes nothing.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bernd-deckel", space));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const plugins::ModuleEntry& entry :
+             plugins::spaceModuleEntries(plugins::installedModuleSources(), space, channel)) {
+          if (entry.pluginId == QStringLiteral("bierdeckel")) return entry.open.route == entryRoute;
+        }
+        return false;
+      },
+      kWait));
+  Router::instance().go(entryRoute);
+  sheetScreen = shown("tallyPluginScreen");
+  ASSERT_NE(sheetScreen, nullptr);
+  sheet = sheetScreen->property("controller").value<plugins::tally::TallySheetController*>();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return visibleTexts("tallyItemPrice") == QStringList{QStringLiteral("3,80 €"), QStringLiteral("2,50 €")};
+      },
+      kWait))
+      << visibleTexts("tallyItemPrice").join(QStringLiteral(" | ")).toStdString();
+  saveShot(m_window, QStringLiteral("tally-sheet-bernd"));
+  tap(inTile(helles, "tallyItemAdd"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return ui::SnackBarHost::instance().text() ==
+               QStringLiteral("Striche setzen kann hier nur die Moderation des Space.");
+      },
+      kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(graph->roomStateAccess().pendingWriteCount(), 0);
+  EXPECT_EQ(textOf(inTile(helles, "tallyItemCount")), QStringLiteral("0"));
+  EXPECT_EQ(textOf(find("tallyTotal")), QStringLiteral("0,00 €"));
+
+  // Anna again, her sheet open on its route.
+  ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-deckel"));
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps"));
+  tap(shown("spaceModule_bierdeckel"));
+  listScreen = shown("tallyListScreen");
+  ASSERT_NE(listScreen, nullptr);
+  list = listScreen->property("controller").value<plugins::tally::TallyListController*>();
+  ASSERT_NE(list, nullptr);
+  tap(shown(card.constData()));
+  sheetScreen = shown("tallyPluginScreen");
+  ASSERT_NE(sheetScreen, nullptr);
+  sheet = sheetScreen->property("controller").value<plugins::tally::TallySheetController*>();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !itemIdNamed(sheet, QStringLiteral("Brezel")).isEmpty(); }, kWait));
 
   // Anna raises Bernd to 50; he sets two strokes on "Helles" from his device, each from the
   // count the state holds; Anna's sheet shows them and the total.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->items()->rowAt(0).isEmpty(); }, kWait));
-  Json raised = graph->roomStateAccess()
-                    .readState(space, QStringLiteral("m.room.power_levels"), QString())
-                    .value_or(Json::object());
-  raised["users"][bernd.userId.toStdString()] = 50;
-  ASSERT_FALSE(call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/m.room.power_levels/", annaToken(),
-                    nlohmann::json::parse(raised.dump()))
-                   .is_null());
+  ASSERT_NO_FATAL_FAILURE(raise(space, bernd.userId, 50));
   const std::string itemKey = (sheetId + QStringLiteral("_") + helles).toStdString();
   for (int count : {1, 2}) {
     const nlohmann::json stroke{{"bierdeckel_id", sheetId.toStdString()},
@@ -161,6 +224,18 @@ TEST_F(TallyFlow, ASheetIsCreatedStrokedByTwoMembersAndDeletedAndThePersonalTall
   EXPECT_EQ(textOf(inTile(helles, "tallyItemCount")), QStringLiteral("2"));
   EXPECT_EQ(textOf(inTile(helles, "tallyItemLine")), QStringLiteral("x2 = 7,60 €"));
   saveShot(m_window, QStringLiteral("tally-sheet"));
+  // What Anna wrote the server holds only as the vault's envelopes.
+  const std::string statePath = "/_matrix/client/v3/rooms/" + escaped(space) + "/state/";
+  const std::string brezelKey =
+      (sheetId + QStringLiteral("_") + itemIdNamed(sheet, QStringLiteral("Brezel"))).toStdString();
+  for (const std::string& held :
+       {statePath + "com.diz.bierdeckel/" + escaped(sheetId),
+        statePath + "com.diz.bierdeckel.item/" + escaped(QString::fromStdString(brezelKey))}) {
+    const nlohmann::json content = getJson(held, bernd.token);
+    EXPECT_TRUE(content.contains("ct")) << held << " " << content.dump();
+    EXPECT_EQ(content.dump().find("Stammtisch"), std::string::npos);
+    EXPECT_EQ(content.dump().find("Brezel"), std::string::npos);
+  }
 
   // Anna's own stroke counts from the state: 3.
   tap(inTile(helles, "tallyItemAdd"));
@@ -195,16 +270,7 @@ TEST_F(TallyFlow, ASheetIsCreatedStrokedByTwoMembersAndDeletedAndThePersonalTall
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("tallyListEmpty") != nullptr; }, kWait));
 
   // The personal tally from the tools hub: a new sheet opens at once.
-  Router::instance().go(QStringLiteral("/solo-plugins"));
-  if (!QTest::qWaitFor([&] { return find("toolTile_bierdeckel_solo") != nullptr; }, 3000)) {
-    tap(shown("toolSectionHeader_tools"));
-  }
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return find("toolTile_bierdeckel_solo") && find("toolTile_bierdeckel_solo")->isVisible(); }, kWait));
-  tap(find("toolTile_bierdeckel_solo"));
-  QQuickItem* personal = shown("personalTallyScreen");
-  ASSERT_NE(personal, nullptr);
-  auto* tally = personal->property("controller").value<plugins::tally::PersonalTallyController*>();
+  plugins::tally::PersonalTallyController* tally = openPersonalTally();
   ASSERT_NE(tally, nullptr);
   EXPECT_NE(shown("personalTallyEmpty"), nullptr);
   tap(shown("personalTallyAdd"));
@@ -231,6 +297,36 @@ TEST_F(TallyFlow, ASheetIsCreatedStrokedByTwoMembersAndDeletedAndThePersonalTall
   // Kept under Anna's own key.
   const QString stored = tally->all().isEmpty() ? QString() : tally->all().first().title;
   EXPECT_EQ(stored, QStringLiteral("Urlaub"));
+
+  // Bernd on the same device after Anna's sign-out: the space's list holds no sheet, and his
+  // personal tally is his own, empty.
+  ASSERT_NO_FATAL_FAILURE(signInAgainAs("bernd-deckel"));
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps"));
+  tap(shown("spaceModule_bierdeckel"));
+  ASSERT_NE(shown("tallyListScreen"), nullptr);
+  QQuickItem* empty = shown("tallyListEmpty");
+  ASSERT_NE(empty, nullptr);
+  QStringList emptyTexts;
+  for (QQuickItem* part : empty->childItems()) emptyTexts << part->property("text").toString();
+  EXPECT_TRUE(emptyTexts.contains(QStringLiteral("Noch kein Bierdeckel angelegt")))
+      << emptyTexts.join(QStringLiteral(" | ")).toStdString();
+  saveShot(m_window, QStringLiteral("tally-list-bernd"));
+  plugins::tally::PersonalTallyController* bernds = openPersonalTally();
+  ASSERT_NE(bernds, nullptr);
+  ASSERT_NE(shown("personalTallyEmpty"), nullptr);
+  EXPECT_TRUE(bernds->all().isEmpty());
+  EXPECT_TRUE(visibleTexts("tallySessionLine").isEmpty());
+
+  // Anna again: her sheet is still on her list.
+  ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-deckel"));
+  plugins::tally::PersonalTallyController* hers = openPersonalTally();
+  ASSERT_NE(hers, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("tallySessionLine") == QStringList{QStringLiteral("1 Artikel · ") + today}; }, kWait))
+      << visibleTexts("tallySessionLine").join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(visibleTexts("tallySessionTotal"), QStringList{QStringLiteral("4,40 €")});
+  ASSERT_EQ(hers->all().size(), 1);
+  EXPECT_EQ(hers->all().first().title, QStringLiteral("Urlaub"));
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ RecordGroups collectAttachments(const QList<DizMessage>& messages, const char* t
 QCoro::Task<void> deleteRecordWithAttachment(TimelineStoreParts parts, DizMessage message) {
   co_await parts.redact(message.roomId, message.eventId, std::nullopt);
   if (!parts.releaseStoredMedia || !message.media) co_return;
+  // The stored file is released only for the own user's message: another member's file is booked
+  // on his storage, and only he frees it.
+  const std::optional<QString> own = parts.ownUserId ? parts.ownUserId() : std::nullopt;
+  if (!own || message.senderId != *own) co_return;
   try {
     co_await parts.releaseStoredMedia(message.media->uri);
   } catch (const backend::ObjectGone&) {

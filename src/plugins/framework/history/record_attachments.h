@@ -34,7 +34,8 @@ RecordGroups collectAttachments(const QList<backend::DizMessage>& messages, cons
                                 const QSet<backend::DizMessageKind>& kinds);
 
 // Redacts the message in its room (no reason), then asks the storage service to release its
-// stored file; fails when the redaction fails (the release's failures are ignored).
+// stored file when the message is the own user's; fails when the redaction fails (the release's
+// failures are ignored).
 QCoro::Task<void> deleteRecordWithAttachment(TimelineStoreParts parts, backend::DizMessage message);
 
 // How a record's attachment leaves: RoomsFacade::sendFile with the extra content that tags it,
