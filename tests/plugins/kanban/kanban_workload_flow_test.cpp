@@ -52,15 +52,16 @@ class KanbanWorkloadFlow : public PluginScreensFlow {
     }
     return std::nullopt;
   }
-  // Bea's card as she writes it through the client API.
-  void beaWritesCard(const std::string& key, const std::string& title, const QString& column, int order) {
+  // Bea's card as she writes it through the client API, with its estimate in minutes.
+  void beaWritesCard(const std::string& key, const std::string& title, const QString& column, int order,
+                     int minutes = 0) {
     const nlohmann::json content{{"title", title},
                                  {"description", ""},
                                  {"column_id", column.toStdString()},
                                  {"order", order},
                                  {"assignee_id", bea.userId.toStdString()},
                                  {"due_date", nullptr},
-                                 {"estimated_minutes", 0},
+                                 {"estimated_minutes", minutes},
                                  {"label_ids", nlohmann::json::array()},
                                  {"created_by", bea.userId.toStdString()},
                                  {"created_at", "2026-07-01T10:00:00.000Z"},
@@ -80,6 +81,10 @@ class KanbanWorkloadFlow : public PluginScreensFlow {
     if (!page) return nullptr;
     auto* workload = page->property("controller").value<kanban::KanbanWorkloadController*>();
     if (!workload || !QTest::qWaitFor([&] { return !workload->loading(); }, kWait)) return nullptr;
+    // The page in its place and opaque, its push over.
+    if (!QTest::qWaitFor([&] { return page->mapToScene(QPointF(0, 0)).x() == 0 && page->opacity() == 1.0; }, kWait)) {
+      return nullptr;
+    }
     return workload;
   }
   void leave(const char* screenName) {
@@ -203,7 +208,7 @@ TEST_F(KanbanWorkloadFlow, TheBoardsWorkloadPerMemberAgainstTheLinkedPlanning) {
   ui::setCurrentLanguage(ui::AppLanguage::german);
 
   // 4. Bea moves "Flyer" to "Erledigt": the page opened again counts it no more.
-  ASSERT_NO_FATAL_FAILURE(beaWritesCard("card_flyer", "Flyer", done, 0));
+  ASSERT_NO_FATAL_FAILURE(beaWritesCard("card_flyer", "Flyer", done, 0, 1200));
   ASSERT_TRUE(QTest::qWaitFor([&] { return cardNamed(s("Flyer"))->columnId == done; }, kWait));
   workload = openWorkload();
   ASSERT_NE(workload, nullptr);
