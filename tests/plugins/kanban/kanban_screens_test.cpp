@@ -17,6 +17,7 @@
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/family_services.h"
 #include "run_task.h"
+#include "shared/open_local_file.h"
 #include "shared/private_folder.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 
 namespace diz::kanban::screens_test {
@@ -251,6 +253,12 @@ class KanbanScreensTest : public chatlist::testing::ChatListAccountTest {
       written.append(key);
       putState(roomId, type, key, content.dump().c_str(), kOwn);
     };
+    parts.fetchEvent = [this](QString, QString eventId) -> QCoro::Task<std::optional<backend::DizMessage>> {
+      const auto found = messages.find(eventId);
+      if (found == messages.end()) co_return std::nullopt;
+      // A copy: QCoro moves from an lvalue that is returned.
+      co_return backend::DizMessage(found->second);
+    };
     plugins::keepFamilyService(
         *graph, std::make_shared<KanbanService>(graph->roomStateAccess(), graph->roomsFacade(),
                                                 plugins::AccountPlugins::of(*graph).sharedPermissions(), parts));
@@ -302,6 +310,8 @@ class KanbanScreensTest : public chatlist::testing::ChatListAccountTest {
   }
 
   QStringList written;
+  // The messages the room holds, by event id.
+  std::map<QString, backend::DizMessage> messages;
   std::set<QString> refused;
   bool refuseAll = false;
   qint64 m_micros = 1'700'000'000'000'000;
@@ -567,6 +577,55 @@ TEST_F(KanbanScreensTest, TheListCreatesABoardWithItsDefaultColumnsAndKeepsTheDi
   list.reload();
   EXPECT_FALSE(list.canManage());
   EXPECT_EQ(list.boards()->rowCountValue(), 1) << "members see the boards";
+}
+
+TEST_F(KanbanScreensTest, OpeningAnAttachmentTellsAGoneMessageAndAFailedDownload) {
+  threeColumns();
+  card("c1", "open", 0,
+       R"(,"attachments":[{"event_id":"$gone","name":"a.pdf","msgtype":"m.file"},)"
+       R"({"event_id":"$file","name":"b.pdf","msgtype":"m.file"}])");
+  backend::DizMessage held;
+  held.eventId = s("$file");
+  held.roomId = kRoom;
+  held.senderId = kOwn;
+  const Json content{{"msgtype", "m.file"}, {"body", "b.pdf"}, {"url", "mxc://hs/b"}};
+  held.content = content;
+  messages[held.eventId] = held;
+  KanbanCardEditorController editor;
+  open(editor, "c1");
+  QTemporaryDir copies;
+  ASSERT_TRUE(copies.isValid());
+  std::optional<QByteArray> served;
+  QUrl opened;
+  chatview::AttachmentOpening opening;
+  opening.folder = copies.path();
+  opening.download = [&](backend::MediaReference) -> QCoro::Task<std::optional<QByteArray>> { co_return served; };
+  opening.opener = [&](const QUrl& file) {
+    opened = file;
+    return shared::OpenOutcome::Opened;
+  };
+  editor.setOpening(opening);
+  struct Case {
+    const char* eventId;
+    std::optional<QByteArray> bytes;
+    bool opens;
+    QString snack;
+  };
+  const Case cases[] = {
+      {"$gone", QByteArray("x"), false, s("Anhang nicht mehr vorhanden.")},
+      {"$file", std::nullopt, false, s("Datei konnte nicht geladen werden.")},
+      {"$file", QByteArray("Inhalt"), true, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.eventId);
+    ui::SnackBarHost::instance().show(QString());
+    served = c.bytes;
+    opened.clear();
+    EXPECT_EQ(runTask(editor.runOpen(s(c.eventId))), c.opens);
+    EXPECT_EQ(ui::SnackBarHost::instance().text(), c.snack);
+    EXPECT_EQ(opened.isValid(), c.opens);
+  }
+  EXPECT_EQ(editor.attachments().size(), 2) << "the entries stay on the card";
 }
 
 // --- the workload page --------------------------------------------------------------------------
