@@ -2,7 +2,7 @@
 
 // What a card's attachment sends of a picked path: a picture scaled to at most 1600 × 1600 and
 // sent as JPEG of quality 85 (its type "image/jpeg" when the file names none); a folder packed
-// into a zip archive named after it, the archive removed again; any other file as it is.
+// by shared::zipFolderBytes into a zip archive named after it; any other file as it is.
 
 #include "backend/timeline/outgoing_attachment.h"
 
@@ -25,10 +25,5 @@ std::optional<PreparedAttachment> prepareAttachment(const QString& path, bool as
 // The picture bytes scaled into 1600 × 1600 and written as JPEG of quality 85; none when they
 // are no picture.
 std::optional<QByteArray> scaledJpeg(const QByteArray& bytes);
-
-// Packs every file below the folder (links followed, names relative to it, "/" between parts)
-// into a zip archive at `archivePath` (stored, not compressed); false when a file could not be
-// read or the archive not written.
-bool zipFolder(const QString& folder, const QString& archivePath);
 
 }  // namespace diz::kanban

@@ -8,9 +8,10 @@ namespace diz::kanban {
 
 inline constexpr char kKanbanPluginId[] = "kanban";
 inline constexpr char kKanbanBoardScreenId[] = "kanban.board";
-// The board's workload page; until it is registered the screen table hands the placeholder.
+// The board's workload page, opened with "roomId" and "boardId".
 inline constexpr char kKanbanWorkloadScreenId[] = "kanban.workload";
 inline constexpr char kListScreenSource[] = "qrc:/Vynora/Kanban/qml/KanbanBoardListScreen.qml";
 inline constexpr char kBoardScreenSource[] = "qrc:/Vynora/Kanban/qml/KanbanBoardScreen.qml";
+inline constexpr char kWorkloadScreenSource[] = "qrc:/Vynora/Kanban/qml/KanbanWorkloadScreen.qml";
 
 }  // namespace diz::kanban

@@ -16,7 +16,11 @@
 #include "plugins/kanban/kanban_files.h"
 #include "plugins/kanban/kanban_hours.h"
 #include "plugins/kanban/kanban_service.h"
+#include "plugins/sprint/sprint_service.h"
+#include "plugins/sprint/sprint_time_service.h"
 #include "spaces/space_structure.h"
+#include "ui/app_language.h"
+#include "ui/formats.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
@@ -25,7 +29,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
 
 namespace diz::kanban {
 
@@ -758,7 +764,11 @@ QCoro::Task<bool> KanbanCardEditorController::runOpen(QString eventId) {
     const std::optional<QString> problem = co_await openAttachmentFile(opening, *message);
     guard.check();
     if (problem) {
-      if (!problem->isEmpty()) ui::showSnack(self, t(*problem));
+      // A download that brought nothing back has the board's own words.
+      const QString shown = *problem == QStringLiteral("Anhang nicht ladbar")
+                                ? QStringLiteral("Datei konnte nicht geladen werden.")
+                                : *problem;
+      if (!shown.isEmpty()) ui::showSnack(self, t(shown));
       co_return false;
     }
   } catch (const backend::ObjectGone&) {
@@ -788,6 +798,128 @@ QCoro::Task<bool> KanbanCardEditorController::runRemoveAttachment(QString eventI
   guard.check();
   emit changed();
   co_return done;
+}
+
+}  // namespace diz::kanban
+
+// --- the board's workload page ------------------------------------------------------------------
+
+namespace diz::kanban {
+
+namespace {
+
+// One decimal, "." in English and "," in every other language.
+QString oneDecimalOfLanguage(double value) {
+  QString text = QString::number(value, 'f', 1);
+  if (ui::currentLanguage() != ui::AppLanguage::english) text.replace(QLatin1Char('.'), QLatin1Char(','));
+  return text;
+}
+
+}  // namespace
+
+QVariantMap kanbanWorkloadTileRow(const KanbanWorkloadEntry& entry) {
+  const std::optional<double> lead = entry.leadWeeks();
+  const bool overloaded = lead && *lead > 2.0;
+  const double bar = std::clamp(lead ? *lead / 2.0 : entry.openHours / 40.0, 0.0, 1.0);
+  const QString cards = entry.openCards == 1
+                            ? t(QStringLiteral("1 offene Karte"))
+                            : ui::I18n::translate(QStringLiteral("{n} offene Karten"),
+                                                  {{QStringLiteral("n"), QString::number(entry.openCards)}});
+  const QString line = lead ? ui::I18n::translate(QStringLiteral("{karten} · {h}/Woche → ~{wochen} Wochen Vorlauf"),
+                                                  {{QStringLiteral("karten"), cards},
+                                                   {QStringLiteral("h"), ui::formatHoursShort(entry.weeklyHours)},
+                                                   {QStringLiteral("wochen"), oneDecimalOfLanguage(*lead)}})
+                            : ui::I18n::translate(QStringLiteral("{karten} · kein Wochenprofil hinterlegt"),
+                                                  {{QStringLiteral("karten"), cards}});
+  const QString initial = entry.displayName.isEmpty() ? QStringLiteral("?") : entry.displayName.left(1).toUpper();
+  return {{QStringLiteral("key"), entry.userId},
+          {QStringLiteral("name"), entry.displayName},
+          {QStringLiteral("initial"), initial},
+          {QStringLiteral("hours"), ui::formatHoursShort(entry.openHours)},
+          {QStringLiteral("bar"), bar},
+          {QStringLiteral("line"), line},
+          {QStringLiteral("overloaded"), overloaded}};
+}
+
+KanbanWorkloadController::KanbanWorkloadController(QObject* parent)
+    : QObject(parent), m_tiles({"key", "name", "initial", "hours", "bar", "line", "overloaded"}) {}
+
+KanbanWorkloadController::~KanbanWorkloadController() = default;
+
+void KanbanWorkloadController::setRoomId(const QString& roomId) {
+  if (roomId == m_roomId) return;
+  m_roomId = roomId;
+  emit changed();
+  start();
+}
+
+void KanbanWorkloadController::setBoardId(const QString& boardId) {
+  if (boardId == m_boardId) return;
+  m_boardId = boardId;
+  emit changed();
+  start();
+}
+
+void KanbanWorkloadController::start() {
+  if (m_started || m_roomId.isEmpty() || m_boardId.isEmpty()) return;
+  m_started = true;
+  backend::startDetached(load());
+}
+
+QString KanbanWorkloadController::unestimatedText() const {
+  if (m_workload.unestimated == 0) return {};
+  if (m_workload.unestimated == 1)
+    return t(QStringLiteral("Eine offene Karte ist nicht geschätzt und fehlt in den Summen."));
+  return ui::I18n::translate(QStringLiteral("{n} offene Karten sind nicht geschätzt und fehlen in den Summen."),
+                             {{QStringLiteral("n"), QString::number(m_workload.unestimated)}});
+}
+
+QString KanbanWorkloadController::unassignedText() const {
+  if (m_workload.unassignedHours <= 0.0) return {};
+  return ui::I18n::translate(QStringLiteral("{h} offen ohne zugewiesenes Mitglied"),
+                             {{QStringLiteral("h"), ui::formatHoursShort(m_workload.unassignedHours)}});
+}
+
+QCoro::Task<void> KanbanWorkloadController::load() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  KanbanService* service = kanbanService();
+  const QString roomId = m_roomId;
+  const QString boardId = m_boardId;
+  if (!service || !roomKnown(roomId)) {
+    m_spaceMissing = true;
+    m_loading = false;
+    emit changed();
+    co_return;
+  }
+  co_await loadRoom(roomId);
+  guard.check();
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  KanbanWorkloadScreen::Inputs inputs;
+  inputs.cards = service->loadKanbanCards(roomId, boardId);
+  inputs.columns = service->loadKanbanColumns(roomId, boardId);
+  for (const plugins::SpaceBoard& planning : sprint::SprintIndex::planningsOf(graph.roomStateAccess(), roomId)) {
+    if (planning.linkedBoardId == boardId) {
+      inputs.planningId = planning.id;
+      break;
+    }
+  }
+  sprint::SprintTimeService& times = sprint::SprintTimeService::of(graph);
+  inputs.weeklyHours = [&times, roomId](const QString& userId, const QString& planningId) {
+    const QList<double> week = times.loadAvailability(roomId, userId).plannings.value(planningId).weeklyHours;
+    return std::accumulate(week.begin(), week.end(), 0.0);
+  };
+  backend::RoomsFacade& rooms = backend::DizBackend::instance().roomsFacade();
+  inputs.displayName = [&rooms, roomId](const QString& userId) -> std::optional<QString> {
+    const std::optional<backend::DizUser> member = rooms.member(roomId, userId);
+    return member ? member->displayName : std::nullopt;
+  };
+  m_workload = KanbanWorkloadScreen::entries(inputs);
+  QList<QVariantMap> rows;
+  rows.reserve(m_workload.entries.size());
+  for (const KanbanWorkloadEntry& entry : m_workload.entries) rows.append(kanbanWorkloadTileRow(entry));
+  m_tiles.setRows(rows);
+  m_loading = false;
+  emit changed();
 }
 
 }  // namespace diz::kanban

@@ -11,6 +11,7 @@
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/kanban/kanban_records.h"
 #include "plugins/kanban/kanban_screen_ids.h"
+#include "plugins/kanban/kanban_workload.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -323,6 +325,65 @@ class KanbanCardEditorController : public QObject {
   std::optional<chatview::AttachmentOpening> m_opening;
   Picker m_picker;
   backend::LifetimeToken m_lifetime{"KanbanCardEditorController"};
+};
+
+// One row of the workload page, in the current language: "key" (the user id), "name", "initial"
+// (the name's first character in upper case, "?" for none), "hours" (the open hours), "bar"
+// (lead / 2, else open hours / 40, within 0..1), "line" and "overloaded" (a lead above two weeks).
+QVariantMap kanbanWorkloadTileRow(const KanbanWorkloadEntry& entry);
+
+// The board's workload page: read once when room and board are set; writes nothing.
+class KanbanWorkloadController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY changed)
+  Q_PROPERTY(QString boardId READ boardId WRITE setBoardId NOTIFY changed)
+  Q_PROPERTY(bool loading READ loading NOTIFY changed)
+  // The space room is unknown: only "Space nicht gefunden" shows.
+  Q_PROPERTY(bool spaceMissing READ spaceMissing NOTIFY changed)
+  Q_PROPERTY(bool noDoneColumn READ noDoneColumn NOTIFY changed)
+  Q_PROPERTY(bool noPlanning READ noPlanning NOTIFY changed)
+  // The hint on unestimated cards; empty when every open card has an estimate.
+  Q_PROPERTY(QString unestimatedText READ unestimatedText NOTIFY changed)
+  // Per member, kanbanWorkloadTileRow.
+  Q_PROPERTY(diz::plugins::KeyedRowModel* tiles READ tiles CONSTANT)
+  // "{h} offen ohne zugewiesenes Mitglied"; empty without such hours.
+  Q_PROPERTY(QString unassignedText READ unassignedText NOTIFY changed)
+
+ public:
+  explicit KanbanWorkloadController(QObject* parent = nullptr);
+  ~KanbanWorkloadController() override;
+
+  QString roomId() const { return m_roomId; }
+  void setRoomId(const QString& roomId);
+  QString boardId() const { return m_boardId; }
+  void setBoardId(const QString& boardId);
+  bool loading() const { return m_loading; }
+  bool spaceMissing() const { return m_spaceMissing; }
+  bool noDoneColumn() const { return !m_loading && !m_spaceMissing && !m_workload.hasDoneColumn; }
+  bool noPlanning() const { return !m_loading && !m_spaceMissing && !m_workload.hasPlanning; }
+  QString unestimatedText() const;
+  plugins::KeyedRowModel* tiles() { return &m_tiles; }
+  QString unassignedText() const;
+  const KanbanWorkload& workload() const { return m_workload; }
+
+  // The one read, awaitable for tests.
+  QCoro::Task<void> load();
+
+ signals:
+  void changed();
+
+ private:
+  void start();
+
+  QString m_roomId;
+  QString m_boardId;
+  bool m_started = false;
+  bool m_loading = true;
+  bool m_spaceMissing = false;
+  KanbanWorkload m_workload;
+  plugins::KeyedRowModel m_tiles;
+  backend::LifetimeToken m_lifetime{"KanbanWorkloadController"};
 };
 
 }  // namespace diz::kanban

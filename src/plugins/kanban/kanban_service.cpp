@@ -101,7 +101,7 @@ QList<Json> KanbanAttachmentService::currentAttachments(const QString& roomId, c
   return *kept;
 }
 
-QCoro::Task<void> KanbanAttachmentService::enqueueUpdate(QString roomId, QString cardId, Update update) {
+QCoro::Task<bool> KanbanAttachmentService::enqueueUpdate(QString roomId, QString cardId, Update update) {
   const LifetimeGuard guard = m_service.m_lifetime.guard();
   const QString key = chainKey(roomId, cardId);
   const std::shared_ptr<backend::OneShot> before = m_tails.value(key);
@@ -113,6 +113,7 @@ QCoro::Task<void> KanbanAttachmentService::enqueueUpdate(QString roomId, QString
     guard.check();
   }
   std::exception_ptr failure;
+  bool updated = false;
   try {
     const std::optional<Json> content = m_service.m_state.readState(roomId, kCardType, cardId);
     if (content && content->is_object() && !content->empty() && !isDeletedContent(*content)) {
@@ -122,6 +123,7 @@ QCoro::Task<void> KanbanAttachmentService::enqueueUpdate(QString roomId, QString
       co_await m_service.write(roomId, kCardType, cardId, std::move(written));
       guard.check();
       m_kept.insert(key, list);
+      updated = true;
     }
   } catch (const backend::ObjectGone&) {
     throw;
@@ -130,6 +132,7 @@ QCoro::Task<void> KanbanAttachmentService::enqueueUpdate(QString roomId, QString
   }
   if (m_tails.value(key) == turn) m_tails.remove(key);
   if (failure) std::rethrow_exception(failure);
+  co_return updated;
 }
 
 QCoro::Task<void> KanbanAttachmentService::addAttachment(QString roomId, QString cardId,
@@ -157,7 +160,17 @@ QCoro::Task<void> KanbanAttachmentService::addAttachment(QString roomId, QString
     list.append(attachmentEntry(id, name, image));
     return list;
   };
-  co_await enqueueUpdate(roomId, cardId, std::move(append));
+  const bool listed = co_await enqueueUpdate(roomId, cardId, std::move(append));
+  guard.check();
+  if (listed) co_return;
+  // The card went while the file was on its way: no card lists the message, so nothing would
+  // ever clear it; it goes again with its stored file.
+  QList<Json> sent;
+  sent.append(attachmentEntry(id, name, image));
+  QString prefix = QStringLiteral("Kanban: Anhang-Cleanup fehlgeschlagen: ");
+  co_await m_service.cleanUpAttachments(roomId, cardId, std::move(sent), std::move(prefix));
+  guard.check();
+  throw StateError(kCardNotFoundText);
 }
 
 QCoro::Task<void> KanbanAttachmentService::removeAttachment(QString roomId, QString cardId, QString eventId) {

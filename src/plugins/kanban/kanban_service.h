@@ -71,9 +71,11 @@ class KanbanAttachmentService {
   // A new list: the kept one while the state does not show its event ids yet, else the state's.
   QList<Json> currentAttachments(const QString& roomId, const QString& cardId);
   // Runs after this client's previous update of the card, whether that failed or not; writes
-  // nothing for a missing or deleted card; fails with its own write's failure.
-  QCoro::Task<void> enqueueUpdate(QString roomId, QString cardId, Update update);
+  // nothing for a missing or deleted card (false); fails with its own write's failure.
+  QCoro::Task<bool> enqueueUpdate(QString roomId, QString cardId, Update update);
   // Sends the file into the room tagged with the card id, then appends it to the card's list.
+  // When the card is gone by then, the sent message is redacted and its file released, and the
+  // call fails with kCardNotFoundText.
   QCoro::Task<void> addAttachment(QString roomId, QString cardId, backend::OutgoingAttachment file, bool image);
   // Takes the entry off the card's list, then redacts its message and releases its file (only a
   // message of the room tagged with this card; the file only of an own message).

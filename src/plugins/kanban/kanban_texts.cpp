@@ -51,6 +51,10 @@ const ui::TranslationBlock kKanbanScreenTexts = {
     {u"Noch keine Spalten",
      {u"No columns yet", u"Nog geen kolommen", u"Aucune colonne pour l’instant", u"Aún no hay columnas",
       u"Ancora nessuna colonna", u"Ainda não há colunas"}},
+    {u"Erstelle deine erste Spalte um loszulegen.",
+     {u"Create your first column to get started.", u"Maak je eerste kolom om te beginnen.",
+      u"Créez votre première colonne pour commencer.", u"Crea tu primera columna para empezar.",
+      u"Crea la tua prima colonna per iniziare.", u"Cria a tua primeira coluna para começar."}},
     {u"Spalte löschen",
      {u"Delete column", u"Kolom verwijderen", u"Supprimer la colonne", u"Eliminar columna", u"Elimina colonna",
       u"Eliminar coluna"}},
@@ -119,13 +123,86 @@ const ui::TranslationBlock kKanbanScreenTexts = {
     {u"Datei konnte nicht gelesen werden.",
      {u"The file could not be read.", u"Het bestand kon niet worden gelezen.", u"Le fichier n’a pas pu être lu.",
       u"No se pudo leer el archivo.", u"Impossibile leggere il file.", u"Não foi possível ler o ficheiro."}},
+    {u"Datei konnte nicht geladen werden.",
+     {u"The file could not be loaded.", u"Het bestand kon niet worden geladen.", u"Le fichier n’a pas pu être chargé.",
+      u"No se pudo cargar el archivo.", u"Impossibile caricare il file.", u"Não foi possível carregar o ficheiro."}},
     {u"Chat nicht gefunden",
      {u"Chat not found", u"Chat niet gevonden", u"Discussion introuvable", u"Chat no encontrado", u"Chat non trovata",
       u"Conversa não encontrada"}},
 };
 
+// The workload page's texts.
+const ui::TranslationBlock kKanbanWorkloadTexts = {
+    {u"Space nicht gefunden",
+     {u"Space could not be found", u"Space niet gevonden", u"Espace introuvable", u"Espacio no encontrado",
+      u"Spazio non trovato", u"Espaço não encontrado"}},
+    {u"Keine „Erledigt“-Spalte erkannt — es zählen alle Karten als offen. Benenne eine Spalte „Erledigt“, „Done“ oder "
+     u"„Fertig“.",
+     {u"No “Done” column found — all cards count as open. Name a column “Erledigt”, “Done” or “Fertig”.",
+      u"Geen kolom „Klaar” gevonden — alle kaarten tellen als open. Noem een kolom „Erledigt”, „Done” of „Fertig”.",
+      u"Aucune colonne « Terminé » trouvée — toutes les cartes comptent comme ouvertes. Nommez une colonne « Erledigt "
+      u"», « Done » ou « Fertig ».",
+      u"No se encontró ninguna columna «Hecho»: todas las tarjetas cuentan como abiertas. Llama a una columna "
+      u"«Erledigt», «Done» o «Fertig».",
+      u"Nessuna colonna «Fatto» trovata — tutte le schede contano come aperte. Chiama una colonna «Erledigt», «Done» o "
+      u"«Fertig».",
+      u"Nenhuma coluna «Concluído» encontrada — todos os cartões contam como abertos. Dê a uma coluna o nome "
+      u"«Erledigt», «Done» ou «Fertig»."}},
+    {u"Dieses Board ist mit keiner Sprint-Planung verknüpft — Wochenstunden aus dem Zeiten-Modul können nicht "
+     u"zugeordnet werden. Es werden nur die offenen Stunden angezeigt.",
+     {u"This board is not linked to a sprint planning — weekly hours from the times module cannot be matched. Only the "
+      u"open hours are shown.",
+      u"Dit bord is aan geen sprintplanning gekoppeld — weekuren uit de tijdenmodule kunnen niet worden toegewezen. "
+      u"Alleen de open uren worden getoond.",
+      u"Ce tableau n’est lié à aucune planification de sprint — les heures hebdomadaires du module Temps ne peuvent "
+      u"pas être associées. Seules les heures ouvertes sont affichées.",
+      u"Este tablero no está vinculado a ninguna planificación de sprint: las horas semanales del módulo de tiempos no "
+      u"se pueden asignar. Solo se muestran las horas abiertas.",
+      u"Questa bacheca non è collegata a nessuna pianificazione sprint — le ore settimanali del modulo Tempi non "
+      u"possono essere assegnate. Vengono mostrate solo le ore aperte.",
+      u"Este quadro não está ligado a nenhum planeamento de sprint — as horas semanais do módulo de tempos não podem "
+      u"ser atribuídas. São mostradas apenas as horas em aberto."}},
+    {u"Eine offene Karte ist nicht geschätzt und fehlt in den Summen.",
+     {u"One open card has no estimate and is missing from the totals.",
+      u"Eén open kaart is niet geschat en ontbreekt in de totalen.",
+      u"Une carte ouverte n’est pas estimée et manque dans les totaux.",
+      u"Una tarjeta abierta no está estimada y falta en los totales.",
+      u"Una scheda aperta non è stimata e manca dai totali.",
+      u"Um cartão em aberto não está estimado e falta nos totais."}},
+    {u"{n} offene Karten sind nicht geschätzt und fehlen in den Summen.",
+     {u"{n} open cards have no estimate and are missing from the totals.",
+      u"{n} open kaarten zijn niet geschat en ontbreken in de totalen.",
+      u"{n} cartes ouvertes ne sont pas estimées et manquent dans les totaux.",
+      u"{n} tarjetas abiertas no están estimadas y faltan en los totales.",
+      u"{n} schede aperte non sono stimate e mancano dai totali.",
+      u"{n} cartões em aberto não estão estimados e faltam nos totais."}},
+    {u"Keine offenen Karten mit Schätzung oder Zuweisung.",
+     {u"No open cards with an estimate or an assignee.", u"Geen open kaarten met schatting of toewijzing.",
+      u"Aucune carte ouverte avec estimation ou attribution.", u"No hay tarjetas abiertas con estimación o asignación.",
+      u"Nessuna scheda aperta con stima o assegnazione.", u"Não há cartões em aberto com estimativa ou atribuição."}},
+    {u"{h} offen ohne zugewiesenes Mitglied",
+     {u"{h} open without an assigned member", u"{h} open zonder toegewezen lid", u"{h} ouvertes sans membre attribué",
+      u"{h} abiertas sin miembro asignado", u"{h} aperte senza membro assegnato",
+      u"{h} em aberto sem membro atribuído"}},
+    {u"1 offene Karte",
+     {u"1 open card", u"1 open kaart", u"1 carte ouverte", u"1 tarjeta abierta", u"1 scheda aperta",
+      u"1 cartão em aberto"}},
+    {u"{n} offene Karten",
+     {u"{n} open cards", u"{n} open kaarten", u"{n} cartes ouvertes", u"{n} tarjetas abiertas", u"{n} schede aperte",
+      u"{n} cartões em aberto"}},
+    {u"{karten} · {h}/Woche → ~{wochen} Wochen Vorlauf",
+     {u"{karten} · {h}/week → ~{wochen} weeks of lead time", u"{karten} · {h}/week → ~{wochen} weken doorlooptijd",
+      u"{karten} · {h}/semaine → ~{wochen} semaines de délai", u"{karten} · {h}/semana → ~{wochen} semanas de plazo",
+      u"{karten} · {h}/settimana → ~{wochen} settimane di anticipo",
+      u"{karten} · {h}/semana → ~{wochen} semanas de antecedência"}},
+    {u"{karten} · kein Wochenprofil hinterlegt",
+     {u"{karten} · no weekly profile set", u"{karten} · geen weekprofiel ingesteld",
+      u"{karten} · aucun profil hebdomadaire défini", u"{karten} · sin perfil semanal",
+      u"{karten} · nessun profilo settimanale impostato", u"{karten} · sem perfil semanal definido"}},
+};
+
 }  // namespace
 
-QList<ui::TranslationBlock> kanbanTexts() { return {kKanbanTexts, kKanbanScreenTexts}; }
+QList<ui::TranslationBlock> kanbanTexts() { return {kKanbanTexts, kKanbanScreenTexts, kKanbanWorkloadTexts}; }
 
 }  // namespace diz::kanban

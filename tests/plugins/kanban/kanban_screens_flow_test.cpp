@@ -6,9 +6,9 @@
 // and drags "Flyer" onto "In Arbeit" with a long press through the window: it shows there at
 // once, is written there and stays there after a reload. The channel's module entry opens the
 // same board. In the editor she saves "1,5" hours ("estimated_minutes": 90), ticks "Druck",
-// attaches the picked folder "Projekt" (the chip "Projekt.zip"), opens it (the opener gets a
-// zip in this run's private folder) and deletes the card: its attachment's message is redacted,
-// the editor closes and the reloaded board has no "Flyer". Bea (level 0, an account on the client
+// attaches the picked folder "Projekt" (the chip "Projekt.zip"; a link in it to a file outside
+// is left out), opens it (the opener gets a zip in this run's private folder) and deletes the card: its attachment's
+// message is redacted, the editor closes and the reloaded board has no "Flyer". Bea (level 0, an account on the client
 // API only) is a member of space and channel. Every screen, dialog and sheet is photographed.
 
 #include "backend/services/rooms_facade.h"
@@ -284,6 +284,13 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
     ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
     plan.write("Ablauf");
   }
+  // A link in the folder to a file outside it: the upload holds the folder's own files only.
+  {
+    QFile secret(picked.path() + QStringLiteral("/geheim.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("GEHEIM");
+  }
+  ASSERT_TRUE(QFile::link(QStringLiteral("../geheim.txt"), folder + QStringLiteral("/verweis.txt")));
   int pickedKind = -1;
   editor->setPicker([&](int kind) -> std::optional<QString> {
     pickedKind = kind;
@@ -344,7 +351,10 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   EXPECT_TRUE(openedCopy.toLocalFile().startsWith(opening.folder));
   QFile copy(openedCopy.toLocalFile());
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(copy.readAll().startsWith(QByteArray("PK\x03\x04", 4)));
+  const QByteArray archive = copy.readAll();
+  EXPECT_TRUE(archive.startsWith(QByteArray("PK\x03\x04", 4)));
+  EXPECT_TRUE(archive.contains("plan.txt") && archive.contains("Ablauf"));
+  EXPECT_FALSE(archive.contains("verweis.txt") || archive.contains("GEHEIM")) << "the link is left out";
 
   // 9. The card deleted: its attachment's message redacted, the editor closed, the board without it.
   tap(shown("kanbanCardDelete"));

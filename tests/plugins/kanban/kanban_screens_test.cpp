@@ -17,6 +17,8 @@
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/family_services.h"
 #include "run_task.h"
+#include "shared/open_local_file.h"
+#include "shared/private_folder.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
 
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 
 namespace diz::kanban::screens_test {
@@ -162,8 +165,9 @@ TEST(KanbanCardEditorRules, SaveTakesTrimmedTextsAndTheParsedEstimate) {
 
 // --- the attachment files ---------------------------------------------------------------------
 
-QStringList leftArchives(const QString& name) {
-  return QDir(QDir::tempPath()).entryList({s("*_") + name + s(".zip")}, QDir::Files);
+QStringList leftArchives() {
+  const std::optional<QString> folder = shared::runFolder(s("zip"));
+  return folder ? QDir(*folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) : QStringList{s("no folder")};
 }
 
 TEST(KanbanAttachmentFiles, AFolderGoesAsItsZipArchiveAndLeavesNoArchiveBehind) {
@@ -186,11 +190,11 @@ TEST(KanbanAttachmentFiles, AFolderGoesAsItsZipArchiveAndLeavesNoArchiveBehind) 
   EXPECT_TRUE(bytes.contains("bilder/a.txt"));
   EXPECT_TRUE(bytes.contains("plan.txt"));
   EXPECT_TRUE(bytes.contains("Ablauf"));
-  // The end record names both entries.
+  // The end record names both files and the subfolder.
   const QByteArray end = bytes.right(22);
   EXPECT_TRUE(end.startsWith(QByteArray("PK\x05\x06", 4)));
-  EXPECT_EQ(static_cast<unsigned char>(end.at(10)), 2);
-  EXPECT_TRUE(leftArchives(s("Projekt")).isEmpty());
+  EXPECT_EQ(static_cast<unsigned char>(end.at(10)), 3);
+  EXPECT_TRUE(leftArchives().isEmpty());
 }
 
 TEST(KanbanAttachmentFiles, APictureIsScaledIntoItsBoundsAsJpegAndOtherFilesGoAsTheyAre) {
@@ -249,6 +253,12 @@ class KanbanScreensTest : public chatlist::testing::ChatListAccountTest {
       written.append(key);
       putState(roomId, type, key, content.dump().c_str(), kOwn);
     };
+    parts.fetchEvent = [this](QString, QString eventId) -> QCoro::Task<std::optional<backend::DizMessage>> {
+      const auto found = messages.find(eventId);
+      if (found == messages.end()) co_return std::nullopt;
+      // A copy: QCoro moves from an lvalue that is returned.
+      co_return backend::DizMessage(found->second);
+    };
     plugins::keepFamilyService(
         *graph, std::make_shared<KanbanService>(graph->roomStateAccess(), graph->roomsFacade(),
                                                 plugins::AccountPlugins::of(*graph).sharedPermissions(), parts));
@@ -300,6 +310,8 @@ class KanbanScreensTest : public chatlist::testing::ChatListAccountTest {
   }
 
   QStringList written;
+  // The messages the room holds, by event id.
+  std::map<QString, backend::DizMessage> messages;
   std::set<QString> refused;
   bool refuseAll = false;
   qint64 m_micros = 1'700'000'000'000'000;
@@ -565,6 +577,140 @@ TEST_F(KanbanScreensTest, TheListCreatesABoardWithItsDefaultColumnsAndKeepsTheDi
   list.reload();
   EXPECT_FALSE(list.canManage());
   EXPECT_EQ(list.boards()->rowCountValue(), 1) << "members see the boards";
+}
+
+TEST_F(KanbanScreensTest, OpeningAnAttachmentTellsAGoneMessageAndAFailedDownload) {
+  threeColumns();
+  card("c1", "open", 0,
+       R"(,"attachments":[{"event_id":"$gone","name":"a.pdf","msgtype":"m.file"},)"
+       R"({"event_id":"$file","name":"b.pdf","msgtype":"m.file"}])");
+  backend::DizMessage held;
+  held.eventId = s("$file");
+  held.roomId = kRoom;
+  held.senderId = kOwn;
+  const Json content{{"msgtype", "m.file"}, {"body", "b.pdf"}, {"url", "mxc://hs/b"}};
+  held.content = content;
+  messages[held.eventId] = held;
+  KanbanCardEditorController editor;
+  open(editor, "c1");
+  QTemporaryDir copies;
+  ASSERT_TRUE(copies.isValid());
+  std::optional<QByteArray> served;
+  QUrl opened;
+  chatview::AttachmentOpening opening;
+  opening.folder = copies.path();
+  opening.download = [&](backend::MediaReference) -> QCoro::Task<std::optional<QByteArray>> { co_return served; };
+  opening.opener = [&](const QUrl& file) {
+    opened = file;
+    return shared::OpenOutcome::Opened;
+  };
+  editor.setOpening(opening);
+  struct Case {
+    const char* eventId;
+    std::optional<QByteArray> bytes;
+    bool opens;
+    QString snack;
+  };
+  const Case cases[] = {
+      {"$gone", QByteArray("x"), false, s("Anhang nicht mehr vorhanden.")},
+      {"$file", std::nullopt, false, s("Datei konnte nicht geladen werden.")},
+      {"$file", QByteArray("Inhalt"), true, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.eventId);
+    ui::SnackBarHost::instance().show(QString());
+    served = c.bytes;
+    opened.clear();
+    EXPECT_EQ(runTask(editor.runOpen(s(c.eventId))), c.opens);
+    EXPECT_EQ(ui::SnackBarHost::instance().text(), c.snack);
+    EXPECT_EQ(opened.isValid(), c.opens);
+  }
+  EXPECT_EQ(editor.attachments().size(), 2) << "the entries stay on the card";
+}
+
+// --- the workload page --------------------------------------------------------------------------
+
+TEST_F(KanbanScreensTest, TheWorkloadPageReadsTheLinkedPlanningTheProfilesAndTheNames) {
+  const QString planningType = s("com.diz.sprint.planning");
+  const QString availabilityType = s("com.diz.time.availability");
+  noState(kRoom, planningType);
+  noState(kRoom, availabilityType);
+  threeColumns();
+  card("flyer", "open", 0, R"(,"assignee_id":"@bea:x","estimated_minutes":1200)");
+  card("plakat", "doing", 0, R"(,"assignee_id":"@bea:x","estimated_minutes":600)");
+  card("logo", "open", 1, R"(,"assignee_id":"@bea:x")");
+  card("druck", "open", 2, R"(,"estimated_minutes":240)");
+  card("alt", "done", 0, R"(,"assignee_id":"@carl:x","estimated_minutes":600)");
+  card("satz", "open", 3, R"(,"assignee_id":"@carl:x","estimated_minutes":300)");
+  // Another board's planning, then the one linked to this board.
+  putState(kRoom, planningType, s("other"),
+           R"({"name":"Andere","target_type":"section","target_id":"s","linked_board_id":"x","order":0})");
+  putState(kRoom, planningType, s("q3"),
+           R"({"name":"Q3","target_type":"section","target_id":"s","linked_board_id":"b","order":1})");
+  putState(kRoom, availabilityType, s("@bea:x"),
+           R"({"plannings":{"q3":{"weekly_minutes":[300,300,0,0,0,0,0],"exceptions":[]},)"
+           R"("other":{"weekly_minutes":[2400,0,0,0,0,0,0]}}})",
+           s("@bea:x"));
+  // A profile under Carl's key that Bea wrote does not count.
+  putState(kRoom, availabilityType, s("@carl:x"), R"({"plannings":{"q3":{"weekly_minutes":[600]}}})", s("@bea:x"));
+  backend::DizUser bea;
+  bea.userId = s("@bea:x");
+  bea.displayName = s("Bea Berg");
+  graph->roomMirror().setMembers(kRoom, {bea});
+
+  const auto opened = [](const QString& room) {
+    auto page = std::make_unique<KanbanWorkloadController>();
+    page->setRoomId(room);
+    page->setBoardId(kBoard);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->loading(); }, 10000));
+    return page;
+  };
+  const auto lines = [](KanbanWorkloadController& page) {
+    QStringList shown;
+    for (const QVariantMap& row : page.tiles()->rows()) {
+      shown << row.value(s("name")).toString() + s(" ") + row.value(s("hours")).toString() + s(" ") +
+                   row.value(s("line")).toString() + (row.value(s("overloaded")).toBool() ? s(" !") : QString());
+    }
+    return shown;
+  };
+
+  std::unique_ptr<KanbanWorkloadController> page = opened(kRoom);
+  EXPECT_FALSE(page->spaceMissing());
+  EXPECT_FALSE(page->noDoneColumn());
+  EXPECT_FALSE(page->noPlanning());
+  EXPECT_EQ(lines(*page), (QStringList{s("Bea Berg 30h 3 offene Karten · 10h/Woche → ~3,0 Wochen Vorlauf !"),
+                                       s("carl 5h 1 offene Karte · kein Wochenprofil hinterlegt")}));
+  EXPECT_EQ(page->unestimatedText(), s("Eine offene Karte ist nicht geschätzt und fehlt in den Summen."));
+  EXPECT_EQ(page->unassignedText(), s("4h offen ohne zugewiesenes Mitglied"));
+  EXPECT_TRUE(written.isEmpty()) << "the page writes nothing";
+
+  // " Done " is still the done column; without one every card counts.
+  putState(kRoom, kColumnType, s("done"), R"({"name":" Done ","color":4279286145,"order":2,"board_id":"b"})");
+  EXPECT_EQ(lines(*opened(kRoom)).size(), 2);
+  EXPECT_FALSE(opened(kRoom)->noDoneColumn());
+  putState(kRoom, kColumnType, s("done"), R"({"name":"Archiv","color":4279286145,"order":2,"board_id":"b"})");
+  page = opened(kRoom);
+  EXPECT_TRUE(page->noDoneColumn());
+  EXPECT_EQ(lines(*page).last(), s("carl 15h 2 offene Karten · kein Wochenprofil hinterlegt"));
+
+  // Without a linked planning every row lacks its profile; no open card makes the empty page.
+  putState(kRoom, planningType, s("q3"), R"({"deleted":true})");
+  page = opened(kRoom);
+  EXPECT_TRUE(page->noPlanning());
+  EXPECT_EQ(lines(*page).first(), s("Bea Berg 30h 3 offene Karten · kein Wochenprofil hinterlegt"));
+  for (const char* key : {"flyer", "plakat", "logo", "druck", "alt", "satz"}) {
+    putState(kRoom, kCardType, s(key), R"({"deleted":true})");
+  }
+  page = opened(kRoom);
+  EXPECT_EQ(page->tiles()->rowCountValue(), 0);
+  EXPECT_EQ(page->unestimatedText(), QString());
+  EXPECT_EQ(page->unassignedText(), QString());
+
+  // A room the mirror does not know.
+  page = opened(s("!fremd:example.org"));
+  EXPECT_TRUE(page->spaceMissing());
+  EXPECT_FALSE(page->noDoneColumn());
+  EXPECT_EQ(page->tiles()->rowCountValue(), 0);
 }
 
 }  // namespace

@@ -288,7 +288,8 @@ TEST_F(KanbanServiceTest, TheAttachmentChainOfACard) {
   StartedTask<void> first(files.addAttachment(kRoom, made.id, {QByteArray("a"), s("a.pdf")}, false));
   StartedTask<void> second(files.addAttachment(kRoom, made.id, {QByteArray("b"), s("b.png")}, true));
   ASSERT_TRUE(first.finish() && second.finish());
-  ASSERT_FALSE(first.error() || second.error());
+  ASSERT_FALSE(first.error() || second.error()) << (first.error() ? errorOf(first.error()) : std::string()) << " "
+                                                << (second.error() ? errorOf(second.error()) : std::string());
   EXPECT_EQ(stored(kCardType, made.id).substr(stored(kCardType, made.id).find("\"attachments\"")),
             R"("attachments":[{"event_id":"$file1","name":"a.pdf","msgtype":"m.file"},)"
             R"({"event_id":"$file2","name":"b.png","msgtype":"m.image"}]})");
@@ -326,6 +327,33 @@ TEST_F(KanbanServiceTest, TheAttachmentChainOfACard) {
   runTask(files.enqueueUpdate(kRoom, made.id, [](QList<Json> list) { return list; }));
   runTask(files.enqueueUpdate(kRoom, s("card_missing"), [](QList<Json> list) { return list; }));
   EXPECT_TRUE(journal.steps.isEmpty()) << journal.steps.join(s("\n")).toStdString();
+}
+
+TEST_F(KanbanServiceTest, AnUploadWhoseCardWentMeanwhileIsRedactedAndReleased) {
+  const KanbanCard made = runTask(service->createKanbanCard(kRoom, s("b"), s("c0"), s("Plakat")));
+  journal.steps.clear();
+  const backend::testing::DevLogCapture log;
+  // The card is deleted while the file is on its way.
+  StartedTask<void> upload(service->attachments().addAttachment(kRoom, made.id, {QByteArray("a"), s("a.pdf")}, false));
+  card(made.id.toUtf8().constData(), "@admin:x", R"({"deleted":true})");
+  ASSERT_TRUE(upload.finish());
+  EXPECT_EQ(errorOf(upload.error()), kCardNotFoundText.toStdString());
+  ASSERT_EQ(journal.steps.size(), 2) << journal.steps.join(s("\n")).toStdString();
+  EXPECT_TRUE(journal.steps.first().startsWith(s("sent $file1 ")));
+  EXPECT_EQ(journal.steps.last(), s("redact $file1 com.diz.plugin.cleanup")) << "the card is not written";
+  EXPECT_EQ(journal.released, (QStringList{s("mxc://hs/file1")}));
+  EXPECT_EQ(stored(kCardType, made.id), R"({"deleted":true})");
+
+  // A failed redaction is logged like the other clean-ups, and the caller still hears of the card.
+  const KanbanCard other = runTask(service->createKanbanCard(kRoom, s("b"), s("c0"), s("Flyer")));
+  journal.failing.insert(s("$file2"));
+  StartedTask<void> refused(service->attachments().addAttachment(kRoom, other.id, {QByteArray("b"), s("b")}, false));
+  card(other.id.toUtf8().constData(), "@admin:x", R"({"deleted":true})");
+  ASSERT_TRUE(refused.finish());
+  EXPECT_EQ(errorOf(refused.error()), kCardNotFoundText.toStdString());
+  EXPECT_TRUE(log.contains(s("Kanban: Anhang-Cleanup fehlgeschlagen: nicht erlaubt")))
+      << log.lines().join(s("\n")).toStdString();
+  EXPECT_EQ(journal.released, (QStringList{s("mxc://hs/file1")}));
 }
 
 TEST_F(KanbanServiceTest, AnUploadWithoutEventIdFails) {

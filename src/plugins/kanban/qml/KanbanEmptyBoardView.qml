@@ -5,7 +5,7 @@ import Vynora.Elements
 import Vynora.Shared
 import Vynora.Ui
 
-// A board without columns: its icon and text; a manager gets "Spalte erstellen".
+// A board without columns: its icon, its heading and a line; a manager gets "Spalte erstellen".
 ColumnLayout {
     id: view
 
@@ -29,6 +29,14 @@ ColumnLayout {
         textFormat: Text.PlainText
         color: Theme.textSecondary
         font.pixelSize: Theme.textBody
+    }
+    Label {
+        objectName: "kanbanEmptyBoardHint"
+        Layout.alignment: Qt.AlignHCenter
+        text: I18n.t("Erstelle deine erste Spalte um loszulegen.")
+        textFormat: Text.PlainText
+        color: Theme.textMuted
+        font.pixelSize: Theme.textSmall
     }
     Button {
         objectName: "kanbanEmptyCreateColumn"
