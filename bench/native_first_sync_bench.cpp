@@ -3,7 +3,8 @@
 // Each iteration is a fresh account with a fresh store; the time is the first cycle's (the
 // request, the core's decoding and storing, and the bridge's decoding into records). The fake's
 // own work stays out of it: its answer to the core's first sync (with the core's filter) is made
-// before the clock starts and handed out as it is, the time it took reported apart.
+// before the clock starts and handed out as it is, the time it took reported apart; it counts the
+// device's keys as the server does once the cycle's own upload went before its request.
 //
 // Goal on the development machine: the first cycle at most 1.5 times its floor, and the core's
 // peak under 100 MB.
@@ -23,6 +24,7 @@
 
 #include "base/text.h"
 #include "bridge/operations.h"
+#include "crypto/olm_account.h"
 #include "fake_homeserver.h"
 #include "library_bench.h"
 #include "mirror/mirror_schema.h"
@@ -59,6 +61,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRooms = 1000;
 constexpr int kStateEventsPerRoom = 20;
 constexpr int kCallTimeoutMs = 120000;
+const std::string kKeysUpload = "/_matrix/client/v3/keys/upload";
 
 double currentRssMb() {
   std::ifstream statm("/proc/self/statm");
@@ -115,6 +118,20 @@ ServerAnswer serverInitialSync(const diz::testing::FakeHomeserver& server, const
   const double ms = millisSince(start);
   if (!answer || answer->status != 200) return {};
   return {ms, answer->body};
+}
+
+// A server answers a device's first sync after that cycle's own upload of the device's keys,
+// which goes before the request, and counts them: half the account's one-time keys and a fallback
+// key. The answer made before the device existed counts none and would have the core top them up
+// once more inside the cycle; the made answer counts them as the server will. After the cycle the
+// server's count is checked against it.
+std::size_t ownKeysCounted(std::string& body) {
+  const std::size_t oneTimeKeys = diz::native::crypto::OlmAccount::create().maxOneTimeKeys() / 2;
+  nlohmann::ordered_json answer = nlohmann::ordered_json::parse(body);
+  answer["device_one_time_keys_count"] = {{"signed_curve25519", oneTimeKeys}};
+  answer["device_unused_fallback_key_types"] = nlohmann::ordered_json::array({"signed_curve25519"});
+  body = answer.dump();
+  return oneTimeKeys;
 }
 
 double parseFloorMs(const std::string& body) {
@@ -227,11 +244,13 @@ void BM_NativeFirstSync(benchmark::State& state) {
     QTemporaryDir storeRoot;
     const QString storeDir = storeRoot.filePath(QStringLiteral("diz_native_store"));
     // The answer the core's first sync gets, made now; the fake hands it out unchanged.
-    const ServerAnswer answer = serverInitialSync(server, seeded.accessToken, storeRoot);
+    ServerAnswer answer = serverInitialSync(server, seeded.accessToken, storeRoot);
     if (answer.ms < 0) {
       state.SkipWithError("the fake server gave no initial sync");
       break;
     }
+    const std::size_t keysCounted = ownKeysCounted(answer.body);
+    const int uploadsBefore = server.requestCount("POST", kKeysUpload);
     server.answerNext("/_matrix/client/v3/sync", diz::testing::RawAnswer(200, answer.body), 1);
     const int syncsBefore = server.requestCount("GET", "/_matrix/client/v3/sync");
     resetHighWater();
@@ -249,6 +268,11 @@ void BM_NativeFirstSync(benchmark::State& state) {
     const double clientCpuMs = threadCpuMs() - cpuStart;
     if (server.requestCount("GET", "/_matrix/client/v3/sync") != syncsBefore + 1) {
       state.SkipWithError("the first cycle did not take the made answer in one request");
+      break;
+    }
+    if (server.requestCount("POST", kKeysUpload) != uploadsBefore + 1 ||
+        server.uploadedKeys(seeded.userId, seeded.deviceId)["one_time_keys"].size() != keysCounted) {
+      state.SkipWithError("the made answer did not count the keys the first cycle put on the server");
       break;
     }
 

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
+#include <thread>
 
 namespace diz::native {
 
@@ -67,6 +69,17 @@ std::vector<std::pair<std::string, const Json*>> encryptedEventsOf(const Json& b
     }
   }
   return out;
+}
+
+// The tree freed on a thread of its own, joined when the returned thread goes; without a thread
+// to be had it is freed here and now.
+std::jthread freedBeside(Json tree) {
+  try {
+    return std::jthread([tree = std::move(tree)]() mutable { tree = Json(); });
+  } catch (const std::system_error&) {
+    tree = Json();  // what the thread did not take
+    return {};
+  }
 }
 
 }  // namespace
@@ -128,6 +141,7 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   // The expensive part of decryption runs on several threads before the transaction.
   if (crypto::RoomEncryption* crypto = m_owner.crypto()) crypto->decryptAhead(encryptedEventsOf(body));
 
+  std::jthread release;
   SyncResult result;
   std::vector<std::string> changedTimelines;
   std::int64_t roomCount = 0;
@@ -149,7 +163,9 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
           });
     }
     SyncApplyOutcome outcome = applier.apply(body, SyncApplier::Options{!complete, nowMs()});
-    body = Json();  // the answer's tree is the largest allocation of the cycle; not needed now
+    // The answer's tree is the largest allocation of the cycle and not needed now: it is taken
+    // apart beside the summaries and the commit, and the cycle ends only once it is gone.
+    release = freedBeside(std::move(body));
     MirrorMeta::setNextBatch(db, outcome.nextBatch);
     RoomSummaryBuilder builder(db, m_owner.userId());
     result.roomSummaries =

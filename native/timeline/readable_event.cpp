@@ -6,14 +6,14 @@
 namespace diz::native {
 
 std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const std::string& roomId, const Json& raw,
-                                           std::string& why) {
+                                           std::string& why, bool asText) {
   if (crypto && raw.is_object()) {
     const auto type = raw.find("type");
     if (type != raw.end() && type->is_string() && *type == kEncryptedType) {
       const crypto::DecryptOutcome outcome = crypto->decrypt(roomId, raw);
       if (outcome.event) {
         std::string plainWhy;
-        if (auto event = TimelineEvent::fromServer(*outcome.event, plainWhy)) {
+        if (auto event = TimelineEvent::fromServer(*outcome.event, plainWhy, asText)) {
           event->unverified = outcome.unverified;
           return event;
         }
@@ -21,7 +21,7 @@ std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const
       }
     }
   }
-  return TimelineEvent::fromServer(raw, why);
+  return TimelineEvent::fromServer(raw, why, asText);
 }
 
 }  // namespace diz::native

@@ -16,8 +16,8 @@ class RoomEncryption;
 
 inline constexpr const char* kEncryptedType = "m.room.encrypted";
 
-// crypto may be null (no decryption). why as for TimelineEvent::fromServer.
+// crypto may be null (no decryption). why and asText as for TimelineEvent::fromServer.
 std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const std::string& roomId, const Json& raw,
-                                           std::string& why);
+                                           std::string& why, bool asText = false);
 
 }  // namespace diz::native

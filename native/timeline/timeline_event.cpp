@@ -27,7 +27,7 @@ bool TimelineEvent::hidden() const {
   return type == "m.reaction" || isRedaction() || relType == kReplace || relType == kAnnotation;
 }
 
-std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::string& why) {
+std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::string& why, bool asText) {
   const ServerEvent ev = ServerEvent::read(raw);
   if (!ev.object) {
     why = "kein JSON-Objekt";
@@ -50,13 +50,14 @@ std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::str
     why = "\"state_key\" ist kein Text";
     return std::nullopt;
   }
-  e.content = *ev.content;
   e.originServerTs = ev.ts.value_or(INT64_MAX);
   if (ev.stateKey) e.stateKey = *ev.stateKey;
   if (ev.transactionId) e.transactionId = *ev.transactionId;
   e.redacted = ev.redactedBecause;
   e.takeRelation(ev.relation);
-  if (e.redacted) e.content = Json::object();
+  if (e.redacted) return e;
+  if (asText) e.contentText = ev.content->dump();
+  else e.content = *ev.content;
   return e;
 }
 

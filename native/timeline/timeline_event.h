@@ -30,6 +30,9 @@ struct TimelineEvent {
   // Decrypted with a session its maker's device did not hand over (see DecryptOutcome).
   bool unverified = false;
   std::int64_t position = 0;  // order within the room, set by the store
+  // The content as the store writes it, when it was written out in place of content (which then
+  // stays empty): what the sync hands straight to the store needs no tree of its own.
+  std::optional<std::string> contentText;
 
   // Reactions, edits and redactions are folded into their targets instead of being shown.
   bool hidden() const;
@@ -38,7 +41,8 @@ struct TimelineEvent {
   // Checks the server's JSON (read by ServerEvent); nullopt with the reason in why when a
   // required field is missing or of the wrong type. Unknown or odd optional parts (a relation
   // that is not an object) are ignored rather than rejected.
-  static std::optional<TimelineEvent> fromServer(const Json& raw, std::string& why);
+  // asText: the content is kept as contentText only.
+  static std::optional<TimelineEvent> fromServer(const Json& raw, std::string& why, bool asText = false);
 
   // An event this device is about to send (a local echo): no event id yet.
   static TimelineEvent local(std::string sender, std::string type, Json content, std::string transactionId,

@@ -204,7 +204,8 @@ void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timel
     events.reserve(list->size());
     for (const Json& raw : *list) {
       std::string why;
-      if (auto event = readableEvent(m_impl->owner.crypto(), roomId, raw, why)) {
+      // The store takes each event's content as text: no copy of its tree is made.
+      if (auto event = readableEvent(m_impl->owner.crypto(), roomId, raw, why, true)) {
         events.push_back(std::move(*event));
       } else {
         nativeLog("Zeitleiste von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);

@@ -107,7 +107,10 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
         " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     s->bind(1, roomId).bind(2, e.eventId).bind(3, position).bind(4, e.sender).bind(5, e.type);
     s->bindOptional(6, e.stateKey);
-    s->bind(7, redacted ? std::string("{}") : e.content.dump()).bind(8, e.originServerTs);
+    if (redacted) s->bind(7, std::string_view("{}"));
+    else if (e.contentText) s->bind(7, *e.contentText);
+    else s->bind(7, e.content.dump());
+    s->bind(8, e.originServerTs);
     s->bindOptional(9, e.transactionId);
     s->bind(10, e.relType).bind(11, e.relTarget).bind(12, e.reactionKey);
     s->bindFlag(13, redacted).bindFlag(14, e.hidden()).bindFlag(15, e.unverified);
