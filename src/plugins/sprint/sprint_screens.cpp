@@ -66,6 +66,8 @@ QString sprintDates(const Sprint& sprint) {
   return days.join(QStringLiteral(" – "));
 }
 
+}  // namespace
+
 // A member's name as the room knows it, else the short user name; and its chip's text.
 std::pair<QString, QString> memberChipOf(const QString& roomId, const QString& userId) {
   QString name;
@@ -77,8 +79,6 @@ std::pair<QString, QString> memberChipOf(const QString& roomId, const QString& u
   if (name.isEmpty()) name = backend::DizBackend::isInstalled() ? rooms::shortUserName(userId) : userId;
   return {SprintPlanningController::chipText(name), name};
 }
-
-}  // namespace
 
 // --- the plannings of a space ------------------------------------------------------------------
 

@@ -57,6 +57,23 @@ Page {
                 elide: Text.ElideRight
                 font.pixelSize: Theme.textTitle
             }
+            ToolButton {
+                objectName: "sprintTimeline"
+                visible: planning.spaceFound && planning.model !== null
+                ToolTip.visible: hovered
+                ToolTip.text: I18n.t("Zeitleiste")
+                onClicked: Navigation.pushPage(Qt.resolvedUrl("SprintTimelineScreen.qml"), {
+                                                   "model": planning.model
+                                               })
+                contentItem: MaterialIcon {
+                    // timeline
+                    codePoint: 0xE922
+                    font.pixelSize: Theme.iconSmall
+                    color: Theme.appBarForeground
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
             HelpButton {
                 objectName: "sprintHelp"
                 topic: "sprint"
@@ -105,6 +122,10 @@ Page {
                 objectName: "sprintListPage"
                 planning: screen.controller
                 onOpenItem: itemId => screen.openItem(itemId)
+                onOpenSprint: sprintId => Navigation.pushPage(Qt.resolvedUrl("SprintDetailScreen.qml"), {
+                                                                  "model": planning.model,
+                                                                  "sprintId": sprintId
+                                                              })
                 onCompleteSprint: sprintId => screen.completing = sprintId
             }
         }
