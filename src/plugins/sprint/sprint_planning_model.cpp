@@ -60,6 +60,15 @@ QCoro::Task<bool> runSprintWrite(QPointer<QObject> screen, std::function<QCoro::
   co_return false;
 }
 
+void followModel(QObject* page, QPointer<SprintPlanningModel>& held, SprintPlanningModel* model,
+                 QMetaObject::Connection& connection, const std::function<void()>& rebuild) {
+  if (model == held) return;
+  QObject::disconnect(connection);
+  held = model;
+  if (held) connection = QObject::connect(held, &SprintPlanningModel::changed, page, rebuild);
+  rebuild();
+}
+
 SprintPlanningModel::SprintPlanningModel(SprintService* service, QString roomId, QString planningId,
                                          QString linkedBoardId, QObject* parent)
     : QObject(parent),

@@ -506,11 +506,7 @@ SprintItemEditorController::SprintItemEditorController(QObject* parent) : QObjec
 SprintItemEditorController::~SprintItemEditorController() = default;
 
 void SprintItemEditorController::setModel(SprintPlanningModel* model) {
-  if (model == m_model) return;
-  QObject::disconnect(m_modelChanged);
-  m_model = model;
-  if (m_model) m_modelChanged = connect(m_model, &SprintPlanningModel::changed, this, [this] { lookUp(); });
-  lookUp();
+  followModel(this, m_model, model, m_modelChanged, [this] { lookUp(); });
 }
 
 void SprintItemEditorController::setItemId(const QString& itemId) {

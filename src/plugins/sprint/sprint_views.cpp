@@ -33,14 +33,8 @@ std::optional<QDate> localDay(const std::optional<plugins::RecordTime>& time) {
   return time->time.toLocalTime().date();
 }
 
-// The planning's value in a member's record; none when the record or the value is missing.
-const Json* planningEntry(const Json* content, const QString& planningId) {
-  if (!content || !content->is_object()) return nullptr;
-  const auto plannings = content->find("plannings");
-  if (plannings == content->end() || !plannings->is_object()) return nullptr;
-  const auto entry = plannings->find(toStdString(planningId));
-  return entry != plannings->end() ? &*entry : nullptr;
-}
+const QList<QByteArray> kSprintItemRoles = {"key",    "title", "done",     "colour", "hours",
+                                            "points", "chip",  "chipName", "multi",  "status"};
 
 // The members' profiles of the planning, each read once.
 QHash<QString, PlanningAvailability> profilesOf(const backend::StateSenderMap& availabilities,
@@ -48,23 +42,11 @@ QHash<QString, PlanningAvailability> profilesOf(const backend::StateSenderMap& a
   QHash<QString, PlanningAvailability> profiles;
   const QMap<QString, const Json*> own = ownRecordsOf(availabilities);
   for (auto it = own.cbegin(); it != own.cend(); ++it) {
-    if (const Json* entry = planningEntry(it.value(), planningId)) {
+    if (const Json* entry = planningEntryOf(it.value(), planningId)) {
       profiles.insert(it.key(), PlanningAvailability::fromJson(*entry));
     }
   }
   return profiles;
-}
-
-double bookedOf(const Json* record, const QString& planningId, const QString& sprintId) {
-  double sum = 0.0;
-  const Json* list = planningEntry(record, planningId);
-  if (!list || !list->is_array()) return sum;
-  for (const Json& entry : *list) {
-    if (!entry.is_object()) continue;
-    const HourBooking booking = HourBooking::fromJson(entry);
-    if (booking.sprintId == sprintId) sum += booking.hours;
-  }
-  return sum;
 }
 
 backend::StateSenderMap readTimeRecords(const QString& roomId, const QString& type) {
@@ -138,7 +120,7 @@ QList<SprintWorkloadRow> sprintWorkloadRows(const QList<SprintItem>& items, cons
     const auto profile = profiles.constFind(member);
     if (profile != profiles.constEnd()) row.available = sprintMemberCapacity(*profile, start, end);
     row.planned = plannedHours(items, sprint.id, member);
-    row.booked = bookedOf(ownBookings.value(member), planningId, sprint.id);
+    row.booked = bookedHoursOf(ownBookings.value(member), planningId, sprint.id);
     if (row.available == 0.0 && row.planned == 0.0 && row.booked == 0.0) continue;
     row.name = nameOf ? nameOf(member) : member;
     rows.append(row);
@@ -290,19 +272,12 @@ QString timelineBarText(double planned, double available) {
 // --- the sprint's detail -----------------------------------------------------------------------
 
 SprintDetailController::SprintDetailController(QObject* parent)
-    : QObject(parent),
-      m_todo({"key", "title", "done", "colour", "hours", "points", "chip", "chipName", "multi", "status"}),
-      m_doing({"key", "title", "done", "colour", "hours", "points", "chip", "chipName", "multi", "status"}),
-      m_done({"key", "title", "done", "colour", "hours", "points", "chip", "chipName", "multi", "status"}) {}
+    : QObject(parent), m_todo(kSprintItemRoles), m_doing(kSprintItemRoles), m_done(kSprintItemRoles) {}
 
 SprintDetailController::~SprintDetailController() = default;
 
 void SprintDetailController::setModel(SprintPlanningModel* model) {
-  if (model == m_model) return;
-  QObject::disconnect(m_modelChanged);
-  m_model = model;
-  if (m_model) m_modelChanged = connect(m_model, &SprintPlanningModel::changed, this, [this] { rebuild(); });
-  rebuild();
+  followModel(this, m_model, model, m_modelChanged, [this] { rebuild(); });
 }
 
 void SprintDetailController::setSprintId(const QString& sprintId) {
@@ -488,11 +463,12 @@ SprintWorkloadController::SprintWorkloadController(QObject* parent)
 SprintWorkloadController::~SprintWorkloadController() = default;
 
 void SprintWorkloadController::setModel(SprintPlanningModel* model) {
-  if (model == m_model) return;
-  QObject::disconnect(m_modelChanged);
-  m_model = model;
-  if (m_model) m_modelChanged = connect(m_model, &SprintPlanningModel::changed, this, [this] { rebuild(); });
-  rebuild();
+  followModel(this, m_model, model, m_modelChanged, [this] { rebuild(); });
+}
+
+QString SprintWorkloadController::emptyText() {
+  return viewText(QStringLiteral(
+      "Noch keine Zuweisungen oder Verfügbarkeiten.\nMitglieder tragen ihre Verfügbarkeit im Zeiten-Modul ein."));
 }
 
 void SprintWorkloadController::setSprintId(const QString& sprintId) {
@@ -588,11 +564,12 @@ SprintTimelineController::SprintTimelineController(QObject* parent)
 SprintTimelineController::~SprintTimelineController() = default;
 
 void SprintTimelineController::setModel(SprintPlanningModel* model) {
-  if (model == m_model) return;
-  QObject::disconnect(m_modelChanged);
-  m_model = model;
-  if (m_model) m_modelChanged = connect(m_model, &SprintPlanningModel::changed, this, [this] { rebuild(); });
-  rebuild();
+  followModel(this, m_model, model, m_modelChanged, [this] { rebuild(); });
+}
+
+QString SprintTimelineController::emptyText() {
+  return viewText(
+      QStringLiteral("Keine Sprints mit Start- und Enddatum.\nDie Zeitleiste zeigt nur terminierte Sprints."));
 }
 
 QString SprintTimelineController::undatedText() const {

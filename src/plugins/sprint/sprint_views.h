@@ -222,6 +222,8 @@ class SprintWorkloadController : public QObject {
   // "{h} ohne zugewiesenes Mitglied", "" without such hours.
   Q_PROPERTY(QString unassignedLine READ unassignedLine NOTIFY changed)
   Q_PROPERTY(bool datesMissing READ datesMissing NOTIFY changed)
+  // The two lines shown without rows.
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   // {"available", "planned", "over", "booked"} as fractions.
   Q_PROPERTY(QVariantMap teamBars READ teamBars NOTIFY changed)
   // Per member: "key", "name", "initial", "overbooked", "summary", "bars", "items" (each {"key",
@@ -242,6 +244,7 @@ class SprintWorkloadController : public QObject {
   bool teamOverbooked() const { return m_teamOverbooked; }
   QString unassignedLine() const { return m_unassignedLine; }
   bool datesMissing() const { return m_datesMissing; }
+  static QString emptyText();
   QVariantMap teamBars() const { return m_teamBars; }
   plugins::KeyedRowModel* rows() { return &m_rows; }
 
@@ -281,6 +284,8 @@ class SprintTimelineController : public QObject {
   Q_PROPERTY(int todayX READ todayX NOTIFY changed)
   // "Ohne Zeitraum: {sprints}", "" when every sprint is dated.
   Q_PROPERTY(QString undatedText READ undatedText NOTIFY changed)
+  // The two lines shown without a dated sprint.
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   // Per dated sprint: "key", "name", "status", "barLeft", "barTop", "barWidth", "progress" (-1 without points),
   // "text", "overbooked".
   Q_PROPERTY(diz::plugins::KeyedRowModel* bars READ bars CONSTANT)
@@ -298,6 +303,7 @@ class SprintTimelineController : public QObject {
   int chartHeight() const { return m_layout.height; }
   int todayX() const { return m_layout.todayX; }
   QString undatedText() const;
+  static QString emptyText();
   plugins::KeyedRowModel* bars() { return &m_bars; }
 
   Q_INVOKABLE void rebuild();

@@ -51,7 +51,7 @@ Page {
         width: parent.width - 2 * Theme.spacingLarge
         visible: !timeline.hasDated
         horizontalAlignment: Text.AlignHCenter
-        text: I18n.t("Keine Sprints mit Start- und Enddatum.\nDie Zeitleiste zeigt nur terminierte Sprints.")
+        text: timeline.emptyText
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.textSecondary

@@ -129,7 +129,7 @@ Page {
                 visible: workload.rows.count === 0
                 topPadding: Theme.spacingLarge
                 horizontalAlignment: Text.AlignHCenter
-                text: I18n.t("Noch keine Zuweisungen oder Verfügbarkeiten.\nMitglieder tragen ihre Verfügbarkeit im Zeiten-Modul ein.")
+                text: workload.emptyText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textSecondary
