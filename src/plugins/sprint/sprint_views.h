@@ -277,7 +277,8 @@ class SprintTimelineController : public QObject {
   QML_ELEMENT
   Q_PROPERTY(diz::sprint::SprintPlanningModel* model READ model WRITE setModel NOTIFY changed)
   Q_PROPERTY(bool hasDated READ hasDated NOTIFY changed)
-  Q_PROPERTY(QDate scaleStart READ scaleStart NOTIFY changed)
+  // The scale's first day, "yyyy-MM-dd".
+  Q_PROPERTY(QString scaleStart READ scaleStartText NOTIFY changed)
   Q_PROPERTY(int days READ days NOTIFY changed)
   Q_PROPERTY(int chartWidth READ chartWidth NOTIFY changed)
   Q_PROPERTY(int chartHeight READ chartHeight NOTIFY changed)
@@ -298,6 +299,7 @@ class SprintTimelineController : public QObject {
   void setModel(SprintPlanningModel* model);
   bool hasDated() const { return !m_layout.bars.isEmpty(); }
   QDate scaleStart() const { return m_layout.scaleStart; }
+  QString scaleStartText() const { return m_layout.scaleStart.toString(Qt::ISODate); }
   int days() const { return m_layout.days; }
   int chartWidth() const { return m_layout.width; }
   int chartHeight() const { return m_layout.height; }

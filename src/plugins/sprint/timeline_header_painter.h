@@ -18,7 +18,8 @@ namespace diz::sprint {
 class TimelineHeaderPainter : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QDate scaleStart READ scaleStart WRITE setScaleStart NOTIFY scaleChanged)
+  // The scale's first day, "yyyy-MM-dd".
+  Q_PROPERTY(QString scaleStart READ scaleStartText WRITE setScaleStartText NOTIFY scaleChanged)
   Q_PROPERTY(int days READ days WRITE setDays NOTIFY scaleChanged)
   Q_PROPERTY(int dayWidth READ dayWidth WRITE setDayWidth NOTIFY scaleChanged)
   Q_PROPERTY(int headerHeight READ headerHeight WRITE setHeaderHeight NOTIFY scaleChanged)
@@ -43,6 +44,8 @@ class TimelineHeaderPainter : public QQuickPaintedItem {
 
   QDate scaleStart() const { return m_start; }
   void setScaleStart(const QDate& start);
+  QString scaleStartText() const { return m_start.toString(Qt::ISODate); }
+  void setScaleStartText(const QString& day) { setScaleStart(QDate::fromString(day, Qt::ISODate)); }
   int days() const { return m_days; }
   void setDays(int days);
   int dayWidth() const { return m_dayWidth; }

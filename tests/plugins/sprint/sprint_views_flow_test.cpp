@@ -78,6 +78,16 @@ class SprintViewsFlow : public PluginScreensFlow {
     ASSERT_NE(area, nullptr);
     ASSERT_TRUE(diz::testing::clickThroughAt(m_window, area, QPointF(area->width() / 3, 6), Qt::LeftButton, kWait));
   }
+  // The photograph once the named item shows with nothing around it fading or growing in.
+  void shotOnceShown(const char* name, const QString& shot) {
+    const auto still = [&] {
+      QQuickItem* item = find(name);
+      while (item && item->isVisible() && item->opacity() >= 1.0 && item->scale() == 1.0) item = item->parentItem();
+      return item == nullptr && find(name) != nullptr;
+    };
+    static_cast<void>(QTest::qWaitFor(still, 5000));
+    saveShot(m_window, shot);
+  }
   static plugins::RecordTime midnight(const QDate& day) { return plugins::RecordTime{QDateTime(day, QTime(0, 0)), 0}; }
 };
 
@@ -174,11 +184,11 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   EXPECT_EQ(textOf(shown("sprintSectionLabel_done")), QStringLiteral("Erledigt (0)"));
   EXPECT_TRUE(gone("sprintDetailHeader"));
   EXPECT_TRUE(gone((QStringLiteral("sprintDetailItemStatus_") + login.id).toUtf8().constData()));
-  saveShot(m_window, QStringLiteral("sprint-detail-planned"));
+  shotOnceShown("sprintDetailScreen", QStringLiteral("sprint-detail-planned"));
   tap(shown("sprintDetailMenu"));
   ASSERT_NE(shown("sprintDetailMenu_delete"), nullptr);
   EXPECT_TRUE(gone("sprintDetailMenu_complete"));
-  saveShot(m_window, QStringLiteral("sprint-detail-menu"));
+  shotOnceShown("sprintDetailMenu_delete", QStringLiteral("sprint-detail-menu"));
   tap(shown("sprintDetailMenu_start"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return detail->status() == QStringLiteral("active"); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
@@ -206,7 +216,7 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   tap(shownNamed(QStringLiteral("workloadMemberHead_") + bea.userId));
   QQuickItem* loginRow = shownNamed(QStringLiteral("workloadItem_") + bea.userId + QStringLiteral("_") + login.id);
   ASSERT_NE(loginRow, nullptr);
-  saveShot(m_window, QStringLiteral("sprint-workload"));
+  shotOnceShown("sprintWorkloadScreen", QStringLiteral("sprint-workload"));
   tap(loginRow);
   QQuickItem* editorScreen = shown("sprintItemEditor");
   ASSERT_NE(editorScreen, nullptr);
@@ -234,7 +244,8 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return textOf(find("sprintSectionLabel_todo")) == QStringLiteral("Offen (2)"); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
-  saveShot(m_window, QStringLiteral("sprint-detail-active"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemTitleField"); }, kWait));
+  shotOnceShown("sprintDetailScreen", QStringLiteral("sprint-detail-active"));
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintDetailScreen"); }, kWait));
 
@@ -254,7 +265,9 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   EXPECT_EQ(textOf(shownNamed(QStringLiteral("timelineBarText_") + s1.id)), QStringLiteral("10h/84h"));
   EXPECT_EQ(textOf(shown("timelineUndated")), QStringLiteral("Ohne Zeitraum: S2"));
   EXPECT_NE(shown("timelineHeader"), nullptr);
-  saveShot(m_window, QStringLiteral("sprint-timeline"));
+  // The page below hides once the push is over.
+  static_cast<void>(QTest::qWaitFor([&] { return gone("sprintPlanningScreen"); }, 5000));
+  shotOnceShown("sprintTimelineScreen", QStringLiteral("sprint-timeline"));
 
   // 7. S1 completed from its bar's detail: "Flyer" and "Extra" back in the backlog, "Login" keeps
   // its share; the detail closes.
@@ -264,7 +277,7 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   tap(shown("sprintDetailMenu"));
   tap(shown("sprintDetailMenu_complete"));
   ASSERT_NE(shown("sprintDetailCompleteConfirm"), nullptr);
-  saveShot(m_window, QStringLiteral("sprint-detail-complete-question"));
+  shotOnceShown("sprintDetailCompleteConfirm", QStringLiteral("sprint-detail-complete-question"));
   tap(shown("sprintDetailCompleteConfirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintDetailScreen"); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
@@ -287,7 +300,7 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   tap(shown("sprintDetailMenu"));
   tap(shown("sprintDetailMenu_delete"));
   ASSERT_NE(shown("sprintDetailDeleteConfirm"), nullptr);
-  saveShot(m_window, QStringLiteral("sprint-detail-delete-question"));
+  shotOnceShown("sprintDetailDeleteConfirm", QStringLiteral("sprint-detail-delete-question"));
   tap(shown("sprintDetailDeleteConfirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintDetailScreen"); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();

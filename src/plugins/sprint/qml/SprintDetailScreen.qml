@@ -82,7 +82,8 @@ Page {
             ToolButton {
                 objectName: "sprintDetailWorkload"
                 visible: detail.found
-                ToolTip.visible: hovered
+                // Hidden with its page: the pointer stays where the button opened the next one.
+                ToolTip.visible: hovered && screen.visible
                 ToolTip.text: I18n.t("Auslastung")
                 onClicked: screen.openWorkload()
                 contentItem: MaterialIcon {
@@ -129,8 +130,14 @@ Page {
                         visible: screen.hasEntry("delete")
                         height: visible ? implicitHeight : 0
                         text: screen.entryLabel("delete")
-                        palette.windowText: Theme.error
                         onTriggered: screen.onMenu("delete")
+                        contentItem: Label {
+                            text: screen.entryLabel("delete")
+                            textFormat: Text.PlainText
+                            verticalAlignment: Text.AlignVCenter
+                            color: Theme.error
+                            font.pixelSize: Theme.menuTextSize
+                        }
                     }
                 }
             }
@@ -315,9 +322,10 @@ Page {
                 text: PluginLabels.cancel()
                 onClicked: deleteDialog.close()
             }
-            Button {
+            SprintChip {
                 objectName: "sprintDetailDeleteConfirm"
-                flat: true
+                selected: true
+                tint: Theme.error
                 text: I18n.pick({
                                     "de": "Löschen",
                                     "en": "Delete",
@@ -327,7 +335,6 @@ Page {
                                     "it": "Elimina",
                                     "pt": "Excluir"
                                 })
-                palette.buttonText: Theme.error
                 onClicked: {
                     deleteDialog.close();
                     detail.remove();

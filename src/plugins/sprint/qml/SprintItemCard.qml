@@ -77,18 +77,21 @@ ItemDelegate {
             text: card.chip
             name: card.chipName
         }
-        MaterialIcon {
+        ToolButton {
             objectName: "sprintDetailItemMulti_" + card.key
             visible: card.multi
-            // info_outline
-            codePoint: 0xE88F
-            color: Theme.textSecondary
-            font.pixelSize: Theme.iconSmall
-            HoverHandler {
-                id: multiHover
-            }
-            ToolTip.visible: multiHover.hovered
+            focusPolicy: Qt.NoFocus
+            ToolTip.visible: hovered
             ToolTip.text: I18n.t("In mehreren Sprints geplant")
+            onClicked: card.open()
+            contentItem: MaterialIcon {
+                // info_outline
+                codePoint: 0xE88F
+                color: Theme.textSecondary
+                font.pixelSize: Theme.iconSmall
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
         ToolButton {
             objectName: "sprintDetailItemStatus_" + card.key

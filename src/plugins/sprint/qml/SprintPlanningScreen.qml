@@ -60,7 +60,8 @@ Page {
             ToolButton {
                 objectName: "sprintTimeline"
                 visible: planning.spaceFound && planning.model !== null
-                ToolTip.visible: hovered
+                // Hidden with its page: the pointer stays where the button opened the next one.
+                ToolTip.visible: hovered && screen.visible
                 ToolTip.text: I18n.t("Zeitleiste")
                 onClicked: Navigation.pushPage(Qt.resolvedUrl("SprintTimelineScreen.qml"), {
                                                    "model": planning.model

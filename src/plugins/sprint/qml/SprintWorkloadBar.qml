@@ -14,11 +14,11 @@ Item {
     readonly property real over: bar.bars ? bar.bars.over : 0
     readonly property real booked: bar.bars ? bar.bars.booked : 0
 
-    implicitHeight: Theme.progressSmall * 2 + (bar.booked > 0 ? Theme.progressSmall + Theme.spacingTiny : 0)
+    implicitHeight: Theme.spacingSmall + (bar.booked > 0 ? 2 * Theme.spacingTiny : 0)
 
     Rectangle {
         width: bar.width
-        height: Theme.progressSmall * 2
+        height: Theme.spacingSmall
         radius: height / 2
         color: Theme.divider
         Rectangle {
@@ -48,9 +48,9 @@ Item {
     Rectangle {
         objectName: "workloadBookedBar"
         visible: bar.booked > 0
-        y: Theme.progressSmall * 2 + Theme.spacingTiny
+        y: Theme.spacingSmall + Theme.spacingTiny
         width: bar.width * bar.booked
-        height: Theme.progressSmall
+        height: Theme.spacingTiny
         radius: height / 2
         color: Theme.textSecondary
     }
