@@ -9,8 +9,8 @@
 // cycles "Login" to "Erledigt", adds an item, then opens the "Zeitleiste": one bar for S1 in the
 // columns of 2 to 13 March with "10h/84h" and "Ohne Zeitraum: S2". From the bar she completes S1
 // ("Flyer" back in the backlog, "Login" keeps its share; the detail closes), then deletes S2 from
-// its card's detail. The server holds Anna's records only as vault envelopes. Every view and
-// question is photographed.
+// its card's detail. The server holds Anna's records only as vault envelopes. With S1 deleted too
+// the timeline says it has no dated sprint. Every view and question is photographed.
 
 #include "backend/state/room_state_access.h"
 #include "plugin_flow_fixture.h"
@@ -321,6 +321,25 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
         kWait))
         << eventType.toStdString() << " " << heldByServer(space, eventType, key, bea.token).dump();
   }
+
+  // The completed S1 deleted as well: the timeline says it has no dated sprint.
+  ASSERT_NO_FATAL_FAILURE(openSprintCard(s1.id));
+  detailScreen = shown("sprintDetailScreen");
+  ASSERT_NE(detailScreen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintDetailAddItem") && !gone("sprintDetailMenu"); }, kWait));
+  tap(shown("sprintDetailMenu"));
+  EXPECT_TRUE(gone("sprintDetailMenu_complete"));
+  tap(shown("sprintDetailMenu_delete"));
+  tap(shown("sprintDetailDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintDetailScreen"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_TRUE(state(space, sprint::kItemType, login.id)->at("allocations").empty());
+  tap(shown("sprintTimeline"));
+  QQuickItem* empty = shown("timelineEmpty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(textOf(empty),
+            QStringLiteral("Keine Sprints mit Start- und Enddatum.\nDie Zeitleiste zeigt nur terminierte Sprints."));
+  shotOnceShown("sprintTimelineScreen", QStringLiteral("sprint-timeline-empty"));
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 }
 
