@@ -33,6 +33,10 @@ QString sprintWriteFailureText(const std::exception_ptr& failure, const QString&
 
 class SprintPlanningModel;
 
+// One step of a sprint's life through the model's service: 0 start, 1 complete, 2 delete; nothing
+// once the model is gone.
+QCoro::Task<void> sprintStep(QPointer<SprintPlanningModel> model, Sprint sprint, int step);
+
 // A page's hold on the shared model: `held` set to `model`, the page's `connection` moved from the
 // previous model to this one's changes, and `rebuild` run now and on every change. Nothing when
 // the model is the one held already.

@@ -482,16 +482,9 @@ QCoro::Task<bool> SprintPlanningController::runSprintStep(QString sprintId, int 
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const std::optional<Sprint> sprint = sprintById(sprintId);
   if (!m_model || !sprint) co_return false;
-  SprintPlanningModel* model = m_model.get();
-  const std::function<QCoro::Task<void>()> action = [model, chosen = *sprint, step]() -> QCoro::Task<void> {
-    SprintService* service = model->service();
-    if (step == 0) {
-      co_await service->startSprint(model->roomId(), chosen);
-    } else if (step == 1) {
-      co_await service->completeSprint(model->roomId(), model->planningId(), chosen);
-    } else {
-      co_await service->deleteSprint(model->roomId(), model->planningId(), chosen.id);
-    }
+  const QPointer<SprintPlanningModel> model = m_model.get();
+  const std::function<QCoro::Task<void>()> action = [model, chosen = *sprint, step]() {
+    return sprintStep(model, chosen, step);
   };
   const bool done = co_await runSprintWrite(QPointer<QObject>(this), action);
   guard.check();

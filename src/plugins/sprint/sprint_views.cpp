@@ -385,17 +385,7 @@ QCoro::Task<bool> SprintDetailController::runStep(int step) {
   const Sprint chosen = *m_sprint;
   m_busy = true;
   emit changed();
-  const std::function<QCoro::Task<void>()> action = [model, chosen, step]() -> QCoro::Task<void> {
-    if (!model) co_return;
-    SprintService* service = model->service();
-    if (step == 0) {
-      co_await service->startSprint(model->roomId(), chosen);
-    } else if (step == 1) {
-      co_await service->completeSprint(model->roomId(), model->planningId(), chosen);
-    } else {
-      co_await service->deleteSprint(model->roomId(), model->planningId(), chosen.id);
-    }
-  };
+  const std::function<QCoro::Task<void>()> action = [model, chosen, step]() { return sprintStep(model, chosen, step); };
   const bool done = co_await runSprintWrite(QPointer<QObject>(this), action);
   guard.check();
   m_busy = false;
