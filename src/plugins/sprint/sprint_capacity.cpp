@@ -17,7 +17,8 @@ std::optional<QDate> sprintDayOf(const std::optional<plugins::RecordTime>& time)
   return time->time.toLocalTime().date();
 }
 
-// The planning's value in a record's "plannings"; none when the record or the value is missing.
+}  // namespace
+
 const Json* planningEntryOf(const Json* content, const QString& planningId) {
   if (!content || !content->is_object()) return nullptr;
   const auto plannings = content->find("plannings");
@@ -25,8 +26,6 @@ const Json* planningEntryOf(const Json* content, const QString& planningId) {
   const auto entry = plannings->find(toStdString(planningId));
   return entry != plannings->end() ? &*entry : nullptr;
 }
-
-}  // namespace
 
 double sprintMemberCapacity(const PlanningAvailability& availability, const std::optional<QDate>& start,
                             const std::optional<QDate>& end) {
@@ -71,6 +70,18 @@ QStringList sprintCapacityMembers(const QList<SprintItem>& items, const QString&
   return sorted;
 }
 
+double bookedHoursOf(const Json* record, const QString& planningId, const QString& sprintId) {
+  double sum = 0.0;
+  const Json* list = planningEntryOf(record, planningId);
+  if (!list || !list->is_array()) return sum;
+  for (const Json& entry : *list) {
+    if (!entry.is_object()) continue;
+    const HourBooking booking = HourBooking::fromJson(entry);
+    if (booking.sprintId == sprintId) sum += booking.hours;
+  }
+  return sum;
+}
+
 double bookedHoursIn(const BookingRecord& record, const QString& planningId, const QString& sprintId) {
   double sum = 0.0;
   for (const HourBooking& booking : record.bookingsOf(planningId)) {
@@ -95,13 +106,7 @@ QList<MemberCapacity> sprintCapacities(const QList<SprintItem>& items, const Spr
       row.capacity = sprintMemberCapacity(PlanningAvailability::fromJson(*profile), start, end);
     }
     row.planned = plannedHours(items, sprint.id, member);
-    if (const Json* list = planningEntryOf(ownBookings.value(member), planningId); list && list->is_array()) {
-      for (const Json& entry : *list) {
-        if (!entry.is_object()) continue;
-        const HourBooking booking = HourBooking::fromJson(entry);
-        if (booking.sprintId == sprint.id) row.booked += booking.hours;
-      }
-    }
+    row.booked = bookedHoursOf(ownBookings.value(member), planningId, sprint.id);
     rows.append(row);
   }
   return rows;

@@ -18,6 +18,10 @@
 
 namespace diz::sprint {
 
+// The planning's value in a member's record's "plannings"; none when the record or the value is
+// missing.
+const Json* planningEntryOf(const Json* content, const QString& planningId);
+
 // 0 without both dates; else per day the first covering exception in stored order, else the
 // weekday's hours (Monday first).
 double sprintMemberCapacity(const PlanningAvailability& availability, const std::optional<QDate>& start,
@@ -36,6 +40,9 @@ QStringList sprintCapacityMembers(const QList<SprintItem>& items, const QString&
                                   const backend::StateSenderMap& availabilities,
                                   const backend::StateSenderMap& bookings);
 
+// The booked hours of the planning in the sprint in one read member's record (entries that are no
+// object skipped).
+double bookedHoursOf(const Json* record, const QString& planningId, const QString& sprintId);
 // The member's booked hours of the planning in the sprint.
 double bookedHoursIn(const BookingRecord& record, const QString& planningId, const QString& sprintId);
 

@@ -60,6 +60,28 @@ QCoro::Task<bool> runSprintWrite(QPointer<QObject> screen, std::function<QCoro::
   co_return false;
 }
 
+QCoro::Task<void> sprintStep(QPointer<SprintPlanningModel> model, Sprint sprint, int step) {
+  if (!model) co_return;
+  SprintService* service = model->service();
+  const QString roomId = model->roomId();
+  if (step == 0) {
+    co_await service->startSprint(roomId, sprint);
+  } else if (step == 1) {
+    co_await service->completeSprint(roomId, model->planningId(), sprint);
+  } else {
+    co_await service->deleteSprint(roomId, model->planningId(), sprint.id);
+  }
+}
+
+void followModel(QObject* page, QPointer<SprintPlanningModel>& held, SprintPlanningModel* model,
+                 QMetaObject::Connection& connection, const std::function<void()>& rebuild) {
+  if (model == held) return;
+  QObject::disconnect(connection);
+  held = model;
+  if (held) connection = QObject::connect(held, &SprintPlanningModel::changed, page, rebuild);
+  rebuild();
+}
+
 SprintPlanningModel::SprintPlanningModel(SprintService* service, QString roomId, QString planningId,
                                          QString linkedBoardId, QObject* parent)
     : QObject(parent),

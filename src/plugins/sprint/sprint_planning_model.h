@@ -31,6 +31,18 @@ QCoro::Task<bool> runSprintWrite(QPointer<QObject> screen, std::function<QCoro::
 // The snack's text for the failure.
 QString sprintWriteFailureText(const std::exception_ptr& failure, const QString& pluginName);
 
+class SprintPlanningModel;
+
+// One step of a sprint's life through the model's service: 0 start, 1 complete, 2 delete; nothing
+// once the model is gone.
+QCoro::Task<void> sprintStep(QPointer<SprintPlanningModel> model, Sprint sprint, int step);
+
+// A page's hold on the shared model: `held` set to `model`, the page's `connection` moved from the
+// previous model to this one's changes, and `rebuild` run now and on every change. Nothing when
+// the model is the one held already.
+void followModel(QObject* page, QPointer<SprintPlanningModel>& held, SprintPlanningModel* model,
+                 QMetaObject::Connection& connection, const std::function<void()>& rebuild);
+
 class SprintPlanningModel : public QObject {
   Q_OBJECT
   QML_ELEMENT

@@ -66,6 +66,8 @@ QString sprintDates(const Sprint& sprint) {
   return days.join(QStringLiteral(" – "));
 }
 
+}  // namespace
+
 // A member's name as the room knows it, else the short user name; and its chip's text.
 std::pair<QString, QString> memberChipOf(const QString& roomId, const QString& userId) {
   QString name;
@@ -77,8 +79,6 @@ std::pair<QString, QString> memberChipOf(const QString& roomId, const QString& u
   if (name.isEmpty()) name = backend::DizBackend::isInstalled() ? rooms::shortUserName(userId) : userId;
   return {SprintPlanningController::chipText(name), name};
 }
-
-}  // namespace
 
 // --- the plannings of a space ------------------------------------------------------------------
 
@@ -482,16 +482,9 @@ QCoro::Task<bool> SprintPlanningController::runSprintStep(QString sprintId, int 
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const std::optional<Sprint> sprint = sprintById(sprintId);
   if (!m_model || !sprint) co_return false;
-  SprintPlanningModel* model = m_model.get();
-  const std::function<QCoro::Task<void>()> action = [model, chosen = *sprint, step]() -> QCoro::Task<void> {
-    SprintService* service = model->service();
-    if (step == 0) {
-      co_await service->startSprint(model->roomId(), chosen);
-    } else if (step == 1) {
-      co_await service->completeSprint(model->roomId(), model->planningId(), chosen);
-    } else {
-      co_await service->deleteSprint(model->roomId(), model->planningId(), chosen.id);
-    }
+  const QPointer<SprintPlanningModel> model = m_model.get();
+  const std::function<QCoro::Task<void>()> action = [model, chosen = *sprint, step]() {
+    return sprintStep(model, chosen, step);
   };
   const bool done = co_await runSprintWrite(QPointer<QObject>(this), action);
   guard.check();
@@ -506,11 +499,7 @@ SprintItemEditorController::SprintItemEditorController(QObject* parent) : QObjec
 SprintItemEditorController::~SprintItemEditorController() = default;
 
 void SprintItemEditorController::setModel(SprintPlanningModel* model) {
-  if (model == m_model) return;
-  QObject::disconnect(m_modelChanged);
-  m_model = model;
-  if (m_model) m_modelChanged = connect(m_model, &SprintPlanningModel::changed, this, [this] { lookUp(); });
-  lookUp();
+  followModel(this, m_model, model, m_modelChanged, [this] { lookUp(); });
 }
 
 void SprintItemEditorController::setItemId(const QString& itemId) {

@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace diz::plugins {
 class RoomStateWatch;
@@ -91,6 +92,9 @@ class SprintPlanningListController : public QObject {
   std::unique_ptr<plugins::RoomStateWatch> m_watch;
   backend::LifetimeToken m_lifetime{"SprintPlanningListController"};
 };
+
+// A member's name as the room knows it, else the short user name; and its chip's text.
+std::pair<QString, QString> memberChipOf(const QString& roomId, const QString& userId);
 
 // What one build of the planning page shows: the backlog and the importable cards as the state
 // holds them (one read of the items and one of the cards), the sprint cards from the model.

@@ -1,7 +1,10 @@
 #include "plugins/sprint/sprint_time_service.h"
 
+#include "backend/base/json.h"
+#include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
 #include "backend/state/room_state_access.h"
+#include "backend/vault/vault_envelope.h"
 #include "log/dev_log.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/family_services.h"
@@ -9,6 +12,7 @@
 #include "plugins/sprint/sprint_capacity.h"
 #include "plugins/sprint/sprint_service.h"
 #include "shared/local_id.h"
+#include "ui/i18n.h"
 
 #include <algorithm>
 #include <utility>
@@ -59,6 +63,14 @@ AvailabilityRecord SprintTimeService::loadOwnAvailability(const QString& roomId)
   return loadAvailability(roomId, ownUser());
 }
 
+qsizetype sentContentBytes(const Json& content, const QString& roomId, const QString& type, const QString& stateKey) {
+  if (backend::vaultExemptStateTypes().contains(type)) return static_cast<qsizetype>(content.dump().size());
+  // The envelope's size follows from the plain text's alone; the key id is given its longest form.
+  const Json envelope = backend::encryptStateContentWithNonce(content, type, QByteArray(32, '\0'), QString(64, u'k'),
+                                                              roomId, stateKey, QByteArray(12, '\0'));
+  return static_cast<qsizetype>(envelope.dump().size());
+}
+
 BookingRecord SprintTimeService::loadBookings(const QString& roomId, const QString& userId) {
   const backend::StateSenderMap entries = m_state.readStatesWithSender(roomId, kBookingType);
   return BookingRecord::fromJson(ownRecord(entries, userId), noteDefaulted(roomId, userId));
@@ -88,7 +100,12 @@ QCoro::Task<void> SprintTimeService::updateOwnBookings(QString roomId, QString p
   requireRight(roomId, kBookingType);
   BookingRecord record = loadOwnBookings(roomId);
   record.plannings.insert(planningId, change(record.bookingsOf(planningId)));
-  co_await m_parts.writeState(std::move(roomId), kBookingType, own, record.toJson());
+  Json content = record.toJson();
+  // The server refuses a larger event only after the write seemed done: refused here instead.
+  if (sentContentBytes(content, roomId, kBookingType, own) + kStateEventFrameBytes > kMaxStateEventBytes) {
+    throw backend::UserMessageError(ui::I18n::translate(kBookingsTooLargeText));
+  }
+  co_await m_parts.writeState(std::move(roomId), kBookingType, own, std::move(content));
 }
 
 QCoro::Task<HourBooking> SprintTimeService::createBooking(QString roomId, QString planningId, QDate date, double hours,

@@ -26,6 +26,17 @@ namespace diz::sprint {
 
 class SprintService;
 
+// A Matrix event is at most 65,536 bytes; the event around a content (sender, room, ids, times)
+// takes up to about a kilobyte of it.
+inline constexpr qsizetype kMaxStateEventBytes = 65536;
+inline constexpr qsizetype kStateEventFrameBytes = 1024;
+// The refusal of a bookings record that would outgrow the event, in German; translated when thrown.
+inline const QString kBookingsTooLargeText = QStringLiteral(
+    "Zu viele Buchungen: Der Eintrag wird zu groß für den Server. Lösche alte Buchungen einer abgeschlossenen "
+    "Planung.");
+// The bytes of the content as it is sent: inside a vault envelope for a protected type.
+qsizetype sentContentBytes(const Json& content, const QString& roomId, const QString& type, const QString& stateKey);
+
 class SprintTimeService {
  public:
   struct Parts {
@@ -50,7 +61,8 @@ class SprintTimeService {
   // Without an account nothing happens. An empty availability takes the planning's entry out,
   // the other plannings stay.
   QCoro::Task<void> saveOwnAvailability(QString roomId, QString planningId, PlanningAvailability availability);
-  // The own list of the planning replaced by the change applied to a copy of it.
+  // The own list of the planning replaced by the change applied to a copy of it; refused with
+  // kBookingsTooLargeText before the write when the record would outgrow one event.
   QCoro::Task<void> updateOwnBookings(QString roomId, QString planningId,
                                       std::function<QList<HourBooking>(QList<HourBooking>)> change);
   // Appends the booking ("tb_" + a local id); with an item, its remaining hours go down by the hours.

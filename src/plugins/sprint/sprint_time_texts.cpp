@@ -7,6 +7,19 @@ namespace {
 // The time plugin's screens and the assignee picker's hour lines.
 const ui::TranslationBlock kTimeTexts = {
     {u"Zeiten", {u"Time Tracking", u"Tijden", u"Temps", u"Tiempos", u"Tempi", u"Tempos"}},
+    {u"Zu viele Buchungen: Der Eintrag wird zu groß für den Server. Lösche alte Buchungen einer abgeschlossenen "
+     u"Planung.",
+     {u"Too many bookings: the record becomes too large for the server. Delete old bookings of a finished planning.",
+      u"Te veel boekingen: het record wordt te groot voor de server. Verwijder oude boekingen van een afgeronde "
+      u"planning.",
+      u"Trop de saisies : l'enregistrement devient trop grand pour le serveur. Supprimez d'anciennes saisies d'une "
+      u"planification terminée.",
+      u"Demasiados registros: la entrada es demasiado grande para el servidor. Elimina registros antiguos de una "
+      u"planificación terminada.",
+      u"Troppe registrazioni: la voce diventa troppo grande per il server. Elimina vecchie registrazioni di una "
+      u"pianificazione conclusa.",
+      u"Demasiados registos: a entrada fica demasiado grande para o servidor. Elimine registos antigos de um "
+      u"planeamento concluído."}},
     {u"Noch keine Sprint-Planungen.\nVerfügbarkeit und Buchungen gehören immer zu einer Planung aus dem Sprint-Modul.",
      {u"No sprint plannings yet.\nAvailability and bookings always belong to a planning of the sprint module.",
       u"Nog geen sprintplanningen.\nBeschikbaarheid en boekingen horen altijd bij een planning uit de sprintmodule.",

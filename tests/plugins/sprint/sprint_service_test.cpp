@@ -17,6 +17,7 @@
 #include "dev_log_capture.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/sprint/sprint_texts.h"
+#include "plugins/sprint/sprint_views.h"
 #include "run_task.h"
 #include "ui/app_language.h"
 #include "ui/i18n.h"
@@ -643,6 +644,87 @@ INSTANTIATE_TEST_SUITE_P(
                                    360,
                                    {s("A:open:Aktiv:"), s("B:open:Planung:"), s("C:done:Abgeschlossen:2h")}}),
     [](const ::testing::TestParamInfo<ShareRowCase>& info) { return std::string(info.param.name); });
+
+// The sprint's detail over the model: the admin's menu by status, an item added into the sprint,
+// the status cycle fed back into the model, a completion stopped by a refused write (the sprint
+// stays active, the view stays, the model read again), then completed and deleted; a member sees
+// no menu.
+TEST_F(SprintServiceTest, TheDetailRunsTheLifecycleGuardedAndReadsTheModelAgain) {
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  const Sprint sprint = runTask(service->createSprint(kRoom, s("p1"), s("S1"), QString(), std::nullopt, std::nullopt));
+  const SprintItem a = runTask(service->createItem(kRoom, s("p1"), s("A"), sprint.id));
+  const SprintItem b = runTask(service->createItem(kRoom, s("p1"), s("B"), sprint.id));
+  auto model = std::make_unique<SprintPlanningModel>(service.get(), kRoom, s("p1"), QString());
+  model->reload();
+  auto detail = std::make_unique<SprintDetailController>();
+  detail->setModel(model.get());
+  detail->setSprintId(sprint.id);
+  const auto values = [&detail] {
+    QStringList shown;
+    for (const QVariant& entry : detail->menuEntries()) shown << entry.toMap().value(s("value")).toString();
+    return shown;
+  };
+  ASSERT_TRUE(detail->found());
+  EXPECT_EQ(detail->title(), s("S1"));
+  EXPECT_EQ(values(), (QStringList{s("start"), s("delete")}));
+  EXPECT_EQ(detail->todoLabel(), s("Offen (2)"));
+  EXPECT_EQ(detail->pointsLine(), QString());
+  // No status cycle while the sprint is planned.
+  EXPECT_FALSE(runTask(detail->runCycle(a.id)));
+  EXPECT_TRUE(runTask(detail->runStep(0)));
+  EXPECT_EQ(detail->status(), s("active"));
+  EXPECT_EQ(values(), (QStringList{s("complete"), s("delete")}));
+  EXPECT_TRUE(runTask(detail->runAddItem(s("C"))));
+  EXPECT_EQ(detail->todoLabel(), s("Offen (3)"));
+  // todo → doing → done → todo → doing → done, each step in the model and the state.
+  const QStringList steps{s("doing"), s("done"), s("todo"), s("doing"), s("done")};
+  for (const QString& step : steps) {
+    EXPECT_TRUE(runTask(detail->runCycle(a.id)));
+    EXPECT_EQ(itemStatusName(model->itemById(a.id)->status), step);
+    EXPECT_EQ(stateOf(kItemType, a.id).at("status"), step.toStdString());
+  }
+  EXPECT_EQ(detail->doneLabel(), s("Erledigt (1)"));
+  EXPECT_EQ(detail->doneItems()->rows().first().value(s("done")).toBool(), true);
+  // B's release is refused: the sprint stays active and the view stays.
+  failing.insert(b.id);
+  int finished = 0;
+  QObject::connect(detail.get(), &SprintDetailController::finished, [&finished] { ++finished; });
+  EXPECT_FALSE(runTask(detail->runStep(1)));
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(detail->status(), s("active"));
+  EXPECT_EQ(stateOf(kSprintType, sprint.id).at("status"), "active");
+  EXPECT_TRUE(ui::SnackBarHost::instance().text().startsWith(s("Speichern fehlgeschlagen: ")))
+      << ui::SnackBarHost::instance().text().toStdString();
+  // What was written before the refusal shows: the model was read again.
+  EXPECT_EQ(model->itemsInSprint(sprint.id).size(),
+            static_cast<qsizetype>(service->itemsOfSprint(kRoom, s("p1"), sprint.id).size()));
+  failing.clear();
+  EXPECT_TRUE(runTask(detail->runStep(1)));
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(detail->status(), s("done"));
+  EXPECT_EQ(values(), QStringList{s("delete")});
+  EXPECT_TRUE(stateOf(kItemType, b.id).at("allocations").empty());
+  EXPECT_EQ(stateOf(kItemType, a.id).at("allocations").size(), 1U);
+  EXPECT_TRUE(runTask(detail->runStep(2)));
+  EXPECT_EQ(finished, 2);
+  EXPECT_FALSE(detail->found());
+  EXPECT_EQ(detail->title(), s("Sprint"));
+  EXPECT_EQ(stateOf(kSprintType, sprint.id).dump(), R"({"deleted":true})");
+  EXPECT_TRUE(stateOf(kItemType, a.id).at("allocations").empty());
+
+  // A member: no menu.
+  const Sprint other = runTask(service->createSprint(kRoom, s("p1"), s("S2"), QString(), std::nullopt, std::nullopt));
+  detail.reset();
+  model.reset();
+  setOwnLevel(0);
+  SprintPlanningModel memberModel(service.get(), kRoom, s("p1"), QString());
+  memberModel.reload();
+  SprintDetailController member;
+  member.setModel(&memberModel);
+  member.setSprintId(other.id);
+  ASSERT_TRUE(member.found());
+  EXPECT_TRUE(member.menuEntries().isEmpty());
+}
 
 }  // namespace
 }  // namespace diz::sprint::service_test

@@ -11,6 +11,7 @@
 #include "plugins/sprint/sprint_time_texts.h"
 
 #include "backend/base/json.h"
+#include "backend/base/user_message_error.h"
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "chatlist_fixture.h"
@@ -405,6 +406,42 @@ TEST_F(SprintTimeServiceTest, AWriteWithoutTheRoomsLevelIsRefusedBeforeWriting) 
   EXPECT_THROW(runTask(times->saveOwnAvailability(kRoom, s("p"), PlanningAvailability{{8}, {}})), SprintRightsError);
   EXPECT_THROW(runTask(times->createBooking(kRoom, s("p"), day(2026, 3, 4), 1.0, {}, {}, {})), SprintRightsError);
   EXPECT_TRUE(writes.isEmpty());
+}
+
+// A member's bookings of every planning lie in one event: a booking that would make it larger than
+// the server takes (inside its vault envelope) is refused before anything is written, with the way
+// out; deleting a booking of the record still works.
+TEST_F(SprintTimeServiceTest, ABookingRecordBeyondOneEventIsRefusedBeforeWriting) {
+  Json list = Json::array();
+  int n = 0;
+  const auto record = [&list] { return Json{{"plannings", {{"alt", list}}}}; };
+  while (sentContentBytes(record(), kRoom, kBookingType, kOwn) + kStateEventFrameBytes < kMaxStateEventBytes - 200) {
+    HourBooking old;
+    old.id = QStringLiteral("tb_%1").arg(++n);
+    old.date = day(2025, 1, 6);
+    old.hours = 1.5;
+    old.sprintId = s("s_old");
+    old.comment = s("Abstimmung mit dem Team");
+    list.push_back(old.toJson());
+  }
+  // Plain, the content is smaller than its envelope.
+  EXPECT_LT(static_cast<qsizetype>(record().dump().size()), sentContentBytes(record(), kRoom, kBookingType, kOwn));
+  putState(kRoom, kBookingType, kOwn, record().dump().c_str(), kOwn);
+  const std::string before = stateOf(kBookingType, kOwn).dump();
+  HourBooking failed;
+  try {
+    runTask(
+        times->createBooking(kRoom, s("p"), day(2026, 3, 4), 2.0, s("s1"), QString(), QString(200, QLatin1Char('x'))));
+    ADD_FAILURE() << "the booking was written";
+  } catch (const backend::UserMessageError& error) {
+    EXPECT_EQ(error.message(), kBookingsTooLargeText);
+  }
+  EXPECT_TRUE(writes.isEmpty());
+  EXPECT_EQ(stateOf(kBookingType, kOwn).dump(), before);
+  // The way out: an old booking deleted.
+  runTask(times->deleteBooking(kRoom, s("alt"), HourBooking::fromJson(list.at(0))));
+  EXPECT_EQ(writes.size(), 1);
+  EXPECT_EQ(times->loadOwnBookings(kRoom).bookingsOf(s("alt")).size(), n - 1);
 }
 
 // --- the tabs and dialogs ----------------------------------------------------------------------

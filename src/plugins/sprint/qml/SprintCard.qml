@@ -9,7 +9,7 @@ import Vynora.Ui
 // One sprint of the planning: name and status badge (outlined while active), goal, dates, the
 // figures ("{n} Items", done and total story points, planned hours) with the points' bar, its
 // items (each opens the editor) and the manager's steps (start while planned, complete while
-// active, delete always).
+// active, delete always). A tap elsewhere on the card opens the sprint's detail.
 Rectangle {
     id: card
 
@@ -27,6 +27,7 @@ Rectangle {
     required property bool canManage
 
     signal openItem(string itemId)
+    signal open
     signal start
     signal complete
     signal remove
@@ -37,6 +38,12 @@ Rectangle {
     radius: Theme.radiusSmall
     border.width: card.status === "active" ? Theme.inputFocusWidth : 0
     border.color: Theme.primary
+
+    MouseArea {
+        objectName: "sprintCardOpen_" + card.key
+        anchors.fill: parent
+        onClicked: card.open()
+    }
 
     Column {
         id: content

@@ -13,6 +13,7 @@ Flickable {
     required property SprintPlanningController planning
 
     signal openItem(string itemId)
+    signal openSprint(string sprintId)
     signal completeSprint(string sprintId)
 
     contentHeight: body.implicitHeight + 2 * Theme.spacingMedium
@@ -49,6 +50,7 @@ Flickable {
                 width: body.width
                 canManage: tab.planning.canManage
                 onOpenItem: itemId => tab.openItem(itemId)
+                onOpen: tab.openSprint(key)
                 onStart: tab.planning.startSprint(key)
                 onComplete: tab.completeSprint(key)
                 onRemove: tab.planning.deleteSprint(key)

@@ -57,6 +57,24 @@ Page {
                 elide: Text.ElideRight
                 font.pixelSize: Theme.textTitle
             }
+            ToolButton {
+                objectName: "sprintTimeline"
+                visible: planning.spaceFound && planning.model !== null
+                // Hidden with its page: the pointer stays where the button opened the next one.
+                ToolTip.visible: hovered && screen.visible
+                ToolTip.text: I18n.t("Zeitleiste")
+                onClicked: Navigation.pushPage(Qt.resolvedUrl("SprintTimelineScreen.qml"), {
+                                                   "model": planning.model
+                                               })
+                contentItem: MaterialIcon {
+                    // timeline
+                    codePoint: 0xE922
+                    font.pixelSize: Theme.iconSmall
+                    color: Theme.appBarForeground
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
             HelpButton {
                 objectName: "sprintHelp"
                 topic: "sprint"
@@ -105,6 +123,10 @@ Page {
                 objectName: "sprintListPage"
                 planning: screen.controller
                 onOpenItem: itemId => screen.openItem(itemId)
+                onOpenSprint: sprintId => Navigation.pushPage(Qt.resolvedUrl("SprintDetailScreen.qml"), {
+                                                                  "model": planning.model,
+                                                                  "sprintId": sprintId
+                                                              })
                 onCompleteSprint: sprintId => screen.completing = sprintId
             }
         }
