@@ -190,21 +190,37 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return visibleTexts("expenseItemPhotos") == QStringList{QStringLiteral("1")}; }, kWait));
 
-  // A trip with the private car: 100 km at the rate the settings gave it.
+  // A trip with the private car: 12,5 km at the rate the settings gave it.
   tap(shown("expenseReportAddPosition"));
   tap(shown("expenseKind_1"));
   QQuickItem* mileagePage = shown("expenseItemEditor");
   ASSERT_NE(mileagePage, nullptr);
   ASSERT_NO_FATAL_FAILURE(type(shown("expenseItemFrom"), QStringLiteral("Bonn")));
   ASSERT_NO_FATAL_FAILURE(type(find("expenseItemTo"), QStringLiteral("Köln")));
-  ASSERT_NO_FATAL_FAILURE(type(find("expenseItemKm"), QStringLiteral("100")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseItemKm"), QStringLiteral("12,5")));
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return visibleTexts("expenseSummaryValue").contains(QStringLiteral("30,00 €")); }, kWait));
+      QTest::qWaitFor([&] { return visibleTexts("expenseSummaryValue").contains(QStringLiteral("3,75 €")); }, kWait))
+      << visibleTexts("expenseSummaryValue").join(QStringLiteral(" | ")).toStdString();
   tap(find("expenseItemSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 2; }, kWait));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")); }, kWait))
       << visibleTexts("expenseItemTitle").join(QStringLiteral(" | ")).toStdString();
+  // The row's second line names distance and rate; the position holds the distance in metres.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const QString& line : visibleTexts("expenseItemLine")) {
+          if (line.endsWith(QStringLiteral(" · 12,5 km × 0,30 €"))) return true;
+        }
+        return false;
+      },
+      kWait))
+      << visibleTexts("expenseItemLine").join(QStringLiteral(" | ")).toStdString();
+  bool metres = false;
+  for (const er::ExpenseItem& item : er::ExpenseReportStore::of(*graph)->itemsOf(reportId)) {
+    if (item.kind == er::ExpenseItemKind::mileage) metres = item.toJson().value("km_meters", 0) == 12500;
+  }
+  EXPECT_TRUE(metres);
 
   // "Aus Reise übernehmen": the shared trip, Anna's and nobody's expense preselected.
   tap(shown("expenseReportMenu"));
@@ -294,7 +310,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   // Back on the list: the card; the settings switch mileage off.
   ASSERT_TRUE(Router::instance().back());
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return visibleTexts("expenseReportCardLine") == QStringList{QStringLiteral("4 Positionen · 206,00 €")}; },
+      [&] { return visibleTexts("expenseReportCardLine") == QStringList{QStringLiteral("4 Positionen · 179,75 €")}; },
       kWait))
       << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
   saveShot(m_window, QStringLiteral("expense-list"));
