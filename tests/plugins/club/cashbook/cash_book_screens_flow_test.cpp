@@ -18,7 +18,7 @@
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
 #include "chats/visible_channels.h"
-#include "plugin_flow_fixture.h"
+#include "club/one_device_members.h"
 #include "plugins/club/cashbook/cash_book_screen.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/framework/switches/space_module_activation.h"
@@ -46,41 +46,8 @@ using diz::testing::runTask;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-class CashBookScreensFlow : public PluginScreensFlow {
+class CashBookScreensFlow : public OneDeviceMembers {
  protected:
-  void TearDown() override {
-    rooms::setProtectedKeyCheck({});
-    PluginScreensFlow::TearDown();
-  }
-
-  // The device owner's check of the signed-in account: passes while `ownerPasses` is set.
-  void ownerCheckOfThisDevice() {
-    rooms::forgetProtectedKeyAnswer();
-    rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
-    graph->vaultRingStore().setOwnerCheck(
-        [passes = ownerPasses, asked = ownerAsked](QString reason) -> QCoro::Task<bool> {
-          asked->append(reason + (*passes ? QStringLiteral(" +") : QStringLiteral(" -")));
-          co_return *passes;
-        });
-  }
-  // The next account on the same device: the one signed in signs out, the app starts again.
-  void signInAgainAs(const char* localpart) {
-    runTask(composition->signOut(), 120000);
-    launch();
-    ASSERT_TRUE(
-        runTask(composition->controller().signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
-    ownerCheckOfThisDevice();
-  }
-  // The space's and the section's rings as a member's device hands them over to this one.
-  void ringsArrive() {
-    *ownerPasses = true;
-    for (auto it = rings.cbegin(); it != rings.cend(); ++it) {
-      runTask(graph->vaultRingStore().mergeRing(it.key(), it.value()), kWait);
-    }
-  }
-
   // The tile of the place dialog that stands for the room.
   QQuickItem* placeTile(const QString& roomId) {
     QQuickItem* chosen = nullptr;
@@ -95,30 +62,10 @@ class CashBookScreensFlow : public PluginScreensFlow {
         kWait));
     return chosen;
   }
-  // The last visible item of the name: an earlier start's pages may still stand hidden below.
-  QQuickItem* shownAny(const char* name) {
-    QQuickItem* found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          found = nullptr;
-          for (QQuickItem* item : findItems(m_window->contentItem(), s(name))) {
-            if (item->isVisible()) found = item;
-          }
-          return found != nullptr;
-        },
-        kWait))
-        << name;
-    return found;
-  }
-  // No visible item of the name.
-  bool noneShown(const char* name) const { return visibleTexts(name).isEmpty(); }
   // No such item, or not shown.
   bool gone(const char* name) const {
     const QQuickItem* item = find(name);
     return item == nullptr || !item->isVisible();
-  }
-  bool shows(const char* name, const QString& text) {
-    return QTest::qWaitFor([&] { return visibleTexts(name).contains(text); }, kWait);
   }
   // The visible item under `under` whose text is `text` (a combo box's or a menu's entry).
   static QQuickItem* withText(QQuickItem* under, const QString& text) {
@@ -183,9 +130,6 @@ class CashBookScreensFlow : public PluginScreensFlow {
   // A tap at a point of the window above every item's own handling (the dimmed part above a sheet).
   void tapAt(const QPoint& point) const { QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, point); }
 
-  std::shared_ptr<bool> ownerPasses = std::make_shared<bool>(true);
-  std::shared_ptr<QStringList> ownerAsked = std::make_shared<QStringList>();
-  QMap<QString, backend::VaultKeyRing> rings;
   QString space;
   QString bookId;
 };
@@ -231,11 +175,7 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
         return false;
       },
       kWait));
-  for (const QString& ringId : {space, sectionRing}) {
-    const std::optional<backend::VaultKeyRing> ring = runTask(graph->vaultRingStore().loadRing(ringId), kWait);
-    ASSERT_TRUE(ring) << ringId.toStdString();
-    rings.insert(ringId, *ring);
-  }
+  ASSERT_NO_FATAL_FAILURE(keepRings({space, sectionRing}));
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("kassenbuch")), kWait);
 
   // 2. The module page opens the list: no book yet, the managers' text; "+", the name, the channel.
@@ -326,7 +266,6 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
 
   // 5. Bernd on the device: the ring has come but is closed; his first owner check is declined.
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bernd-kassenbuch"));
-  ringsArrive();
   graph->vaultRingStore().closeRing(sectionRing);
   *ownerPasses = false;
   ownerAsked->clear();
@@ -398,7 +337,6 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
 
   // 6. Anna again: she closes the year from the menu and reads the annual report.
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-kassenbuch"));
-  ringsArrive();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         club::CashBookService& books = club::CashBookService::of(*graph);
@@ -438,7 +376,6 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
 
   // Bernd again: the closed year, no add button, rows that open nothing.
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bernd-kassenbuch"));
-  ringsArrive();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         club::CashBookService& bernds = club::CashBookService::of(*graph);
