@@ -17,6 +17,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 namespace diz::app {
@@ -61,6 +64,22 @@ class OneDeviceMembers : public PluginScreensFlow {
     for (auto it = rings.cbegin(); it != rings.cend(); ++it) {
       diz::testing::runTask(graph->vaultRingStore().mergeRing(it.key(), it.value()), kWait);
     }
+  }
+
+  // Whether the home server holds content under the state key (sealed or not): a write recorded
+  // on this device is sent on, and the next sign-in must not come before it arrives.
+  bool serverHolds(const QString& room, const QString& type, const QString& key) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Result answer =
+        client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + escaped(type) + "/" + escaped(key),
+                   httplib::Headers{{"Authorization", "Bearer " + annaToken()}});
+    if (!answer || answer->status != 200) return false;
+    const nlohmann::json content = nlohmann::json::parse(answer->body, nullptr, false);
+    return content.is_object() && !content.empty();
+  }
+  void waitUntilServerHolds(const QString& room, const QString& type, const QString& key) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverHolds(room, type, key); }, kWait))
+        << type.toStdString() << " " << key.toStdString();
   }
 
   // The last visible item of the name.

@@ -129,6 +129,8 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
         QTest::qWaitFor([&] { return annas.loadPosts(space, *annas.findBoard(space, boardId)).size() == 1; }, kWait));
     postId = annas.loadPosts(space, *annas.findBoard(space, boardId)).first().id;
   }
+  ASSERT_NO_FATAL_FAILURE(waitUntilServerHolds(space, club::kBulletinConfigType, boardId));
+  ASSERT_NO_FATAL_FAILURE(waitUntilServerHolds(channel, club::kBulletinPostType, postId));
 
   // 3. Bea on the device: the card's unread badge, then the board from the channel's module entry.
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-aushang"));
@@ -174,6 +176,15 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
   EXPECT_TRUE(noneShown("bulletinSheetPin"));
 
   // After signing in again the post still counts as read: no unread badge on her card.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        httplib::Client client("127.0.0.1", servers.homeserver().port());
+        const httplib::Result answer = client.Get(
+            "/_matrix/client/v3/user/" + escaped(bea.userId) + "/account_data/" + escaped(club::kBulletinReadType),
+            httplib::Headers{{"Authorization", "Bearer " + annaToken()}});
+        return answer && answer->status == 200 && answer->body.find(postId.toStdString()) != std::string::npos;
+      },
+      kWait));
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-aushang"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return club::BulletinBoardService::of(*graph).isRead(postId); }, kWait));
   list = openList();
@@ -256,6 +267,13 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
       },
       kWait))
       << serverState(space, club::kBulletinPostType, postId);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return nlohmann::json::parse(serverState(channel, club::kBulletinPostType, postId), nullptr, false) ==
+               nlohmann::json::object();
+      },
+      kWait))
+      << serverState(channel, club::kBulletinPostType, postId);
 
   // Bea's reopened board shows the post from the space.
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-aushang"));

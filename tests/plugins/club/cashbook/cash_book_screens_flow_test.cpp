@@ -262,6 +262,8 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
   EXPECT_TRUE(shows("cashBookAccountBalance", s("-12,50 €")));
   ASSERT_EQ(annas.loadBookings(*annas.findBoard(space, bookId)).size(), 1);
   EXPECT_EQ(annas.loadBookings(*annas.findBoard(space, bookId)).first().category, s("Porto"));
+  ASSERT_NO_FATAL_FAILURE(waitUntilServerHolds(kasse, club::kCashBookingType,
+                                               annas.loadBookings(*annas.findBoard(space, bookId)).first().id));
   saveShot(m_window, s("cashbook-book"));
 
   // 5. Bernd on the device: the ring has come but is closed; his first owner check is declined.
@@ -332,6 +334,10 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
   EXPECT_TRUE(noneShown("cashBookMenu_konten"));
   EXPECT_TRUE(noneShown("cashBookMenu_schliessen"));
   saveShot(m_window, s("cashbook-member-menu"));
+  for (const club::CashBooking& booking :
+       club::CashBookService::of(*graph).loadBookings(*club::CashBookService::of(*graph).findBoard(space, bookId))) {
+    ASSERT_NO_FATAL_FAILURE(waitUntilServerHolds(kasse, club::kCashBookingType, booking.id));
+  }
   press(Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return noneShown("cashBookMenu_abschluss"); }, kWait));
 
@@ -362,6 +368,7 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
   ASSERT_TRUE(shows("cashBookYearLabel", yearLabel + s(" · abgeschlossen")));
   EXPECT_TRUE(noneShown("cashBookAdd"));
   saveShot(m_window, s("cashbook-closed"));
+  ASSERT_NO_FATAL_FAILURE(waitUntilServerHolds(kasse, club::kCashBookClosingType, bookId + s("_") + yearLabel));
   tap(shownAny("cashBookMenuButton"));
   tap(shownAny("cashBookMenu_abschluss"));
   ASSERT_NE(shownAny("cashBookReportTitle"), nullptr);
