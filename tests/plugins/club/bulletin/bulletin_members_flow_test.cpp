@@ -5,9 +5,10 @@
 // badge and opens the board from the channel's module entry: the card has the unread bar and dot
 // and the badge "Dringend", no add button and no swipe; her tap marks it read. After Bea signs in
 // again the post still counts as read and her card shows no unread badge. Anna's list reads
-// "Channel: Allgemein  ·  1"; she swipes a second post away (the question first, its cancel keeps
-// it), deletes a third from the actions sheet and moves the board to the section "Team". Bea's
-// reopened board shows the post from the space; the server holds config and posts only sealed.
+// "Channel: Allgemein  ·  1"; with two more posts she swipes one away (the question first, its
+// cancel keeps it), deletes the other from the actions sheet and moves the board to the section
+// "Team". Bea's reopened board shows the post from the space; the server holds config and posts
+// only sealed.
 
 #include "backend/state/room_state_access.h"
 #include "backend/vault/vault_ring_store.h"
@@ -197,15 +198,17 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
 
   // 4. Anna's list counts the post; her swipe asks first, the sheet deletes, the move follows.
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-aushang"));
-  {
-    club::BulletinBoardService& annas = club::BulletinBoardService::of(*graph);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return annas.findBoard(space, boardId).has_value(); }, kWait));
-    runTask(annas.createPost(space, *annas.findBoard(space, boardId), s("Platz gesperrt"), QString(), false, 0), kWait);
-    runTask(annas.createPost(space, *annas.findBoard(space, boardId), s("Grillfest"), QString(), false, 0), kWait);
-  }
   list = openList();
   ASSERT_NE(list, nullptr);
   const QByteArray subtitle = named("bulletinBoardSubtitle_", boardId);
+  ASSERT_TRUE(shows(subtitle.constData(), s("Channel: Allgemein  ·  1")))
+      << visibleTexts(subtitle.constData()).join(u'|').toStdString();
+  {
+    club::BulletinBoardService& annas = club::BulletinBoardService::of(*graph);
+    runTask(annas.createPost(space, *annas.findBoard(space, boardId), s("Platz gesperrt"), QString(), false, 0), kWait);
+    runTask(annas.createPost(space, *annas.findBoard(space, boardId), s("Grillfest"), QString(), false, 0), kWait);
+  }
+  list->reload();
   ASSERT_TRUE(shows(subtitle.constData(), s("Channel: Allgemein  ·  3")))
       << visibleTexts(subtitle.constData()).join(u'|').toStdString();
   board = openBoard(false);
