@@ -155,6 +155,9 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
   ASSERT_NE(shownAny(named("bulletinUnread_", boardId).constData()), nullptr);
   EXPECT_EQ(textOf(shownAny(named("bulletinUnread_", boardId).constData())), s("1"));
   EXPECT_TRUE(noneShown(named("bulletinMove_", boardId).constData()));
+  QPointF at;
+  ASSERT_TRUE(diz::testing::pointToPress(m_window, shownAny(named("bulletinBoard_", boardId).constData()),
+                                         Qt::LeftButton, kWait, at));
   saveShot(m_window, s("bulletin-member-list"));
   club::BulletinBoardController* board = openBoard(true);
   ASSERT_NE(board, nullptr);
@@ -168,6 +171,7 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
   const auto* swipe = card->property("swipe").value<QObject*>();
   ASSERT_NE(swipe, nullptr);
   EXPECT_FALSE(swipe->property("enabled").toBool());
+  ASSERT_TRUE(diz::testing::pointToPress(m_window, card, Qt::LeftButton, kWait, at));
   saveShot(m_window, s("bulletin-member-board"));
   // Her tap marks it read; a member without the right gets no actions sheet.
   tap(card);
@@ -294,7 +298,8 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
   ASSERT_NE(board, nullptr);
   ASSERT_EQ(board->posts()->rowCountValue(), 1);
   EXPECT_EQ(board->posts()->rows().first().value(QStringLiteral("title")).toString(), s("Training fällt aus"));
-  EXPECT_NE(shownAny(named("bulletinPost_", postId).constData()), nullptr);
+  ASSERT_TRUE(diz::testing::pointToPress(m_window, shownAny(named("bulletinPost_", postId).constData()), Qt::LeftButton,
+                                         kWait, at));
   saveShot(m_window, s("bulletin-member-moved"));
 }
 

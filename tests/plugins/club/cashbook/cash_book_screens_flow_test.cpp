@@ -309,6 +309,8 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
   ASSERT_NE(screen, nullptr);
   ASSERT_TRUE(shows("vaultGateTitle", s("Geschützter Bereich")));
   ASSERT_TRUE(noneShown("cashBookBody"));
+  QPointF unlockAt;
+  ASSERT_TRUE(diz::testing::pointToPress(m_window, onTop("vaultGateUnlock"), Qt::LeftButton, kWait, unlockAt));
   saveShot(m_window, s("cashbook-gate"));
   // The gate asked once by itself and was declined; "Entsperren" asks again.
   ASSERT_TRUE(QTest::qWaitFor([&] { return ownerAsked->size() == 1; }, kWait));
