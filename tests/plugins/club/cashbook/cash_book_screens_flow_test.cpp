@@ -236,6 +236,15 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
   press(Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("accountsSheetTitle"); }, kWait));
   ASSERT_NE(shown("boardList"), nullptr);
+  // Opened again, a tap above it closes it as well.
+  tap(shown("boardMenuButton"));
+  tap(shown("boardSettings"));
+  ASSERT_TRUE(shows("accountOpening", s("Anfangsbestand -12,50 €")));
+  QPointF sheetAt;
+  ASSERT_TRUE(diz::testing::pointToPress(m_window, shown("accountAdd"), Qt::LeftButton, kWait, sheetAt));
+  tapAt(QPoint(m_window->width() / 2, 20));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("accountsSheetTitle"); }, kWait));
+  ASSERT_NE(shown("boardList"), nullptr);
 
   // 4. The book: "+", an expense of "12,5" on "Porto".
   openBookRoute();
