@@ -254,6 +254,7 @@ Page {
         ColumnLayout {
             anchors.fill: parent
             Label {
+                objectName: "bulletinSwipeText"
                 Layout.fillWidth: true
                 text: board.text("Diese Notiz kann nicht wiederhergestellt werden.")
                 textFormat: Text.PlainText

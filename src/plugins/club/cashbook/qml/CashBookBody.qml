@@ -19,6 +19,8 @@ Item {
     signal editAsked(string bookingId)
 
     objectName: "cashBookBody"
+    // The gate makes the body once the ring is open: what was read before it stood sealed.
+    Component.onCompleted: body.controller.reload()
 
     ColumnLayout {
         anchors.fill: parent

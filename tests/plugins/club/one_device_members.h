@@ -1,0 +1,111 @@
+// Members of a club flow on one device one after the other, as the app composes each sign-in:
+// the one signed in signs out, the app starts again and the next signs in with his password. The
+// rings of the space (and its sections) that the first member made are handed to each new
+// sign-in's device as another member's device hands them over; the device owner's check passes
+// while `ownerPasses` is set and notes each time it is asked. Pages of an earlier start may still
+// stand hidden below the router's top page, so the lookups take the last visible item.
+#pragma once
+
+#include "backend/vault/vault_key_ring.h"
+#include "backend/vault/vault_ring_store.h"
+#include "plugin_flow_fixture.h"
+#include "run_task.h"
+#include "spaces/protected_key_check.h"
+
+#include <QMap>
+#include <QQuickItem>
+#include <QStringList>
+#include <QTest>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace diz::app {
+
+class OneDeviceMembers : public PluginScreensFlow {
+ protected:
+  void TearDown() override {
+    rooms::setProtectedKeyCheck({});
+    PluginScreensFlow::TearDown();
+  }
+
+  // The device owner's check of the signed-in account.
+  void ownerCheckOfThisDevice() {
+    rooms::forgetProtectedKeyAnswer();
+    rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
+    graph->vaultRingStore().setOwnerCheck(
+        [passes = ownerPasses, asked = ownerAsked](QString reason) -> QCoro::Task<bool> {
+          asked->append(reason + (*passes ? QStringLiteral(" +") : QStringLiteral(" -")));
+          co_return *passes;
+        });
+  }
+  // The rings this device holds now, kept for the devices of the next sign-ins.
+  void keepRings(const QStringList& ringIds) {
+    for (const QString& ringId : ringIds) {
+      const std::optional<backend::VaultKeyRing> ring =
+          diz::testing::runTask(graph->vaultRingStore().loadRing(ringId), kWait);
+      ASSERT_TRUE(ring) << ringId.toStdString();
+      rings.insert(ringId, *ring);
+    }
+  }
+  // The next account on the same device, the kept rings handed to it.
+  void signInAgainAs(const char* localpart) {
+    diz::testing::runTask(composition->signOut(), 120000);
+    launch();
+    ASSERT_TRUE(diz::testing::runTask(
+        composition->controller().signInWithPassword(QString::fromUtf8(localpart), QString::fromLatin1(kPassword)),
+        120000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
+    ownerCheckOfThisDevice();
+    *ownerPasses = true;
+    for (auto it = rings.cbegin(); it != rings.cend(); ++it) {
+      diz::testing::runTask(graph->vaultRingStore().mergeRing(it.key(), it.value()), kWait);
+    }
+  }
+
+  // Whether the home server holds content under the state key (sealed or not): a write recorded
+  // on this device is sent on, and the next sign-in must not come before it arrives.
+  bool serverHolds(const QString& room, const QString& type, const QString& key) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Result answer =
+        client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + escaped(type) + "/" + escaped(key),
+                   httplib::Headers{{"Authorization", "Bearer " + annaToken()}});
+    if (!answer || answer->status != 200) return false;
+    const nlohmann::json content = nlohmann::json::parse(answer->body, nullptr, false);
+    return content.is_object() && !content.empty();
+  }
+  void waitUntilServerHolds(const QString& room, const QString& type, const QString& key) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverHolds(room, type, key); }, kWait))
+        << type.toStdString() << " " << key.toStdString();
+  }
+
+  // The last visible item of the name.
+  QQuickItem* shownAny(const char* name) {
+    QQuickItem* found = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          found = nullptr;
+          for (QQuickItem* item : findItems(m_window->contentItem(), QString::fromUtf8(name))) {
+            if (item->isVisible()) found = item;
+          }
+          return found != nullptr;
+        },
+        kWait))
+        << name;
+    return found;
+  }
+  // No visible item of the name.
+  bool noneShown(const char* name) const { return visibleTexts(name).isEmpty(); }
+  bool shows(const char* name, const QString& text) {
+    return QTest::qWaitFor([&] { return visibleTexts(name).contains(text); }, kWait);
+  }
+
+  std::shared_ptr<bool> ownerPasses = std::make_shared<bool>(true);
+  std::shared_ptr<QStringList> ownerAsked = std::make_shared<QStringList>();
+  QMap<QString, backend::VaultKeyRing> rings;
+};
+
+}  // namespace diz::app
