@@ -53,6 +53,9 @@ class CalendarScreenModel : public QObject {
   // The events from the server, else from the cache; a load that cannot read either ends with
   // the error text.
   QCoro::Task<void> load();
+  // The events and categories as the cache holds them now, once the load has ended: another
+  // member's change, a history that answered, or a write the server refused.
+  void refresh();
   // None without a calendar id, or when the room holds no calendar of that id.
   std::optional<SpaceCalendar> calendar();
   // Whether the own user creates events here: by the calendar's rule when it exists, else by the

@@ -5,6 +5,7 @@
 #include "backend/calls/call_manager.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "chat/view/chat_screen_hooks.h"
 #include "log/dev_log.h"
@@ -95,6 +96,11 @@ void CalendarScreenController::open() {
   useModel(std::make_unique<CalendarScreenModel>(CalendarEventStore::of(graph), CalendarIndex::of(graph), m_roomId,
                                                  calendar,
                                                  [self] { return self ? self->now() : QDateTime::currentDateTime(); }));
+  m_watch = std::make_unique<RoomStateWatch>(this, QStringList{kCalendarEventType, kCalendarCategoryType}, [self] {
+    if (self && self->m_model) self->m_model->refresh();
+  });
+  m_watch->setRooms({m_roomId});
+  m_watch->watchChanges(graph.roomMirror());
   m_model->start();
 }
 
