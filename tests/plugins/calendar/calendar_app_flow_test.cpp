@@ -284,6 +284,10 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   press(Qt::Key_Escape);
   ASSERT_TRUE(popupShown("calendarEventActions", false));
 
+  // The server holds Bernd's event before he signs out.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stateOf(space, "com.diz.calendar.event", bernd.token, grillId).is_null(); },
+                              kWait));
+
   // Bernd, as a hostile client would write through the server, names Anna as the creator of his
   // event "Aufräumen".
   const QDateTime cleanUp(tomorrow, QTime(21, 30));
@@ -391,6 +395,8 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ASSERT_NE(field, nullptr);
   ASSERT_NO_FATAL_FAILURE(type(field, textOf(find("codeConfirmCode"))));
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("codeConfirmOk")->isEnabled(); }, kWait));
+  const nlohmann::json kept = stateOf(space, "com.diz.calendar", annaToken(), calendarId);
+  ASSERT_FALSE(kept.is_null());
   tap(find("codeConfirmOk"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -399,18 +405,20 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
       },
       kWait));
   saveShot(m_window, s("calendar-list-deleted-app"));
+  // The server holds the deletion before Anna signs out.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return stateOf(space, "com.diz.calendar", annaToken(), calendarId) != kept; }, kWait));
 
   // Bernd's reopened list after his sign-in: no calendar.
   ASSERT_NO_FATAL_FAILURE(signInInstead("bernd-kalender"));
   ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
   Router::instance().go(s("/space/") + space + s("/calendars"));
+  // The earlier account's pages may linger hidden: the shown ones count.
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        QQuickItem* empty = find("calendarListEmptyText");
-        return empty && empty->isVisible() && textOf(empty) == s("Noch keine Kalender eingerichtet");
-      },
-      kWait));
-  EXPECT_TRUE(hidden("calendarListAdd"));
+      [&] { return visibleTexts("calendarListEmptyText") == QStringList{s("Noch keine Kalender eingerichtet")}; },
+      kWait))
+      << visibleTexts("calendarListEmptyText").join(s(", ")).toStdString();
+  EXPECT_TRUE(visibleTexts("calendarListAdd").isEmpty());
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class CalendarScreenModel : public QObject {
   std::optional<QString> categoryFilter() const { return m_categoryFilter; }
   QString categoryFilterText() const { return m_categoryFilter.value_or(QString()); }
   QString roomId() const { return m_roomId; }
+  // Whether the model reads through `store` (the signed-in account's, once another took over).
+  bool readsThrough(const CalendarEventStore& store) const { return &m_store == &store; }
 
   // Runs load once in the background: the screen calls it right after making the model.
   Q_INVOKABLE void start();

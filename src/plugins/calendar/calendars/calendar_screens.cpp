@@ -12,6 +12,7 @@
 #include "plugins/calendar/calendars/calendar_event_store.h"
 #include "plugins/calendar/calendars/calendar_index.h"
 #include "plugins/calendar/calendars/calendar_words.h"
+#include "plugins/framework/family_services.h"
 #include "plugins/framework/screens/plugin_labels.h"
 #include "ui/app_language.h"
 #include "ui/formats.h"
@@ -97,7 +98,11 @@ void CalendarScreenController::open() {
                                                  calendar,
                                                  [self] { return self ? self->now() : QDateTime::currentDateTime(); }));
   m_watch = std::make_unique<RoomStateWatch>(this, QStringList{kCalendarEventType, kCalendarCategoryType}, [self] {
-    if (self && self->m_model) self->m_model->refresh();
+    if (!self || !self->m_model || !backend::DizBackend::isInstalled()) return;
+    // After the sign-out the account's stores are gone: a notice of then rereads nothing.
+    backend::AccountGraph& account = backend::DizBackend::instance().graph();
+    if (!FamilyServices::find(account) || !self->m_model->readsThrough(CalendarEventStore::of(account))) return;
+    self->m_model->refresh();
   });
   m_watch->setRooms({m_roomId});
   m_watch->watchChanges(graph.roomMirror());

@@ -8,8 +8,9 @@
 // "MÄRZ 2026"; "Jugend" filters, the export hands the file to the test's opener. Bea (level 0),
 // signed in on the same device after Anna signed out, opens the board from the channel's module
 // entry on her own screens: no editing on the list or the board, but its filter and export. Back
-// with Anna, the move to the section "Sport" carries the event and the category
-// into the space room with "board_id" set ("Verschoben nach Sport"); deleting the board leaves
+// with Anna, the move to the section "Sport" carries the event and the category into the space
+// room with "board_id" set ("Verschoben nach Sport"), and Bea's reopened board shows the event
+// there; deleting the board leaves
 // "Noch keine Veranstaltungskalender" and the event in the space room. Every screen and dialog
 // is shown and photographed.
 
@@ -333,6 +334,7 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
       },
       kWait));
   saveShot(m_window, s("event-calendar-move-dialog"));
+  const nlohmann::json configBefore = serverState(space, calendar::kEventCalendarConfigType, boardId);
   tap(sectionTile);
   ASSERT_TRUE(QTest::qWaitFor([&] { return snackIs(s("Verschoben nach Sport")); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
@@ -356,6 +358,32 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
+
+  // The server holds the move before Anna signs out.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !serverState(space, calendar::kEventCalendarEventType, eventId).is_null() &&
+               serverState(space, calendar::kEventCalendarConfigType, boardId) != configBefore;
+      },
+      kWait));
+
+  // Bea's reopened board, now the section's: the event is there, without the editing.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("bea-termine"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  ASSERT_NO_FATAL_FAILURE(openList(listScreen, list));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->boards()->rowCountValue() == 1; }, kWait));
+  tap(shownNamed(s("eventCalendarBoard_") + boardId));
+  board = openedBoard();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
+  EXPECT_FALSE(board->canEdit());
+  EXPECT_EQ(textOf(shownNamed(s("eventCalendarTime_") + eventId)), s("Ganztägig"));
+
+  // Anna back on the device for the delete.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-termine"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  ASSERT_NO_FATAL_FAILURE(openList(listScreen, list));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->mayManage() && list->boards()->rowCountValue() == 1; }, kWait));
 
   // 6. The delete question: the list is empty, the event stays in the space room.
   tap(shownNamed(s("eventCalendarDelete_") + boardId));
