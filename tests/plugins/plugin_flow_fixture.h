@@ -24,6 +24,7 @@
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "settings/theme/theme_store.h"
+#include "ui/snack_bar.h"
 #include "window_input.h"
 
 #include <QQuickItem>
@@ -38,8 +39,30 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace diz::app {
+
+// The snack bar's texts in the order they came, from its making on: a text a later one replaced
+// at once is kept.
+class SnackLog {
+ public:
+  SnackLog() {
+    QObject::connect(&ui::SnackBarHost::instance(), &ui::SnackBarHost::changed, &m_context, [this] {
+      const QString text = ui::SnackBarHost::instance().text();
+      if (!text.isEmpty() && (m_texts.isEmpty() || m_texts.last() != text)) m_texts.append(text);
+    });
+  }
+  bool waitFor(const QString& text, int timeoutMs) {
+    return QTest::qWaitFor([&] { return m_texts.contains(text); }, timeoutMs);
+  }
+  // The texts so far; the log starts anew.
+  QStringList take() { return std::exchange(m_texts, QStringList()); }
+
+ private:
+  QObject m_context;
+  QStringList m_texts;
+};
 
 class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens {
  protected:
@@ -87,6 +110,27 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
   }
+  // The device's account signed out and `localpart` (registered before) signed in on a fresh start
+  // of the same device, his account's start run as the app runs it.
+  void signInInstead(const std::string& localpart) {
+    // The account's screens go first, as the sign-out leaves them in the app.
+    Router::instance().go(QStringLiteral("/imprint"));
+    diz::testing::runTask(composition->signOut(), 120000);
+    launch();
+    accounts::SignInController& controller = composition->controller();
+    ASSERT_TRUE(
+        diz::testing::runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+        << controller.errorTextOrEmpty().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
+  }
+  // The signed-in member's device holds the space's full state and its vault ring, as a member
+  // whom the ring reached does.
+  void holdRing(const QString& space, const backend::VaultKeyRing& ring) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().room(space).has_value(); }, kWait));
+    diz::testing::runTask(graph->roomsFacade().loadFullState(space), kWait);
+    diz::testing::runTask(graph->vaultRingStore().mergeRing(space, ring), kWait);
+  }
   // Anna signed in as `own`, the second member registered as `other`, the router's view shown.
   void signInBeside(const std::string& own, const std::string& other, Member& member) {
     ASSERT_NO_FATAL_FAILURE(signIn(own));
@@ -97,15 +141,7 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
   }
   // The account signed out and `localpart`, known to the server, signed in on a fresh start of
   // the same device.
-  void signInAgainAs(const char* localpart) {
-    diz::testing::runTask(composition->signOut(), 120000);
-    launch();
-    ASSERT_TRUE(diz::testing::runTask(
-        composition->controller().signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000))
-        << composition->controller().errorTextOrEmpty().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
-  }
+  void signInAgainAs(const char* localpart) { signInInstead(localpart); }
   // The same, `localpart` then holding the vault ring of `room` as the account signed out held it,
   // as when both members hold a space's ring.
   void signInAgainHoldingRing(const char* localpart, const QString& room) {
@@ -175,6 +211,11 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     if (!answer || answer->status != 200) return nullptr;
     return nlohmann::json::parse(answer->body);
   }
+  // The room's state item as the server hands it to the token's account; null when it has none.
+  nlohmann::json stateOf(const QString& room, const std::string& type, const std::string& token,
+                         const QString& key = QString()) {
+    return getJson("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type + "/" + escaped(key), token);
+  }
   std::string annaToken() const { return graph->mirrorService().accessToken()->toStdString(); }
   static std::string escaped(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text)).toStdString();
@@ -199,7 +240,9 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     ASSERT_TRUE(diz::testing::typeThrough(m_window, field, text));
   }
   // A key to the window, where its focus is.
-  void press(Qt::Key key) const { diz::testing::pressKey(m_window, key); }
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+    diz::testing::pressKey(m_window, key, modifiers);
+  }
   // The texts of the visible items named `name` (in the window, or under `under`).
   QStringList visibleTexts(const char* name, QQuickItem* under = nullptr) const {
     QStringList texts;

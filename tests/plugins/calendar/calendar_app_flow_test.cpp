@@ -1,17 +1,24 @@
 // The calendars in the app as its start composes it, with the real native library against the
-// local servers, through the app's own openers: the space's module page opens the calendar list,
-// its editor makes "Team" for the channel "Allgemein"; the channel's module entry names the
-// calendar's route, which opens the calendar screen; "Kategorien verwalten" adds "Sport" in the
-// third colour; the editor adds "Training" tomorrow 18:00 to 19:30 in Sport ("Termin erstellt",
-// one dot in Sport's colour); a second member's event, written through the server, offers Anna
-// only its export, whose file reaches the test's opener; the list deletes "Team" behind the shown
-// code. Pictures of each screen are saved.
+// local servers, through the app's own openers, two members on one device, each signed in on a
+// fresh start after the other signed out: the space's module page opens Anna's calendar list, its
+// editor makes "Team" for the channel "Allgemein"; the channel's module entry names the calendar's
+// route, which opens the calendar screen; "Kategorien verwalten" adds "Sport" in the third colour;
+// the editor adds "Training" tomorrow 18:00 to 19:30 in Sport ("Termin erstellt", one dot in
+// Sport's colour), held by the server only sealed. Bernd (level 0, holding the calendar's role)
+// opens it from the channel's module entry with the add button and without the category
+// manager, adds "Grillen", whose sheet offers him its deletion. Anna's sheet of Bernd's event
+// offers only its export, whose file reaches the test's opener; she raises the events' level to
+// 50: Bernd's add button goes, and his deletion of "Grillen" is refused by the server, which the
+// snack bar says, and the card stays. The list deletes "Team" behind the shown code, and Bernd's
+// list is empty.
+// Pictures of each screen are saved.
 
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/calendar/calendars/calendar_event_store.h"
 #include "plugins/calendar/calendars/calendar_list_screens.h"
 #include "plugins/calendar/calendars/calendar_screens.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/modules/space_module_entries.h"
 #include "run_task.h"
 #include "shots.h"
@@ -33,6 +40,15 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 class CalendarAppFlow : public PluginScreensFlow {
  protected:
+  // The refusal slot as the start fills it.
+  void adjustGraph(backend::AccountGraph::Options& options) override {
+    options.startSlots.refusedWriteReport = [this](const QString& writeKey, const QString& error) {
+      m_refusals << writeKey + QStringLiteral(" — ") + error;
+      pluginWriteFailureHook(writeKey, error);
+    };
+  }
+  // The writes the server refused, with its answer.
+  QStringList m_refusals;
   bool hidden(const char* name) {
     return QTest::qWaitFor([&] { return !find(name) || !find(name)->isVisible(); }, kWait);
   }
@@ -44,6 +60,44 @@ class CalendarAppFlow : public PluginScreensFlow {
   QObject* popup(const char* name) const { return m_window->findChild<QObject*>(s(name)); }
   bool popupShown(const char* name, bool shown) {
     return QTest::qWaitFor([&] { return popup(name) && popup(name)->property("opened").toBool() == shown; }, kWait);
+  }
+  // The calendar through the route the channel's module entry names, once it has loaded.
+  void openFromChannelEntry(const QString& space, const QString& channel, const QString& calendarId,
+                            plugins::calendar::CalendarScreenController*& calendar) {
+    QString route;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (const plugins::ModuleEntry& entry :
+               plugins::spaceModuleEntries(plugins::installedModuleSources(), space, channel)) {
+            if (entry.pluginId == s("calendar")) route = entry.open.route;
+          }
+          return route == plugins::calendar::calendarRoute(space, calendarId);
+        },
+        kWait));
+    Router::instance().go(route);
+    QQuickItem* page = shown("calendarPluginScreen");
+    ASSERT_NE(page, nullptr);
+    calendar = page->property("controller").value<plugins::calendar::CalendarScreenController*>();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar->loading(); }, kWait));
+  }
+  // The editor opened by the add button, filled for tomorrow and created.
+  void addEvent(const QString& title, QTime start, QTime end, const QString& categoryId, const QString& description) {
+    ASSERT_NO_FATAL_FAILURE(tapShown("calendarAdd"));
+    ASSERT_TRUE(popupShown("calendarEventEditor", true));
+    ASSERT_NO_FATAL_FAILURE(type(shown("calendarEditorTitle"), title));
+    if (!description.isEmpty()) ASSERT_NO_FATAL_FAILURE(type(shown("calendarEditorDescription"), description));
+    auto* form =
+        popup("calendarEventEditor")->property("controller").value<plugins::calendar::CalendarEventEditorController*>();
+    ASSERT_NE(form, nullptr);
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    form->setDate(tomorrow.year(), tomorrow.month(), tomorrow.day());
+    form->setStartTime(start.hour(), start.minute());
+    form->setEndTime(end.hour(), end.minute());
+    if (!categoryId.isEmpty()) form->setCategoryId(categoryId);
+    ui::SnackBarHost::instance().show(QString());
+    ASSERT_NO_FATAL_FAILURE(tapShown("calendarEditorCreate"));
+    ASSERT_TRUE(popupShown("calendarEventEditor", false));
   }
 };
 
@@ -96,22 +150,9 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ASSERT_FALSE(calendarId.isEmpty());
 
   // The channel's module entry names the calendar's route; it opens the calendar screen.
-  QString route;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (const plugins::ModuleEntry& entry :
-             plugins::spaceModuleEntries(plugins::installedModuleSources(), space, channel)) {
-          if (entry.pluginId == s("calendar")) route = entry.open.route;
-        }
-        return route == plugins::calendar::calendarRoute(space, calendarId);
-      },
-      kWait));
-  Router::instance().go(route);
-  QQuickItem* page = shown("calendarPluginScreen");
-  ASSERT_NE(page, nullptr);
-  auto* calendar = page->property("controller").value<plugins::calendar::CalendarScreenController*>();
-  ASSERT_NE(calendar, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar->loading(); }, kWait));
+  plugins::calendar::CalendarScreenController* calendar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openFromChannelEntry(space, channel, calendarId, calendar));
+  QQuickItem* page = nullptr;
   QStringList opened;
   QTemporaryDir folder;
   plugins::calendar::IcsExportRoad road;
@@ -171,41 +212,105 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   EXPECT_EQ(visibleTexts("calendarEventTime"), QStringList{s("18:00 - 19:30")});
   saveShot(m_window, s("calendar-screen-app"));
 
-  // 5. A second member's event: Anna's sheet offers only its export, whose file opens.
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/invite", annaToken(),
-                    {{"user_id", bernd.userId.toStdString()}})
-                   .is_null());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bernd.token).is_null());
-  // Bernd holds the calendar's edit role, given by Anna.
+  // The calendar's event is held by the server only sealed: the space's vault is on.
+  QString trainingId;
+  for (const plugins::calendar::CalendarEvent& event :
+       plugins::calendar::CalendarEventStore::of(*graph).events(space)) {
+    if (event.title == s("Training")) trainingId = event.id;
+  }
+  ASSERT_FALSE(trainingId.isEmpty());
+  nlohmann::json held;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        held = stateOf(space, "com.diz.calendar.event", annaToken(), trainingId);
+        return !held.is_null();
+      },
+      kWait));
+  EXPECT_TRUE(held.contains("ct")) << held.dump();
+  EXPECT_EQ(held.dump().find("Training"), std::string::npos);
+  const std::optional<backend::VaultKeyRing> ring = runTask(graph->vaultRingStore().loadRing(space), 30000);
+  ASSERT_TRUE(ring) << "the space's vault is on";
+
+  // Bernd joins the space and the channel and holds the calendar's edit role, given by Anna; at
+  // level 0 the list offers him neither "+" nor deletion.
+  for (const QString& room : {space, channel}) {
+    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/invite", annaToken(),
+                      {{"user_id", bernd.userId.toStdString()}})
+                     .is_null());
+    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", bernd.token).is_null());
+  }
   ASSERT_FALSE(call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.member_roles/", annaToken(),
                     {{"assignments", {{bernd.userId.toStdString(), {moderator.toStdString()}}}}})
                    .is_null());
-  const QDateTime start(tomorrow, QTime(20, 0));
-  const nlohmann::json content{{"title", "Grillen"},
+
+  // 4. Bernd on the same device after Anna's sign-out, on his own screens: the channel's module
+  // entry opens "Team" with the add button and without "Kategorien verwalten".
+  ASSERT_NO_FATAL_FAILURE(signInInstead("bernd-kalender"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  ASSERT_NO_FATAL_FAILURE(openFromChannelEntry(space, channel, calendarId, calendar));
+  EXPECT_EQ(textOf(shown("calendarTitle")), s("Team"));
+  ASSERT_NE(shown("calendarAdd"), nullptr);
+  EXPECT_TRUE(hidden("calendarManageCategories"));
+  calendar->setExportRoad(road);
+
+  // He adds "Grillen" tomorrow 20:00 to 21:00 in Sport: "Termin erstellt".
+  ASSERT_NO_FATAL_FAILURE(addEvent(s("Grillen"), QTime(20, 0), QTime(21, 0), sport, s("Am Platz")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == s("Termin erstellt"); }, kWait));
+  calendar->selectDay(tomorrow.toString(Qt::ISODate));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return visibleTexts("calendarEventTitle") == (QStringList{s("Training"), s("Grillen")});
+      },
+      kWait))
+      << visibleTexts("calendarEventTitle").join(s(", ")).toStdString();
+  QString grillId;
+  for (const plugins::calendar::CalendarEvent& event :
+       plugins::calendar::CalendarEventStore::of(*graph).events(space)) {
+    if (event.title == s("Grillen")) grillId = event.id;
+  }
+  ASSERT_FALSE(grillId.isEmpty());
+  // His sheet of his own event offers "Termin löschen"; of Anna's it does not.
+  const QByteArray grillCard = (s("calendarEventCard_") + grillId).toUtf8();
+  ASSERT_NO_FATAL_FAILURE(tapShown(grillCard.constData()));
+  ASSERT_TRUE(popupShown("calendarEventActions", true));
+  ASSERT_NE(shown("calendarDeleteEvent"), nullptr);
+  saveShot(m_window, s("calendar-event-actions-member-app"));
+  press(Qt::Key_Escape);
+  ASSERT_TRUE(popupShown("calendarEventActions", false));
+  const QByteArray trainingCard = (s("calendarEventCard_") + trainingId).toUtf8();
+  ASSERT_NO_FATAL_FAILURE(tapShown(trainingCard.constData()));
+  ASSERT_TRUE(popupShown("calendarEventActions", true));
+  EXPECT_TRUE(hidden("calendarDeleteEvent"));
+  press(Qt::Key_Escape);
+  ASSERT_TRUE(popupShown("calendarEventActions", false));
+
+  // The server holds Bernd's event before he signs out.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stateOf(space, "com.diz.calendar.event", bernd.token, grillId).is_null(); },
+                              kWait));
+
+  // Bernd, as a hostile client would write through the server, names Anna as the creator of his
+  // event "Aufräumen".
+  const QDateTime cleanUp(tomorrow, QTime(21, 30));
+  const nlohmann::json content{{"title", "Aufräumen"},
                                {"description", "Am Platz"},
-                               {"start", plugins::calendar::calendarTimeText(start).toStdString()},
-                               {"end", plugins::calendar::calendarTimeText(start.addSecs(3600)).toStdString()},
+                               {"start", plugins::calendar::calendarTimeText(cleanUp).toStdString()},
+                               {"end", plugins::calendar::calendarTimeText(cleanUp.addSecs(1800)).toStdString()},
                                {"creator", "@anna-kalender:fake.test"},
                                {"calendar_id", calendarId.toStdString()},
                                {"category_id", sport.toStdString()},
-                               {"created_at", plugins::calendar::calendarTimeText(start).toStdString()}};
+                               {"created_at", plugins::calendar::calendarTimeText(cleanUp).toStdString()}};
   ASSERT_FALSE(call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.calendar.event/bernd1",
                     bernd.token, content)
                    .is_null());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const QList<plugins::calendar::CalendarEvent> events =
-            plugins::calendar::CalendarEventStore::of(*graph).events(space);
-        return std::any_of(events.cbegin(), events.cend(),
-                           [](const plugins::calendar::CalendarEvent& event) { return event.id == s("bernd1"); });
-      },
-      kWait));
-  // The list's card opens the calendar again, which reads the room anew; the day without events
-  // lists the coming ones.
+
+  // 5. Anna back on the device: Bernd's event under tomorrow's heading, her sheet offers only its
+  // export, whose file opens.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-kalender"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  // The list's card opens the calendar, which reads the room anew; the day without events lists
+  // the coming ones.
   Router::instance().go(s("/space/") + space + s("/calendars"));
   ASSERT_NE(shown("calendarListScreen"), nullptr);
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return findItems(m_window->contentItem(), s("calendarPluginScreen")).isEmpty(); }, kWait));
   const QByteArray card = (s("calendarCard_") + calendarId).toUtf8();
   ASSERT_NO_FATAL_FAILURE(tapShown(card.constData()));
   page = shown("calendarPluginScreen");
@@ -215,14 +320,29 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar->loading(); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return visibleTexts("calendarEventTitle") == (QStringList{s("Training"), s("Grillen")});
+        return visibleTexts("calendarEventTitle") == (QStringList{s("Training"), s("Grillen"), s("Aufräumen")});
       },
       kWait))
-      << visibleTexts("calendarEventTitle").join(s(", ")).toStdString();
-  EXPECT_EQ(visibleTexts("calendarUpcomingHeading").size(), 1) << "both under tomorrow's heading";
+      << visibleTexts("calendarEventTitle").join(s(", ")).toStdString() << " | " <<
+      [&] {
+        std::string seen;
+        for (const auto& [key, entry] :
+             graph->roomStateAccess().readStatesWithSender(space, s("com.diz.calendar.event")).asKeyValueRange()) {
+          seen += key.toStdString() + ":" + entry.sender.toStdString() + ":" +
+                  entry.content.value("title", std::string("?")) + " ";
+        }
+        for (const plugins::calendar::CalendarEvent& event :
+             plugins::calendar::CalendarEventStore::of(*graph).events(space)) {
+          seen += "[" + event.title.toStdString() + "]";
+        }
+        return seen + " roles " +
+               graph->roomStateAccess().readState(space, s("com.diz.member_roles"), QString()).value_or(Json()).dump();
+      }();
+  EXPECT_EQ(visibleTexts("calendarUpcomingHeading").size(), 1) << "all under tomorrow's heading";
   calendar->setExportRoad(road);
+  EXPECT_FALSE(calendar->mayDelete(grillId));
   EXPECT_FALSE(calendar->mayDelete(s("bernd1"))) << "the sender is the creator, not the content's field";
-  ASSERT_NO_FATAL_FAILURE(tapShown("calendarEventCard_bernd1"));
+  ASSERT_NO_FATAL_FAILURE(tapShown(grillCard.constData()));
   ASSERT_TRUE(popupShown("calendarEventActions", true));
   EXPECT_TRUE(hidden("calendarDeleteEvent"));
   saveShot(m_window, s("calendar-event-actions-app"));
@@ -230,15 +350,53 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, kWait));
   EXPECT_TRUE(opened.first().endsWith(s("Grillen.ics")));
 
-  // 6. Back on the list, "Team" goes behind the shown code.
-  ASSERT_TRUE(Router::instance().back());
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return findItems(m_window->contentItem(), s("calendarPluginScreen")).isEmpty(); }, kWait));
+  // Anna raises the level for the calendars' events to 50 in the space.
+  nlohmann::json levels = stateOf(space, "m.room.power_levels", annaToken());
+  ASSERT_FALSE(levels.is_null());
+  levels["events"]["com.diz.calendar.event"] = 50;
+  ASSERT_FALSE(
+      call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/m.room.power_levels/", annaToken(), levels)
+          .is_null());
+
+  // Bernd at level 0 again: the add button has gone; his sheet still offers deleting his own
+  // event, which the server refuses: "Termin gelöscht", then the snack bar tells the refusal and
+  // the card is back.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("bernd-kalender"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<Json> held = graph->roomStateAccess().readState(space, s("m.room.power_levels"), QString());
+        return held && held->value("events", Json::object()).value("com.diz.calendar.event", 0) == 50;
+      },
+      kWait));
+  ASSERT_NO_FATAL_FAILURE(openFromChannelEntry(space, channel, calendarId, calendar));
+  EXPECT_FALSE(calendar->canEdit());
+  EXPECT_TRUE(hidden("calendarAdd"));
+  calendar->selectDay(tomorrow.toString(Qt::ISODate));
+  ASSERT_NO_FATAL_FAILURE(tapShown(grillCard.constData()));
+  ASSERT_TRUE(popupShown("calendarEventActions", true));
+  SnackLog snacks;
+  ASSERT_NO_FATAL_FAILURE(tapShown("calendarDeleteEvent"));
+  ASSERT_TRUE(snacks.waitFor(plugins::refusedWriteText(), kWait))
+      << snacks.take().join(s(" / ")).toStdString() << " refused " << m_refusals.join(s(" / ")).toStdString();
+  EXPECT_EQ(m_refusals.size(), 1);
+  EXPECT_TRUE(m_refusals.value(0).contains(s("M_FORBIDDEN"))) << m_refusals.value(0).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("calendarEventTitle").contains(s("Grillen")); }, kWait))
+      << visibleTexts("calendarEventTitle").join(s(", ")).toStdString();
+  saveShot(m_window, s("calendar-delete-refused-app"));
+
+  // 6. Anna on the list: "Team" goes behind the shown code.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-kalender"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  Router::instance().go(s("/space/") + space + s("/calendars"));
+  ASSERT_NE(shown("calendarListScreen"), nullptr);
   tap(findItem(shown(card.constData()), s("calendarCardDelete")));
   QQuickItem* field = shown("codeConfirmField");
   ASSERT_NE(field, nullptr);
   ASSERT_NO_FATAL_FAILURE(type(field, textOf(find("codeConfirmCode"))));
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("codeConfirmOk")->isEnabled(); }, kWait));
+  const nlohmann::json kept = stateOf(space, "com.diz.calendar", annaToken(), calendarId);
+  ASSERT_FALSE(kept.is_null());
   tap(find("codeConfirmOk"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -247,6 +405,20 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
       },
       kWait));
   saveShot(m_window, s("calendar-list-deleted-app"));
+  // The server holds the deletion before Anna signs out.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return stateOf(space, "com.diz.calendar", annaToken(), calendarId) != kept; }, kWait));
+
+  // Bernd's reopened list after his sign-in: no calendar.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("bernd-kalender"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  Router::instance().go(s("/space/") + space + s("/calendars"));
+  // The earlier account's pages may linger hidden: the shown ones count.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("calendarListEmptyText") == QStringList{s("Noch keine Kalender eingerichtet")}; },
+      kWait))
+      << visibleTexts("calendarListEmptyText").join(s(", ")).toStdString();
+  EXPECT_TRUE(visibleTexts("calendarListAdd").isEmpty());
 }
 
 }  // namespace

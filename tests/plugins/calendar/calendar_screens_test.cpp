@@ -428,6 +428,32 @@ TEST_F(CalendarScreensTest, AMemberWithTheEditRoleAddsEventsButManagesNoCategori
   }
 }
 
+TEST_F(CalendarScreensTest, TheOpenCalendarRereadsTheRoomWhenItsEventsChangeAndOnlyThen) {
+  putState(kSpace, kCalendarType, u8("team"),
+           R"({"name":"Team","target_type":"channel","target_id":"!general:example.org","edit_roles":[],"order":0})");
+  const std::string start = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(14, 0))).toStdString();
+  const std::string end = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(15, 0))).toStdString();
+  event("Lauf", start.c_str(), end.c_str(), "");
+  CalendarScreenController screen;
+  screen.setClock([this] { return now; });
+  screen.setRoomId(kSpace);
+  screen.setCalendarId(u8("team"));
+  screen.open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.loading(); }, 10000));
+  EXPECT_EQ(column(*screen.entries(), "title"), QStringList{u8("Lauf")});
+
+  // Another member's event arrives: a notice of another type or room rereads nothing, one of the
+  // events in the room shows it.
+  event("Spiel", start.c_str(), end.c_str(), "", u8("@owner:x"));
+  emit graph->roomMirror().roomChanged(backend::RoomChange{kSpace, {u8("com.diz.poll")}});
+  emit graph->roomMirror().roomChanged(backend::RoomChange{u8("!other:example.org"), {kCalendarEventType}});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(column(*screen.entries(), "title"), QStringList{u8("Lauf")});
+  emit graph->roomMirror().roomChanged(backend::RoomChange{kSpace, {kCalendarEventType}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column(*screen.entries(), "title").size() == 2; }, 10000));
+  EXPECT_EQ(column(*screen.entries(), "title"), (QStringList{u8("Lauf"), u8("Spiel")}));
+}
+
 TEST_F(CalendarScreensTest, TheCardsJoinTheCallOfTheEventsRoomAndLogAFailedJoin) {
   const std::string start = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(12, 30))).toStdString();
   const std::string end = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(13, 30))).toStdString();

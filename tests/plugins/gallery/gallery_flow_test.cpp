@@ -46,12 +46,6 @@ class GalleryFlow : public PluginScreensFlow {
     gallery::setGalleryImagePickerForTests({});
     PluginScreensFlow::TearDown();
   }
-  nlohmann::json getJson(const std::string& path, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
-    if (!answer || answer->status != 200) return nullptr;
-    return nlohmann::json::parse(answer->body);
-  }
   void tapShown(const char* name) {
     QQuickItem* item = shown(name);
     ASSERT_NE(item, nullptr) << name;

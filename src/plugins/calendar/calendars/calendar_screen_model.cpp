@@ -77,6 +77,18 @@ QCoro::Task<void> CalendarScreenModel::load() {
   emit changed();
 }
 
+void CalendarScreenModel::refresh() {
+  if (!m_started || m_loading) return;
+  const bool ofCalendar = m_calendarId && !m_calendarId->isEmpty();
+  try {
+    m_events = ofCalendar ? m_store.eventsOfCalendar(m_roomId, *m_calendarId) : m_store.events(m_roomId);
+    m_categories = m_store.categories(m_roomId);
+  } catch (...) {
+    m_errorText = ui::userErrorText(std::current_exception());
+  }
+  emit changed();
+}
+
 std::optional<SpaceCalendar> CalendarScreenModel::calendar() {
   if (!m_calendarId || m_calendarId->isEmpty()) return std::nullopt;
   const QList<SpaceCalendar> calendars = m_index.calendarsOf(m_roomId);
@@ -147,6 +159,8 @@ QCoro::Task<CalendarEvent> CalendarScreenModel::addEvent(QString categoryId, QSt
       co_await m_store.createEvent(m_roomId, m_calendarId.value_or(QString()), std::move(categoryId),
                                    std::move(description), std::move(end), std::move(start), std::move(title));
   guard.check();
+  // A refresh while the notice went out may hold it already.
+  m_events.removeIf([&](const CalendarEvent& event) { return event.id == made.event.id; });
   m_events.append(made.event);
   sortByStart(m_events);
   emit changed();

@@ -47,12 +47,17 @@ class CalendarScreenModel : public QObject {
   std::optional<QString> categoryFilter() const { return m_categoryFilter; }
   QString categoryFilterText() const { return m_categoryFilter.value_or(QString()); }
   QString roomId() const { return m_roomId; }
+  // Whether the model reads through `store` (the signed-in account's, once another took over).
+  bool readsThrough(const CalendarEventStore& store) const { return &m_store == &store; }
 
   // Runs load once in the background: the screen calls it right after making the model.
   Q_INVOKABLE void start();
   // The events from the server, else from the cache; a load that cannot read either ends with
   // the error text.
   QCoro::Task<void> load();
+  // The events and categories as the cache holds them now, once the load has ended: another
+  // member's change, a history that answered, or a write the server refused.
+  void refresh();
   // None without a calendar id, or when the room holds no calendar of that id.
   std::optional<SpaceCalendar> calendar();
   // Whether the own user creates events here: by the calendar's rule when it exists, else by the

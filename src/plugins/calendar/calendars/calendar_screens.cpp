@@ -5,12 +5,14 @@
 #include "backend/calls/call_manager.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "chat/view/chat_screen_hooks.h"
 #include "log/dev_log.h"
 #include "plugins/calendar/calendars/calendar_event_store.h"
 #include "plugins/calendar/calendars/calendar_index.h"
 #include "plugins/calendar/calendars/calendar_words.h"
+#include "plugins/framework/family_services.h"
 #include "plugins/framework/screens/plugin_labels.h"
 #include "ui/app_language.h"
 #include "ui/formats.h"
@@ -95,6 +97,15 @@ void CalendarScreenController::open() {
   useModel(std::make_unique<CalendarScreenModel>(CalendarEventStore::of(graph), CalendarIndex::of(graph), m_roomId,
                                                  calendar,
                                                  [self] { return self ? self->now() : QDateTime::currentDateTime(); }));
+  m_watch = std::make_unique<RoomStateWatch>(this, QStringList{kCalendarEventType, kCalendarCategoryType}, [self] {
+    if (!self || !self->m_model || !backend::DizBackend::isInstalled()) return;
+    // After the sign-out the account's stores are gone: a notice of then rereads nothing.
+    backend::AccountGraph& account = backend::DizBackend::instance().graph();
+    if (!FamilyServices::find(account) || !self->m_model->readsThrough(CalendarEventStore::of(account))) return;
+    self->m_model->refresh();
+  });
+  m_watch->setRooms({m_roomId});
+  m_watch->watchChanges(graph.roomMirror());
   m_model->start();
 }
 

@@ -12,6 +12,7 @@
 #include "plugins/calendar/calendars/calendar_records.h"
 #include "plugins/calendar/calendars/calendar_screen_model.h"
 #include "plugins/framework/screens/keyed_row_model.h"
+#include "plugins/framework/screens/room_state_watch.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -156,6 +157,8 @@ class CalendarScreenController : public QObject {
   QString m_calendarId;
   bool m_roomFound = false;
   std::unique_ptr<CalendarScreenModel> m_model;
+  // Rereads the model from the cache when the room's events or categories change.
+  std::unique_ptr<RoomStateWatch> m_watch;
   std::function<QDateTime()> m_now;
   IcsExportRoad m_exportRoad;
   CalendarCallRoad m_calls;

@@ -201,8 +201,10 @@ QList<CommunityEvent> CommunityEventService::visibleRequests(const QString& room
   // Any entry of the state (a cleared one too) means the state has shown the proposal.
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) seen.insert(it.key());
   const QHash<QString, Json> pending = m_pending.value(roomId);
+  const QString writePrefix = roomId + QLatin1Char('|') + kCommunityRequestType + QLatin1Char('|');
   for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
-    if (seen.contains(it.key())) {
+    // A write the reads took and no longer hold was refused by the server: it waits for nothing.
+    if (seen.contains(it.key()) || m_ownWrites.contains(writePrefix + it.key())) {
       dropPending(roomId, it.key());
       continue;
     }

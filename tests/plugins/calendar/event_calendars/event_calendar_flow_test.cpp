@@ -5,10 +5,12 @@
 // the all-day event "Hallenturnier" at "Sporthalle" in "Jugend" through the two dialogs: the
 // event shows at once, the channel's state holds it with the space's ring, the server only as a
 // vault envelope. The channel's module entry opens the same board with the event under
-// "MÄRZ 2026"; "Jugend" filters, the export hands the file to the test's opener. At level 0 in
-// the channel (Bea, an account on the client API, holds it meanwhile) the board offers no editing
-// but its filter and export. The move to the section "Sport" carries the event and the category
-// into the space room with "board_id" set ("Verschoben nach Sport"); deleting the board leaves
+// "MÄRZ 2026"; "Jugend" filters, the export hands the file to the test's opener. Bea (level 0),
+// signed in on the same device after Anna signed out, opens the board from the channel's module
+// entry on her own screens: no editing on the list or the board, but its filter and export. Back
+// with Anna, the move to the section "Sport" carries the event and the category into the space
+// room with "board_id" set ("Verschoben nach Sport"), and Bea's reopened board shows the event
+// there; deleting the board leaves
 // "Noch keine Veranstaltungskalender" and the event in the space room. Every screen and dialog
 // is shown and photographed.
 
@@ -90,11 +92,25 @@ class EventCalendarFlow : public PluginScreensFlow {
         kWait));
     tap(arrow);
   }
+  // The list through the route of the space's module page, once it has loaded.
+  void openList(QQuickItem*& listScreen, calendar::EventCalendarBoardListController*& list) {
+    Router::instance().go(s("/space/") + m_space + s("/apps/event_calendar"));
+    // The earlier account's screens have gone.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return findItems(m_window->contentItem(), s("eventCalendarListScreen")).size() == 1; }, kWait));
+    listScreen = shown("eventCalendarListScreen");
+    ASSERT_NE(listScreen, nullptr);
+    list = listScreen->property("controller").value<calendar::EventCalendarBoardListController*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, kWait));
+  }
   calendar::EventCalendarBoardController* openedBoard() {
     QQuickItem* screen = shown("eventCalendarBoardScreen");
     if (!screen) return nullptr;
     return screen->property("controller").value<calendar::EventCalendarBoardController*>();
   }
+
+  QString m_space;
 };
 
 TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDeleted) {
@@ -103,6 +119,7 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-termine", "bea-termine", bea));
   registered("space-bot");
   const QString space = runTask(rooms::createSpace(s("Sportverein"), std::nullopt), kWait);
+  m_space = space;
   ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bea.token).is_null());
   const QString channel = runTask(rooms::createChannel(s("Verein"), space), kWait);
   const rooms::SpaceSection sport = runTask(rooms::createSection(space, s("Sport")), kWait);
@@ -255,20 +272,33 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   tap(shown("eventCalendarSheetExport"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, kWait));
 
-  // A member below level 50 in the channel sees the board without its editing: Anna hands the
-  // channel to Bea (level 100) and takes level 0 herself, opens the board from the channel's
-  // module entry again, filters and exports; Bea gives her level 100 back.
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/join", bea.token).is_null());
-  nlohmann::json levels = serverState(channel, s("m.room.power_levels"), QString());
-  ASSERT_FALSE(levels.is_null());
-  levels["users"][bea.userId.toStdString()] = 100;
-  levels["users"][graph->mirrorService().userId()->toStdString()] = 0;
-  ASSERT_FALSE(
-      call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels/", annaToken(), levels)
-          .is_null());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !graph->roomsFacade().isAdmin(channel); }, kWait));
+  // Bea (level 0 in the channel) on her own screens, on the same device after Anna's sign-out: the
+  // list offers her no editing; the channel's module entry opens the board without its editing,
+  // "Jugend" filters and her export hands the file on.
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/join", bea.token).is_null());
+  const std::optional<backend::VaultKeyRing> ring = runTask(graph->vaultRingStore().loadRing(space), 30000);
+  ASSERT_TRUE(ring) << "the space's vault is on";
+  ASSERT_NO_FATAL_FAILURE(signInInstead("bea-termine"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return graph->roomsFacade().room(channel).has_value() && graph->roomStateAccess().hasPowerLevels(channel);
+      },
+      kWait));
+  EXPECT_FALSE(graph->roomsFacade().isAdmin(channel))
+      << graph->roomsFacade().ownPowerLevel(channel) << " "
+      << graph->roomStateAccess().readState(channel, s("m.room.power_levels"), QString()).value_or(Json()).dump();
+  ASSERT_NO_FATAL_FAILURE(openList(listScreen, list));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->boards()->rowCountValue() == 1; }, kWait));
+  EXPECT_FALSE(list->mayManage())
+      << graph->roomsFacade().ownPowerLevel(space) << " "
+      << graph->roomStateAccess().readState(space, s("m.room.power_levels"), QString()).value_or(Json()).dump();
+  EXPECT_TRUE(gone("eventCalendarAddBoard"));
+  EXPECT_TRUE(gone((s("eventCalendarMove_") + boardId).toUtf8().constData()));
+  EXPECT_TRUE(gone((s("eventCalendarDelete_") + boardId).toUtf8().constData()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return boardEntries(space, channel).size() == 1; }, kWait));
   ASSERT_TRUE(plugins::openModule(listScreen, boardEntries(space, channel).first().open));
   board = openedBoard();
   ASSERT_NE(board, nullptr);
@@ -284,15 +314,14 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   EXPECT_TRUE(opened.last().contains(s("LOCATION:Sporthalle\r\n")));
   EXPECT_TRUE(opened.last().contains(s("[Jugend]")));
   saveShot(m_window, s("event-calendar-board-member"));
-  levels["users"][graph->mirrorService().userId()->toStdString()] = 100;
-  ASSERT_FALSE(
-      call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels/", bea.token, levels)
-          .is_null());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().isAdmin(channel); }, kWait));
+
+  // Anna back on the device.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-termine"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  ASSERT_NO_FATAL_FAILURE(openList(listScreen, list));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->mayManage() && list->boards()->rowCountValue() == 1; }, kWait));
 
   // 4. The move to the section "Sport": the event, then the category, into the space room.
-  ASSERT_NO_FATAL_FAILURE(back());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
   tap(shownNamed(s("eventCalendarMove_") + boardId));
   QQuickItem* sectionTile = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
@@ -305,6 +334,7 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
       },
       kWait));
   saveShot(m_window, s("event-calendar-move-dialog"));
+  const nlohmann::json configBefore = serverState(space, calendar::kEventCalendarConfigType, boardId);
   tap(sectionTile);
   ASSERT_TRUE(QTest::qWaitFor([&] { return snackIs(s("Verschoben nach Sport")); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
@@ -328,6 +358,32 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
+
+  // The server holds the move before Anna signs out.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !serverState(space, calendar::kEventCalendarEventType, eventId).is_null() &&
+               serverState(space, calendar::kEventCalendarConfigType, boardId) != configBefore;
+      },
+      kWait));
+
+  // Bea's reopened board, now the section's: the event is there, without the editing.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("bea-termine"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  ASSERT_NO_FATAL_FAILURE(openList(listScreen, list));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->boards()->rowCountValue() == 1; }, kWait));
+  tap(shownNamed(s("eventCalendarBoard_") + boardId));
+  board = openedBoard();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
+  EXPECT_FALSE(board->canEdit());
+  EXPECT_EQ(textOf(shownNamed(s("eventCalendarTime_") + eventId)), s("Ganztägig"));
+
+  // Anna back on the device for the delete.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-termine"));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  ASSERT_NO_FATAL_FAILURE(openList(listScreen, list));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->mayManage() && list->boards()->rowCountValue() == 1; }, kWait));
 
   // 6. The delete question: the list is empty, the event stays in the space room.
   tap(shownNamed(s("eventCalendarDelete_") + boardId));
