@@ -492,11 +492,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // What a picked path sends: a folder one archive named after it with its file and subfolder,
-// an empty folder, a missing file and a folder over the upload limit nothing, with their texts.
+// an empty folder, a folder of links only, a missing file and a folder over the upload limit
+// nothing, with their texts.
 TEST_F(MeetingNotesScreensTest, APickedFolderGoesOutAsOneZipArchive) {
   QTemporaryDir root;
   ASSERT_TRUE(QDir(root.path()).mkpath(s("Projekt/Entwürfe")));
   ASSERT_TRUE(QDir(root.path()).mkpath(s("Leer")));
+  // A folder holding only a link to a file outside holds nothing to send: links are never followed.
+  ASSERT_TRUE(QDir(root.path()).mkpath(s("Verweise")));
+  ASSERT_TRUE(QFile::link(root.filePath(s("Projekt/plan.txt")), root.filePath(s("Verweise/plan.txt"))));
   ASSERT_TRUE(QDir(root.path()).mkpath(s("Groß")));
   writeFile(root.filePath(s("Projekt/plan.txt")), "Plan");
   writeFile(root.filePath(s("Projekt/Entwürfe/eins.md")), "# Eins");
@@ -530,7 +534,7 @@ TEST_F(MeetingNotesScreensTest, APickedFolderGoesOutAsOneZipArchive) {
     QString snack;
   };
   const QString unreadable = s("Datei konnte nicht gelesen werden.");
-  for (const Case& refused : {Case{"Leer", unreadable}, Case{"fehlt.txt", unreadable},
+  for (const Case& refused : {Case{"Leer", unreadable}, Case{"Verweise", unreadable}, Case{"fehlt.txt", unreadable},
                               Case{"Groß", s("Datei ist zu groß — höchstens 15 MB")}}) {
     ui::SnackBarHost::instance().show(QString());
     note.attachFile(QUrl::fromLocalFile(root.filePath(s(refused.path))));
