@@ -4,6 +4,7 @@
 
 #include "shared/zip_folder.h"
 #include "shared/private_folder.h"
+#include "zip_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,37 +20,7 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-quint32 read32(const QByteArray& bytes, qsizetype at) {
-  quint32 value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
-  return value;
-}
-
-quint16 read16(const QByteArray& bytes, qsizetype at) {
-  return static_cast<quint16>(static_cast<unsigned char>(bytes.at(at)) |
-                              (static_cast<unsigned char>(bytes.at(at + 1)) << 8));
-}
-
-// The archive's entries by name, each with its stored bytes, read through its central directory.
-std::map<std::string, std::string> entriesOf(const QByteArray& archive) {
-  std::map<std::string, std::string> entries;
-  if (archive.size() < 22) return entries;
-  const qsizetype end = archive.size() - 22;
-  EXPECT_EQ(read32(archive, end), 0x06054b50u);
-  const quint16 count = read16(archive, end + 10);
-  qsizetype at = read32(archive, end + 16);
-  for (quint16 i = 0; i < count; ++i) {
-    EXPECT_EQ(read32(archive, at), 0x02014b50u);
-    const quint32 size = read32(archive, at + 20);
-    const quint16 nameSize = read16(archive, at + 28);
-    const quint32 offset = read32(archive, at + 42);
-    const std::string name = archive.mid(at + 46, nameSize).toStdString();
-    const quint16 localName = read16(archive, offset + 26);
-    entries[name] = archive.mid(offset + 30 + localName, size).toStdString();
-    at += 46 + nameSize;
-  }
-  return entries;
-}
+using testing::zipEntriesOf;
 
 void write(const QString& path, const QByteArray& text) {
   QFile file(path);
@@ -93,7 +64,7 @@ TEST_F(ZipFolderTest, FilesAndSubfoldersAreEntriesRelativeToTheFolderAndLinksAre
     ASSERT_TRUE(archive);
     const std::map<std::string, std::string> expected{{".versteckt", "v"}, {"bilder/", ""}, {"bilder/a.txt", "Bild"},
                                                       {"bilder/alt/", ""}, {"leer/", ""},   {"plan.txt", "Ablauf"}};
-    EXPECT_EQ(entriesOf(*archive), expected);
+    EXPECT_EQ(zipEntriesOf(*archive), expected);
     EXPECT_FALSE(archive->contains("GEHEIM"));
     if (!c.link.isEmpty()) ASSERT_TRUE(QFile::remove(folder + c.link));
   }

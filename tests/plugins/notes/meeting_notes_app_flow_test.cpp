@@ -5,7 +5,8 @@
 // yesterday, a participant and the task's assignee, so the list shows "1 überfällig"; the menu
 // shares the note as Markdown; a swipe archives the note behind its question and one in the
 // archive view restores it; the chooser closed without a choice opens a free note on the note
-// screen, whose menu deletes it. Pictures of each screen are saved.
+// screen, which takes the picked folder "Projekt" as the one chip "Projekt.zip" and whose menu
+// deletes it. Pictures of each screen are saved.
 
 #include "backend/mirror/mirror_service.h"
 #include "chats/visible_channels.h"
@@ -14,10 +15,14 @@
 #include "plugins/notes/meeting/meeting_note_store.h"
 #include "plugins/notes/screens/meeting_notes_screens.h"
 #include "run_task.h"
+#include "shared/private_folder.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace diz::app::meeting_notes_app_flow {
@@ -210,8 +215,38 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
         return held && held->noteDeltaJson && held->noteDeltaJson->contains(s("Freier Text"));
       },
       kWait));
-  saveShot(m_window, s("meeting-notes-note-screen"));
   const QString freeId = free->noteId();
+
+  // A picked folder goes out as one archive named after it, and no archive stays behind.
+  QTemporaryDir picked;
+  ASSERT_TRUE(QDir(picked.path()).mkpath(s("Projekt/Skizzen")));
+  {
+    QFile plan(picked.filePath(s("Projekt/plan.txt")));
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write("Plan");
+  }
+  tap(shown("noteAttachButton"));
+  tap(shown("attachFolder"));
+  QObject* folderPicker = freeScreen->findChild<QObject*>(s("attachmentFolderPicker"));
+  ASSERT_NE(folderPicker, nullptr);
+  // The platform's folder dialog answers with the folder; what the screen does with it runs.
+  QMetaObject::invokeMethod(folderPicker, "close");
+  free->attachFile(QUrl::fromLocalFile(picked.filePath(s("Projekt"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attachmentChip").contains(s("📄 Projekt.zip")); }, kWait))
+      << visibleTexts("attachmentChip").join(s(", ")).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<notes::MeetingNote> held = store.read(channel, freeId);
+        return held && held->attachments.size() == 1 &&
+               held->attachments[0].value("name", std::string()) == "Projekt.zip";
+      },
+      kWait));
+  EXPECT_FALSE(free->uploading());
+  const std::optional<QString> packing = shared::runFolder(s("zip"));
+  ASSERT_TRUE(packing);
+  EXPECT_TRUE(QDir(*packing).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(QDir(QDir::tempPath()).entryList({s("*Projekt.zip")}, QDir::Files).isEmpty());
+  saveShot(m_window, s("meeting-notes-note-screen"));
   tap(shown("noteMenuButton"));
   tap(shown("noteMenu_delete"));
   tap(shown("noteDeleteConfirm"));

@@ -8,14 +8,21 @@
 #include "backend/base/json.h"
 #include "backend/state/room_state_access.h"
 #include "base/diz_error.h"
+#include "chat/composer/chat_sending.h"
 #include "chatlist_fixture.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
 #include "run_task.h"
+#include "shared/private_folder.h"
 #include "ui/app_language.h"
+#include "ui/snack_bar.h"
+#include "zip_entries.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -208,7 +215,8 @@ class MeetingNotesScreensTest : public chatlist::testing::ChatListAccountTest {
       ++writes;
       putState(roomId, type, key, content.dump().c_str(), chatlist::testing::kOwn);
     };
-    made.sendFile = [this](QString, backend::OutgoingAttachment, Json) -> QCoro::Task<std::optional<QString>> {
+    made.sendFile = [this](QString, backend::OutgoingAttachment file, Json) -> QCoro::Task<std::optional<QString>> {
+      sentFiles.append(file);
       co_await QCoro::sleepFor(std::chrono::milliseconds(1));
       co_return s("$file") + QString::number(++sent);
     };
@@ -241,6 +249,7 @@ class MeetingNotesScreensTest : public chatlist::testing::ChatListAccountTest {
   // Writes started and not yet ended.
   int inFlight = 0;
   int sent = 0;
+  QList<backend::OutgoingAttachment> sentFiles;
   qint64 m_micros = kNow;
 };
 
@@ -474,6 +483,65 @@ TEST_F(MeetingNotesScreensTest, AttachmentChipsAndTheirRemoval) {
   ASSERT_TRUE(changed.wait(5000));
   EXPECT_TRUE(note.attachments().isEmpty());
   EXPECT_TRUE(store->read(kRoom, id)->attachments.isEmpty());
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// What a picked path sends: a folder one archive named after it with its file and subfolder,
+// an empty folder, a folder of links only, a missing file and a folder over the upload limit
+// nothing, with their texts.
+TEST_F(MeetingNotesScreensTest, APickedFolderGoesOutAsOneZipArchive) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir(root.path()).mkpath(s("Projekt/Entwürfe")));
+  ASSERT_TRUE(QDir(root.path()).mkpath(s("Leer")));
+  // A folder holding only a link to a file outside holds nothing to send: links are never followed.
+  ASSERT_TRUE(QDir(root.path()).mkpath(s("Verweise")));
+  ASSERT_TRUE(QFile::link(root.filePath(s("Projekt/plan.txt")), root.filePath(s("Verweise/plan.txt"))));
+  ASSERT_TRUE(QDir(root.path()).mkpath(s("Groß")));
+  writeFile(root.filePath(s("Projekt/plan.txt")), "Plan");
+  writeFile(root.filePath(s("Projekt/Entwürfe/eins.md")), "# Eins");
+  QFile big(root.filePath(s("Groß/film.bin")));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(chat::kUploadLimitBytes + 1));
+  big.close();
+
+  const QString id = created();
+  MeetingNoteController note;
+  note.setRoomId(kRoom);
+  note.setNoteId(id);
+  ASSERT_TRUE(note.loaded());
+  note.attachFile(QUrl::fromLocalFile(root.filePath(s("Projekt"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !note.uploading() && note.attachments().size() == 1; }, 5000));
+  EXPECT_EQ(note.attachments()[0].toMap().value(s("name")).toString(), s("Projekt.zip"));
+  ASSERT_EQ(sentFiles.size(), 1);
+  EXPECT_EQ(sentFiles[0].fileName, s("Projekt.zip"));
+  EXPECT_EQ(sentFiles[0].mimeType, std::optional<QString>(s("application/zip")));
+  const std::map<std::string, std::string> expected{{"Entwürfe/", ""},
+                                                    {"Entwürfe/eins.md", "# Eins"},
+                                                    {"plan.txt", "Plan"}};
+  EXPECT_EQ(testing::zipEntriesOf(sentFiles[0].bytes), expected);
+  const std::optional<QString> packing = shared::runFolder(s("zip"));
+  ASSERT_TRUE(packing);
+  EXPECT_TRUE(QDir(*packing).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+      << "the archive is removed again";
+
+  struct Case {
+    const char* path;
+    QString snack;
+  };
+  const QString unreadable = s("Datei konnte nicht gelesen werden.");
+  for (const Case& refused : {Case{"Leer", unreadable}, Case{"Verweise", unreadable}, Case{"fehlt.txt", unreadable},
+                              Case{"Groß", s("Datei ist zu groß — höchstens 15 MB")}}) {
+    ui::SnackBarHost::instance().show(QString());
+    note.attachFile(QUrl::fromLocalFile(root.filePath(s(refused.path))));
+    EXPECT_EQ(ui::SnackBarHost::instance().text(), refused.snack) << refused.path;
+    EXPECT_FALSE(note.uploading()) << refused.path;
+  }
+  EXPECT_EQ(sentFiles.size(), 1) << "nothing more was sent";
 }
 
 TEST_F(MeetingNotesScreensTest, AMissingNoteIsLookedForOnceMore) {

@@ -2,7 +2,8 @@
 // the local servers and ordinary sync: Anna opens "Notizen" from the tools hub (the empty state)
 // and makes the folder "Arbeit"; a free note in it with a title, a bulleted line and colour 3
 // shows as "1" in the folder and tinted, and its bullet comes back; an image attached to a new
-// note before anything is typed stores the note first and shows in the strip and the viewer; a
+// note before anything is typed stores the note first and shows in the strip and the viewer, and
+// a picked folder beside it becomes the file "Projekt.zip"; a
 // "Retrospektive" note keeps two sections; 70 KB in a section keep the page with the size
 // message until the text is shortened; 70 KB pasted into the free note come back as its draft,
 // which the next good leave removes. Bernd, signed in on the same device after Anna signed out,
@@ -22,6 +23,8 @@
 #include "ui/snack_bar.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
@@ -251,6 +254,22 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   shot("personal-note-image-viewer");
   tap(shown("noteImageViewerBack"));
   ASSERT_NE(shown("personalNoteEditor"), nullptr);
+  // A picked folder goes out as one file "Projekt.zip" beside the picture.
+  ASSERT_TRUE(QDir(dir.path()).mkpath(s("Projekt/Skizzen")));
+  {
+    QFile plan(dir.filePath(s("Projekt/plan.txt")));
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write("Plan");
+  }
+  tap(shown("noteAttachFolder"));
+  QObject* folderPicker = imagePage->findChild<QObject*>(s("noteFolderPicker"));
+  ASSERT_NE(folderPicker, nullptr);
+  // The platform's folder dialog answers with the folder; what the page does with it runs.
+  QMetaObject::invokeMethod(folderPicker, "close");
+  editor->attachFile(QUrl::fromLocalFile(dir.filePath(s("Projekt"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->attachments()->rowCountValue() == 2 && !editor->busy(); }, kWait))
+      << snackText().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("noteFileName").contains(s("Projekt.zip")); }, kWait));
   ASSERT_NO_FATAL_FAILURE(backToList());
 
   // 4. "Retrospektive" with two sections.

@@ -15,15 +15,20 @@
 #include "plugins/notes/screens/personal/personal_notes_parts.h"
 #include "plugins/notes/screens/personal/personal_template_editor.h"
 #include "ui/snack_bar.h"
+#include "zip_entries.h"
 
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace diz::notes::personal_screens_test {
 namespace {
@@ -96,6 +101,7 @@ class PersonalNotesScreens : public ::testing::Test {
     sending.sendFile = [this](QString, backend::OutgoingAttachment file,
                               Json extra) -> QCoro::Task<std::optional<QString>> {
       files.append({file.fileName, extra});
+      sentFiles.append(file);
       co_return s("$datei");
     };
     sending.reportUpload = [](QString, QString, qint64) -> QCoro::Task<void> { co_return; };
@@ -118,6 +124,7 @@ class PersonalNotesScreens : public ::testing::Test {
   std::shared_ptr<PersonalNotesStore> store;
   MemoryDrafts drafts;
   QList<QPair<QString, Json>> files;
+  QList<backend::OutgoingAttachment> sentFiles;
 };
 
 // Rules
@@ -532,6 +539,35 @@ TEST_F(PersonalNotesScreens, AnAttachmentStoresANewNoteFirst) {
   other.attachFile(QUrl::fromLocalFile(folder.filePath(s("fehlt.txt"))));
   EXPECT_EQ(snack(), s("Datei konnte nicht gelesen werden."));
   EXPECT_FALSE(other.busy());
+}
+
+// A picked folder goes out as one archive "<folder>.zip" holding its file and subfolder; an
+// empty folder sends nothing and says the file could not be read.
+TEST_F(PersonalNotesScreens, APickedFolderIsAttachedAsOneZipArchive) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir(root.path()).mkpath(s("Projekt/Bilder")));
+  ASSERT_TRUE(QDir(root.path()).mkpath(s("Leer")));
+  QFile plan(root.filePath(s("Projekt/plan.txt")));
+  ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+  plan.write("Plan");
+  plan.close();
+  const PersonalNote existing = stored(note("n1", "Mappe", 1));
+  PersonalNoteEditorController editor;
+  editor.setNoteId(existing.id);
+  editor.attachBody(nullptr);
+  editor.attachFile(QUrl::fromLocalFile(root.filePath(s("Projekt"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sentFiles.size() == 1 && !editor.busy(); }, 5000));
+  EXPECT_EQ(sentFiles[0].fileName, s("Projekt.zip"));
+  EXPECT_EQ(sentFiles[0].mimeType, std::optional<QString>(s("application/zip")));
+  const std::map<std::string, std::string> expected{{"Bilder/", ""}, {"plan.txt", "Plan"}};
+  EXPECT_EQ(diz::testing::zipEntriesOf(sentFiles[0].bytes), expected);
+  EXPECT_EQ(files[0].second, (Json{{kNoteAttachmentKey, "n1"}}));
+
+  ui::SnackBarHost::instance().show(QString());
+  editor.attachFile(QUrl::fromLocalFile(root.filePath(s("Leer"))));
+  EXPECT_EQ(snack(), s("Datei konnte nicht gelesen werden."));
+  EXPECT_FALSE(editor.busy());
+  EXPECT_EQ(sentFiles.size(), 1);
 }
 
 TEST_F(PersonalNotesScreens, ColourChoicesOfAStoredNote) {

@@ -6,6 +6,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "chat/composer/chat_sending.h"
 #include "chats/visible_channels.h"
 #include "log/dev_log.h"
 #include "plugins/framework/records/date_skeleton.h"
@@ -15,14 +16,13 @@
 #include "plugins/notes/meeting/meeting_note_store.h"
 #include "plugins/notes/rich_text/delta_text.h"
 #include "plugins/notes/screens/inline_texts.h"
+#include "plugins/notes/screens/picked_attachment.h"
 #include "plugins/notes/templates/note_templates.h"
 #include "ui/app_language.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,8 +42,8 @@ namespace {
 std::optional<NotesScreenParts> g_testParts;
 
 // German, English, Dutch, French, Spanish, Italian, Portuguese.
-const std::array<InlineText, 35>& inlineTexts() {
-  static const std::array<InlineText, 35> texts{{
+const std::array<InlineText, 36>& inlineTexts() {
+  static const std::array<InlineText, 36> texts{{
       {u"Noch keine Notizen in diesem Channel.",
        {u"Noch keine Notizen in diesem Channel.", u"No notes in this channel yet.", u"Nog geen notities in dit kanaal.",
         u"Pas encore de notes dans ce canal.", u"Aún no hay notas en este canal.",
@@ -132,6 +132,7 @@ const std::array<InlineText, 35>& inlineTexts() {
         u"Aggiungi allegato", u"Adicionar anexo"}},
       {u"Bild", {u"Bild", u"Image", u"Afbeelding", u"Image", u"Imagen", u"Immagine", u"Imagem"}},
       {u"Datei", {u"Datei", u"File", u"Bestand", u"Fichier", u"Archivo", u"File", u"Ficheiro"}},
+      {u"Ordner", {u"Ordner", u"Folder", u"Map", u"Dossier", u"Carpeta", u"Cartella", u"Pasta"}},
       {u"Anhang „%1\" löschen?",
        {u"Anhang „%1\" löschen?", u"Delete attachment \"%1\"?", u"Bijlage \"%1\" verwijderen?",
         u"Supprimer la pièce jointe « %1 » ?", u"¿Eliminar el adjunto \"%1\"?", u"Eliminare l'allegato \"%1\"?",
@@ -824,18 +825,15 @@ void MeetingNoteController::attachImage(const QUrl& file) {
 
 void MeetingNoteController::attachFile(const QUrl& file) {
   if (!m_note || !m_editable || m_uploading) return;
-  QFile picked(file.toLocalFile());
-  const QFileInfo info(picked);
-  QByteArray bytes;
-  if (file.isLocalFile() && info.isFile() && picked.open(QIODevice::ReadOnly)) bytes = picked.readAll();
-  if (bytes.isEmpty()) {
-    ui::showSnack(QPointer<QObject>(this), notesScreenText(QStringLiteral("Datei konnte nicht gelesen werden.")));
+  // A picked folder goes out as one zip archive named after it.
+  PickedAttachment picked = readPickedAttachment(file, chat::kUploadLimitBytes);
+  if (!picked.file) {
+    ui::showSnack(QPointer<QObject>(this), picked.tooLarge
+                                               ? pickedTooLargeText()
+                                               : notesScreenText(QStringLiteral("Datei konnte nicht gelesen werden.")));
     return;
   }
-  backend::OutgoingAttachment attachment;
-  attachment.bytes = bytes;
-  attachment.fileName = info.fileName();
-  backend::startDetached(runUpload(std::move(attachment), false));
+  backend::startDetached(runUpload(std::move(*picked.file), false));
 }
 
 QCoro::Task<void> MeetingNoteController::runUpload(backend::OutgoingAttachment file, bool image) {

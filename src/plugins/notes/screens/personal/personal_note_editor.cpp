@@ -4,6 +4,7 @@
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
 #include "base/text.h"
+#include "chat/composer/chat_sending.h"
 #include "log/dev_log.h"
 #include "plugins/framework/share/receipt_photo_source.h"
 #include "plugins/framework/views/rich_text_document.h"
@@ -11,13 +12,12 @@
 #include "plugins/notes/screens/meeting_notes_screens.h"
 #include "plugins/notes/screens/personal/personal_notes_list.h"
 #include "plugins/notes/screens/personal/personal_notes_parts.h"
+#include "plugins/notes/screens/picked_attachment.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 
 #include <utility>
 
@@ -345,16 +345,14 @@ void PersonalNoteEditorController::attachImage(const QUrl& file) {
 void PersonalNoteEditorController::attachFile(const QUrl& file) {
   load();
   if (m_busy || m_left) return;
-  // Only the file's own name goes out, never the folders of its path.
-  const QFileInfo info(file.toLocalFile());
-  QByteArray bytes;
-  QFile picked(info.filePath());
-  if (file.isLocalFile() && info.isFile() && picked.open(QIODevice::ReadOnly)) bytes = picked.readAll();
-  if (bytes.isEmpty()) {
-    ui::showSnack(QPointer<QObject>(this), kUnreadable);
+  // A picked folder goes out as one zip archive named after it.
+  PickedAttachment picked = readPickedAttachment(file, chat::kUploadLimitBytes);
+  if (!picked.file) {
+    ui::showSnack(QPointer<QObject>(this), picked.tooLarge ? pickedTooLargeText() : kUnreadable);
     return;
   }
-  backend::startDetached(runAttach(info.fileName(), bytes, QString(), false));
+  backend::startDetached(runAttach(std::move(picked.file->fileName), std::move(picked.file->bytes),
+                                   picked.file->mimeType.value_or(QString()), false));
 }
 
 QCoro::Task<void> PersonalNoteEditorController::runAttach(QString fileName, QByteArray bytes, QString mimeType,

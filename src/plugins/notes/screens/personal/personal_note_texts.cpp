@@ -3,7 +3,7 @@
 namespace diz::notes {
 
 std::span<const InlineText> personalNoteTexts() {
-  static const std::array<InlineText, 9> texts{{
+  static const std::array<InlineText, 10> texts{{
       {u"Neuer Ordner",
        {u"Neuer Ordner", u"New folder", u"Nieuwe map", u"Nouveau dossier", u"Nueva carpeta", u"Nuova cartella",
         u"Nova pasta"}},
@@ -27,6 +27,9 @@ std::span<const InlineText> personalNoteTexts() {
       {u"In Ordner verschieben",
        {u"In Ordner verschieben", u"Move to folder", u"Naar map verplaatsen", u"Déplacer vers un dossier",
         u"Mover a carpeta", u"Sposta nella cartella", u"Mover para pasta"}},
+      {u"Ordner anhängen",
+       {u"Ordner anhängen", u"Attach folder", u"Map bijvoegen", u"Joindre un dossier", u"Adjuntar carpeta",
+        u"Allega cartella", u"Anexar pasta"}},
       {u"Ordnername",
        {u"Ordnername", u"Folder name", u"Mapnaam", u"Nom du dossier", u"Nombre de la carpeta", u"Nome della cartella",
         u"Nome da pasta"}},

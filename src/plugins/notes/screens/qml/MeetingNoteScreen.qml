@@ -44,6 +44,7 @@ Page {
             picker.image = image;
             picker.open();
         }
+        onAttachFolderRequested: folderPicker.open()
     }
 
     BusyIndicator {
@@ -104,6 +105,12 @@ Page {
             else
                 note.attachFile(picker.selectedFile);
         }
+    }
+    // A folder goes out as one zip archive named after it.
+    FolderDialog {
+        id: folderPicker
+        objectName: "attachmentFolderPicker"
+        onAccepted: note.attachFile(folderPicker.selectedFolder)
     }
     NoteDeleteDialog {
         id: deleteDialog

@@ -16,6 +16,7 @@ ToolBar {
     signal shareRequested(bool markdown)
     signal deleteRequested
     signal attachRequested(bool image)
+    signal attachFolderRequested
 
     RowLayout {
         anchors.fill: parent
@@ -56,6 +57,11 @@ ToolBar {
                     objectName: "attachFile"
                     text: bar.note.text("Datei")
                     onTriggered: bar.attachRequested(false)
+                }
+                MenuItem {
+                    objectName: "attachFolder"
+                    text: bar.note.text("Ordner")
+                    onTriggered: bar.attachFolderRequested()
                 }
             }
         }

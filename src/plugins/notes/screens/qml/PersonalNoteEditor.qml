@@ -109,6 +109,22 @@ Page {
                 }
             }
             ToolButton {
+                objectName: "noteAttachFolder"
+                enabled: !editor.busy
+                ToolTip.text: editor.text("Ordner anhängen")
+                ToolTip.visible: hovered
+                Accessible.name: editor.text("Ordner anhängen")
+                onClicked: folderPicker.open()
+                contentItem: MaterialIcon {
+                    // folder
+                    codePoint: 0xE2C7
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.iconMedium
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+            ToolButton {
                 objectName: "noteColourButton"
                 ToolTip.text: I18n.t("Hintergrundfarbe")
                 ToolTip.visible: hovered
@@ -231,6 +247,12 @@ Page {
         id: filePicker
         objectName: "noteFilePicker"
         onAccepted: editor.attachFile(filePicker.selectedFile)
+    }
+    // A folder goes out as one zip archive named after it.
+    FolderDialog {
+        id: folderPicker
+        objectName: "noteFolderPicker"
+        onAccepted: editor.attachFile(folderPicker.selectedFolder)
     }
     NoteColourSheet {
         id: colourSheet
