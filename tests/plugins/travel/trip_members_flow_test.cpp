@@ -8,19 +8,24 @@
 // tick of "Pass" is refused with "Keine Berechtigung für diese Aktion" and the box shows the
 // stored state again. Anna deletes the trip behind the shown code: her superseded versions are
 // cleaned up by her alone, the server holds only ciphertext and Bernd's planner reads "Noch keine
-// Reise".
+// Reise". A trip shared into a group made for it: Bernd, invited after the share, reads its new
+// name from his room's planner with the leave button, follows its deletion there and leaves the
+// room, his store gone from the account.
 
 #include "travel_screens_flow.h"
 
 #include "backend/state/room_state_access.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "plugins/framework/history/account_timeline_stores.h"
+#include "plugins/framework/history/room_store_registry.h"
 #include "plugins/framework/history/timeline_record_store.h"
 #include "run_task.h"
 #include "shots.h"
 #include "ui/snack_bar.h"
 
 #include <QDateTime>
+#include <QPoint>
 #include <QQuickItem>
 #include <QTest>
 
@@ -408,6 +413,116 @@ TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefused
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return textOf(find("travelEmptyTitle")) == QStringLiteral("Noch keine Reise"); }, kWait));
   saveShot(m_window, QStringLiteral("travel-member-deleted"));
+}
+
+// A trip shared into a room made for it: Bernd, invited after the share, reads what Anna sends
+// after he joined (the room's keys reach only the devices that are members when a record is sent),
+// his planner there has the leave button, follows the deletion and leaves the room, and his store
+// goes from the account.
+TEST_F(TripMembersFlow, InARoomMadeForTheTripTheSecondMemberReadsTheRenameFollowsTheDeletionAndLeaves) {
+  namespace tr = plugins::travel;
+  Device annas = makeDevice("anna-rom");
+  Device bernds = makeDevice("bernd-rom");
+  ASSERT_NO_FATAL_FAILURE(signInOn(bernds, "bernd-rom"));
+  ASSERT_NO_FATAL_FAILURE(signInOn(annas, "anna-rom"));
+  showRouterView(480, 900);
+
+  // Anna's "Rom" into a new group, Bernd invited and joined.
+  tr::TripScreenController* trips = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openOwnPlanner(trips));
+  ASSERT_NO_FATAL_FAILURE(addTrip(QStringLiteral("Rom")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tripIdNamed(trips, QStringLiteral("Rom")).isEmpty(); }, kWait));
+  const QString tripId = tripIdNamed(trips, QStringLiteral("Rom"));
+  const QByteArray card = (QStringLiteral("tripCard_") + tripId).toUtf8();
+  tap(shown(card.constData()));
+  ASSERT_NE(tripScreenOn(QString()), nullptr);
+  tap(shown("tripShare"));
+  tap(shown("tripShareNew"));
+  QString tripRoom;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* screen = find("tripDetailScreen");
+        auto* shownTrip = screen ? screen->property("controller").value<tr::TripDetailController*>() : nullptr;
+        if (!shownTrip || shownTrip->roomId().isEmpty() || !shownTrip->found()) return false;
+        tripRoom = shownTrip->roomId();
+        return true;
+      },
+      kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inviteSheetOpen(); }, kWait));
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !inviteSheetOpen(); }, kWait));
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(tripRoom) + "/invite", annas.token,
+                    {{"user_id", bernds.userId.toStdString()}})
+                   .is_null());
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(tripRoom) + "/join", bernds.token).is_null());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizRoom> known = graph->roomsFacade().room(tripRoom);
+        return known && known->joinedMemberCount == 2;
+      },
+      kWait));
+  // Renamed once Bernd is a member.
+  tap(shown("tripEdit"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("tripNameField"), QStringLiteral("Rom 2027")));
+  tap(find("tripDialogConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("tripTitle")) == QStringLiteral("Rom 2027"); }, kWait));
+
+  // Bernd's device: the room's planner from its tool strip lists "Rom 2027" with the leave button.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(bernds));
+  ASSERT_NO_FATAL_FAILURE(openChat(tripRoom, QStringLiteral("travel")));
+  QQuickItem* planner = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openTool("travelPlannerScreen", planner));
+  auto* roomTrips = planner->property("controller").value<tr::TravelPlannerController*>();
+  ASSERT_NE(roomTrips, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<QVariantMap> rows = roomTrips->upcoming()->rows();
+        return rows.size() == 1 && rows.first().value(QStringLiteral("name")).toString() == QStringLiteral("Rom 2027");
+      },
+      kWait));
+  EXPECT_TRUE(shown("travelLeave")->isVisible()) << "a room made for trips can be left";
+  saveShot(m_window, QStringLiteral("travel-member-room-planner"));
+
+  // Anna deletes it behind the shown code.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(annas));
+  tr::TripDetailController* annasTrip = openTripInChat(tripRoom, tripId);
+  ASSERT_NE(annasTrip, nullptr);
+  tr::TravelStore* annasStore = annasTrip->store();
+  tap(shown("tripDelete"));
+  QQuickItem* field = shown("codeConfirmField");
+  ASSERT_NE(field, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(field, textOf(find("codeConfirmCode"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("codeConfirmOk")->isEnabled(); }, kWait));
+  tap(find("codeConfirmOk"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return annasStore->trips().isEmpty(); }, kWait));
+
+  // Bernd's planner has no trip left; he leaves through its button and his store goes.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(bernds));
+  ASSERT_NO_FATAL_FAILURE(openChat(tripRoom, QStringLiteral("travel")));
+  ASSERT_NO_FATAL_FAILURE(openTool("travelPlannerScreen", planner));
+  roomTrips = planner->property("controller").value<tr::TravelPlannerController*>();
+  ASSERT_NE(roomTrips, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !roomTrips->loading() && roomTrips->empty(); }, kWait));
+  ASSERT_NE(shown("travelEmpty"), nullptr);
+  // The first version of the trip was sent before Bernd was a member: his device holds no key for
+  // it, and the empty view says so.
+  EXPECT_EQ(textOf(find("travelEmptyTitle")), QStringLiteral("Reisen noch nicht lesbar"));
+  saveShot(m_window, QStringLiteral("travel-member-room-empty"));
+  const tr::TravelRoomStore* leftStore = roomTrips->store();
+  tap(shown("travelLeave"));
+  tap(shown("travelLeaveConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizRoom> known = graph->roomsFacade().room(tripRoom);
+        return !known || known->membership != backend::DizMembership::join;
+      },
+      kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("travelPlannerScreen") || !find("travelPlannerScreen")->isVisible(); },
+                              kWait));
+  plugins::AccountTimelineStores* stores = plugins::AccountTimelineStores::find(*graph);
+  ASSERT_NE(stores, nullptr);
+  plugins::RoomStoreRegistry& registry = stores->registry(QStringLiteral("travel"));
+  EXPECT_TRUE(!registry.has(tripRoom) || stores->listStore(QStringLiteral("travel"), tripRoom).get() != leftStore);
 }
 
 }  // namespace
