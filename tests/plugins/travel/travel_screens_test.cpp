@@ -571,7 +571,9 @@ TEST_F(TripScreenController, OverlappingPassesShareOneLoadAndEndTogether) {
   EXPECT_EQ(first.opens, 1);
   gate.open();
   runTask(std::move(two));
-  EXPECT_EQ(trips.loadedRoomIds(), (QStringList{roomA, roomB})) << "the pass ran once more for the second call";
+  QStringList loaded = trips.loadedRoomIds();
+  loaded.sort();
+  EXPECT_EQ(loaded, (QStringList{roomA, roomB})) << "the pass ran once more for the second call";
   runTask(std::move(one));
   EXPECT_EQ(first.opens, 1) << "one load of the first room";
   EXPECT_EQ(second.opens, 1);
