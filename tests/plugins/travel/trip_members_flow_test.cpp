@@ -398,8 +398,9 @@ TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefused
       EXPECT_EQ(senders[redacts], annas.userId.toStdString()) << "never a version of Bernd's";
     }
     EXPECT_NE(type.rfind("com.diz.travel.", 0), 0u) << "the server holds no record in the clear";
-    for (const char* clear :
-         {"Lissabon 2026", "Porto", "Hotel Alfama", R"("pin":"4711")", "ABC123", "Adapter", "Fado-Abend", "Taxi"}) {
+    // Only texts with a space, a hyphen or a quote, which no ciphertext's Base64 can hold by chance.
+    for (const char* clear : {"Lissabon 2026", "Lissabon und Porto", "Hotel Alfama", "Fado-Abend", R"("pin":"4711")",
+                              R"("ref":"ABC123")", R"("name":"Adapter")", R"("desc":"Taxi")", R"("trip_id")"}) {
       EXPECT_EQ(dump.find(clear), std::string::npos) << clear;
     }
   }
