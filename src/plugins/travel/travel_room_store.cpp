@@ -3,6 +3,7 @@
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "base/diz_error.h"
 #include "log/dev_log.h"
 #include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/history/record_fold.h"
@@ -97,9 +98,27 @@ QCoro::Task<Record> TravelRoomStore::addRecord(Record draft) {
   co_return draft;
 }
 
+void TravelRoomStore::checkMaySend(const QString& type) const {
+  if (!parts().powerLevels) return;
+  const std::optional<Json> levels = parts().powerLevels(roomId());
+  if (!levels || !levels->is_object()) return;
+  qint64 required = 0;
+  const Json events = levels->value("events", Json::object());
+  const std::string key = type.toStdString();
+  if (events.is_object() && events.contains(key) && events.at(key).is_number_integer()) {
+    required = events.at(key).get<qint64>();
+  } else if (levels->contains("events_default") && levels->at("events_default").is_number_integer()) {
+    required = levels->at("events_default").get<qint64>();
+  }
+  if (memberLevelIn(levels, currentUserId()) >= required) return;
+  throw DizError(
+      QStringLiteral("Reise-Eintrag %1 verlangt Stufe %2 [DIZ_ERRCODE=M_FORBIDDEN]").arg(type).arg(required));
+}
+
 template <class Record>
 QCoro::Task<void> TravelRoomStore::sendRecord(Record record) {
   const backend::LifetimeGuard guard = lifetimeGuard();
+  checkMaySend(TravelKind<Record>::type());
   co_await sendEvent(TravelKind<Record>::type(), record.toJson());
   guard.check();
   records<Record>().insert(record.id, record);
@@ -109,6 +128,7 @@ QCoro::Task<void> TravelRoomStore::sendRecord(Record record) {
 template <class Record>
 QCoro::Task<void> TravelRoomStore::deleteRecord(QString recordId, bool raise) {
   const backend::LifetimeGuard guard = lifetimeGuard();
+  checkMaySend(TravelKind<Record>::type());
   co_await sendTombstone(TravelKind<Record>::type(), recordId);
   guard.check();
   records<Record>().remove(recordId);

@@ -112,6 +112,10 @@ class TravelRoomStore : public RoomStore, public TravelStore {
   QCoro::Task<void> sendRecord(Record record);
   template <class Record>
   QCoro::Task<void> deleteRecord(QString recordId, bool raise);
+  // Refuses a record of the type before it goes out when the room's power levels ask more of it
+  // than the own level: in an encrypted room the server sees only the sealed type and cannot.
+  // Unknown levels let the send through.
+  void checkMaySend(const QString& type) const;
   void requestKeysOnce();
 
   std::tuple<QMap<QString, TravelTrip>, QMap<QString, TravelLeg>, QMap<QString, TravelStay>,

@@ -16,6 +16,7 @@
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
 
+#include <QCoroSignal>
 #include <QSet>
 
 #include <algorithm>
@@ -512,13 +513,18 @@ void TripScreenController::refresh() {
 }
 
 QCoro::Task<void> TripScreenController::loadTravelRooms() {
-  // One pass at a time; a call meanwhile runs one more pass after it.
+  // One pass at a time; a call meanwhile runs one more pass after it and ends with it, so two
+  // overlapping calls share one load of each store.
   if (m_roomsLoading) {
     m_roomsAgain = true;
+    const std::shared_ptr<backend::OneShot> pass = m_roomsPass;
+    if (pass && !pass->isDone()) co_await qCoro(pass.get(), &backend::OneShot::done);
     co_return;
   }
   const backend::LifetimeGuard guard = m_lifetime.guard();
   m_roomsLoading = true;
+  m_roomsPass = std::make_shared<backend::OneShot>();
+  const backend::OneShotTurn passEnds(m_roomsPass);
   do {
     m_roomsAgain = false;
     const QStringList ids = travelRoomIdsNow();

@@ -7,6 +7,7 @@
 // so a redraw sends only the rows that changed.
 
 #include "backend/base/lifetime_token.h"
+#include "backend/base/one_shot.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/framework/screens/room_store_binding.h"
 #include "plugins/travel/personal_travel_store.h"
@@ -323,6 +324,8 @@ class TripScreenController : public QObject {
   bool m_refreshing = false;
   bool m_roomsLoading = false;
   bool m_roomsAgain = false;
+  // Completes when the running pass over the travel rooms ends; a call meanwhile waits for it.
+  std::shared_ptr<backend::OneShot> m_roomsPass;
   QHash<QString, std::shared_ptr<TravelRoomStore>> m_stores;
   QHash<QString, QMetaObject::Connection> m_revisions;
   QMetaObject::Connection m_rooms;

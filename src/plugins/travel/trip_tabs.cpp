@@ -240,14 +240,30 @@ void TripTab::setTrip(TripDetailController* trip) {
   if (trip == m_trip) return;
   QObject::disconnect(m_follow);
   m_trip = trip;
-  if (m_trip) m_follow = connect(m_trip, &TripDetailController::changed, this, [this] { rebuild(); });
+  if (m_trip) {
+    m_follow = connect(m_trip, &TripDetailController::changed, this, [this] {
+      if (m_shown) {
+        rebuild();
+      } else {
+        m_stale = true;
+      }
+    });
+  }
   emit tripChanged();
   rebuild();
+}
+
+void TripTab::setShown(bool shown) {
+  if (shown == m_shown) return;
+  m_shown = shown;
+  emit shownChanged();
+  if (m_shown && m_stale) rebuild();
 }
 
 QList<QVariantMap> TripTab::collect(const TravelStore&) { return {}; }
 
 void TripTab::rebuild() {
+  m_stale = false;
   TravelStore* current = store();
   m_rows.setRows(current ? collect(*current) : QList<QVariantMap>{});
   emit changed();

@@ -3,7 +3,8 @@
 // The five tabs of a trip's page ("Ablauf", "Unterkünfte", "Dokumente", "Packliste", "Budget"),
 // the working values of the appointment, leg and stay editors, and the item flows that write what
 // the editors answer through the trip's TravelStore. Each tab follows its trip screen
-// (TripDetailController), which redraws on every revision of the store, and keeps its rows in a
+// (TripDetailController), which redraws on every revision of the store, while its page stands in
+// front (a hidden tab catches up when it shows again), and keeps its rows in a
 // KeyedRowModel, so a tick or a new row changes only that row. A tick, a paid mark or a swipe
 // shows at once and reads from the store again when its write ended; a failed one shows its text.
 
@@ -331,6 +332,8 @@ class TripTab : public QObject {
   Q_PROPERTY(diz::plugins::travel::TripDetailController* trip READ trip WRITE setTrip NOTIFY tripChanged)
   Q_PROPERTY(diz::plugins::KeyedRowModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
+  // Whether the tab's page stands in front; a hidden tab reads the store again only once it shows.
+  Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
  public:
   TripTab(QList<QByteArray> roles, QObject* parent);
@@ -339,6 +342,8 @@ class TripTab : public QObject {
   void setTrip(TripDetailController* trip);
   KeyedRowModel* rows() { return &m_rows; }
   bool empty() const { return m_rows.rowCountValue() == 0; }
+  bool shown() const { return m_shown; }
+  void setShown(bool shown);
   void setClock(TravelClock now) { m_now = std::move(now); }
 
   // The rows from the store as it is now.
@@ -347,6 +352,7 @@ class TripTab : public QObject {
  signals:
   void tripChanged();
   void changed();
+  void shownChanged();
 
  protected:
   TravelStore* store() const { return m_trip ? m_trip->store() : nullptr; }
@@ -365,6 +371,9 @@ class TripTab : public QObject {
   QPointer<TripDetailController> m_trip;
   QMetaObject::Connection m_follow;
   KeyedRowModel m_rows;
+  bool m_shown = true;
+  // A change of the trip came while the tab was hidden.
+  bool m_stale = false;
   TravelClock m_now;
   TravelItemFlows m_flows;
 };

@@ -4,8 +4,8 @@
 // counts and the one key request per room and account, the writes (sent first, the store changed
 // only after; a refused tombstone keeps the stay), a trip's deletion with all its records, a
 // failed history page that leaves the store not loaded, a history beyond the page bound that
-// counts as loaded only at its start, and the registry's sweep on a hand-moved clock with the
-// catalog's name of the store.
+// counts as loaded only at its start, a record the room's levels forbid refused before it is sent,
+// and the registry's sweep on a hand-moved clock with the catalog's name of the store.
 
 #include "plugins/travel/travel_room_store.h"
 
@@ -269,6 +269,57 @@ TEST(TravelRoomStore, WritesSendFirstAndChangeTheStoreAfterwards) {
   EXPECT_TRUE(store->tripList().isEmpty());
   EXPECT_TRUE(store->staysOf(rome.id).isEmpty());
   EXPECT_TRUE(store->packingOf(rome.id).isEmpty());
+}
+
+// The room's levels are checked before a record goes out: the server of an encrypted room sees
+// only the sealed type and cannot refuse it.
+TEST(TravelRoomStore, ARecordTheRoomsLevelsForbidIsRefusedBeforeItIsSent) {
+  const std::string packing = kPackingType.toStdString();
+  const std::string legs = kLegType.toStdString();
+  const std::string me = kMe.toStdString();
+  struct Case {
+    const char* name;
+    Json levels;
+    bool refused;
+  };
+  const std::vector<Case> cases{
+      {"the packing list raised to 50", Json{{"events", {{packing, 50}}}, {"users_default", 0}}, true},
+      {"every event raised to 50", Json{{"events_default", 50}, {"users_default", 0}}, true},
+      {"the own level reaches it", Json{{"events", {{packing, 50}}}, {"users", {{me, 50}}}}, false},
+      {"the members' default reaches it", Json{{"events", {{packing, 50}}}, {"users_default", 50}}, false},
+      {"another type raised", Json{{"events", {{legs, 50}}}, {"users_default", 0}}, false},
+      {"the levels not known", Json(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListTestRoom room;
+    room.history = {
+        eventRecord("$t1", kTripType, kMe, trip("trip_1", "Rom"), 1000),
+        eventRecord("$p1", kPackingType, kMe, ofTrip("pack_1", "trip_1", {{"name", "Pass"}}), 1000),
+    };
+    room.powerLevels = c.levels;
+    const auto store = loadedStore(room);
+    const int revision = store->revision();
+    QString refusal;
+    try {
+      runTask(store->togglePackingItem(s("pack_1")));
+    } catch (const DizError& error) {
+      refusal = error.message();
+    }
+    EXPECT_EQ(!refusal.isEmpty(), c.refused) << refusal.toStdString();
+    EXPECT_EQ(store->packingOf(s("trip_1")).first().checked, !c.refused);
+    if (c.refused) {
+      EXPECT_TRUE(refusal.contains(s("[DIZ_ERRCODE=M_FORBIDDEN]"))) << "read as a missing right";
+      EXPECT_TRUE(room.sent.isEmpty()) << "nothing went out";
+      EXPECT_EQ(store->revision(), revision);
+      EXPECT_ANY_THROW(runTask(store->deletePackingItem(s("pack_1"))));
+      EXPECT_EQ(store->packingOf(s("trip_1")).size(), 1) << "a tombstone is refused as well";
+      EXPECT_TRUE(room.sent.isEmpty());
+    } else {
+      ASSERT_EQ(room.sent.size(), 1);
+      EXPECT_EQ(room.sent.first().first, kPackingType);
+    }
+  }
 }
 
 TEST(TravelRoomStore, AFailedHistoryPageLeavesItNotLoadedAndTheNextCallLoadsAgain) {

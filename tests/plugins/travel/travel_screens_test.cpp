@@ -7,6 +7,7 @@
 
 #include "plugins/travel/travel_screens.h"
 
+#include "coroutine_gate.h"
 #include "dev_log_capture.h"
 #include "language_scope.h"
 #include "list_test_room.h"
@@ -544,6 +545,40 @@ TEST_F(TripScreenController, GathersTheTravelRoomsAndThePersonalTripsAndFollowsT
   personal.failWrite = false;
   EXPECT_TRUE(runTask(trips.runDelete(paris)));
   EXPECT_EQ(column(*trips.upcoming(), "name"), QStringList{s("Bald")});
+}
+
+// Two overlapping passes over the travel rooms: the second waits for the first, which runs once
+// more for it, and each store is loaded once.
+TEST_F(TripScreenController, OverlappingPassesShareOneLoadAndEndTogether) {
+  Personal personal;
+  ListTestRoom first;
+  diz::testing::CoroutineGate gate;
+  first.openGate = &gate;
+  ListTestRoom second;
+  const QString roomA = s("!a:fake.test");
+  const QString roomB = s("!b:fake.test");
+  QHash<QString, std::shared_ptr<TravelRoomStore>> stores{{roomA, storeOver(first, roomA)},
+                                                          {roomB, storeOver(second, roomB)}};
+  QStringList travelRooms{roomA};
+  travel::TripScreenController trips;
+  trips.setSources({&personal.store, [&travelRooms] { return travelRooms; },
+                    [&stores](const QString& id) { return stores.value(id); }, [](const QString&) { return 2; }});
+  QCoro::Task<void> one = trips.loadTravelRooms();
+  ASSERT_TRUE(gate.isWaiting());
+  travelRooms = QStringList{roomA, roomB};
+  QCoro::Task<void> two = trips.loadTravelRooms();
+  EXPECT_FALSE(two.isReady()) << "the second call waits for the running pass";
+  EXPECT_EQ(first.opens, 1);
+  gate.open();
+  runTask(std::move(two));
+  QStringList loaded = trips.loadedRoomIds();
+  loaded.sort();
+  EXPECT_EQ(loaded, (QStringList{roomA, roomB})) << "the pass ran once more for the second call";
+  runTask(std::move(one));
+  EXPECT_EQ(first.opens, 1) << "one load of the first room";
+  EXPECT_EQ(second.opens, 1);
+  runTask(trips.loadTravelRooms());
+  EXPECT_EQ(first.opens + second.opens, 2) << "loaded stores are not loaded again";
 }
 
 TEST_F(TripScreenController, ShowsTheEmptyViewWithoutTravelRoomsAndTrips) {

@@ -562,6 +562,25 @@ TEST_F(TripTabs, PackingCountsTicksAtOnceRenamesAndHidesTheProgressWithTheLastIt
   EXPECT_EQ(tab.total(), 0);
 }
 
+// A hidden tab leaves the store's revisions alone and reads the store once it shows again.
+TEST_F(TripTabs, AHiddenTabCatchesUpWhenItShowsAgain) {
+  TripPackingTab tab;
+  attach(tab);
+  ASSERT_TRUE(tab.add(s("Pass")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tab.total() == 1; }, 5000));
+  tab.setShown(false);
+  runTask(personal.store.addPackingItem(s("trip_1"), s("Adapter")));
+  ASSERT_EQ(personal.store.packingOfTrip(s("trip_1")).size(), 2);
+  EXPECT_EQ(tab.total(), 1) << "no redraw while hidden";
+  tab.setShown(true);
+  EXPECT_EQ(tab.total(), 2) << "the redraw it missed";
+  EXPECT_TRUE(column(*tab.rows(), "name").contains(s("Adapter")));
+  EXPECT_EQ(tab.rows()->lastChanges(), (KeyedRowModel::Changes{1, 0, 0, 0}));
+  tab.setShown(false);
+  tab.setShown(true);
+  EXPECT_EQ(tab.rows()->lastChanges(), (KeyedRowModel::Changes{1, 0, 0, 0})) << "nothing missed, nothing read again";
+}
+
 TEST_F(TripTabs, TheBudgetSumsTheCardsAndKeepsThePaidMarkAndPayerOnAnEdit) {
   TripBudgetTab tab;
   attach(tab);

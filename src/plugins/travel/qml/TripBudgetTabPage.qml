@@ -21,6 +21,7 @@ Item {
     TripBudgetTab {
         id: tab
         trip: page.trip
+        shown: page.visible
     }
 
     ColumnLayout {

@@ -21,6 +21,7 @@ Item {
     TripDocumentsTab {
         id: tab
         trip: page.trip
+        shown: page.visible
     }
 
     Label {

@@ -21,6 +21,7 @@ Item {
     TripPackingTab {
         id: tab
         trip: page.trip
+        shown: page.visible
     }
 
     ColumnLayout {

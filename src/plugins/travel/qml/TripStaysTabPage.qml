@@ -21,6 +21,7 @@ Item {
     TripStaysTab {
         id: tab
         trip: page.trip
+        shown: page.visible
         onStayReopened: editor.start()
     }
     TripStayForm {

@@ -21,6 +21,7 @@ Item {
     TripTimelineTab {
         id: tab
         trip: page.trip
+        shown: page.visible
         onAgendaReopened: agendaEditor.start()
         onLegReopened: legEditor.start()
     }
