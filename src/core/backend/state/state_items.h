@@ -44,6 +44,11 @@ class StateItems {
   }
 
   qsizetype size() const { return m_items.size(); }
+  // Both are copies of one list that neither changed since: a change detaches the list from
+  // every copy, so a kept copy never shares its items with newer ones.
+  bool isSharedWith(const StateItems& other) const {
+    return m_items.size() == other.m_items.size() && (m_items.isEmpty() || m_items.cbegin() == other.m_items.cbegin());
+  }
   bool isEmpty() const { return m_items.isEmpty(); }
   bool contains(const QString& stateKey) const { return find(stateKey) != nullptr; }
   // The item's record, or null.

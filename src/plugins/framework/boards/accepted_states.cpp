@@ -108,6 +108,20 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
   return accepted;
 }
 
+QMap<QString, Json> AcceptedStates::followRead(const QString& roomId, const backend::StateSenderMap& entries,
+                                               const NamedCreator& namedCreator, const LevelOf& levelOf,
+                                               const std::optional<Json>& levels) {
+  const std::optional<QString> ownUser = m_history.ownUserId ? m_history.ownUserId() : std::nullopt;
+  const auto kept = m_followedReads.constFind(roomId);
+  if (kept != m_followedReads.cend() && kept->generation == generation(roomId) && kept->entries.isSharedWith(entries) &&
+      kept->ownUserId == ownUser && kept->levels == levels) {
+    return kept->accepted;
+  }
+  QMap<QString, Json> accepted = follow(roomId, entries, namedCreator, levelOf);
+  m_followedReads.insert(roomId, {entries, levels, ownUser, generation(roomId), accepted});
+  return accepted;
+}
+
 void AcceptedStates::askHistory(const QString& roomId, const QString& stateKey, const QString& sender) {
   RoomHistory& history = m_histories[roomId];
   const QString pair = stateKey + QLatin1Char('|') + sender;
