@@ -268,9 +268,9 @@ QList<KanbanCard> KanbanService::loadKanbanCards(const QString& roomId, const QS
       kept && kept->levels == levels && kept->turn == m_guard.turn(roomId)) {
     return kept->cards;
   }
-  QList<KanbanCard> cards =
-      cardsOfBoard(takenCards(roomId, levels, entries), boardId, now(),
-                   [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); });
+  QList<KanbanCard> cards = cardsOfBoard(
+      takenCards(roomId, levels, entries), boardId, now(),
+      [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); }, &m_decodedCards[board]);
   const quint64 turn = m_guard.turn(roomId);
   return m_loadedCards.keep(board, LoadedCards{std::move(levels), turn, std::move(cards)}, std::move(entries)).cards;
 }

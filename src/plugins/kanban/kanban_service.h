@@ -200,6 +200,8 @@ class KanbanService {
     QList<KanbanCard> cards;
   };
   plugins::ReadMemo<LoadedCards, backend::StateSenderMap> m_loadedCards;
+  // The cards decoded in the last load of each board, by room id + "|" + board id.
+  QHash<QString, plugins::DecodedByContent<KanbanCard>> m_decodedCards;
   KanbanAttachmentService m_attachments{*this};
   QSet<QString> m_skippedNoted;
   qint64 m_lastMicros = 0;

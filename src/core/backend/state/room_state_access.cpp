@@ -109,7 +109,7 @@ RoomStateAccess::KeptRead& RoomStateAccess::keptRead(const QString& roomId, cons
   // A named ring and the room's own are kept apart: the ring read for each may differ.
   const QString key = ringId ? type + QLatin1Char('|') + *ringId : type;
   KeptRead& kept = m_keptReads[roomId][key];
-  if (!kept.items.isSharedWith(items)) kept = KeptRead{items, std::nullopt, std::nullopt};
+  if (kept.version != items.version()) kept = KeptRead{items.version(), std::nullopt, std::nullopt};
   return kept;
 }
 

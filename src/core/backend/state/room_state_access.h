@@ -118,11 +118,11 @@ class RoomStateAccess : public QObject {
                                 const std::optional<QString>& ringId);
   qint64 now() const;
   // The last plain answers of readStates and readStatesWithSender of one room, type and ring,
-  // kept with the cached items they were made of: while the cache holds those items unchanged
-  // (shared with the kept copy) and nothing lies over them, a read answers the kept map (shared,
-  // not copied). A change of the room's state drops them.
+  // kept with the version of the cached items they were made of: while the cache holds that
+  // version and nothing lies over it, a read answers the kept map (shared, not copied). A change
+  // of the room's state drops them.
   struct KeptRead {
-    StateItems items;
+    quint64 version = 0;
     std::optional<StateContentMap> contents;
     std::optional<StateSenderMap> senders;
   };

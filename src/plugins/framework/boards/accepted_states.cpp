@@ -14,16 +14,6 @@
 
 namespace diz::plugins {
 
-namespace {
-
-// Both are copies of one list that neither changed since: a changed list detaches from every
-// copy, so a kept copy never shares its items with a newer state.
-bool sameItems(const backend::StateItems& kept, const backend::StateItems& read) {
-  return kept.size() == read.size() && (kept.isEmpty() || kept.begin() == read.begin());
-}
-
-}  // namespace
-
 QString creatorNamedBy(const Json& content, const char* key) {
   if (!content.is_object()) return {};
   const auto found = content.find(key);
@@ -269,7 +259,7 @@ QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomState
   std::optional<backend::StateItems> plain = state.readPlainItems(roomId, type);
   if (plain) {
     const AcceptedStates::Followed* kept = accepted.followed(roomId, type);
-    if (kept && kept->generation == accepted.generation(roomId) && sameItems(kept->items, *plain) &&
+    if (kept && kept->generation == accepted.generation(roomId) && kept->itemsVersion == plain->version() &&
         kept->ownUserId == ownUserId && kept->levels == levels) {
       return kept->accepted;
     }
@@ -300,7 +290,7 @@ QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomState
   const auto named = [creatorKey](const QString&, const Json& content) { return creatorNamedBy(content, creatorKey); };
   QMap<QString, Json> result = accepted.follow(roomId, entries, named, levelOf);
   if (plain)
-    accepted.keepFollowed(roomId, type, {std::move(*plain), levels, ownUserId, accepted.generation(roomId), result});
+    accepted.keepFollowed(roomId, type, {plain->version(), levels, ownUserId, accepted.generation(roomId), result});
   return result;
 }
 

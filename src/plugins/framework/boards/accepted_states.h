@@ -90,12 +90,13 @@ class AcceptedStates {
   std::optional<QString> creatorOf(const QString& roomId, const QString& stateKey) const;
 
   // What the last follow of a room's type accepted from the cached items as they are, kept for
-  // the next read of the same items (see followRoomState). It holds while the items are shared
-  // with the kept copy, the room's levels and the own user are the same, and nothing else moved
+  // the next read of the same items (see followRoomState). It holds while the cache holds the same
+  // version of the items, the room's levels and the own user are the same, and nothing else moved
   // what `follow` decides in the room (another follow, a history read): its generation counts
   // those.
   struct Followed {
-    backend::StateItems items;
+    // The version of the items (StateItems::version), not a copy: the cache changes them in place.
+    quint64 itemsVersion = 0;
     std::optional<Json> levels;
     QString ownUserId;
     quint64 generation = 0;

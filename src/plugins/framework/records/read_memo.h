@@ -7,6 +7,7 @@
 // copy, instead of being decoded anew on every draw. What else the records depend on (a board,
 // a filter, the own user, the levels) goes into the key.
 
+#include "backend/base/json.h"
 #include "backend/state/state_items.h"
 
 #include <QHash>
@@ -18,14 +19,21 @@
 
 namespace diz::plugins {
 
+// What a kept value remembers of one read to tell it again: a map itself (a read answers a map of
+// its own, kept alive by the copy), the cached items only by their version, so the cache changes
+// them in place.
+template <typename Key, typename T>
+QMap<Key, T> readMark(const QMap<Key, T>& read) {
+  return read;
+}
+inline quint64 readMark(const backend::StateItems& read) { return read.version(); }
+
 // Both are copies of one read that neither changed since.
 template <typename Key, typename T>
 bool sameRead(const QMap<Key, T>& kept, const QMap<Key, T>& read) {
   return kept.isSharedWith(read);
 }
-inline bool sameRead(const backend::StateItems& kept, const backend::StateItems& read) {
-  return kept.isSharedWith(read);
-}
+inline bool sameRead(quint64 keptVersion, const backend::StateItems& read) { return keptVersion == read.version(); }
 
 template <typename Value, typename... Reads>
 class ReadMemo {
@@ -34,21 +42,53 @@ class ReadMemo {
   const Value* find(const QString& key, const Reads&... reads) const {
     const auto found = m_kept.constFind(key);
     if (found == m_kept.cend()) return nullptr;
-    const bool same = std::apply([&](const Reads&... kept) { return (sameRead(kept, reads) && ...); }, found->reads);
+    const bool same = std::apply([&](const auto&... kept) { return (sameRead(kept, reads) && ...); }, found->reads);
     return same ? &found->value : nullptr;
   }
   // Keeps the value made of the reads under the key, in place of what was kept there.
-  const Value& keep(const QString& key, Value value, Reads... reads) {
-    return m_kept.insert(key, Entry{std::tuple<Reads...>(std::move(reads)...), std::move(value)})->value;
+  const Value& keep(const QString& key, Value value, const Reads&... reads) {
+    return m_kept.insert(key, Entry{Marks(readMark(reads)...), std::move(value)})->value;
   }
   void clear() { m_kept.clear(); }
 
  private:
+  using Marks = std::tuple<decltype(readMark(std::declval<const Reads&>()))...>;
   struct Entry {
-    std::tuple<Reads...> reads;
+    Marks reads;
     Value value;
   };
   QHash<QString, Entry> m_kept;
+};
+
+// What was decoded from each item's content in the last pass over a read, by state key: an item
+// whose content equals the one it was decoded from is not decoded again, so a change of one item
+// costs one decode. A pass keeps only the items it met.
+template <typename Value>
+class DecodedByContent {
+ public:
+  void beginPass() { m_next.clear(); }
+  // The value of the item: the kept one when its content is the same, else decode() (which may
+  // throw; nothing is kept then).
+  template <typename Decode>
+  Value decode(const QString& key, const Json& content, Decode&& decode) {
+    const auto found = m_kept.constFind(key);
+    if (found != m_kept.cend() && found->content == content) {
+      m_next.insert(key, *found);
+      return found->value;
+    }
+    Value value = decode();
+    m_next.insert(key, Entry{content, value});
+    return value;
+  }
+  void endPass() { m_kept = std::exchange(m_next, {}); }
+
+ private:
+  struct Entry {
+    Json content;
+    Value value;
+  };
+  QHash<QString, Entry> m_kept;
+  QHash<QString, Entry> m_next;
 };
 
 }  // namespace diz::plugins
