@@ -2,7 +2,7 @@
 // two labels, an estimate and a due date each) and 6 labels: the three loaders, the cards grouped
 // by column once into the board's rows, and the rows set into the screen's model, with one card
 // in another column on every other pass as after a move; beside the three loaders alone (goal:
-// under 8 ms per reload).
+// under 8 ms per reload). And the same reload after the sync brought a moved card.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
@@ -117,5 +117,33 @@ void BM_BoardReload(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BoardReload)->Unit(benchmark::kMicrosecond);
+
+// The reload after a card really moved: the sync brings the card's new column into the state
+// first, so the cards are taken and decoded anew (an unchanged board's reload answers from what
+// the last one decoded).
+void BM_BoardReloadAfterACardMoved(benchmark::State& state) {
+  Board board;
+  diz::plugins::KeyedRowModel model({"key", "name", "colour", "count", "cards"});
+  const std::optional<Json> stored =
+      board.graph->roomStateAccess().readState(kSpace, diz::kanban::kCardType, QStringLiteral("card_0_0"));
+  if (!stored) {
+    state.SkipWithError("the card is missing");
+    return;
+  }
+  bool moved = false;
+  for (auto _ : state) {
+    moved = !moved;
+    Json content = *stored;
+    content["column_id"] = moved ? "col_1" : "col_0";
+    board.graph->stateCache().applyStateEvents(
+        kSpace, {stateEvent(diz::kanban::kCardType, QStringLiteral("card_0_0"), std::move(content))});
+    const auto columns = board.service->loadKanbanColumns(kSpace, kBoard);
+    const QList<diz::kanban::KanbanCard> cards = board.service->loadKanbanCards(kSpace, kBoard);
+    const auto labels = board.service->loadKanbanLabels(kSpace, kBoard);
+    model.setRows(diz::kanban::kanbanColumnRows(columns, cards, labels));
+    if (model.rowCountValue() != kColumns) state.SkipWithError("columns missing");
+  }
+}
+BENCHMARK(BM_BoardReloadAfterACardMoved)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "backend/state/room_state_access.h"
 #include "chatlist_fixture.h"
 #include "plugins/framework/boards/accepted_states.h"
+#include "plugins/framework/boards/record_time.h"
+#include "plugins/framework/records/read_memo.h"
 #include "run_task.h"
 
 #include <QCoreApplication>
@@ -55,35 +57,43 @@ class FollowedState : public chatlist::testing::ChatListAccountTest {
   static constexpr const char* kFirstLevels = R"({"users":{"@ich:example.org":100,"@mod:x":50},"state_default":50})";
 };
 
-TEST_F(FollowedState, ASecondReadOfTheSameItemsAnswersTheFirstMapAndEveryChangeAnswersAnew) {
-  struct Case {
-    const char* name;
-    // Between the second read and the third.
-    std::function<void(FollowedState&)> change;
-    const char* k;
-    const char* j;
-    // Read with the ring named, as the event calendars read their data rooms.
-    std::optional<QString> ring;
-  };
-  const char* first = R"({"creator":"@a","v":1})";
-  const Case cases[] = {
-      {"nothing changes", [](FollowedState&) {}, first, "none", std::nullopt},
-      {"nothing changes, a named ring", [](FollowedState&) {}, first, "none", s("!space:x")},
+struct FollowCase {
+  const char* name;
+  // Between the second read and the third.
+  std::function<void(FollowedState&)> change;
+  const char* k;
+  const char* j;
+  // Read with the ring named, as the event calendars read their data rooms.
+  std::optional<QString> ring;
+};
+
+const char* const kFirst = R"({"creator":"@a","v":1})";
+
+QList<FollowCase> followCases() {
+  return {
+      {"nothing changes", [](FollowedState&) {}, kFirst, "none", std::nullopt},
+      {"nothing changes, a named ring", [](FollowedState&) {}, kFirst, "none", s("!space:x")},
       {"the owner's new version", [](FollowedState& t) { t.item("k", R"({"creator":"@a","v":2})", "@a"); },
        R"({"creator":"@a","v":2})", "none", std::nullopt},
       {"the owner's new version, a named ring",
        [](FollowedState& t) { t.item("k", R"({"creator":"@a","v":2})", "@a"); }, R"({"creator":"@a","v":2})", "none",
        s("!space:x")},
       {"a member's rewrite is refused as before",
-       [](FollowedState& t) { t.item("k", R"({"creator":"@a","v":3})", "@b"); }, first, "none", std::nullopt},
+       [](FollowedState& t) { t.item("k", R"({"creator":"@a","v":3})", "@b"); }, kFirst, "none", std::nullopt},
       {"a moderator's deletion", [](FollowedState& t) { t.item("k", "{}", "@mod:x"); }, "none", "none", std::nullopt},
       {"the member who wrote the other item raised to 50, no item changed",
-       [](FollowedState& t) { t.levels(R"({"users":{"@ich:example.org":100,"@mod:x":50,"@b":50}})"); }, first,
+       [](FollowedState& t) { t.levels(R"({"users":{"@ich:example.org":100,"@mod:x":50,"@b":50}})"); }, kFirst,
        R"({"creator":"@a","v":9})", std::nullopt},
       // Last: the write stays on its way for the rest of the test.
       {"the own write on its way", [](FollowedState& t) { t.ownWrite("k", R"({"creator":"@a","v":4})"); },
        R"({"creator":"@a","v":4})", "none", std::nullopt},
   };
+}
+
+TEST_F(FollowedState, ASecondReadOfTheSameItemsAnswersTheFirstMapAndEveryChangeAnswersAnew) {
+  using Case = FollowCase;
+  const char* first = kFirst;
+  const QList<FollowCase> cases = followCases();
   for (const Case& c : cases) {
     levels(kFirstLevels);
     item("k", first, "@a");
@@ -102,6 +112,62 @@ TEST_F(FollowedState, ASecondReadOfTheSameItemsAnswersTheFirstMapAndEveryChangeA
       EXPECT_FALSE(after.isSharedWith(before)) << c.name << ": a kept answer would be stale";
     }
   }
+}
+
+// The same cases through followRead over the room's entries read with their senders, as the
+// calendar reads its events: a second read of unchanged entries answers the first map.
+TEST_F(FollowedState, FollowingTheSameEntriesAgainAnswersTheFirstMapAndEveryChangeAnswersAnew) {
+  for (const FollowCase& c : followCases()) {
+    if (c.ring) continue;
+    levels(kFirstLevels);
+    item("k", kFirst, "@a");
+    item("j", R"({"creator":"@a","v":9})", "@b");
+    AcceptedStates accepted;
+    const auto follow = [&] {
+      backend::RoomStateAccess& state = graph->roomStateAccess();
+      const std::optional<Json> held = state.readState(kRoom, kLevels, QString());
+      const auto levelOf = [&held](const QString& userId) { return memberLevelIn(held, userId); };
+      const auto named = [](const QString&, const Json& content) { return creatorNamedBy(content, "creator"); };
+      return accepted.followRead(kRoom, state.readStatesWithSender(kRoom, kType), named, levelOf, held);
+    };
+    const QMap<QString, Json> before = follow();
+    EXPECT_EQ(shown(before, "k"), kFirst) << c.name;
+    EXPECT_EQ(shown(before, "j"), "none") << c.name;
+    EXPECT_TRUE(follow().isSharedWith(before)) << c.name << ": the same entries are not followed again";
+    c.change(*this);
+    const QMap<QString, Json> after = follow();
+    EXPECT_EQ(shown(after, "k"), std::string(c.k)) << c.name;
+    EXPECT_EQ(shown(after, "j"), std::string(c.j)) << c.name;
+    EXPECT_EQ(after.isSharedWith(before), QString::fromUtf8(c.name).startsWith(s("nothing changes"))) << c.name;
+  }
+}
+
+// A family's records made of reads: handed out again only while every read is the same shared
+// copy, and made anew after any of them changed or under another key.
+TEST_F(FollowedState, RecordsMadeOfReadsAreKeptOnlyWhileEveryReadIsTheSame) {
+  backend::RoomStateAccess& state = graph->roomStateAccess();
+  item("k", kFirst, "@a");
+  ReadMemo<int, backend::StateContentMap, backend::StateContentMap> memo;
+  const backend::StateContentMap items = state.readStates(kRoom, kType);
+  const backend::StateContentMap levelsRead = state.readStates(kRoom, kLevels);
+  EXPECT_EQ(memo.find(s("a"), items, levelsRead), nullptr) << "nothing kept yet";
+  EXPECT_EQ(memo.keep(s("a"), 7, items, levelsRead), 7);
+  const int* kept = memo.find(s("a"), state.readStates(kRoom, kType), state.readStates(kRoom, kLevels));
+  ASSERT_NE(kept, nullptr) << "a second read of the unchanged room answers the same maps";
+  EXPECT_EQ(*kept, 7);
+  EXPECT_EQ(memo.find(s("b"), items, levelsRead), nullptr) << "another key";
+  levels(R"({"users":{"@ich:example.org":100}})");
+  EXPECT_EQ(memo.find(s("a"), state.readStates(kRoom, kType), state.readStates(kRoom, kLevels)), nullptr)
+      << "the levels changed";
+  EXPECT_NE(memo.find(s("a"), items, levelsRead), nullptr) << "the reads it was made of are still the same copies";
+  item("k", R"({"creator":"@a","v":2})", "@a");
+  const backend::StateContentMap changed = state.readStates(kRoom, kType);
+  EXPECT_EQ(shown(changed, "k"), R"({"creator":"@a","v":2})");
+  EXPECT_EQ(memo.find(s("a"), changed, levelsRead), nullptr) << "the item changed";
+  memo.keep(s("a"), 8, changed, levelsRead);
+  EXPECT_EQ(memo.find(s("a"), items, levelsRead), nullptr) << "replaced by what was kept last";
+  memo.clear();
+  EXPECT_EQ(memo.find(s("a"), changed, levelsRead), nullptr);
 }
 
 QCoro::Task<QList<backend::FetchedStateEvent>> answered(QList<backend::FetchedStateEvent> log) { co_return log; }

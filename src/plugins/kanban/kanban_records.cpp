@@ -188,19 +188,25 @@ std::optional<QString> attachmentEventId(const Json& entry) {
 }
 
 QList<KanbanCard> cardsOfBoard(const QList<std::pair<QString, const Json*>>& items, const QString& boardId,
-                               const RecordTime& now, const SkippedItem& skipped) {
+                               const RecordTime& now, const SkippedItem& skipped,
+                               plugins::DecodedByContent<KanbanCard>* decoded) {
   QList<KanbanCard> cards;
+  if (decoded) decoded->beginPass();
   for (const auto& [key, content] : items) {
     if (isDeletedContent(*content)) continue;
     try {
       if (!content->is_object()) throw KanbanFormatError(QStringLiteral("kein Objekt"));
       if (!optionalText(*content, "column_id").value_or(QString()).isEmpty() && sameBoard(*content, boardId)) {
-        cards.append(KanbanCard::fromJson(key, *content, now));
+        const QString& id = key;
+        const Json& card = *content;
+        const auto read = [&id, &card, &now] { return KanbanCard::fromJson(id, card, now); };
+        cards.append(decoded ? decoded->decode(key, card, read) : read());
       }
     } catch (const KanbanFormatError& error) {
       if (skipped) skipped(key, error.message());
     }
   }
+  if (decoded) decoded->endPass();
   std::stable_sort(cards.begin(), cards.end(),
                    [](const KanbanCard& a, const KanbanCard& b) { return a.order < b.order; });
   return cards;

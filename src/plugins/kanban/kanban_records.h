@@ -9,6 +9,7 @@
 #include "backend/base/json.h"
 #include "base/diz_error.h"
 #include "plugins/framework/boards/record_time.h"
+#include "plugins/framework/records/read_memo.h"
 
 #include <QList>
 #include <QString>
@@ -117,8 +118,10 @@ using SkippedItem = std::function<void(const QString& stateKey, const QString& e
 // The readers over one read of the room's items of a type (state key → content): deleted items
 // and those of other boards left out, a malformed one skipped and told; sorted.
 // Cards: only those with a column id; by order, equal orders in no defined order.
+// With `decoded`, a card whose content is the one decoded in the last pass is not decoded again.
 QList<KanbanCard> cardsOfBoard(const QList<std::pair<QString, const Json*>>& items, const QString& boardId,
-                               const plugins::RecordTime& now, const SkippedItem& skipped);
+                               const plugins::RecordTime& now, const SkippedItem& skipped,
+                               plugins::DecodedByContent<KanbanCard>* decoded = nullptr);
 // By order.
 QList<KanbanColumn> columnsOfBoard(const QList<std::pair<QString, const Json*>>& items, const QString& boardId,
                                    const SkippedItem& skipped);

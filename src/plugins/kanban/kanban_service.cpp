@@ -243,9 +243,15 @@ KanbanService::KanbanService(backend::RoomStateAccess& state, backend::RoomsFaca
 QList<SpaceBoard> KanbanService::boardsOf(const QString& spaceId) { return KanbanIndex::boardsOf(m_state, spaceId); }
 
 QList<std::pair<QString, const Json*>> KanbanService::takenCards(const QString& roomId) {
-  const std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
+  return takenCards(roomId, m_state.readState(roomId, kPowerLevelsType, QString()),
+                    m_state.readStatesWithSender(roomId, kCardType));
+}
+
+QList<std::pair<QString, const Json*>> KanbanService::takenCards(const QString& roomId,
+                                                                 const std::optional<Json>& levels,
+                                                                 backend::StateSenderMap entries) {
   const auto levelOf = [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); };
-  return m_guard.follow(roomId, m_state.readStatesWithSender(roomId, kCardType), levelOf);
+  return m_guard.follow(roomId, std::move(entries), levelOf);
 }
 
 QList<std::pair<QString, const Json*>> KanbanService::itemsOf(const QString& roomId, const QString& type,
@@ -266,8 +272,20 @@ void KanbanService::noteSkipped(const QString& roomId, const QString& stateKey, 
 }
 
 QList<KanbanCard> KanbanService::loadKanbanCards(const QString& roomId, const QString& boardId) {
-  return cardsOfBoard(takenCards(roomId), boardId, now(),
-                      [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); });
+  std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
+  backend::StateSenderMap entries = m_state.readStatesWithSender(roomId, kCardType);
+  // The same cards, levels and guard as the board's last load: its cards again. The guard takes
+  // the same versions from the same entries.
+  const QString board = roomId + QLatin1Char('|') + boardId;
+  if (const LoadedCards* kept = m_loadedCards.find(board, entries);
+      kept && kept->levels == levels && kept->turn == m_guard.turn(roomId)) {
+    return kept->cards;
+  }
+  QList<KanbanCard> cards = cardsOfBoard(
+      takenCards(roomId, levels, entries), boardId, now(),
+      [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); }, &m_decodedCards[board]);
+  const quint64 turn = m_guard.turn(roomId);
+  return m_loadedCards.keep(board, LoadedCards{std::move(levels), turn, std::move(cards)}, std::move(entries)).cards;
 }
 
 QList<KanbanCard> KanbanService::loadKanbanCardsInColumn(const QString& roomId, const QString& boardId,

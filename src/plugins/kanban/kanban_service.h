@@ -12,6 +12,7 @@
 #include "backend/timeline/outgoing_attachment.h"
 #include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/history/owner_book.h"
+#include "plugins/framework/records/read_memo.h"
 #include "plugins/kanban/kanban_card_guard.h"
 #include "plugins/kanban/kanban_records.h"
 
@@ -170,6 +171,8 @@ class KanbanService {
   friend class KanbanAttachmentService;
 
   QList<std::pair<QString, const Json*>> takenCards(const QString& roomId);
+  QList<std::pair<QString, const Json*>> takenCards(const QString& roomId, const std::optional<Json>& levels,
+                                                    backend::StateSenderMap entries);
   QList<std::pair<QString, const Json*>> itemsOf(const QString& roomId, const QString& type,
                                                  backend::StateContentMap& holder);
   void noteSkipped(const QString& roomId, const QString& stateKey, const QString& error);
@@ -191,6 +194,16 @@ class KanbanService {
   std::shared_ptr<plugins::PluginPermissionService> m_permissions;
   Parts m_parts;
   CreatorGuard m_guard;
+  // The last cards of each board, with the levels and the guard's turn they were taken with,
+  // while the room holds the same cards.
+  struct LoadedCards {
+    std::optional<Json> levels;
+    quint64 turn = 0;
+    QList<KanbanCard> cards;
+  };
+  plugins::ReadMemo<LoadedCards, backend::StateSenderMap> m_loadedCards;
+  // The cards decoded in the last load of each board, by room id + "|" + board id.
+  QHash<QString, plugins::DecodedByContent<KanbanCard>> m_decodedCards;
   KanbanAttachmentService m_attachments{*this};
   QSet<QString> m_skippedNoted;
   qint64 m_lastMicros = 0;

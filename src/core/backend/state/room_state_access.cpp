@@ -40,6 +40,7 @@ RoomStateAccess::RoomStateAccess(UserIdFunction ownUserId, StateParts state, Vau
   connect(&m_state.cache, &StateCache::changed, this, &RoomStateAccess::changed);
   connect(&m_state.cache, &StateCache::itemArrived, this, &RoomStateAccess::settleArrived);
   connect(&m_outbox, &StateOutbox::changes, this, &RoomStateAccess::changed);
+  connect(&m_state.cache, &StateCache::roomsChanged, this, &RoomStateAccess::dropKeptReads);
 }
 
 RoomStateAccess::~RoomStateAccess() = default;
@@ -91,17 +92,48 @@ bool RoomStateAccess::holdsNothingOf(const QString& roomId, const QString& type)
   return m_outbox.store().size() == 0 && m_pending.size() == 0 && m_state.cache.holdsNoItemOf(roomId, type);
 }
 
-std::optional<StateItems> RoomStateAccess::readPlainItems(const QString& roomId, const QString& type) {
+std::optional<StateItems> RoomStateAccess::readPlainItems(const QString& roomId, const QString& type,
+                                                          const std::optional<QString>& ringId) {
   if (m_outbox.store().size() != 0 || m_pending.size() != 0) return std::nullopt;
   // A vault that reads the items but cannot hand them on as they are is read through readStates.
-  if (m_vault.readStates) return m_vault.readPlainItems ? m_vault.readPlainItems(roomId, type) : std::nullopt;
+  if (m_vault.readStates) {
+    return m_vault.readPlainItems ? m_vault.readPlainItems(roomId, type, ringId) : std::nullopt;
+  }
   std::optional<StateItems> items = m_state.fill.cachedItems(roomId, type);
   if (items) m_state.fill.countAllRead();
   return items;
 }
 
+RoomStateAccess::KeptRead& RoomStateAccess::keptRead(const QString& roomId, const QString& type,
+                                                     const std::optional<QString>& ringId, const StateItems& items) {
+  // A named ring and the room's own are kept apart: the ring read for each may differ.
+  const QString key = ringId ? type + QLatin1Char('|') + *ringId : type;
+  KeptRead& kept = m_keptReads[roomId][key];
+  if (kept.version != items.version()) kept = KeptRead{items.version(), std::nullopt, std::nullopt};
+  return kept;
+}
+
+void RoomStateAccess::dropKeptReads(const QStringList& roomIds, bool all) {
+  if (all) {
+    m_keptReads.clear();
+    return;
+  }
+  for (const QString& roomId : roomIds) m_keptReads.remove(roomId);
+}
+
 StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
                                             const std::optional<QString>& ringId) {
+  // Nothing over the cache and nothing sealed: the cached contents, made into a map once per
+  // change of the items.
+  if (const std::optional<StateItems> plain = readPlainItems(roomId, type, ringId)) {
+    KeptRead& kept = keptRead(roomId, type, ringId, *plain);
+    if (!kept.contents) {
+      StateContentMap contents;
+      for (const StateItems::Item& item : *plain) contents.insert(contents.cend(), item.stateKey, item.record.content);
+      kept.contents = std::move(contents);
+    }
+    return *kept.contents;
+  }
   StateContentMap server =
       m_vault.readStates ? m_vault.readStates(roomId, type, ringId) : m_state.fill.readAllCached(roomId, type);
   const StateContentMap pending = pendingOverlay(roomId, type, server);
@@ -114,6 +146,17 @@ StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString
 }
 
 StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, const QString& type) {
+  if (const std::optional<StateItems> plain = readPlainItems(roomId, type)) {
+    KeptRead& kept = keptRead(roomId, type, std::nullopt, *plain);
+    if (!kept.senders) {
+      StateSenderMap senders;
+      for (const StateItems::Item& item : *plain) {
+        senders.insert(senders.cend(), item.stateKey, ContentWithSender{item.record.content, item.record.sender});
+      }
+      kept.senders = std::move(senders);
+    }
+    return *kept.senders;
+  }
   StateSenderMap server = m_vault.readStatesWithSender ? m_vault.readStatesWithSender(roomId, type)
                                                        : m_state.fill.readAllWithSender(roomId, type);
   const std::optional<QString> own = m_ownUserId ? m_ownUserId() : std::nullopt;
@@ -285,6 +328,7 @@ void RoomStateAccess::openVaultRing(const QString& ringId) {
 }
 
 void RoomStateAccess::clearVaultCaches() {
+  m_keptReads.clear();
   if (m_vault.clearCaches) m_vault.clearCaches();
 }
 

@@ -62,8 +62,9 @@ class RoomStateAccess : public QObject {
   bool holdsNothingOf(const QString& roomId, const QString& type) const;
   // What readStates answers, as the cache holds it (shared, not copied), when no write is queued
   // or pending and no item is sealed; none otherwise or when the type is not loaded (readStates
-  // answers then).
-  std::optional<StateItems> readPlainItems(const QString& roomId, const QString& type);
+  // answers then). A named ring is asked for as readStates asks for it.
+  std::optional<StateItems> readPlainItems(const QString& roomId, const QString& type,
+                                           const std::optional<QString>& ringId = std::nullopt);
   // All items of the type from the server, decrypted, with the outbox laid over them.
   QCoro::Task<StateContentMap> fetchStates(QString roomId, QString type);
 
@@ -116,6 +117,18 @@ class RoomStateAccess : public QObject {
   std::optional<Json> vaultRead(const QString& roomId, const QString& type, const QString& stateKey,
                                 const std::optional<QString>& ringId);
   qint64 now() const;
+  // The last plain answers of readStates and readStatesWithSender of one room, type and ring,
+  // kept with the version of the cached items they were made of: while the cache holds that
+  // version and nothing lies over it, a read answers the kept map (shared, not copied). A change
+  // of the room's state drops them.
+  struct KeptRead {
+    quint64 version = 0;
+    std::optional<StateContentMap> contents;
+    std::optional<StateSenderMap> senders;
+  };
+  KeptRead& keptRead(const QString& roomId, const QString& type, const std::optional<QString>& ringId,
+                     const StateItems& items);
+  void dropKeptReads(const QStringList& roomIds, bool all);
 
   UserIdFunction m_ownUserId;
   StateParts m_state;
@@ -127,6 +140,8 @@ class RoomStateAccess : public QObject {
   // The newest send of each item (room, type, state key) that has not ended yet; the next send
   // of the item waits for it, so the server ends with the newest content.
   QHash<QString, std::shared_ptr<OneShot>> m_lastSends;
+  // room id → (type and ring → the kept read)
+  QHash<QString, QHash<QString, KeptRead>> m_keptReads;
   LifetimeToken m_lifetime{"RoomStateAccess"};
 };
 

@@ -7,12 +7,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 
 namespace diz::backend {
 
 // The items of one state type in one room, by state key: a sorted list rather than a tree,
 // because most types hold one item and the cache holds tens of thousands of them. Copies share
-// their data until one of them changes.
+// their data until one of them changes. Every made or changed list has a version of its own,
+// never given twice in a run, which its copies carry.
 class StateItems {
  public:
   struct Item {
@@ -25,6 +27,7 @@ class StateItems {
   static StateItems fromUnsorted(QList<Item> items) {
     const auto byKey = [](const Item& a, const Item& b) { return a.stateKey < b.stateKey; };
     StateItems out;
+    out.m_version = nextVersion();
     // Items usually arrive one per key and in order; then the list is taken as it is.
     if (std::adjacent_find(items.cbegin(), items.cend(),
                            [](const Item& a, const Item& b) { return !(a.stateKey < b.stateKey); }) == items.cend()) {
@@ -44,6 +47,11 @@ class StateItems {
   }
 
   qsizetype size() const { return m_items.size(); }
+  // Both are copies of one list that neither changed since (two empty lists never made are too).
+  bool isSharedWith(const StateItems& other) const { return m_version == other.m_version; }
+  // What isSharedWith compares: a reader that keeps it instead of a copy leaves the list's data
+  // to the cache, which then changes it in place.
+  quint64 version() const { return m_version; }
   bool isEmpty() const { return m_items.isEmpty(); }
   bool contains(const QString& stateKey) const { return find(stateKey) != nullptr; }
   // The item's record, or null.
@@ -62,6 +70,7 @@ class StateItems {
     return out;
   }
   void insert(const QString& stateKey, StateRecord record) {
+    m_version = nextVersion();
     const qsizetype at = lowerBound(stateKey) - m_items.cbegin();
     if (at < m_items.size() && m_items.at(at).stateKey == stateKey) {
       m_items[at].record = std::move(record);
@@ -80,7 +89,13 @@ class StateItems {
                             [](const Item& item, const QString& key) { return item.stateKey < key; });
   }
 
+  static quint64 nextVersion() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+  }
+
   QList<Item> m_items;
+  quint64 m_version = 0;
 };
 
 }  // namespace diz::backend

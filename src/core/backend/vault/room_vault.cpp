@@ -66,7 +66,9 @@ VaultRoad RoomVault::road() {
   road.readStates = [this](const QString& roomId, const QString& type, const VaultRoad::RingId& ringId) {
     return readCachedStates(roomId, type, ringId);
   };
-  road.readPlainItems = [this](const QString& roomId, const QString& type) { return readPlainItems(roomId, type); };
+  road.readPlainItems = [this](const QString& roomId, const QString& type, const VaultRoad::RingId& ringId) {
+    return readPlainItems(roomId, type, ringId);
+  };
   road.readStatesWithSender = [this](const QString& roomId, const QString& type) {
     return readCachedStatesWithSender(roomId, type);
   };
@@ -151,7 +153,8 @@ StateContentMap RoomVault::readCachedStates(const QString& roomId, const QString
   return out;
 }
 
-std::optional<StateItems> RoomVault::readPlainItems(const QString& roomId, const QString& type) {
+std::optional<StateItems> RoomVault::readPlainItems(const QString& roomId, const QString& type,
+                                                    const std::optional<QString>& ringId) {
   std::optional<StateItems> items = m_parts.fill.cachedItems(roomId, type);
   if (!items) return std::nullopt;
   const auto sealed = [](const StateItems::Item& item) { return isVaultEnvelope(item.record.content); };
@@ -159,7 +162,7 @@ std::optional<StateItems> RoomVault::readPlainItems(const QString& roomId, const
   // What readCachedStates does on this way: the read counted, the ring asked for, no item locked.
   m_parts.fill.countAllRead();
   if (items->isEmpty()) return items;
-  const QString ring = ringIdFor(roomId);
+  const QString ring = ringOrResolved(roomId, ringId);
   if (!isExempt(type)) ensureRingOpenGuarded(ring);
   noteLockedCount(ring, type, 0);
   return items;

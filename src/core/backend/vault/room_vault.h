@@ -69,7 +69,8 @@ class RoomVault : public QObject {
   StateSenderMap readCachedStatesWithSender(const QString& roomId, const QString& type);
   // readCachedStates without copying the items, for a type none of whose items is sealed; none
   // when it is not loaded or an item is sealed (readCachedStates answers then).
-  std::optional<StateItems> readPlainItems(const QString& roomId, const QString& type);
+  std::optional<StateItems> readPlainItems(const QString& roomId, const QString& type,
+                                           const std::optional<QString>& ringId = std::nullopt);
   // All items of the type from the server, decrypted; asks for no keys and counts nothing.
   QCoro::Task<StateContentMap> readDecryptedStates(QString roomId, QString type);
   std::optional<Json> decryptTimeTrackingPayload(const QString& roomId, const QString& stateKey, const Json& content,

@@ -29,8 +29,10 @@ struct VaultRoad {
   std::function<StateContentMap(const QString& roomId, const QString& type, const RingId& ringId)> readStates;
   std::function<StateSenderMap(const QString& roomId, const QString& type)> readStatesWithSender;
   // The cached items as they are when none is sealed (what readStates would answer, with the same
-  // ring request); none when the type is not loaded or an item is sealed.
-  std::function<std::optional<StateItems>(const QString& roomId, const QString& type)> readPlainItems;
+  // ring request, the room's own ring when none is named); none when the type is not loaded or an
+  // item is sealed.
+  std::function<std::optional<StateItems>(const QString& roomId, const QString& type, const RingId& ringId)>
+      readPlainItems;
   std::function<QCoro::Task<StateContentMap>(QString roomId, QString type)> readDecryptedStates;
   std::function<QCoro::Task<void>(QString roomId, QString type, QString stateKey, Json content, RingId ringId)>
       writeEncryptedState;

@@ -135,30 +135,40 @@ QList<CalendarEvent> CalendarEventStore::counted(const QString& roomId, const ba
   RoomRules rules(*this, roomId);
   const auto levelOf = [&](const QString& userId) { return rules.levelOf(userId); };
   const auto namedCreator = [](const QString&, const Json& content) { return creatorNamedBy(content, "creator"); };
-  const QMap<QString, Json> accepted = m_events.follow(roomId, entries, namedCreator, levelOf);
-  const QDateTime readAt = now();
-  const auto skipped = [&](const QString& stateKey, const QString& key) {
-    noteSkipped(roomId, kCalendarEventType, stateKey, key);
-  };
+  const QMap<QString, Json> accepted = m_events.followRead(roomId, entries, namedCreator, levelOf, rules.powerLevels);
+  const QList<CalendarEvent>* decoded = m_decoded.find(roomId, accepted);
+  if (!decoded) {
+    const QDateTime readAt = now();
+    const auto skipped = [&](const QString& stateKey, const QString& key) {
+      noteSkipped(roomId, kCalendarEventType, stateKey, key);
+    };
+    QList<CalendarEvent> made;
+    made.reserve(accepted.size());
+    for (auto it = accepted.cbegin(); it != accepted.cend(); ++it) {
+      if (std::optional<CalendarEvent> event =
+              CalendarEvent::fromState(it.key(), roomId, it.value(), readAt, skipped)) {
+        made.append(std::move(*event));
+      }
+    }
+    std::stable_sort(made.begin(), made.end(),
+                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
+    decoded = &m_decoded.keep(roomId, std::move(made), accepted);
+  }
   QList<CalendarEvent> events;
-  events.reserve(accepted.size());
-  for (auto it = accepted.cbegin(); it != accepted.cend(); ++it) {
-    std::optional<CalendarEvent> event = CalendarEvent::fromState(it.key(), roomId, it.value(), readAt, skipped);
-    if (!event) continue;
+  events.reserve(decoded->size());
+  for (const CalendarEvent& read : *decoded) {
     // The first counted version's sender; a manager's version met before the history named
     // the owner is judged by its own sender meanwhile.
-    QString creator = m_events.creatorOf(roomId, it.key()).value_or(QString());
+    QString creator = m_events.creatorOf(roomId, read.id).value_or(QString());
     if (creator.isEmpty()) {
-      const auto entry = entries.constFind(it.key());
+      const auto entry = entries.constFind(read.id);
       if (entry != entries.cend()) creator = entry->sender;
     }
-    if (creator.isEmpty() || !rules.mayCreate(creator, event->calendarId)) continue;
-    event->creator = creator;
-    if (contents) contents->insert(it.key(), it.value());
-    events.append(std::move(*event));
+    if (creator.isEmpty() || !rules.mayCreate(creator, read.calendarId)) continue;
+    CalendarEvent& event = events.emplace_back(read);
+    event.creator = creator;
+    if (contents) contents->insert(read.id, accepted.value(read.id));
   }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
   return events;
 }
 

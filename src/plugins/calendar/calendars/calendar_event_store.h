@@ -12,6 +12,7 @@
 #include "backend/base/lifetime_token.h"
 #include "plugins/calendar/calendars/calendar_records.h"
 #include "plugins/framework/boards/accepted_states.h"
+#include "plugins/framework/records/read_memo.h"
 #include "plugins/framework/space_record_parts.h"
 
 #include <QCoroTask>
@@ -107,6 +108,9 @@ class CalendarEventStore {
   std::shared_ptr<plugins::PluginPermissionService> m_permissions;
   Parts m_parts;
   plugins::AcceptedStates m_events;
+  // The events decoded from each room's last accepted contents, by start, while those stay the
+  // same shared map.
+  plugins::ReadMemo<QList<CalendarEvent>, QMap<QString, Json>> m_decoded;
   QSet<QString> m_skipped;
   backend::LifetimeToken m_lifetime{"CalendarEventStore"};
 };

@@ -44,11 +44,16 @@ QString ContributionService::newId() {
 ContributionLedger ContributionService::ledger(const CashBookConfig& book) const {
   ContributionLedger out;
   if (book.targetId.isEmpty()) return out;
-  out.tiers = readContributionTiers(m_state.readStates(book.targetId, kContributionTierType), book.id);
-  out.assignments =
-      readContributionAssignments(m_state.readStates(book.targetId, kContributionAssignmentType), book.id);
-  out.payments = readContributionPayments(m_state.readStates(book.targetId, kContributionPaymentType), book.id);
-  return out;
+  backend::StateContentMap tiers = m_state.readStates(book.targetId, kContributionTierType);
+  backend::StateContentMap assignments = m_state.readStates(book.targetId, kContributionAssignmentType);
+  backend::StateContentMap payments = m_state.readStates(book.targetId, kContributionPaymentType);
+  // The same reads as the book's last ledger: that one again, not read anew.
+  const QString key = book.targetId + QLatin1Char('|') + book.id;
+  if (const ContributionLedger* kept = m_ledgers.find(key, tiers, assignments, payments)) return *kept;
+  out.tiers = readContributionTiers(tiers, book.id);
+  out.assignments = readContributionAssignments(assignments, book.id);
+  out.payments = readContributionPayments(payments, book.id);
+  return m_ledgers.keep(key, std::move(out), std::move(tiers), std::move(assignments), std::move(payments));
 }
 
 QList<ContributionTier> ContributionService::loadTiers(const CashBookConfig& book) const {

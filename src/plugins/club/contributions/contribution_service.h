@@ -10,6 +10,7 @@
 
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/contributions/contribution_records.h"
+#include "plugins/framework/records/read_memo.h"
 
 #include <QCoroTask>
 #include <QRandomGenerator>
@@ -86,6 +87,10 @@ class ContributionService {
   StateWrite m_write;
   Clock m_now;
   QRandomGenerator m_random;
+  // The last ledger of each book, while its channel holds the three types unchanged.
+  mutable plugins::ReadMemo<ContributionLedger, backend::StateContentMap, backend::StateContentMap,
+                            backend::StateContentMap>
+      m_ledgers;
 };
 
 }  // namespace diz::club

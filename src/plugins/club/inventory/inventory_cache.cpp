@@ -172,20 +172,37 @@ std::optional<InventoryItem> InventoryCache::readItem(const QString& room, const
   return item;
 }
 
+InventoryCache::HeldItems InventoryCache::heldItems(const QString& spaceId, const QString& room,
+                                                    const InventoryBoard& board) {
+  backend::StateContentMap entries = acceptedItems(spaceId, room);
+  // The same accepted state as the inventory's last read: its items again, not read anew.
+  const QString key =
+      room + QLatin1Char('|') + board.id + QLatin1Char('|') + QString::number(static_cast<int>(board.targetType));
+  if (const HeldItems* kept = m_listed.find(key, entries)) return *kept;
+  HeldItems made;
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    if (isEmptyContent(it.value()) || !itemBelongsTo(it.value(), board)) continue;
+    std::optional<InventoryItem> item = readItem(room, it.key(), it.value());
+    if (!item) continue;
+    made.listed.insert(it.key());
+    made.items.append(std::move(*item));
+  }
+  sortByName(made.items);
+  return m_listed.keep(key, std::move(made), std::move(entries));
+}
+
 QList<InventoryItem> InventoryCache::loadItems(const QString& spaceId, const InventoryBoard& board,
                                                const std::optional<QString>& category) {
   const QString room = itemRoomOf(board, spaceId);
   const auto wanted = [&category](const InventoryItem& item) { return !category || item.category == *category; };
+  const HeldItems held = heldItems(spaceId, room, board);
   QList<InventoryItem> items;
-  QSet<QString> listed;
-  const backend::StateContentMap entries = acceptedItems(spaceId, room);
-  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-    if (isEmptyContent(it.value()) || !itemBelongsTo(it.value(), board)) continue;
-    std::optional<InventoryItem> item = readItem(room, it.key(), it.value());
-    if (!item || !wanted(*item)) continue;
-    listed.insert(it.key());
-    items.append(std::move(*item));
+  if (category) {
+    std::copy_if(held.items.cbegin(), held.items.cend(), std::back_inserter(items), wanted);
+  } else {
+    items = held.items;
   }
+  bool added = false;
   for (auto it = m_pending.begin(); it != m_pending.end();) {
     const qsizetype colon = it.key().lastIndexOf(QLatin1Char(':'));
     if (colon < 0 || it.key().left(colon) != room) {
@@ -193,17 +210,21 @@ QList<InventoryItem> InventoryCache::loadItems(const QString& spaceId, const Inv
       continue;
     }
     const QString itemId = it.key().mid(colon + 1);
-    if (listed.contains(itemId)) {
+    if (held.listed.contains(itemId)) {
       it = m_pending.erase(it);
       continue;
     }
     if (itemBelongsTo(it.value(), board)) {
       std::optional<InventoryItem> item = readItem(room, itemId, it.value());
-      if (item && wanted(*item)) items.append(std::move(*item));
+      if (item && wanted(*item)) {
+        items.append(std::move(*item));
+        added = true;
+      }
     }
     ++it;
   }
-  sortByName(items);
+  // The state's items are in order already; a pending one goes among them.
+  if (added) sortByName(items);
   return items;
 }
 

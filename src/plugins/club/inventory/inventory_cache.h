@@ -13,6 +13,7 @@
 #include "plugins/club/inventory/inventory_records.h"
 #include "plugins/framework/boards/accepted_states.h"
 #include "plugins/framework/boards/move_state_entries.h"
+#include "plugins/framework/records/read_memo.h"
 #include "plugins/framework/space_record_parts.h"
 
 #include <QCoroTask>
@@ -102,6 +103,13 @@ class InventoryCache {
   // The accepted item contents of the room, read with the space's ring.
   backend::StateContentMap acceptedItems(const QString& spaceId, const QString& room);
   std::optional<InventoryItem> readItem(const QString& room, const QString& itemId, const Json& content);
+  // The items of the inventory the room's accepted state holds, by name, with the ids of all of
+  // them.
+  struct HeldItems {
+    QList<InventoryItem> items;
+    QSet<QString> listed;
+  };
+  HeldItems heldItems(const QString& spaceId, const QString& room, const InventoryBoard& board);
   QCoro::Task<void> writeItem(QString room, QString itemId, Json content, QString ring);
   QCoro::Task<void> writeConfig(QString spaceId, QString boardId, Json content);
   plugins::StateDoor ringDoor(const QString& spaceId);
@@ -113,6 +121,8 @@ class InventoryCache {
   plugins::SpaceRecordParts m_parts;
   plugins::AcceptedStates m_items;
   QHash<QString, Json> m_pending;
+  // The last items made of each inventory's accepted state, while the room holds it unchanged.
+  plugins::ReadMemo<HeldItems, backend::StateContentMap> m_listed;
   WriteItem m_writeItem;
   backend::LifetimeToken m_lifetime{"InventoryCache"};
 };

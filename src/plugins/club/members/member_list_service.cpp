@@ -96,7 +96,11 @@ QCoro::Task<void> MemberListService::deleteBoard(QString roomId, MemberList list
 
 QList<MemberValues> MemberListService::loadEntries(const MemberList& list) const {
   if (list.targetId.isEmpty()) return {};
-  return readMemberEntries(m_entries.readStates(list.targetId, kMemberEntryType), list);
+  backend::StateContentMap entries = m_entries.readStates(list.targetId, kMemberEntryType);
+  // The same entries as the list's last read, for the same columns: those members again.
+  const QString key = list.targetId + QLatin1Char('|') + list.id;
+  if (const ReadEntries* kept = m_read.find(key, entries); kept && kept->list == list) return kept->members;
+  return m_read.keep(key, ReadEntries{list, readMemberEntries(entries, list)}, std::move(entries)).members;
 }
 
 QCoro::Task<MemberValues> MemberListService::createEntry(MemberList list, QMap<QString, QString> values) {

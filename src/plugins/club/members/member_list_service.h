@@ -9,6 +9,7 @@
 #include "plugins/club/members/member_csv.h"
 #include "plugins/club/members/member_list_records.h"
 #include "plugins/framework/boards/board_service.h"
+#include "plugins/framework/records/read_memo.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -69,6 +70,13 @@ class MemberListService : public plugins::BoardService {
  private:
   backend::RoomStateAccess& m_entries;
   QRandomGenerator m_random;
+  // The last entries read for each list, with the list they were read for, while its channel
+  // holds them unchanged.
+  struct ReadEntries {
+    MemberList list;
+    QList<MemberValues> members;
+  };
+  mutable plugins::ReadMemo<ReadEntries, backend::StateContentMap> m_read;
 };
 
 }  // namespace diz::club

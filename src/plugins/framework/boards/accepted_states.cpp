@@ -14,16 +14,6 @@
 
 namespace diz::plugins {
 
-namespace {
-
-// Both are copies of one list that neither changed since: a changed list detaches from every
-// copy, so a kept copy never shares its items with a newer state.
-bool sameItems(const backend::StateItems& kept, const backend::StateItems& read) {
-  return kept.size() == read.size() && (kept.isEmpty() || kept.begin() == read.begin());
-}
-
-}  // namespace
-
 QString creatorNamedBy(const Json& content, const char* key) {
   if (!content.is_object()) return {};
   const auto found = content.find(key);
@@ -105,6 +95,20 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
   for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
     if (it->content.is_object() && !it->content.empty()) accepted.insert(it.key(), it->content);
   }
+  return accepted;
+}
+
+QMap<QString, Json> AcceptedStates::followRead(const QString& roomId, const backend::StateSenderMap& entries,
+                                               const NamedCreator& namedCreator, const LevelOf& levelOf,
+                                               const std::optional<Json>& levels) {
+  const std::optional<QString> ownUser = m_history.ownUserId ? m_history.ownUserId() : std::nullopt;
+  const auto kept = m_followedReads.constFind(roomId);
+  if (kept != m_followedReads.cend() && kept->generation == generation(roomId) && kept->entries.isSharedWith(entries) &&
+      kept->ownUserId == ownUser && kept->levels == levels) {
+    return kept->accepted;
+  }
+  QMap<QString, Json> accepted = follow(roomId, entries, namedCreator, levelOf);
+  m_followedReads.insert(roomId, {entries, levels, ownUser, generation(roomId), accepted});
   return accepted;
 }
 
@@ -255,7 +259,7 @@ QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomState
   std::optional<backend::StateItems> plain = state.readPlainItems(roomId, type);
   if (plain) {
     const AcceptedStates::Followed* kept = accepted.followed(roomId, type);
-    if (kept && kept->generation == accepted.generation(roomId) && sameItems(kept->items, *plain) &&
+    if (kept && kept->generation == accepted.generation(roomId) && kept->itemsVersion == plain->version() &&
         kept->ownUserId == ownUserId && kept->levels == levels) {
       return kept->accepted;
     }
@@ -286,7 +290,7 @@ QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomState
   const auto named = [creatorKey](const QString&, const Json& content) { return creatorNamedBy(content, creatorKey); };
   QMap<QString, Json> result = accepted.follow(roomId, entries, named, levelOf);
   if (plain)
-    accepted.keepFollowed(roomId, type, {std::move(*plain), levels, ownUserId, accepted.generation(roomId), result});
+    accepted.keepFollowed(roomId, type, {plain->version(), levels, ownUserId, accepted.generation(roomId), result});
   return result;
 }
 

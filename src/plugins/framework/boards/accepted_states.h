@@ -79,16 +79,24 @@ class AcceptedStates {
   // empty state key are left out.
   QMap<QString, Json> follow(const QString& roomId, const backend::StateSenderMap& entries,
                              const NamedCreator& namedCreator, const LevelOf& levelOf);
+  // `follow` over a read of the room's entries (readStatesWithSender) whose members' levels come
+  // from `levels`: while the entries are the same shared map as the last such follow of the room,
+  // the levels and the own user are the same and nothing else moved what `follow` decides there,
+  // the last answer again (shared, not copied); else `follow`.
+  QMap<QString, Json> followRead(const QString& roomId, const backend::StateSenderMap& entries,
+                                 const NamedCreator& namedCreator, const LevelOf& levelOf,
+                                 const std::optional<Json>& levels);
   // The creator of the record under the key, as the first accepted version named it.
   std::optional<QString> creatorOf(const QString& roomId, const QString& stateKey) const;
 
   // What the last follow of a room's type accepted from the cached items as they are, kept for
-  // the next read of the same items (see followRoomState). It holds while the items are shared
-  // with the kept copy, the room's levels and the own user are the same, and nothing else moved
+  // the next read of the same items (see followRoomState). It holds while the cache holds the same
+  // version of the items, the room's levels and the own user are the same, and nothing else moved
   // what `follow` decides in the room (another follow, a history read): its generation counts
   // those.
   struct Followed {
-    backend::StateItems items;
+    // The version of the items (StateItems::version), not a copy: the cache changes them in place.
+    quint64 itemsVersion = 0;
     std::optional<Json> levels;
     QString ownUserId;
     quint64 generation = 0;
@@ -143,6 +151,15 @@ class AcceptedStates {
   QSet<QString> m_noted;
   // room id + "|" + type → the last follow of the cached items
   QHash<QString, Followed> m_followed;
+  // What followRead answered last, by room id.
+  struct FollowedRead {
+    backend::StateSenderMap entries;
+    std::optional<Json> levels;
+    std::optional<QString> ownUserId;
+    quint64 generation = 0;
+    QMap<QString, Json> accepted;
+  };
+  QHash<QString, FollowedRead> m_followedReads;
   // room id → changes of what `follow` decides there
   QHash<QString, quint64> m_generations;
 };

@@ -112,6 +112,7 @@ QList<std::pair<QString, const Json*>> CreatorGuard::taken(const QString& roomId
 
 void CreatorGuard::takeOwn(const QString& roomId, const QString& cardId, const QString& ownUser, const Json& content) {
   if (ownUser.isEmpty()) return;
+  ++m_turns[roomId];
   m_kept[roomId].insert(cardId, Kept{ownUser, content, false, false});
   m_owners.keep(roomId, cardId, ownUser);
 }

@@ -49,6 +49,9 @@ class CreatorGuard {
   // A record this client just created: taken at once with the own user as its creator, so a
   // member's tombstone that arrives before the next read does not count.
   void takeOwn(const QString& roomId, const QString& cardId, const QString& ownUser, const Json& content);
+  // Counts the room's records taken other than by `follow` (takeOwn): `follow` answers the same
+  // for the same entries while this stays.
+  quint64 turn(const QString& roomId) const { return m_turns.value(roomId); }
   // The record's creator as this client took it; none while unknown.
   std::optional<QString> creatorOf(const QString& roomId, const QString& cardId);
 
@@ -68,6 +71,7 @@ class CreatorGuard {
   OwnerLedger m_owners;
   QHash<QString, QHash<QString, Kept>> m_kept;
   QSet<QString> m_noted;
+  QHash<QString, quint64> m_turns;
 };
 
 }  // namespace diz::plugins

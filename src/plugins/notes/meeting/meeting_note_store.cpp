@@ -216,41 +216,62 @@ QList<Json> MeetingNoteStore::attachmentsOf(const QString& roomId, const QString
   return *pending;
 }
 
-QList<MeetingNote> MeetingNoteStore::listNotes(const QString& roomId, bool includeArchived) {
-  QList<MeetingNote> notes;
-  QSet<QString> seen;
+namespace {
+
+void sortByUpdate(QList<MeetingNote>& notes) {
+  std::stable_sort(notes.begin(), notes.end(), [](const MeetingNote& a, const MeetingNote& b) {
+    return instantMicros(a.updatedAt) > instantMicros(b.updatedAt);
+  });
+}
+
+}  // namespace
+
+MeetingNoteStore::StateNotes MeetingNoteStore::stateNotes(const QString& roomId, bool includeArchived) {
+  StateNotes made;
   const auto take = [&](const QString& noteId, const Json& content) {
     if (!content.is_object() || content.empty()) return;
     MeetingNote note = parse(roomId, noteId, content);
-    seen.insert(noteId);
+    made.seen.insert(noteId);
     if (note.archived && !includeArchived) return;
-    notes.append(std::move(note));
+    made.notes.append(std::move(note));
   };
   // The cache's items as they are when nothing lies over them, else what readStates answers.
   if (const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kMeetingNoteType)) {
-    notes.reserve(plain->size());
+    // The same items as the last list of the room: its notes again, not parsed anew.
+    const QString key = roomId + (includeArchived ? QStringLiteral("|all") : QStringLiteral("|open"));
+    if (const StateNotes* kept = m_listed.find(key, *plain)) return *kept;
+    made.notes.reserve(plain->size());
     for (const backend::StateItems::Item& item : *plain) take(item.stateKey, item.record.content);
-  } else {
-    const backend::StateContentMap entries = m_state.readStates(roomId, kMeetingNoteType);
-    notes.reserve(entries.size());
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) take(it.key(), it.value());
+    sortByUpdate(made.notes);
+    return m_listed.keep(key, std::move(made), *plain);
   }
+  const backend::StateContentMap entries = m_state.readStates(roomId, kMeetingNoteType);
+  made.notes.reserve(entries.size());
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) take(it.key(), it.value());
+  sortByUpdate(made.notes);
+  return made;
+}
+
+QList<MeetingNote> MeetingNoteStore::listNotes(const QString& roomId, bool includeArchived) {
+  const StateNotes held = stateNotes(roomId, includeArchived);
+  QList<MeetingNote> notes = held.notes;
   QStringList confirmed;
+  bool added = false;
   for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
     const std::optional<std::pair<QString, QString>> parts = splitNoteKey(it.key());
     if (!parts || parts->first != roomId) continue;
-    if (seen.contains(parts->second)) {
+    if (held.seen.contains(parts->second)) {
       confirmed.append(it.key());
       continue;
     }
     MeetingNote note = parse(roomId, parts->second, it.value());
     if (note.archived && !includeArchived) continue;
     notes.append(std::move(note));
+    added = true;
   }
   for (const QString& key : confirmed) m_pending.remove(key);
-  std::stable_sort(notes.begin(), notes.end(), [](const MeetingNote& a, const MeetingNote& b) {
-    return instantMicros(a.updatedAt) > instantMicros(b.updatedAt);
-  });
+  // The state's notes are in order already; a pending one goes among them.
+  if (added) sortByUpdate(notes);
   return notes;
 }
 

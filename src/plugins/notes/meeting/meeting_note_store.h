@@ -14,6 +14,7 @@
 #include "backend/base/diz_message.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/timeline/outgoing_attachment.h"
+#include "plugins/framework/records/read_memo.h"
 #include "plugins/notes/meeting/meeting_note_records.h"
 
 #include <QCoroTask>
@@ -138,6 +139,12 @@ class MeetingNoteStore {
   RecordTime nowLocal() const;
   QString ownUser() const;
   MeetingNote parse(const QString& roomId, const QString& noteId, const Json& content);
+  // The notes the room's state holds, newest update first, with the ids of all of them.
+  struct StateNotes {
+    QList<MeetingNote> notes;
+    QSet<QString> seen;
+  };
+  StateNotes stateNotes(const QString& roomId, bool includeArchived);
   QCoro::Task<void> write(QString roomId, QString noteId, Json content);
   QCoro::Task<void> rewrite(QString roomId, QString noteId, std::function<void(MeetingNote&)> change);
   QCoro::Task<std::optional<backend::DizMessage>> fetchMessage(QString roomId, QString eventId);
@@ -152,6 +159,8 @@ class MeetingNoteStore {
   QHash<QString, std::shared_ptr<backend::OneShot>> m_chains;
   QHash<QString, QList<Json>> m_pendingAttachments;
   QSet<QString> m_oddNoted;
+  // The last notes made of each room's cached items, while the room holds them unchanged.
+  plugins::ReadMemo<StateNotes, backend::StateItems> m_listed;
   backend::LifetimeToken m_lifetime{"MeetingNoteStore"};
 };
 

@@ -417,6 +417,38 @@ TEST_F(Access, ReadStatesLaysOutboxOverPendingOverServer) {
   ASSERT_TRUE(sendSettled("c"));
 }
 
+TEST_F(Access, ASecondReadOfAnUnchangedTypeSharesTheFirstAnswerAndEveryChangeShowsAtOnce) {
+  signIn();
+  seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":1})"), stateEvent(kType, "b", R"({"v":1})")});
+  const StateContentMap first = m_access->readStates(s(kRoom), s(kType));
+  const StateSenderMap firstWithSenders = m_access->readStatesWithSender(s(kRoom), s(kType));
+  EXPECT_EQ(first.value(s("a")), j(R"({"v":1})"));
+  EXPECT_EQ(firstWithSenders.value(s("b")), (ContentWithSender{j(R"({"v":1})"), s("@other:hs")}));
+  EXPECT_TRUE(m_access->readStates(s(kRoom), s(kType)).isSharedWith(first)) << "not copied again";
+  EXPECT_TRUE(m_access->readStatesWithSender(s(kRoom), s(kType)).isSharedWith(firstWithSenders));
+  EXPECT_FALSE(m_access->readStates(s(kRoom), s(kType), s("!ring:hs")).isSharedWith(first))
+      << "a named ring is read on its own";
+
+  m_cache->applyStateEvents(s(kRoom), {stateEvent(kType, "a", R"({"v":2})")});
+  const StateContentMap changed = m_access->readStates(s(kRoom), s(kType));
+  EXPECT_EQ(changed.value(s("a")), j(R"({"v":2})"));
+  EXPECT_FALSE(changed.isSharedWith(first));
+  EXPECT_EQ(first.value(s("a")), j(R"({"v":1})")) << "an answer given before stays as it was";
+  EXPECT_EQ(m_access->readStatesWithSender(s(kRoom), s(kType)).value(s("a")).content, j(R"({"v":2})"));
+
+  theDouble().setHold(1);
+  theDouble().script(21, okText(s("$w")));
+  write("b", R"({"v":3})");
+  const StateContentMap written = m_access->readStates(s(kRoom), s(kType));
+  EXPECT_EQ(written.value(s("b")), j(R"({"v":3})")) << "the write on its way lies over the kept answer";
+  EXPECT_EQ(m_access->readStatesWithSender(s(kRoom), s(kType)).value(s("b")),
+            (ContentWithSender{j(R"({"v":3})"), s("@me:hs")}));
+  ASSERT_TRUE(waitFor([] { return theDouble().heldCount() == 1; }));
+  theDouble().release(0);
+  m_lastWritten = j(R"({"v":3})");
+  ASSERT_TRUE(sendSettled("b"));
+}
+
 TEST_F(Access, FetchStatesLaysOnlyTheOutboxOverTheFetchedItems) {
   signIn();
   seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":"old"})")});
