@@ -285,7 +285,7 @@ QList<KanbanCard> KanbanService::loadKanbanCards(const QString& roomId, const QS
       takenCards(roomId, levels, entries), boardId, now(),
       [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); }, &m_decodedCards[board]);
   const quint64 turn = m_guard.turn(roomId);
-  return m_loadedCards.keep(board, LoadedCards{std::move(levels), turn, std::move(cards)}, std::move(entries)).cards;
+  return m_loadedCards.keep(board, LoadedCards{std::move(levels), turn, std::move(cards)}, entries).cards;
 }
 
 QList<KanbanCard> KanbanService::loadKanbanCardsInColumn(const QString& roomId, const QString& boardId,

@@ -53,7 +53,7 @@ ContributionLedger ContributionService::ledger(const CashBookConfig& book) const
   out.tiers = readContributionTiers(tiers, book.id);
   out.assignments = readContributionAssignments(assignments, book.id);
   out.payments = readContributionPayments(payments, book.id);
-  return m_ledgers.keep(key, std::move(out), std::move(tiers), std::move(assignments), std::move(payments));
+  return m_ledgers.keep(key, std::move(out), tiers, assignments, payments);
 }
 
 QList<ContributionTier> ContributionService::loadTiers(const CashBookConfig& book) const {

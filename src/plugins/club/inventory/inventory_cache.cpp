@@ -188,7 +188,7 @@ InventoryCache::HeldItems InventoryCache::heldItems(const QString& spaceId, cons
     made.items.append(std::move(*item));
   }
   sortByName(made.items);
-  return m_listed.keep(key, std::move(made), std::move(entries));
+  return m_listed.keep(key, std::move(made), entries);
 }
 
 QList<InventoryItem> InventoryCache::loadItems(const QString& spaceId, const InventoryBoard& board,

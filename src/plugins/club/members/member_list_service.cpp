@@ -100,7 +100,7 @@ QList<MemberValues> MemberListService::loadEntries(const MemberList& list) const
   // The same entries as the list's last read, for the same columns: those members again.
   const QString key = list.targetId + QLatin1Char('|') + list.id;
   if (const ReadEntries* kept = m_read.find(key, entries); kept && kept->list == list) return kept->members;
-  return m_read.keep(key, ReadEntries{list, readMemberEntries(entries, list)}, std::move(entries)).members;
+  return m_read.keep(key, ReadEntries{list, readMemberEntries(entries, list)}, entries).members;
 }
 
 QCoro::Task<MemberValues> MemberListService::createEntry(MemberList list, QMap<QString, QString> values) {
