@@ -310,6 +310,20 @@ inline ::testing::AssertionResult swipeToStart(QQuickWindow* window, QQuickItem*
   return ::testing::AssertionSuccess();
 }
 
+namespace window_input_detail {
+// One notch of the mouse wheel at the scene point, then the view left to settle. Each notch later
+// than the one before: the window leaves a notch of the same time unhandled.
+inline void wheelNotch(QQuickWindow* window, const QQuickItem* view, const QPointF& at, const QPoint& delta) {
+  QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+  static ulong wheelTime = 0;
+  wheelTime += 100;
+  wheel.setTimestamp(wheelTime);
+  QGuiApplication::sendEvent(window, &wheel);
+  static_cast<void>(QTest::qWaitFor([&] { return !view->property("moving").toBool(); }, 2000));
+}
+}  // namespace window_input_detail
+
 // The item brought into the window as a user's wheel brings it: notches over the scrolling view
 // around it (the innermost one whose shown part misses the item's centre first) until the centre
 // lies inside every view around it and inside the window; a failure when no notch moves it there.
@@ -335,17 +349,7 @@ inline ::testing::AssertionResult scrollIntoView(QQuickWindow* window, QQuickIte
     if (notch == maxNotches || shown.isEmpty()) break;
     const bool vertical = centre.y() < shown.top() || centre.y() > shown.bottom();
     const int step = (vertical ? centre.y() > shown.bottom() : centre.x() > shown.right()) ? -120 : 120;
-    const QPointF at = shown.center();
-    const QPoint delta = vertical ? QPoint(0, step) : QPoint(step, 0);
-    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
-    // Each notch later than the one before: the window leaves a notch of the same time unhandled.
-    static ulong wheelTime = 0;
-    wheelTime += 100;
-    wheel.setTimestamp(wheelTime);
-    QGuiApplication::sendEvent(window, &wheel);
-    // The view settles before the next notch.
-    static_cast<void>(QTest::qWaitFor([&] { return !view->property("moving").toBool(); }, 2000));
+    window_input_detail::wheelNotch(window, view, shown.center(), vertical ? QPoint(0, step) : QPoint(step, 0));
   }
   return ::testing::AssertionFailure() << "the wheel does not bring " << window_input_detail::nameOf(item).toStdString()
                                        << " into the window";
@@ -357,14 +361,8 @@ template <typename Found>
 ::testing::AssertionResult wheelUntil(QQuickWindow* window, QQuickItem* view, Found found, int maxNotches = 400) {
   for (int notch = 0; notch <= maxNotches; ++notch) {
     if (found()) return ::testing::AssertionSuccess();
-    const QPointF at = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
-    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    static ulong wheelTime = 0;
-    wheelTime += 100;
-    wheel.setTimestamp(wheelTime);
-    QGuiApplication::sendEvent(window, &wheel);
-    static_cast<void>(QTest::qWaitFor([&] { return !view->property("moving").toBool(); }, 2000));
+    window_input_detail::wheelNotch(window, view, view->mapToScene(QPointF(view->width() / 2, view->height() / 2)),
+                                    QPoint(0, -120));
   }
   return ::testing::AssertionFailure() << "the wheel over " << window_input_detail::nameOf(view).toStdString()
                                        << " never brought what was sought";
