@@ -33,6 +33,7 @@
 #include "local_servers.h"
 #include "log/debug_log.h"
 #include "native_account.h"
+#include "provider_browser.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "shared/external_opener.h"
@@ -461,18 +462,9 @@ TEST_F(KeyBackupFlow, BsChatReadsTheOlderMessagesAfterTheRestoreFromItsBanner) {
 // A Google-only account renews its signing identity: Google confirms the user again, and the app
 // server lets the home server take the new identity without the password she does not have.
 TEST_F(KeyBackupFlow, AGoogleOnlyAccountRenewsItsSigningKeyOnceGoogleConfirmedItsUser) {
-  // The provider's page in the "browser" the test stands in for, where Gina signs in with the
-  // Google account the test names.
-  std::vector<QUrl> opened;
-  shared::setDesktopLauncher([&opened](const QUrl& url) {
-    opened.push_back(url);
-    return true;
-  });
-  const auto launcherReset = qScopeGuard([] { shared::setDesktopLauncher({}); });
-  const auto signsInAs = [this](const nlohmann::ordered_json& answer) {
-    std::lock_guard lock(servers.appServer().state().mutex);
-    servers.appServer().state().socialPolls.assign({answer});
-  };
+  // Gina signs in with the Google account the test names on the provider's page.
+  diz::testing::ProviderBrowser browser(servers);
+  const auto signsInAs = [&browser](const nlohmann::ordered_json& answer) { browser.signsInAs(answer); };
   launch(devices[0]);
   signsInAs({{"status", "new_user"}, {"external", "g-gina"}});
   const accounts::SocialLoginOutcome outcome = runTask(composition->social()->googleSignIn(), 60000);
@@ -508,8 +500,8 @@ TEST_F(KeyBackupFlow, AGoogleOnlyAccountRenewsItsSigningKeyOnceGoogleConfirmedIt
   const auto begun = servers.appServer().requests("POST", "/_diz/social/google/begin");
   ASSERT_FALSE(begun.empty());
   EXPECT_EQ(nlohmann::json::parse(begun.back().body).value("mode", ""), "reauth");
-  ASSERT_FALSE(opened.empty());
-  EXPECT_EQ(opened.back().scheme(), QStringLiteral("https"));
+  ASSERT_FALSE(browser.opened.empty());
+  EXPECT_EQ(browser.opened.back().scheme(), QStringLiteral("https"));
   const std::string after = masterKey();
   EXPECT_FALSE(after.empty());
   EXPECT_NE(after, before) << "a new identity replaced the old one";

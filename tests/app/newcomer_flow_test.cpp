@@ -21,9 +21,9 @@
 #include "language_texts.h"
 #include "local_servers.h"
 #include "plugins/framework/account_plugins.h"
+#include "provider_browser.h"
 #include "qml_fixture.h"
 #include "run_task.h"
-#include "shared/external_opener.h"
 #include "shots.h"
 #include "test_text.h"
 #include "window_input.h"
@@ -393,19 +393,8 @@ TEST_P(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
 // signed in there the app asks for her user name, shows her recovery code and opens the app.
 TEST_P(NewcomerFlow, SignsUpWithGoogleThroughTheUserNameChoiceAndTheRecoveryCode) {
   ASSERT_NE(s_servers, nullptr);
-  std::vector<QUrl> opened;
-  shared::setDesktopLauncher([&opened](const QUrl& url) {
-    opened.push_back(url);
-    return true;
-  });
-  const struct LauncherReset {
-    ~LauncherReset() { shared::setDesktopLauncher({}); }
-  } launcherReset;
-  const std::string external = english() ? "g-google-newcomer" : "g-google-neuling";
-  {
-    std::lock_guard lock(servers.appServer().state().mutex);
-    servers.appServer().state().socialPolls.assign({nlohmann::json{{"status", "new_user"}, {"external", external}}});
-  }
+  diz::testing::ProviderBrowser browser(servers);
+  browser.signsInAs({{"status", "new_user"}, {"external", english() ? "g-google-newcomer" : "g-google-neuling"}});
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NE(onScreen("loginScreen"), nullptr);
   ASSERT_NO_FATAL_FAILURE(tap("googleButton"));
@@ -413,8 +402,8 @@ TEST_P(NewcomerFlow, SignsUpWithGoogleThroughTheUserNameChoiceAndTheRecoveryCode
   // The user-name choice lies over the sign-in screen once the provider answered.
   QQuickItem* field = shown("chosenUserNameField");
   ASSERT_NE(field, nullptr);
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened.front().host(), QStringLiteral("accounts.example"));
+  ASSERT_EQ(browser.opened.size(), 1u);
+  EXPECT_EQ(browser.opened.front().host(), QStringLiteral("accounts.example"));
   look("google-user-name");
   ASSERT_NO_FATAL_FAILURE(type(field, english() ? QStringLiteral("gnewcomer") : QStringLiteral("gneuling")));
   ASSERT_NO_FATAL_FAILURE(tap("createAccountButton"));

@@ -40,6 +40,7 @@
 #include "log/debug_log.h"
 #include "native_account.h"
 #include "notifications/account_notifications.h"
+#include "provider_browser.h"
 #include "run_task.h"
 #include "shared/external_opener.h"
 #include "shared/trusted_roots.h"
@@ -370,30 +371,7 @@ TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
   Router::instance().reset();
 }
 
-// The provider's page in the "browser" the test stands in for; the person there signs in with the
-// provider account the test scripts.
-class ProviderBrowser {
- public:
-  explicit ProviderBrowser(testing::LocalServers& servers) : m_servers(servers) {
-    shared::setDesktopLauncher([this](const QUrl& url) {
-      opened.push_back(url);
-      return true;
-    });
-  }
-  ~ProviderBrowser() { shared::setDesktopLauncher({}); }
-  ProviderBrowser(const ProviderBrowser&) = delete;
-  ProviderBrowser& operator=(const ProviderBrowser&) = delete;
-
-  void signsInAs(const nlohmann::ordered_json& answer) {
-    std::lock_guard lock(m_servers.appServer().state().mutex);
-    m_servers.appServer().state().socialPolls.assign({answer});
-  }
-
-  std::vector<QUrl> opened;
-
- private:
-  testing::LocalServers& m_servers;
-};
+using testing::ProviderBrowser;
 
 TEST_F(SignInFlow, AGoogleOnlyAccountIsDeletedOnceGoogleConfirmsItsUser) {
   ProviderBrowser browser(servers);
