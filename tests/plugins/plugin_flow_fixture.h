@@ -139,9 +139,6 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     member.userId = q(account["user_id"].get<std::string>());
     showRouterView(480, 900);
   }
-  // The account signed out and `localpart`, known to the server, signed in on a fresh start of
-  // the same device.
-  void signInAgainAs(const char* localpart) { signInInstead(localpart); }
   // The same, `localpart` then holding the vault ring of `room` as the account signed out held it,
   // as when both members hold a space's ring.
   void signInAgainHoldingRing(const char* localpart, const QString& room) {
@@ -149,10 +146,9 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     const std::optional<backend::VaultKeyRing> ring = graph->vaultRingStore().openedRing(ringId);
     ASSERT_TRUE(ring) << ringId.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
-    ASSERT_NO_FATAL_FAILURE(signInAgainAs(localpart));
-    diz::testing::runTask(graph->roomsFacade().loadFullState(ringId), kWait);
+    ASSERT_NO_FATAL_FAILURE(signInInstead(localpart));
     if (ringId != room) diz::testing::runTask(graph->roomsFacade().loadFullState(room), kWait);
-    diz::testing::runTask(graph->vaultRingStore().mergeRing(ringId, *ring), kWait);
+    ASSERT_NO_FATAL_FAILURE(holdRing(ringId, *ring));
   }
   // The signed-in account (at level 100) sets the member's power level in the room.
   void raise(const QString& room, const QString& userId, int level) {

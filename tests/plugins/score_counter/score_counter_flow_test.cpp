@@ -272,7 +272,7 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
       kWait));
 
   // Anna, signed in again, finds Bernd's change in her list.
-  ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-punkte"));
+  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-punkte"));
   list = openGameList(space, channel);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return chipTotals(list) == (QList<qint64>{15, -3}); }, kWait));
@@ -328,7 +328,7 @@ TEST_F(ScoreCounterFlow, AGameOfAChannelAndAPersonalGame) {
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 
   // The game left Bernd's list too.
-  ASSERT_NO_FATAL_FAILURE(signInAgainAs("bernd-punkte"));
+  ASSERT_NO_FATAL_FAILURE(signInInstead("bernd-punkte"));
   bernds = openGameList(space, channel);
   ASSERT_NE(bernds, nullptr);
   ASSERT_NE(shown("scoreGameListEmpty"), nullptr);

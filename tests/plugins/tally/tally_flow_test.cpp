@@ -188,7 +188,7 @@ TEST_F(TallyFlow, ASheetIsCreatedStrokedByTwoMembersAndDeletedAndThePersonalTall
   EXPECT_EQ(textOf(find("tallyTotal")), QStringLiteral("0,00 €"));
 
   // Anna again, her sheet open on its route.
-  ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-deckel"));
+  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-deckel"));
   Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps"));
   tap(shown("spaceModule_bierdeckel"));
   listScreen = shown("tallyListScreen");
@@ -300,7 +300,7 @@ TEST_F(TallyFlow, ASheetIsCreatedStrokedByTwoMembersAndDeletedAndThePersonalTall
 
   // Bernd on the same device after Anna's sign-out: the space's list holds no sheet, and his
   // personal tally is his own, empty.
-  ASSERT_NO_FATAL_FAILURE(signInAgainAs("bernd-deckel"));
+  ASSERT_NO_FATAL_FAILURE(signInInstead("bernd-deckel"));
   Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps"));
   tap(shown("spaceModule_bierdeckel"));
   ASSERT_NE(shown("tallyListScreen"), nullptr);
@@ -318,7 +318,7 @@ TEST_F(TallyFlow, ASheetIsCreatedStrokedByTwoMembersAndDeletedAndThePersonalTall
   EXPECT_TRUE(visibleTexts("tallySessionLine").isEmpty());
 
   // Anna again: her sheet is still on her list.
-  ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-deckel"));
+  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-deckel"));
   plugins::tally::PersonalTallyController* hers = openPersonalTally();
   ASSERT_NE(hers, nullptr);
   ASSERT_TRUE(QTest::qWaitFor(
