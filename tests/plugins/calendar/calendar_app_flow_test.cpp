@@ -4,7 +4,8 @@
 // editor makes "Team" for the channel "Allgemein"; the channel's module entry names the calendar's
 // route, which opens the calendar screen; "Kategorien verwalten" adds "Sport" in the third colour;
 // the editor adds "Training" tomorrow 18:00 to 19:30 in Sport ("Termin erstellt", one dot in
-// Sport's colour), held by the server only sealed. Bernd (level 0, holding the calendar's role)
+// Sport's colour), held by the server only sealed; a pasted description too large to be sent is
+// not saved, which the snack bar says. Bernd (level 0, holding the calendar's role)
 // opens it from the channel's module entry with the add button and without the category
 // manager, adds "Grillen", whose sheet offers him its deletion. Anna's sheet of Bernd's event
 // offers only its export, whose file reaches the test's opener; she raises the events' level to
@@ -13,6 +14,7 @@
 // list is empty.
 // Pictures of each screen are saved.
 
+#include "backend/outbox/state_outbox.h"
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/calendar/calendars/calendar_event_store.h"
@@ -25,6 +27,8 @@
 #include "spaces/space_creation.h"
 #include "ui/snack_bar.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,6 +235,38 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   const std::optional<backend::VaultKeyRing> ring = runTask(graph->vaultRingStore().loadRing(space), 30000);
   ASSERT_TRUE(ring) << "the space's vault is on";
 
+  // A description pasted from elsewhere, about 90,000 characters: sealed it is over the servers'
+  // size bound, which the native core refuses before sending. The snack bar says it was not
+  // saved, the card goes and nothing waits to be sent again.
+  ASSERT_NO_FATAL_FAILURE(tapShown("calendarAdd"));
+  ASSERT_TRUE(popupShown("calendarEventEditor", true));
+  ASSERT_NO_FATAL_FAILURE(type(shown("calendarEditorTitle"), s("Protokoll")));
+  ASSERT_NO_FATAL_FAILURE(tap(shown("calendarEditorDescription")));
+  QGuiApplication::clipboard()->setText(QString(90000, QLatin1Char('x')));
+  press(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(shown("calendarEditorDescription")->property("text").toString().size(), 90000);
+  form =
+      popup("calendarEventEditor")->property("controller").value<plugins::calendar::CalendarEventEditorController*>();
+  ASSERT_NE(form, nullptr);
+  form->setDate(tomorrow.year(), tomorrow.month(), tomorrow.day());
+  form->setStartTime(16, 0);
+  form->setEndTime(17, 0);
+  m_refusals.clear();
+  SnackLog tooLarge;
+  ASSERT_NO_FATAL_FAILURE(tapShown("calendarEditorCreate"));
+  ASSERT_TRUE(popupShown("calendarEventEditor", false));
+  ASSERT_TRUE(tooLarge.waitFor(plugins::refusedWriteText(), kWait)) << tooLarge.take().join(s(" / ")).toStdString();
+  ASSERT_EQ(m_refusals.size(), 1);
+  EXPECT_TRUE(m_refusals[0].contains(s(" ist zu groß ("))) << m_refusals[0].toStdString();
+  calendar->selectDay(tomorrow.toString(Qt::ISODate));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("calendarEventTitle") == QStringList{s("Training")}; }, kWait))
+      << visibleTexts("calendarEventTitle").join(s(", ")).toStdString();
+  for (const plugins::calendar::CalendarEvent& event :
+       plugins::calendar::CalendarEventStore::of(*graph).events(space)) {
+    EXPECT_NE(event.title, s("Protokoll"));
+  }
+  EXPECT_TRUE(graph->outbox().entries().isEmpty());
+
   // Bernd joins the space and the channel and holds the calendar's edit role, given by Anna; at
   // level 0 the list offers him neither "+" nor deletion.
   for (const QString& room : {space, channel}) {
@@ -376,6 +412,7 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ASSERT_NO_FATAL_FAILURE(tapShown(grillCard.constData()));
   ASSERT_TRUE(popupShown("calendarEventActions", true));
   SnackLog snacks;
+  m_refusals.clear();
   ASSERT_NO_FATAL_FAILURE(tapShown("calendarDeleteEvent"));
   ASSERT_TRUE(snacks.waitFor(plugins::refusedWriteText(), kWait))
       << snacks.take().join(s(" / ")).toStdString() << " refused " << m_refusals.join(s(" / ")).toStdString();

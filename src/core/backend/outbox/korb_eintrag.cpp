@@ -1,6 +1,7 @@
 #include "backend/outbox/korb_eintrag.h"
 
 #include "backend/base/backend_errors.h"
+#include "backend/session/backend_error_classifier.h"
 #include "backend/session/native_calls.h"
 #include "base/text.h"
 
@@ -162,7 +163,9 @@ KorbEintrag KorbEintrag::copyWith(Changes changes) const {
 }
 
 bool isWriteRefusal(const std::exception_ptr& failure) {
-  return isPluginDataLocked(failure) || isServerRefusal(failure);
+  // Content too large stays too large: sent again it is refused again, so it is not kept.
+  return isPluginDataLocked(failure) || isServerRefusal(failure) ||
+         BackendErrorClassifier().classify(failure) == DizErrorKind::tooLarge;
 }
 
 }  // namespace diz::backend

@@ -56,8 +56,8 @@ struct KorbEintrag {
   bool operator==(const KorbEintrag& other) const;
 };
 
-// A refusal (the vault's or the server's) is final: such a write is dropped and reported, never
-// queued; any other failure is transient.
+// A refusal (the vault's, the server's, or content over the servers' size bound) is final: such
+// a write is dropped and reported, never queued; any other failure is transient.
 bool isWriteRefusal(const std::exception_ptr& failure);
 
 // The stored bytes of one entry (compact JSON, as the persisted array holds them).

@@ -9,8 +9,13 @@ namespace diz::backend {
 
 DizErrorKind BackendErrorClassifier::classify(const std::exception& error) const {
   static const QRegularExpression codeMarker(QStringLiteral("DIZ_ERRCODE=([A-Z0-9_]+)"));
-  const QRegularExpressionMatch match = codeMarker.match(errorText(error));
+  const QString text = errorText(error);
+  const QRegularExpressionMatch match = codeMarker.match(text);
   if (!match.hasMatch()) {
+    // The native core refuses content over the home servers' size bound before it is sent, in
+    // its own words ("Inhalt ist zu groß (70000 Bytes, höchstens 65536)").
+    if (text.contains(QStringLiteral(" ist zu groß (")) && text.contains(QStringLiteral(" Bytes, höchstens ")))
+      return DizErrorKind::tooLarge;
     return dynamic_cast<const TransportError*>(&error) ? DizErrorKind::network : DizErrorKind::unknown;
   }
   const QString code = match.captured(1);

@@ -77,6 +77,13 @@ TEST(Classifier, MapsServerCodesAndTransportFailures) {
       {"rate limit", std::make_exception_ptr(NativeError(s("DIZ_ERRCODE=M_LIMIT_EXCEEDED retry"))),
        DizErrorKind::rateLimited},
       {"too large", std::make_exception_ptr(LoginFailedException(s("M_TOO_LARGE"))), DizErrorKind::tooLarge},
+      // The native core's own refusal before sending, as its text reaches the backend.
+      {"too large for the core",
+       std::make_exception_ptr(
+           NativeError(s("Zustand setzen: Zustandsinhalt ist zu groß (90012 Bytes, höchstens 65536)"))),
+       DizErrorKind::tooLarge},
+      {"too large in other words", std::make_exception_ptr(NativeError(s("Das Bild ist zu groß (4000 px)"))),
+       DizErrorKind::unknown},
       {"not found", std::make_exception_ptr(NativeError(s("x DIZ_ERRCODE=M_NOT_FOUND"))), DizErrorKind::notFound},
       {"other code", std::make_exception_ptr(NativeError(s("DIZ_ERRCODE=M_UNKNOWN"))), DizErrorKind::unknown},
       {"first code counts", std::make_exception_ptr(NativeError(s("DIZ_ERRCODE=M_NOT_FOUND DIZ_ERRCODE=M_FORBIDDEN"))),

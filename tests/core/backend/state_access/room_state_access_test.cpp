@@ -108,6 +108,8 @@ TEST_F(Access, TheWriteRoadQueuesTransientFailuresAndDropsRefusals) {
       {"no native session", kType, std::nullopt, false, true},
       {"Matrix code", kType, "M_FORBIDDEN: not allowed", false, false},
       {"server error text", kType, "the server returned an error: 500", false, false},
+      // Sent again it is refused again: kept in the outbox it would show as saved for ever.
+      {"too large for the core", kType, "Zustandsinhalt ist zu groß (90012 Bytes, höchstens 65536)", false, false},
       {"closed section at send", kType, "unused", true, false},
       {"call state on network failure", "com.diz.active_call", "error sending request: timeout", false, false},
   };

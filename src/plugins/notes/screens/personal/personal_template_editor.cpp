@@ -1,7 +1,6 @@
 #include "plugins/notes/screens/personal/personal_template_editor.h"
 
 #include "backend/base/detached_task.h"
-#include "backend/base/error_text.h"
 #include "backend/base/json.h"
 #include "backend/session/backend_error_classifier.h"
 #include "base/diz_error.h"
@@ -100,11 +99,9 @@ QString sectionsText(const QList<PersonalTemplateSection>& sections, const Secti
 }
 
 QString templateSaveFailureText(const std::exception_ptr& error) {
-  // The native core refuses an event over the home servers' size bound before it is sent, with
-  // its own text; the server says "M_TOO_LARGE".
-  const bool tooLarge = backend::BackendErrorClassifier().classify(error) == backend::DizErrorKind::tooLarge ||
-                        backend::errorText(error).contains(QStringLiteral(" ist zu groß ("));
-  if (tooLarge) return notesScreenText(QStringLiteral("Notiz zu groß (max. ~64 KB). Kürze den Text."));
+  // Too large: the server's "M_TOO_LARGE" or the native core's own refusal before sending.
+  if (backend::BackendErrorClassifier().classify(error) == backend::DizErrorKind::tooLarge)
+    return notesScreenText(QStringLiteral("Notiz zu groß (max. ~64 KB). Kürze den Text."));
   return plugins::labelError();
 }
 
