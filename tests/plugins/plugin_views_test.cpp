@@ -20,7 +20,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace diz::plugins::views_test {
 namespace {
@@ -324,6 +327,39 @@ TEST(CalendarNoticeBubble, WhenTheCallCanBeJoined) {
     const chat::CalendarNotice notice = chat::calendarNoticeOf(c.content);
     EXPECT_EQ(chat::calendarNoticeJoinable(notice, now), c.joinable) << c.name;
     EXPECT_EQ(chat::calendarNoticeRunning(notice, now), c.running) << c.name;
+  }
+}
+
+// The next change is the first moment the join button or the running mark differs: the same
+// state holds up to a millisecond before it, and at it one of them changes.
+TEST(CalendarNoticeBubble, TheNextChangeIsTheFirstMomentTheBubbleDiffers) {
+  const QDateTime now = QDateTime::fromString(s("2026-06-01T18:00:00Z"), Qt::ISODate);
+  const auto at = [&](qint64 seconds) { return now.addSecs(seconds).toString(Qt::ISODateWithMs).toStdString(); };
+  const struct {
+    const char* name;
+    Json content;
+    std::optional<qint64> nextInSeconds;  // none: nothing changes any more
+  } cases[] = {
+      {"starts in 30 minutes, with an end", Json{{"start", at(1800)}, {"end", at(3600)}}, 1800 - 16 * 60},
+      {"starts in 10 minutes, joinable, then running", Json{{"start", at(600)}, {"end", at(3600)}}, 600},
+      {"running until its end", Json{{"start", at(-600)}, {"end", at(600)}}, 600},
+      {"no end, started 30 seconds ago", Json{{"start", at(-30)}}, 30},
+      {"no end, starts in 5 minutes", Json{{"start", at(300)}}, 300 + 60},
+      {"over", Json{{"start", at(-3600)}, {"end", at(-60)}}, std::nullopt},
+      {"no start", Json{{"end", at(600)}}, std::nullopt},
+  };
+  const auto state = [](const chat::CalendarNotice& notice, const QDateTime& when) {
+    return std::pair(chat::calendarNoticeJoinable(notice, when), chat::calendarNoticeRunning(notice, when));
+  };
+  for (const auto& c : cases) {
+    const chat::CalendarNotice notice = chat::calendarNoticeOf(c.content);
+    const std::optional<QDateTime> next = chat::calendarNoticeNextChange(notice, now);
+    ASSERT_EQ(next.has_value(), c.nextInSeconds.has_value()) << c.name;
+    if (!next) continue;
+    // The join lead begins a millisecond after the whole 16 minutes.
+    EXPECT_LE(std::abs(now.addSecs(*c.nextInSeconds).msecsTo(*next)), 1) << c.name;
+    EXPECT_EQ(state(notice, next->addMSecs(-1)), state(notice, now)) << c.name;
+    EXPECT_NE(state(notice, *next), state(notice, now)) << c.name;
   }
 }
 

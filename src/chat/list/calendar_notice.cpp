@@ -34,6 +34,8 @@ CalendarNotice calendarNoticeOf(const Json& content) {
   return notice;
 }
 
+bool isCalendarNoticeContent(const Json& content) { return textAt(content, "msgtype") == kCalendarNoticeType; }
+
 bool calendarNoticeRunning(const CalendarNotice& notice, const QDateTime& now) {
   return notice.start && notice.end && *notice.start<now&& * notice.end> now;
 }
@@ -45,6 +47,24 @@ bool calendarNoticeJoinable(const CalendarNotice& notice, const QDateTime& now) 
   const qint64 micros = (notice.start->toMSecsSinceEpoch() - now.toMSecsSinceEpoch()) * 1000;
   const qint64 minutes = micros / 60'000'000;
   return minutes >= 0 && minutes <= kJoinLeadMinutes;
+}
+
+std::optional<QDateTime> calendarNoticeNextChange(const CalendarNotice& notice, const QDateTime& now) {
+  if (!notice.start) return std::nullopt;
+  // Joinable from the first millisecond with fewer than kJoinLeadMinutes + 1 whole minutes left.
+  QList<QDateTime> moments{notice.start->addSecs(-(kJoinLeadMinutes + 1) * 60).addMSecs(1)};
+  // With an end it runs from just after the start to the end; without one it stays joinable for
+  // a minute after the start.
+  if (notice.end) {
+    moments << notice.start->addMSecs(1) << *notice.end;
+  } else {
+    moments << notice.start->addSecs(60);
+  }
+  std::optional<QDateTime> next;
+  for (const QDateTime& moment : moments) {
+    if (moment > now && (!next || moment < *next)) next = moment;
+  }
+  return next;
 }
 
 QString calendarNoticeWhen(const CalendarNotice& notice) {

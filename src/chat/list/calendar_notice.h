@@ -25,12 +25,17 @@ struct CalendarNotice {
 };
 
 CalendarNotice calendarNoticeOf(const Json& content);
+// The content's "msgtype" is kCalendarNoticeType.
+bool isCalendarNoticeContent(const Json& content);
 
 // Start and end are both known, the start is past and the end is not reached.
 bool calendarNoticeRunning(const CalendarNotice& notice, const QDateTime& now);
 // A start is known, and the event runs or starts within the next 15 whole minutes (an event
 // without an end stays joinable until a full minute after its start has passed).
 bool calendarNoticeJoinable(const CalendarNotice& notice, const QDateTime& now);
+// The first moment after `now` at which running or joinable can change (the start's join lead,
+// the start, the end, a full minute after the start); none when neither can change again.
+std::optional<QDateTime> calendarNoticeNextChange(const CalendarNotice& notice, const QDateTime& now);
 // "dd.MM.yyyy  HH:mm", with " - HH:mm" of the end when known, in local time; empty without a
 // start.
 QString calendarNoticeWhen(const CalendarNotice& notice);

@@ -127,7 +127,8 @@ MessageRow messageRow(const DizMessage& message, const MessageRowContext& contex
   row.isRead = isMessageRead(message, context);
   row.isCalendarNotice = contentText(message, "msgtype") == kCalendarNoticeType;
   if (row.isCalendarNotice) {
-    row.calendarNotice = calendarNoticeValues(calendarNoticeOf(*message.content), QDateTime::currentDateTimeUtc());
+    row.calendarNotice = calendarNoticeValues(calendarNoticeOf(*message.content),
+                                              context.now ? context.now() : QDateTime::currentDateTimeUtc());
   }
   row.sendState = backend::enumValueText(message.sendState);
   row.timeText =

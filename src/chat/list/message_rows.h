@@ -37,6 +37,8 @@ struct MessageRowContext {
   std::function<QString(const QString& text)> stripReplyFallback{};
   // Whether a text is only emoji; empty: never.
   std::function<bool(const QString& text)> isEmojiOnly{};
+  // The current time (UTC) a calendar notice is judged by; empty: the system clock.
+  std::function<QDateTime()> now{};
   // Other members' read receipts of the room.
   backend::ReceiptMap receipts{};
   // The loaded messages, newest first: the reply look-up and the receipts' event times.

@@ -4,7 +4,8 @@
 // editor makes "Team" for the channel "Allgemein"; the channel's module entry names the calendar's
 // route, which opens the calendar screen; "Kategorien verwalten" adds "Sport" in the third colour;
 // the editor adds "Training" tomorrow 18:00 to 19:30 in Sport ("Termin erstellt", one dot in
-// Sport's colour), held by the server only sealed; a pasted description too large to be sent is
+// Sport's colour), whose notice in the space's chat offers "Beitreten" from 17:45 by the account's
+// clock, held by the server only sealed; a pasted description too large to be sent is
 // not saved, which the snack bar says. Bernd (level 0, holding the calendar's role)
 // opens it from the channel's module entry with the add button and without the category
 // manager, adds "Grillen", whose sheet offers him its deletion. Anna's sheet of Bernd's event
@@ -29,11 +30,17 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace diz::app::calendar_app_flow {
 namespace {
@@ -42,10 +49,47 @@ using diz::testing::runTask;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
+// The account's clock, which the test sets forward: the system's time moved by a shift, its
+// delayed calls on Qt timers as in the app; a jump runs at once what fell due on the way.
+class ShiftedClock {
+ public:
+  backend::Clock clock() {
+    return backend::Clock([this] { return now(); },
+                          [this](std::chrono::milliseconds delay, QObject* context, std::function<void()> action) {
+                            auto once = std::make_shared<std::function<void()>>(std::move(action));
+                            std::erase_if(m_due, [](const Due& due) { return !*due.action; });
+                            m_due.push_back({now().addMSecs(delay.count()), context, once});
+                            QTimer::singleShot(delay, context, [once] {
+                              if (const std::function<void()> run = std::exchange(*once, {})) run();
+                            });
+                          });
+  }
+  QDateTime now() const { return QDateTime::currentDateTimeUtc().addMSecs(m_shiftMs); }
+  void jumpTo(const QDateTime& when) {
+    m_shiftMs = QDateTime::currentDateTimeUtc().msecsTo(when);
+    const std::vector<Due> due = m_due;
+    for (const Due& call : due) {
+      if (call.at > when || !call.context) continue;
+      if (const std::function<void()> run = std::exchange(*call.action, {})) run();
+    }
+  }
+  void reset() { m_shiftMs = 0; }
+
+ private:
+  struct Due {
+    QDateTime at;
+    QPointer<QObject> context;
+    std::shared_ptr<std::function<void()>> action;
+  };
+  qint64 m_shiftMs = 0;
+  std::vector<Due> m_due;
+};
+
 class CalendarAppFlow : public PluginScreensFlow {
  protected:
-  // The refusal slot as the start fills it.
+  // The refusal slot as the start fills it, and the clock the test moves.
   void adjustGraph(backend::AccountGraph::Options& options) override {
+    options.clock = m_clock.clock();
     options.startSlots.refusedWriteReport = [this](const QString& writeKey, const QString& error) {
       m_refusals << writeKey + QStringLiteral(" — ") + error;
       pluginWriteFailureHook(writeKey, error);
@@ -53,6 +97,7 @@ class CalendarAppFlow : public PluginScreensFlow {
   }
   // The writes the server refused, with its answer.
   QStringList m_refusals;
+  ShiftedClock m_clock;
   bool hidden(const char* name) {
     return QTest::qWaitFor([&] { return !find(name) || !find(name)->isVisible(); }, kWait);
   }
@@ -266,6 +311,34 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
     EXPECT_NE(event.title, s("Protokoll"));
   }
   EXPECT_TRUE(graph->outbox().entries().isEmpty());
+
+  // The chat of the room that holds the calendar shows the event's notice; its join button comes
+  // a quarter of an hour before the start, when the account's clock gets there.
+  Router::instance().go(s("/chat/") + space);
+  QQuickItem* notice = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QQuickItem* bubble : findItems(m_window->contentItem(), s("calendarEventBubble"))) {
+          const QList<QQuickItem*> titles = findItems(bubble, s("calendarTitle"));
+          if (bubble->isVisible() && !titles.isEmpty() && textOf(titles.first()) == s("Training")) notice = bubble;
+        }
+        return notice != nullptr;
+      },
+      kWait));
+  const auto joinShown = [&] {
+    const QList<QQuickItem*> join = findItems(notice, s("calendarJoin"));
+    return !join.isEmpty() && join.first()->isVisible();
+  };
+  EXPECT_FALSE(joinShown());
+  const QDateTime startsAt(tomorrow, QTime(18, 0));
+  m_clock.jumpTo(startsAt.addSecs(-17 * 60).toUTC());
+  EXPECT_FALSE(joinShown()) << "17 minutes before the start";
+  m_clock.jumpTo(startsAt.addSecs(-15 * 60).toUTC());
+  ASSERT_TRUE(QTest::qWaitFor(joinShown, kWait)) << "at 17:45";
+  saveShot(m_window, s("calendar-notice-join-app"));
+  m_clock.jumpTo(startsAt.addSecs(90 * 60).toUTC());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !joinShown(); }, kWait)) << "after its end at 19:30";
+  m_clock.reset();
 
   // Bernd joins the space and the channel and holds the calendar's edit role, given by Anna; at
   // level 0 the list offers him neither "+" nor deletion.

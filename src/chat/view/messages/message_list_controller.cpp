@@ -1,6 +1,7 @@
 #include "chat/view/messages/message_list_controller.h"
 
 #include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_changes.h"
@@ -17,6 +18,9 @@
 #include "shared/theme.h"
 
 #include <QQmlEngine>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace diz::chatview {
 
@@ -115,6 +119,10 @@ chat::MessageRowContext MessageListController::contextFor(const QString& roomId)
 
 void MessageListController::addTextRules(chat::MessageRowContext& context) {
   context.timeText = [](const QDateTime& time) { return chat::formatLocalTimeHm(time); };
+  // The account's clock, which tests move by hand.
+  context.now = [] {
+    return DizBackend::isInstalled() ? DizBackend::instance().graph().clock().now() : QDateTime::currentDateTimeUtc();
+  };
   context.stripReplyFallback = [](const QString& text) { return chat::stripReplyFallback(text); };
   context.isEmojiOnly = [](const QString& text) { return chat::isEmojiOnly(text); };
 }
@@ -181,6 +189,30 @@ void MessageListController::refresh() {
   m_rows.setLoaded(timeline ? timeline->messageSnapshot() : QList<backend::DizMessage>{});
   m_rows.show(chat->visibleMessages());
   emit changed();
+  scheduleNoticeCheck();
+}
+
+void MessageListController::scheduleNoticeCheck() {
+  const std::optional<QDateTime> next = m_rows.nextCalendarNoticeChange();
+  if (next == m_noticeCheckAt) return;
+  m_noticeCheckAt = next;
+  const quint64 turn = ++m_noticeCheckTurn;
+  if (!next) return;
+  // A far moment is waited for a day at a time (a timer holds no more than about 24 days).
+  constexpr qint64 kLongestWaitMs = 24LL * 60 * 60 * 1000;
+  const QDateTime now = m_rows.context().now ? m_rows.context().now() : QDateTime::currentDateTimeUtc();
+  const qint64 wait = std::clamp<qint64>(now.msecsTo(*next), 0, kLongestWaitMs);
+  auto check = [this, turn] {
+    if (turn != m_noticeCheckTurn) return;
+    m_noticeCheckAt.reset();
+    m_rows.recheckCalendarNotices();
+    scheduleNoticeCheck();
+  };
+  if (DizBackend::isInstalled()) {
+    DizBackend::instance().graph().clock().callLater(std::chrono::milliseconds(wait), this, std::move(check));
+  } else {
+    QTimer::singleShot(std::chrono::milliseconds(wait), this, std::move(check));
+  }
 }
 
 QString MessageListController::listState() const {

@@ -105,6 +105,9 @@ class MessageListController : public QObject {
   // The rows' rich text is written for the room shown.
   void useRoomForTexts();
   static void addTextRules(chat::MessageRowContext& context);
+  // Looks at the shown calendar notices again when the next of them changes (its join button
+  // comes or goes), by the account's clock.
+  void scheduleNoticeCheck();
   void onMembersChanged(const QString& roomId);
   QCoro::Task<void> runLoadOlder();
 
@@ -115,6 +118,9 @@ class MessageListController : public QObject {
   bool m_fed = false;
   bool m_loadingOlder = false;
   QString m_highlightedEventId;
+  // The moment the pending notice check is for, and the turn that tells a stale check apart.
+  std::optional<QDateTime> m_noticeCheckAt;
+  quint64 m_noticeCheckTurn = 0;
   QMetaObject::Connection m_providerConnection;
   QMetaObject::Connection m_membersConnection;
   QMetaObject::Connection m_previewsConnection;

@@ -1,5 +1,6 @@
 #include "chat/view/messages/message_row_model.h"
 
+#include "chat/list/calendar_notice.h"
 #include "chat/message_visibility.h"
 #include "chat/screen/chat_screen_rules.h"
 #include "chat/text/link_preview.h"
@@ -77,6 +78,36 @@ void MessageRowModel::recheckLinkPreviews() {
     const QModelIndex at = index(int(row));
     emit dataChanged(at, at, {LinkPreviewRole});
   }
+}
+
+void MessageRowModel::recheckCalendarNotices() {
+  const QDateTime now = m_context.now ? m_context.now() : QDateTime::currentDateTimeUtc();
+  const QList<chat::MessageListItem>& shown = items();
+  for (qsizetype row = 0; row < shown.size(); ++row) {
+    const chat::MessageListItem& item = shown.at(row);
+    if (item.kind == Kind::dayDivider || item.kind == Kind::imageGroup || item.messages.isEmpty()) continue;
+    const auto cached = m_cache.find(item.newest().eventId);
+    if (cached == m_cache.end() || !cached->row.isCalendarNotice) continue;
+    QVariantMap values = chat::calendarNoticeValues(chat::calendarNoticeOf(*cached->message.content), now);
+    if (values == cached->row.calendarNotice) continue;
+    cached->row.calendarNotice = std::move(values);
+    const QModelIndex at = index(int(row));
+    emit dataChanged(at, at, {CalendarNoticeRole});
+  }
+}
+
+std::optional<QDateTime> MessageRowModel::nextCalendarNoticeChange() const {
+  const QDateTime now = m_context.now ? m_context.now() : QDateTime::currentDateTimeUtc();
+  std::optional<QDateTime> next;
+  for (const chat::MessageListItem& item : items()) {
+    if (item.kind == Kind::dayDivider || item.kind == Kind::imageGroup || item.messages.isEmpty()) continue;
+    const DizMessage& message = item.newest();
+    if (!chat::isCalendarNoticeContent(*message.content)) continue;
+    const std::optional<QDateTime> change =
+        chat::calendarNoticeNextChange(chat::calendarNoticeOf(*message.content), now);
+    if (change && (!next || *change < *next)) next = change;
+  }
+  return next;
 }
 
 void MessageRowModel::announceAll(const QList<int>& roles) {

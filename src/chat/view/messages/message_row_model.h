@@ -92,6 +92,11 @@ class MessageRowModel : public chat::MessageListModel {
   // sender's badge, roles and contacts), which may arrive after the row was built: the cards of
   // the rows built so far are looked at again and a changed one announced.
   void recheckLinkPreviews();
+  // A calendar notice's join button comes and goes with the time: the notices built so far are
+  // judged again by the context's clock and a changed one announced.
+  void recheckCalendarNotices();
+  // When the next shown calendar notice changes by the context's clock; none: no such notice.
+  std::optional<QDateTime> nextCalendarNoticeChange() const;
   // How often a message's values were worked out; the cache's hits leave it as it is.
   int computedRows() const { return m_computed; }
   // The values of the loaded message with this event id, as a bubble gets them; empty when it
