@@ -142,14 +142,18 @@ class QmlScreens {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
   }
 
-  // Loads the app's router view alone in a window of the given size and waits until it shows; the
-  // window lands in m_window, the view in m_view.
+  // Loads the app's router view alone in a window of the given size, coloured as the app's main
+  // window, and waits until it shows; the window lands in m_window, the view in m_view.
   void showRouterView(int width, int height) {
     m_engine->loadData(
-        QStringLiteral(
-            "import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\nimport Vynora.Elements\nimport Vynora.Ui\n"
-            "ApplicationWindow { width: %1; height: %2; visible: true\n"
-            "  RouterView { anchors.fill: parent } }\n")
+        QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\nimport Vynora.App\n"
+                       "import Vynora.Elements\nimport Vynora.Shared\nimport Vynora.Ui\n"
+                       "ApplicationWindow { width: %1; height: %2; visible: true\n"
+                       // The colours the app's main window gives its screens and popups.
+                       "  Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\n"
+                       "  Material.primary: Theme.surface; Material.foreground: Theme.textPrimary\n"
+                       "  Material.background: Theme.background; Material.accent: Theme.primary\n"
+                       "  RouterView { anchors.fill: parent } }\n")
             .arg(width)
             .arg(height)
             .toUtf8());

@@ -113,8 +113,11 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
   // The device's account signed out and `localpart` (registered before) signed in on a fresh start
   // of the same device, his account's start run as the app runs it.
   void signInInstead(const std::string& localpart) {
-    // The account's screens go first, as the sign-out leaves them in the app.
+    // The account's screens go first, as the sign-out leaves them in the app: the page on top
+    // settled and the pages it replaced deleted, before the composition they read is started anew.
     Router::instance().go(QStringLiteral("/imprint"));
+    if (m_view) ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->property("busy").toBool(); }, kWait));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     diz::testing::runTask(composition->signOut(), 120000);
     launch();
     accounts::SignInController& controller = composition->controller();

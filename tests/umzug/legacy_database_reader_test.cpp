@@ -1,12 +1,16 @@
 // The earlier version's database read from files made by the same library: what each table gives,
 // and the fallbacks for a missing file, a wrong key, another format, a failing count and broken
-// rows; a WAL beside the file counts and stays as it was.
+// rows; a WAL beside the file counts and stays as it was. The store reads the file on a worker
+// thread.
 #include "umzug/legacy/legacy_database_reader.h"
 
+#include "backend/storage/in_memory_secure_store.h"
 #include "dev_log_capture.h"
 #include "legacy_fixture.h"
 #include "log/debug_log.h"
+#include "run_task.h"
 #include "test_text.h"
+#include "umzug/legacy/legacy_store.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
@@ -255,6 +259,55 @@ TEST_F(LegacyReaderTest, CommittedWalFramesCountAndTheFilesStayAsTheyWere) {
   EXPECT_EQ(read.sessions[0].sessionId, s("nur-im-wal"));
   EXPECT_EQ(reader.countSessions(key()), 1);
   EXPECT_EQ(snapshot(), before);
+}
+
+// Opening the file derives its key over tens of thousands of rounds: every read of the store
+// waits for a worker thread, so none of them is done when its call returns on this thread (the
+// key in the secure store is there at once), and each then answers what the file holds.
+TEST_F(LegacyReaderTest, TheStoreReadsTheFileOffTheUiThread) {
+  {
+    LegacyDatabaseFixture db(file(), kKey);
+    db.setClient({{"token", "alt-token"},
+                  {"user_id", "@ada:alt.test"},
+                  {"homeserver_url", "https://alt.test"},
+                  {"device_id", "ALTGERAET"}});
+    db.addRooms(1);
+    db.addSession("!a:alt.test", "s1", "p1", "curve-a");
+    db.addSecret("m.cross_signing.master", "m-seed");
+    db.addSecret("m.cross_signing.self_signing", "s-seed");
+    db.addSecret("m.cross_signing.user_signing", "u-seed");
+  }
+  auto secure = std::make_shared<backend::InMemorySecureStore>();
+  diz::testing::runTask(secure->write(LegacyStore::kKeyEntry, key()));
+  const LegacyStore store(secure, reader);
+
+  QCoro::Task<std::optional<int>> count = store.sessionCount();
+  QCoro::Task<QList<MigrationSessionRecord>> sessions = store.allSessions();
+  QCoro::Task<LegacyStoreRead> read = store.readStore();
+  QCoro::Task<std::optional<LegacyClientSession>> login = store.clientSession();
+  QCoro::Task<bool> expected = store.storeExpected();
+  QCoro::Task<std::optional<QString>> bundle = store.crossSigningBundle();
+  EXPECT_FALSE(count.isReady());
+  EXPECT_FALSE(sessions.isReady());
+  EXPECT_FALSE(read.isReady());
+  EXPECT_FALSE(login.isReady());
+  EXPECT_FALSE(expected.isReady());
+  EXPECT_FALSE(bundle.isReady());
+
+  EXPECT_EQ(diz::testing::runTask(std::move(count)), 1);
+  const QList<MigrationSessionRecord> records = diz::testing::runTask(std::move(sessions));
+  ASSERT_EQ(records.size(), 1);
+  EXPECT_EQ(records[0].sessionId, s("s1"));
+  const LegacyStoreRead stored = diz::testing::runTask(std::move(read));
+  EXPECT_FALSE(stored.error);
+  EXPECT_EQ(stored.sessionIds, QStringList{s("s1")});
+  const std::optional<LegacyClientSession> session = diz::testing::runTask(std::move(login));
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->accessToken, s("alt-token"));
+  EXPECT_TRUE(diz::testing::runTask(std::move(expected)));
+  const std::optional<QString> keys = diz::testing::runTask(std::move(bundle));
+  ASSERT_TRUE(keys);
+  EXPECT_TRUE(keys->contains(s("s-seed")));
 }
 
 }  // namespace

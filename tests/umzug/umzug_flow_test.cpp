@@ -286,6 +286,10 @@ TEST_F(UmzugFlow, AFirstStartWithoutANativeDeviceMovesTheEarlierAccount) {
       << "the automatic migration ended well:\n"
       << logText();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !board.shown(); }, 20000));
+  // After the run the old store is counted again (on a worker thread) and the count kept.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return runTask(secure->read(backend::MirrorService::kMigratedSessionsKey)) == s("1"); }, 60000))
+      << logText();
   EXPECT_TRUE(phases.contains(QString::fromUtf8("laeuft:Deine Nachrichtenschlüssel werden gesichtet …")))
       << phases.join(s(" | ")).toStdString();
   EXPECT_TRUE(phases.contains(s("fertig:Fertig.")));
@@ -316,7 +320,8 @@ TEST_F(UmzugFlow, AFirstStartWithoutANativeDeviceMovesTheEarlierAccount) {
 
   // The old database stays while the key backup is not ready.
   EXPECT_TRUE(QFile::exists(legacyFile()));
-  EXPECT_TRUE(notedStart(s("Altbestand bleibt — keine Schlüsselsicherung (none)")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return notedStart(QString::fromUtf8("Altbestand bleibt — keine Schlüsselsicherung (none)")); }, 60000));
 
   // The next start decides nothing; with a ready backup, the old files go.
   launch();

@@ -7,6 +7,8 @@ M.Dialog {
     id: control
 
     M.Material.elevation: 0
+    // The title and the button row are drawn on the dialog's colour too, not the window's.
+    M.Material.background: Theme.dialogBackground
 
     background: Rectangle {
         objectName: "dialogBackground"

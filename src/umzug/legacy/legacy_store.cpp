@@ -7,13 +7,41 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 
+#include <QCoroFuture>
 #include <QCryptographicHash>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <utility>
 
 namespace diz::umzug {
 
 namespace {
 const QString kStoreTag = QStringLiteral("Umzug");
+
+// One read of the earlier version's file on a worker thread: opening it derives its key over
+// tens of thousands of rounds, which on the UI thread would hold every screen still. A failure of
+// the read is thrown here, as the read on this thread would have thrown it.
+template <class Read>
+auto offTheUiThread(Read read) -> QCoro::Task<decltype(read())> {
+  using Result = decltype(read());
+  struct Outcome {
+    std::optional<Result> value;
+    std::exception_ptr failure;
+  };
+  Outcome outcome = co_await QtConcurrent::run([read = std::move(read)]() {
+    Outcome done;
+    try {
+      done.value.emplace(read());
+    } catch (...) {
+      done.failure = std::current_exception();
+    }
+    return done;
+  });
+  if (outcome.failure) std::rethrow_exception(outcome.failure);
+  co_return std::move(*outcome.value);
 }
+}  // namespace
 
 LegacyStore::LegacyStore(std::shared_ptr<backend::SecureStore> secureStore, LegacyDatabaseReader reader)
     : m_secureStore(std::move(secureStore)), m_reader(std::move(reader)) {}
@@ -37,7 +65,7 @@ QCoro::Task<std::optional<int>> LegacyStore::sessionCount() const {
   try {
     const std::optional<QString> key = co_await readKey();
     if (!key) co_return std::nullopt;
-    co_return reader.countSessions(*key);
+    co_return co_await offTheUiThread([reader, key = *key] { return reader.countSessions(key); });
   } catch (...) {
     log::devLog(kStoreTag,
                 QStringLiteral("Altbestand nicht zu zählen: ") + backend::errorText(std::current_exception()));
@@ -50,7 +78,7 @@ QCoro::Task<QList<MigrationSessionRecord>> LegacyStore::allSessions() const {
   const std::optional<QString> key = co_await readKey();
   QList<MigrationSessionRecord> records;
   if (!key) co_return records;
-  const LegacySessionRead read = reader.readSessions(*key);
+  const LegacySessionRead read = co_await offTheUiThread([reader, key = *key] { return reader.readSessions(key); });
   records.reserve(read.sessions.size());
   for (const LegacyGroupSession& s : read.sessions) {
     records.append(MigrationSessionRecord{s.roomId, s.sessionId, s.pickle, s.senderKey, QString()});
@@ -66,7 +94,7 @@ QCoro::Task<LegacyStoreRead> LegacyStore::readStore() const {
       log::DebugLog::instance().note(QString::fromUtf8("Umzug: kein Schlüssel für die alte Datenbank"));
       co_return LegacyStoreRead{true, std::nullopt, {}};
     }
-    const LegacySessionRead read = reader.readSessions(*key);
+    const LegacySessionRead read = co_await offTheUiThread([reader, key = *key] { return reader.readSessions(key); });
     if (read.error) co_return LegacyStoreRead{true, read.error, {}};
     LegacyStoreRead result;
     result.sessionIds.reserve(read.sessions.size());
@@ -87,7 +115,7 @@ QCoro::Task<std::optional<LegacyClientSession>> LegacyStore::clientSession() con
   const LegacyDatabaseReader reader = m_reader;
   const std::optional<QString> key = co_await readKey();
   if (!key) co_return std::nullopt;
-  co_return reader.readClientSession(*key);
+  co_return co_await offTheUiThread([reader, key = *key] { return reader.readClientSession(key); });
 }
 
 QString LegacyStore::fingerprintOf(const QString& accessToken) {
@@ -142,7 +170,7 @@ QCoro::Task<bool> LegacyStore::storeExpected() const {
   const LegacyDatabaseReader reader = m_reader;
   const std::optional<QString> key = co_await readKey();
   if (!key) co_return true;
-  const LegacySessionRead read = reader.readSessions(*key);
+  const LegacySessionRead read = co_await offTheUiThread([reader, key = *key] { return reader.readSessions(key); });
   co_return read.found&& read.roomCount > 0;
 }
 
@@ -150,7 +178,7 @@ QCoro::Task<std::optional<QString>> LegacyStore::crossSigningBundle() const {
   const LegacyDatabaseReader reader = m_reader;
   const std::optional<QString> key = co_await readKey();
   if (!key) co_return std::nullopt;
-  const LegacySecrets secrets = reader.readSecrets(*key);
+  const LegacySecrets secrets = co_await offTheUiThread([reader, key = *key] { return reader.readSecrets(key); });
   if (!secrets.hasCrossSigning()) {
     log::devLog(kStoreTag, QString::fromUtf8("Cross-Signing unvollständig — Bündel bleibt leer"));
     co_return std::nullopt;
