@@ -21,7 +21,7 @@ constexpr const char* kSealName = "diz backup private key";
 
 constexpr const char* kPending =
     "SELECT i.room_id, i.session_id, i.sender_key, i.signing_key, i.sender_user, i.forwarded, i.first_index,"
-    " i.pickle FROM megolm_inbound i LEFT JOIN backup_uploaded u"
+    " i.pickle, i.shared_history FROM megolm_inbound i LEFT JOIN backup_uploaded u"
     " ON u.room_id = i.room_id AND u.session_id = i.session_id AND u.sender_key = i.sender_key"
     " WHERE u.room_id IS NULL OR u.first_index > i.first_index LIMIT ?";
 constexpr const char* kPendingCount =

@@ -32,6 +32,14 @@ constexpr const char* kMegolmSchema =
     " room_id TEXT NOT NULL, session_id TEXT NOT NULL, sender_key TEXT NOT NULL, reason TEXT NOT NULL,"
     " PRIMARY KEY (room_id, session_id, sender_key));";
 
+// The columns inboundFrom reads, in its order, with the conditions after them.
+std::string selectInbound(const char* where) {
+  return std::string(
+             "SELECT room_id, session_id, sender_key, signing_key, sender_user, forwarded, first_index, pickle,"
+             " shared_history FROM megolm_inbound ") +
+         where;
+}
+
 }  // namespace
 
 StoredInbound inboundFrom(const store::Statement& s) {
@@ -44,12 +52,14 @@ StoredInbound inboundFrom(const store::Statement& s) {
   in.forwarded = s.integer(5) != 0;
   in.firstIndex = static_cast<std::uint32_t>(s.integer(6));
   in.pickle = s.text(7);
+  in.sharedHistory = s.integer(8) != 0;
   return in;
 }
 
 MegolmStore::MegolmStore(store::Database& db, std::string pickleKey) : m_db(db), m_pickleKey(std::move(pickleKey)) {
   std::lock_guard lock(m_db.lock());
   m_db.exec(kMegolmSchema);
+  m_db.addColumnIfMissing("megolm_inbound", "shared_history", "INTEGER NOT NULL DEFAULT 0");
   if (!m_pickleKey.empty()) return;
   auto read = m_db.statement("SELECT value FROM megolm_meta WHERE key = 'pickle_key'");
   if (read->step()) {
@@ -63,10 +73,9 @@ MegolmStore::MegolmStore(store::Database& db, std::string pickleKey) : m_db(db),
 std::optional<StoredInbound> MegolmStore::inbound(const std::string& roomId, const std::string& sessionId,
                                                   const std::string& senderKey) const {
   // Without a sender key (newer senders leave it out) the session id alone decides.
-  auto s = m_db.statement(
-      "SELECT room_id, session_id, sender_key, signing_key, sender_user, forwarded, first_index, pickle"
-      " FROM megolm_inbound WHERE room_id = ?1 AND session_id = ?2 AND (?3 = '' OR sender_key = ?3)"
-      " ORDER BY first_index LIMIT 1");
+  static const std::string sql = selectInbound(
+      "WHERE room_id = ?1 AND session_id = ?2 AND (?3 = '' OR sender_key = ?3) ORDER BY first_index LIMIT 1");
+  auto s = m_db.statement(sql);
   s->bind(1, roomId).bind(2, sessionId).bind(3, senderKey);
   if (!s->step()) return std::nullopt;
   return inboundFrom(*s);
@@ -75,10 +84,19 @@ std::optional<StoredInbound> MegolmStore::inbound(const std::string& roomId, con
 void MegolmStore::putInbound(const StoredInbound& in) {
   auto s = m_db.statement(
       "INSERT OR REPLACE INTO megolm_inbound (room_id, session_id, sender_key, signing_key, sender_user, forwarded,"
-      " first_index, pickle) VALUES (?,?,?,?,?,?,?,?)");
+      " first_index, pickle, shared_history) VALUES (?,?,?,?,?,?,?,?,?)");
   s->bind(1, in.roomId).bind(2, in.sessionId).bind(3, in.senderKey).bind(4, in.signingKey).bind(5, in.senderUser);
   s->bindFlag(6, in.forwarded).bind(7, static_cast<std::int64_t>(in.firstIndex)).bind(8, in.pickle);
-  s->run();
+  s->bindFlag(9, in.sharedHistory).run();
+}
+
+std::vector<StoredInbound> MegolmStore::sharedHistoryOf(const std::string& roomId) const {
+  std::vector<StoredInbound> out;
+  static const std::string sql = selectInbound("WHERE room_id = ? AND shared_history = 1 ORDER BY rowid");
+  auto s = m_db.statement(sql);
+  s->bind(1, roomId);
+  while (s->step()) out.push_back(inboundFrom(*s));
+  return out;
 }
 
 std::optional<StoredOutbound> MegolmStore::outbound(const std::string& roomId) const {

@@ -28,10 +28,14 @@ struct StoredInbound {
   bool forwarded = false;
   std::uint32_t firstIndex = 0;
   std::string pickle;
+  // Made or received while the room's history was visible to every member ("shared" or
+  // "world_readable"): the session may be handed to a member invited later. Sessions stored
+  // before the flag existed carry none.
+  bool sharedHistory = false;
 };
 
 // A row of room_id, session_id, sender_key, signing_key, sender_user, forwarded, first_index,
-// pickle, as megolm_inbound holds them.
+// pickle, shared_history, as megolm_inbound holds them.
 StoredInbound inboundFrom(const store::Statement& row);
 
 struct StoredOutbound {
@@ -63,6 +67,8 @@ class MegolmStore {
   std::optional<StoredInbound> inbound(const std::string& roomId, const std::string& sessionId,
                                        const std::string& senderKey) const;
   void putInbound(const StoredInbound& session);
+  // The room's sessions that may be handed to a member invited later.
+  std::vector<StoredInbound> sharedHistoryOf(const std::string& roomId) const;
 
   std::optional<StoredOutbound> outbound(const std::string& roomId) const;
   void putOutbound(const StoredOutbound& session);

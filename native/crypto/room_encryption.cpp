@@ -47,7 +47,15 @@ std::int64_t setting(const Json& settings, const char* key, std::int64_t fallbac
   return value > 0 ? value : fallback;
 }
 
+// A room key's own word that it belongs to a room whose history its members share.
+bool sharedHistoryClaim(const Json& content) {
+  const auto it = content.find("shared_history");
+  return it != content.end() && it->is_boolean() && it->get<bool>();
+}
+
 }  // namespace
+
+bool historyIsShared(const std::string& visibility) { return visibility == "shared" || visibility == "world_readable"; }
 
 RoomKeyFields roomKeyFields(const Json& content, const char* incomplete) {
   if (!content.is_object() || text(content, "algorithm") != kMegolmAlgorithm) {
@@ -111,6 +119,10 @@ Json RoomEncryption::requireMegolm(const std::string& roomId) const {
   return *settings;
 }
 
+bool RoomEncryption::roomHistoryShared(const std::string& roomId) const {
+  return m_facts.historyVisibility && historyIsShared(m_facts.historyVisibility(roomId));
+}
+
 bool RoomEncryption::trustsOwn(const DeviceIdentity& device) const {
   return !m_facts.trustsOwnDevice || m_facts.trustsOwnDevice(device);
 }
@@ -131,8 +143,13 @@ RoomEncryption::Outbound RoomEncryption::shareOutbound(const std::string& roomId
   const std::set<std::string> members(recipients.begin(), recipients.end());
 
   std::optional<StoredOutbound> stored = m_store.outbound(roomId);
+  const bool sharedHistory = roomHistoryShared(roomId);
   bool rotate = !stored;
   if (stored) {
+    // A session carries the history visibility it was made under: when that changed, a new one
+    // starts, so that no message sent under "joined" is handed to a member invited later.
+    const std::optional<StoredInbound> own_inbound = m_store.inbound(roomId, stored->sessionId, own.curve25519);
+    if (own_inbound && own_inbound->sharedHistory != sharedHistory) rotate = true;
     const std::int64_t age = now() - stored->createdMs;
     if (age >= setting(settings, "rotation_period_ms", kDefaultRotationMs) ||
         stored->sentMessages >= setting(settings, "rotation_period_msgs", kDefaultRotationMessages)) {
@@ -166,6 +183,7 @@ RoomEncryption::Outbound RoomEncryption::shareOutbound(const std::string& roomId
     in.senderKey = own.curve25519;
     in.signingKey = own.ed25519;
     in.senderUser = m_userId;
+    in.sharedHistory = sharedHistory;
     keep(in, own_inbound);
     m_store.putOutbound(record);
     current.emplace(Outbound{std::move(record), std::move(session)});
@@ -182,7 +200,8 @@ RoomEncryption::Outbound RoomEncryption::shareOutbound(const std::string& roomId
     const Json key{{"algorithm", kMegolmAlgorithm},
                    {"room_id", roomId},
                    {"session_id", current->record.sessionId},
-                   {"session_key", current->session.sessionKey()}};
+                   {"session_key", current->session.sessionKey()},
+                   {"shared_history", sharedHistory}};
     const std::vector<DeviceIdentity> failed = transport->sendEncrypted(targets, "m.room_key", key);
     std::set<std::string> missed;
     for (const DeviceIdentity& d : failed) missed.insert(deviceTag(d));
@@ -486,28 +505,95 @@ void RoomEncryption::takeRoomKey(const DecryptedDeviceEvent& event) {
   stored.senderKey = event.senderCurve25519;
   stored.signingKey = event.senderEd25519;
   stored.senderUser = event.sender;
+  // The session's maker says whether it was made under shared history.
+  stored.sharedHistory = sharedHistoryClaim(event.content);
   takeSession(key, std::move(stored), InboundMegolm::fromSessionKey(key.sessionKey));
   std::lock_guard lock(m_mutex);
   ++m_counts.arrivedKeys;
 }
 
 void RoomEncryption::takeForwardedKey(const DecryptedDeviceEvent& event) {
-  // Only the own devices may hand keys on: anyone else could pass off a session as another's.
-  if (event.sender != m_userId || event.senderDevice.empty()) {
-    throw MegolmError("weitergereichter Schlüssel nicht von einem eigenen Gerät");
-  }
-  if (!trustsOwn(DeviceIdentity{event.sender, event.senderDevice, event.senderCurve25519, event.senderEd25519})) {
-    throw MegolmError("weitergereichter Schlüssel von einem nicht vertrauten eigenen Gerät");
+  if (event.senderDevice.empty() || event.senderCurve25519.empty()) {
+    throw MegolmError("weitergereichter Schlüssel von einem unbekannten Gerät");
   }
   const RoomKeyFields key = roomKeyFields(event.content, "weitergereichter Schlüssel unvollständig");
+  const bool claimsShared = sharedHistoryClaim(event.content);
+  if (event.sender == m_userId) {
+    if (!trustsOwn(DeviceIdentity{event.sender, event.senderDevice, event.senderCurve25519, event.senderEd25519})) {
+      throw MegolmError("weitergereichter Schlüssel von einem nicht vertrauten eigenen Gerät");
+    }
+  } else {
+    // Another user may hand on only the shared history of a room he invited us into: anyone else
+    // could pass off a session as another's. The key names the room; that room's invite must be his.
+    const std::optional<std::string> inviter = m_facts.inviter ? m_facts.inviter(key.roomId) : std::nullopt;
+    if (!claimsShared || !inviter || *inviter != event.sender) {
+      throw MegolmError("weitergereichter Schlüssel weder von einem eigenen Gerät noch vom Einladenden");
+    }
+  }
   StoredInbound stored;
   stored.senderKey = text(event.content, "sender_key");
   if (stored.senderKey.empty()) throw MegolmError("weitergereichter Schlüssel unvollständig");
   stored.signingKey = text(event.content, "sender_claimed_ed25519_key");
   stored.forwarded = true;
+  stored.sharedHistory = claimsShared;
   takeSession(key, std::move(stored), InboundMegolm::fromExport(key.sessionKey));
   std::lock_guard lock(m_mutex);
   ++m_counts.forwardedTaken;
+}
+
+HistoryShareResult RoomEncryption::shareHistory(const std::string& roomId, const std::string& userId,
+                                                const std::string& membership, const std::string& visibility) {
+  HistoryShareResult result;
+  if (userId.empty() || userId == m_userId || (membership != "invite" && membership != "join")) return result;
+  if (!historyIsShared(visibility) || !isEncrypted(roomId)) return result;
+  RoomKeyTransport* transport = m_transport.load();
+  if (!transport) throw NativeError("Verschlüsselung: keine Geräteschlüssel verfügbar, Verlauf nicht zu teilen");
+  struct Share {
+    StoredInbound stored;
+    std::string exported;
+  };
+  std::vector<Share> shares;
+  {
+    std::lock_guard dbLock(m_store.db().lock());
+    for (StoredInbound& stored : m_store.sharedHistoryOf(roomId)) {
+      try {
+        const auto s = session(stored);
+        std::string exported = s->exportAt(s->firstKnownIndex());
+        shares.push_back(Share{std::move(stored), std::move(exported)});
+      } catch (const CryptoError& e) {
+        log("Sitzung " + stored.sessionId + " von " + roomId + " nicht lesbar, nicht geteilt: " + e.what());
+      }
+    }
+  }
+  if (shares.empty()) return result;
+  std::vector<DeviceIdentity> targets;
+  for (DeviceIdentity& device : transport->devicesOf({userId})) {
+    if (device.userId == userId) targets.push_back(std::move(device));
+  }
+  result.devices = targets.size();
+  if (targets.empty()) {
+    log("Verlauf von " + roomId + ": keine Geräte von " + userId + " bekannt");
+    return result;
+  }
+  std::set<std::string> missed;
+  for (const Share& share : shares) {
+    const Json forwarded{{"algorithm", kMegolmAlgorithm},
+                         {"room_id", roomId},
+                         {"sender_key", share.stored.senderKey},
+                         {"sender_claimed_ed25519_key", share.stored.signingKey},
+                         {"session_id", share.stored.sessionId},
+                         {"session_key", share.exported},
+                         {"forwarding_curve25519_key_chain", Json::array()},
+                         {"shared_history", true}};
+    for (const DeviceIdentity& d : transport->sendEncrypted(targets, "m.forwarded_room_key", forwarded)) {
+      missed.insert(deviceTag(d));
+    }
+    ++result.sessions;
+  }
+  result.missed = missed.size();
+  log("Verlauf von " + roomId + ": " + std::to_string(result.sessions) + " Sitzung(en) an " +
+      std::to_string(result.devices - result.missed) + " Gerät(e) von " + userId);
+  return result;
 }
 
 void RoomEncryption::importSession(const std::string& roomId, const std::string& sessionId,
@@ -569,7 +655,8 @@ void RoomEncryption::answerKeyRequest(const DecryptedDeviceEvent& event) {
                        {"sender_claimed_ed25519_key", stored->signingKey},
                        {"session_id", sessionId},
                        {"session_key", exported},
-                       {"forwarding_curve25519_key_chain", Json::array()}};
+                       {"forwarding_curve25519_key_chain", Json::array()},
+                       {"shared_history", stored->sharedHistory}};
   std::lock_guard lock(m_mutex);
   if (m_answers.size() < kMaxPendingAnswers) m_answers.push_back(KeyAnswer{std::move(*target), forwarded});
 }

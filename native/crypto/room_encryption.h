@@ -14,6 +14,7 @@
 #include "runtime/native_types.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -48,6 +49,21 @@ struct RoomFacts {
   std::function<bool(const DeviceIdentity& device)> trustsOwnDevice;
   // Milliseconds since the epoch; empty: the system clock.
   std::function<std::int64_t()> clock;
+  // The room's m.room.history_visibility, asked when a session is made; empty when unknown.
+  std::function<std::string(const std::string& roomId)> historyVisibility;
+  // Who invited the own user into the room, while that invite (or the join that followed it) is
+  // the own current membership there; none otherwise.
+  std::function<std::optional<std::string>(const std::string& roomId)> inviter;
+};
+
+// Whether a room's history visibility lets a member invited later read what came before.
+bool historyIsShared(const std::string& visibility);
+
+// What sharing a room's history with an invited user did.
+struct HistoryShareResult {
+  std::size_t sessions = 0;  // sessions handed on
+  std::size_t devices = 0;   // devices of the user that got them
+  std::size_t missed = 0;    // devices that could not be reached
 };
 
 struct DecryptOutcome {
@@ -81,6 +97,11 @@ class RoomEncryption : public RoomKeySink {
   void prepare(const std::string& roomId);
   // Drops the room's outbound session: the next send starts a new one. False when there was none.
   bool discardOutbound(const std::string& roomId);
+  // Hands the user just invited the room's sessions made while its history was shared, as
+  // forwarded keys at the first index held, to each of the user's devices. Nothing unless the
+  // user's membership is "invite" or "join" and the visibility "shared" or "world_readable".
+  HistoryShareResult shareHistory(const std::string& roomId, const std::string& userId, const std::string& membership,
+                                  const std::string& visibility);
 
   // One m.room.encrypted event as the server sent it. Never throws for bad data: a failure
   // leaves the event undecryptable with its reason, recorded for the findings; a success clears
@@ -130,6 +151,7 @@ class RoomEncryption : public RoomKeySink {
   void keep(StoredInbound stored, const InboundMegolm& session);
   void takeRoomKey(const DecryptedDeviceEvent& event);
   void takeForwardedKey(const DecryptedDeviceEvent& event);
+  bool roomHistoryShared(const std::string& roomId) const;
   void takeSession(const RoomKeyFields& key, StoredInbound stored, const InboundMegolm& session);
   void answerKeyRequest(const DecryptedDeviceEvent& event);
   void takeWithheld(const DecryptedDeviceEvent& event);

@@ -5,6 +5,7 @@
 #include "handle/mirror_object.h"
 #include "mirror/member_list.h"
 #include "mirror/server_state.h"
+#include "runtime/native_log.h"
 #include "store/database.h"
 
 namespace diz::native {
@@ -48,10 +49,8 @@ bool readsHistory(const std::string& membership, const std::string* visibility) 
   return membership == "join" || (membership == "invite" && (!visibility || *visibility != "joined"));
 }
 
-// The readers of a room no sync has brought here yet, from the server's current state (the
-// member list at this device's sync position would predate the room).
-std::vector<std::string> readersFromServer(MirrorObject& mirror, const std::string& roomId) {
-  const List<StateEventRecord> state = ServerState::fetch(mirror, roomId);
+// The history visibility a list of state events sets; none when it sets none.
+std::optional<std::string> visibilityIn(const List<StateEventRecord>& state) {
   std::optional<std::string> visibility;
   for (const StateEventRecord& r : state) {
     if (r.eventType != "m.room.history_visibility" || !r.stateKey.empty()) continue;
@@ -60,6 +59,14 @@ std::vector<std::string> readersFromServer(MirrorObject& mirror, const std::stri
       visibility = *seen;
     }
   }
+  return visibility;
+}
+
+// The readers of a room no sync has brought here yet, from the server's current state (the
+// member list at this device's sync position would predate the room).
+std::vector<std::string> readersFromServer(MirrorObject& mirror, const std::string& roomId) {
+  const List<StateEventRecord> state = ServerState::fetch(mirror, roomId);
+  const std::optional<std::string> visibility = visibilityIn(state);
   std::vector<std::string> users;
   for (const StateEventRecord& r : state) {
     if (r.eventType != "m.room.member") continue;
@@ -71,6 +78,29 @@ std::vector<std::string> readersFromServer(MirrorObject& mirror, const std::stri
 }
 
 }  // namespace
+
+void shareHistoryWithInvited(MirrorObject& mirror, const std::string& roomId, const std::string& userId) {
+  crypto::RoomEncryption* crypto = mirror.crypto();
+  if (!crypto) return;
+  try {
+    if (!crypto->isEncrypted(roomId)) return;
+    // The server's state, not the stored one: the invite is not synced yet, and a visibility
+    // changed meanwhile counts as it stands now.
+    const List<StateEventRecord> state = ServerState::fetch(mirror, roomId);
+    std::string membership;
+    for (const StateEventRecord& r : state) {
+      if (r.eventType != "m.room.member" || r.stateKey != userId) continue;
+      const Json content = storedObject(r.contentJson);
+      if (const std::string* value = content.is_object() ? jsonString(content, "membership") : nullptr) {
+        membership = *value;
+      }
+    }
+    const std::string visibility = visibilityIn(state).value_or(std::string());
+    crypto->shareHistory(roomId, userId, membership, visibility);
+  } catch (const std::exception& e) {
+    nativeLog("Verlauf von " + roomId + " nicht mit " + userId + " geteilt: " + e.what());
+  }
+}
 
 crypto::RoomFacts roomCryptoFacts(MirrorObject& mirror) {
   crypto::RoomFacts facts;
@@ -95,6 +125,27 @@ crypto::RoomFacts roomCryptoFacts(MirrorObject& mirror) {
   facts.trustsOwnDevice = [&mirror](const crypto::DeviceIdentity& device) {
     crypto::DeviceEncryption* encryption = mirror.encryption();
     return encryption && (!encryption->holdsSigningIdentity() || encryption->trustsOwnDevice(device));
+  };
+  // Asked when a session is made: a room no sync has brought yet is asked of the server, so that
+  // the first records sent into a room just made carry its visibility.
+  facts.historyVisibility = [&mirror](const std::string& roomId) {
+    std::optional<Json> stored;
+    {
+      std::lock_guard lock(mirror.db().lock());
+      if (!holdsState(mirror.db(), roomId)) return visibilityIn(ServerState::fetch(mirror, roomId)).value_or("");
+      stored = storedContent(mirror.db(), roomId, "m.room.history_visibility");
+    }
+    const std::string* seen = stored ? jsonString(*stored, "history_visibility") : nullptr;
+    return seen ? *seen : std::string();
+  };
+  facts.inviter = [&mirror](const std::string& roomId) -> std::optional<std::string> {
+    std::lock_guard lock(mirror.db().lock());
+    auto s = mirror.db().statement(
+        "SELECT inviter_id FROM mirror_rooms WHERE room_id = ? AND membership IN ('invite', 'join')"
+        " AND inviter_id IS NOT NULL");
+    s->bind(1, roomId);
+    if (!s->step()) return std::nullopt;
+    return s->text(0);
   };
   return facts;
 }

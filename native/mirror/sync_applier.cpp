@@ -76,6 +76,22 @@ struct RoomBatch {
   }
 };
 
+// The own membership events of one joined room's answer, in order: the last invite's sender, unless
+// the user left after it. `seen` once an invite or a leave was among them.
+struct InviteTrace {
+  bool seen = false;
+  std::optional<std::string> inviter;
+
+  void see(const SyncEvent& e, const std::string& own) {
+    if (e.type != "m.room.member" || e.stateKey != own) return;
+    const std::string* membership = jsonString(*e.content, "membership");
+    if (!membership || *membership == "join") return;
+    seen = true;
+    inviter.reset();
+    if (*membership == "invite" && plausibleUserId(e.sender)) inviter = e.sender;
+  }
+};
+
 }  // namespace
 
 struct SyncApplier::Impl {
@@ -151,13 +167,28 @@ struct SyncApplier::Impl {
     RoomBatch batch;
     batch.batch.roomId = roomId;
 
+    InviteTrace invite;
     if (const Json* state = jsonObject(room, "state")) {
       eachEvent(*state, roomId, [&](const SyncEvent& e) {
-        if (!e.hasStateKey) skips.skip("Zustand in " + roomId, "ohne Zustandsschlüssel");
-        else storeState(roomId, e, false, &batch);
+        if (!e.hasStateKey) {
+          skips.skip("Zustand in " + roomId, "ohne Zustandsschlüssel");
+        } else {
+          storeState(roomId, e, false, &batch);
+          invite.see(e, own);
+        }
       });
     }
-    if (const Json* timeline = jsonObject(room, "timeline")) applyTimeline(roomId, *timeline, options, batch, out);
+    if (const Json* timeline = jsonObject(room, "timeline")) {
+      applyTimeline(roomId, *timeline, options, batch, out, invite);
+    }
+    // Who invited the user, when this answer shows the invite that the join followed (a device
+    // that was away meanwhile never saw the room among the invites).
+    if (invite.seen) {
+      db.statement("UPDATE OR FAIL mirror_rooms SET inviter_id = ?2 WHERE room_id = ?1")
+          ->bind(1, roomId)
+          .bindOptional(2, invite.inviter)
+          .run();
+    }
     if (const Json* ephemeral = jsonObject(room, "ephemeral")) applyEphemeral(roomId, *ephemeral, out);
     if (const Json* accountData = jsonObject(room, "account_data")) applyRoomAccountData(roomId, *accountData);
     applyCounts(roomId, room);
@@ -181,7 +212,7 @@ struct SyncApplier::Impl {
   // event); reactions, edits, redactions and state do not, but the room's start gives a room
   // without any its first time.
   void applyTimeline(const std::string& roomId, const Json& timeline, const Options& options, RoomBatch& batch,
-                     SyncApplyOutcome& out) {
+                     SyncApplyOutcome& out, InviteTrace& invite) {
     std::int64_t newest = 0;
     std::int64_t started = 0;
     std::optional<std::string> latestId;
@@ -190,8 +221,12 @@ struct SyncApplier::Impl {
     LastMessageFollower lastMessage(lastMessages, roomId);
     eachEvent(timeline, roomId, [&](const SyncEvent& e) {
       any = true;
-      if (e.hasStateKey) storeState(roomId, e, false, &batch);
-      else batch.name(e.type);
+      if (e.hasStateKey) {
+        storeState(roomId, e, false, &batch);
+        invite.see(e, own);
+      } else {
+        batch.name(e.type);
+      }
       lastMessage.see(e);
       if (isShownMessage(e)) {
         shown = true;

@@ -2,6 +2,7 @@
 
 #include "crypto/device_keys.h"
 #include "handle/mirror_object.h"
+#include "mirror/room_crypto_facts.h"
 #include "mirror/server_state.h"
 #include "room/membership_operations.h"
 #include "room/notify_rules.h"
@@ -57,6 +58,7 @@ void registerMembershipHandlers(Dispatcher& d) {
   });
   d.registerHandler<38>([](DizSpiegel m, Text roomId, Text userId) -> Unit {
     MembershipOperations(requestsOf(m)).invite(roomId, userId);
+    shareHistoryWithInvited(m.as<MirrorObject>(), roomId, userId);
     return {};
   });
   d.registerHandler<70>([](DizSpiegel m, Text roomId, Text userId, Opt<Text> reason) -> Unit {

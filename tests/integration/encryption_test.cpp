@@ -2,7 +2,8 @@
 // an encrypted room exchange reaches the server only as Megolm ciphertext; a device signed in
 // later reads what follows and, once its user's other device answered its key request, what
 // came before; a restarted store goes on decrypting; a message whose key comes from a device
-// other than the one the server shows under that id stays unreadable.
+// other than the one the server shows under that id stays unreadable; a member invited later
+// reads what came before when the room's history is shared.
 
 #include "bridge/native_errors.h"
 #include "bridge/operations.h"
@@ -94,6 +95,14 @@ bool publishedDevice(const NativeAccount& asking, const QString& userId, const Q
   const Json answer = http.callOk("POST", "/_matrix/client/v3/keys/query",
                                   Json{{"device_keys", {{s(userId), Json::array({s(deviceId)})}}}}, asking.token());
   return answer.value("device_keys", Json::object()).value(s(userId), Json::object()).contains(s(deviceId));
+}
+
+// Waits until the server lists the member's device, so that the other one can encrypt for it.
+void awaitPublishedDevice(const NativeAccount& asking, NativeAccount& member) {
+  const QString device = q(member.credentials().deviceId);
+  if (publishedDevice(asking, member.userId(), device)) return;
+  member.syncUntil("the device keys on the server",
+                   [&](const bridge::SyncResult&) { return publishedDevice(asking, member.userId(), device); });
 }
 
 const Json* eventById(const Json& events, const QString& eventId) {
@@ -433,11 +442,8 @@ TEST(EncryptionKeys, AMessageFromADeviceWhoseKeysTheServerSwappedStaysUnreadable
   RoomPair two = RoomPair::accounts();
   NativeAccount& anna = two.a;
   NativeAccount& bernd = two.b;
+  awaitPublishedDevice(anna, bernd);
   const QString device = q(bernd.credentials().deviceId);
-  if (!publishedDevice(anna, bernd.userId(), device)) {
-    bernd.syncUntil("Bernd's device keys on the server",
-                    [&](const bridge::SyncResult&) { return publishedDevice(anna, bernd.userId(), device); });
-  }
   // From now on the server hands out other, self-signed keys under Bernd's device id, before
   // Anna ever asked for his devices.
   const MatrixHttp http(TestHomeserver::instance());
@@ -462,6 +468,53 @@ TEST(EncryptionKeys, AMessageFromADeviceWhoseKeysTheServerSwappedStaysUnreadable
     listed = listed || finding.eventId == sent;
   }
   EXPECT_TRUE(listed) << "the unreadable message is among the room's findings";
+}
+
+// A member invited after a message was sent reads it once he joined, when the room's history is
+// shared: the invite hands his devices the room's earlier sessions. With history for joined
+// members only he reads only what follows his join.
+TEST(EncryptionHistory, AMemberInvitedLaterReadsTheEarlierMessageOnlyWhenTheHistoryIsShared) {
+  struct Case {
+    const char* visibility;
+    bool readsEarlier;
+  };
+  for (const Case& c : {Case{"shared", true}, Case{"joined", false}}) {
+    SCOPED_TRACE(c.visibility);
+    RoomPair pair = RoomPair::accounts();
+    NativeAccount& anna = pair.a;
+    NativeAccount& bernd = pair.b;
+    awaitPublishedDevice(anna, bernd);
+    NewRoom created;
+    created.name = QStringLiteral("Später eingeladen");
+    created.encrypted = true;
+    created.initialState = Json::array({Json{{"type", "m.room.history_visibility"},
+                                             {"state_key", ""},
+                                             {"content", {{"history_visibility", c.visibility}}}}});
+    const QString roomId = anna.createRoom(created);
+    const QString earlier = QStringLiteral("Bevor Bernd eingeladen war");
+    const QString earlierId = RoomPair::sendConfirmed(anna, roomId, earlier);
+
+    runTask(bridge::nativeInvite(anna.mirror(), roomId, bernd.userId()));
+    bernd.syncUntil("the invite", [&](const bridge::SyncResult& r) {
+      const auto room = findRoom(r, roomId);
+      return room && room->membership == QStringLiteral("invite");
+    });
+    runTask(bridge::nativeJoinRoom(bernd.mirror(), roomId));
+    // What Anna sends after the join reaches Bernd's device in any case.
+    const QString later = QStringLiteral("Nachdem Bernd beigetreten war");
+    const QString laterId = RoomPair::sendConfirmed(anna, roomId, later);
+    const TimelinePage page = untilDecrypted(bernd, roomId, later);
+    if (c.readsEarlier) {
+      const TimelinePage read = untilDecrypted(bernd, roomId, earlier);
+      EXPECT_EQ(decryptedWithBody(read, earlier)->eventId, earlierId);
+    } else {
+      // A server that keeps such history from him shows him nothing of it; one that shows the
+      // event shows it undecryptable.
+      if (const auto event = findEvent(page, earlierId)) EXPECT_TRUE(event->undecryptable);
+      EXPECT_FALSE(decryptedWithBody(page, earlier).has_value());
+    }
+    expectOnlyCiphertext(RoomPair::serverEvents(anna, roomId), {earlierId, laterId}, {s(earlier), s(later)});
+  }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ struct World {
   std::map<std::string, Json> encryption;                      // room → m.room.encryption content
   std::map<std::string, std::vector<std::string>> recipients;  // room → users
   std::int64_t now = 1'000'000;
+  std::map<std::string, std::string> visibility;                      // room → m.room.history_visibility
+  std::map<std::string, std::map<std::string, std::string>> inviter;  // user → room → who invited him
 };
 
 struct Sent {
@@ -137,6 +139,7 @@ inline RoomFacts factsOf(World& world) {
   };
   facts.recipients = [&world](const std::string& roomId) { return world.recipients[roomId]; };
   facts.clock = [&world] { return world.now; };
+  facts.historyVisibility = [&world](const std::string& roomId) { return world.visibility[roomId]; };
   return facts;
 }
 
@@ -186,7 +189,14 @@ class Device {
  private:
   void open() {
     m_db = store::Database::open(m_dir, "dGVzdC1zY2hsdWVzc2Vs");
-    m_encryption = std::make_unique<RoomEncryption>(*m_db, m_id.userId, factsOf(m_world));
+    RoomFacts facts = factsOf(m_world);
+    facts.inviter = [this](const std::string& roomId) -> std::optional<std::string> {
+      const auto& rooms = m_world.inviter[m_id.userId];
+      const auto it = rooms.find(roomId);
+      if (it == rooms.end()) return std::nullopt;
+      return it->second;
+    };
+    m_encryption = std::make_unique<RoomEncryption>(*m_db, m_id.userId, std::move(facts));
     m_encryption->setTransport(&m_transport);
   }
 

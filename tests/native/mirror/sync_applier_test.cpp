@@ -288,6 +288,51 @@ TEST_F(SyncApplierTest, LeftRoomIsRemovedWithEverythingStored) {
   EXPECT_TRUE(summaries({"!verein:hs.test"}).empty());
 }
 
+// A joined room keeps who invited the user into it, also when the device saw the invite only in the
+// answer that brought the join: the room's earlier keys are taken from him alone.
+TEST_F(SyncApplierTest, AJoinedRoomKeepsTheInviterOfTheInviteTheJoinFollowed) {
+  const auto by = [](const std::string& membership, const std::string& sender) {
+    Json event = member(kOwnUser, membership, "", 900);
+    event["sender"] = sender;
+    return event;
+  };
+  const Json invite = by("invite", "@anna:hs.test");
+  const Json join = member(kOwnUser, "join");
+  struct Case {
+    const char* name;
+    bool invitedBefore;  // an earlier answer listed the room among the invites, from Anna
+    std::vector<Json> state;
+    std::vector<Json> timeline;
+    const char* inviter;  // none: nullptr
+  };
+  const std::vector<Case> cases = {
+      {"invite and join in the timeline", false, {}, {invite, join}, "@anna:hs.test"},
+      {"invite in the state, join in the timeline", false, {invite}, {join}, "@anna:hs.test"},
+      {"invite seen before, join alone", true, {}, {join}, "@anna:hs.test"},
+      {"a later invite by another", true, {}, {by("invite", "@bob:hs.test"), join}, "@bob:hs.test"},
+      {"left after the invite, joined without one", false, {}, {invite, by("leave", kOwnUser), join}, nullptr},
+      {"joined without an invite", false, {}, {join}, nullptr},
+      {"an invite with an implausible sender", false, {}, {by("invite", "anna"), join}, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string roomId = "!r" + std::to_string(++n) + ":hs.test";
+    if (c.invitedBefore) {
+      const Json invited{{"invite_state", {{"events", {invite}}}}};
+      apply(Json{{"next_batch", "i" + std::to_string(n)}, {"rooms", {{"invite", {{roomId, invited}}}}}}, true);
+    }
+    apply(syncAnswer("j" + std::to_string(n), {{roomId, joinedRoom(c.state, c.timeline)}}), true);
+    const std::string where = "SELECT count(*) FROM mirror_rooms WHERE room_id = '" + roomId + "' AND ";
+    if (c.inviter) {
+      EXPECT_EQ(count(where + "inviter_id = '" + c.inviter + "'"), 1);
+    } else {
+      EXPECT_EQ(count(where + "inviter_id IS NULL"), 1);
+    }
+    EXPECT_FALSE(summary(roomId).inviterId) << "a joined room's summary names no inviter";
+  }
+}
+
 // Each left room names the own membership and who set it, so the client can tell a removal by
 // another member from the user's own leaving.
 TEST_F(SyncApplierTest, LeftRoomsNameTheOwnMembershipAndWhoSetIt) {

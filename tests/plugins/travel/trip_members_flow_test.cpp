@@ -8,9 +8,9 @@
 // tick of "Pass" is refused with "Keine Berechtigung für diese Aktion" and the box shows the
 // stored state again. Anna deletes the trip behind the shown code: her superseded versions are
 // cleaned up by her alone, the server holds only ciphertext and Bernd's planner reads "Noch keine
-// Reise". A trip shared into a group made for it: Bernd, invited after the share, reads its new
-// name from his room's planner with the leave button, follows its deletion there and leaves the
-// room, his store gone from the account.
+// Reise". A trip shared into a group made for it: Bernd, invited from the member sheet after the
+// share, reads its first version and its new name from his room's planner with the leave button,
+// follows its deletion there and leaves the room, his store gone from the account.
 
 #include "travel_screens_flow.h"
 
@@ -25,7 +25,6 @@
 #include "ui/snack_bar.h"
 
 #include <QDateTime>
-#include <QPoint>
 #include <QQuickItem>
 #include <QTest>
 
@@ -106,6 +105,23 @@ class TripMembersFlow : public TravelScreensFlow {
     const QByteArray card = (QStringLiteral("tripCard_") + tripId).toUtf8();
     tap(shown(card.constData()));
     return tripScreenOn(chat);
+  }
+  // The room's planner from its tool strip, once it lists only the trip of that name.
+  plugins::travel::TravelPlannerController* roomPlannerListing(const QString& chat, const QString& name) {
+    EXPECT_NO_FATAL_FAILURE(openChat(chat, QStringLiteral("travel")));
+    QQuickItem* planner = nullptr;
+    EXPECT_NO_FATAL_FAILURE(openTool("travelPlannerScreen", planner));
+    auto* trips =
+        planner ? planner->property("controller").value<plugins::travel::TravelPlannerController*>() : nullptr;
+    if (!trips) return nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QList<QVariantMap> rows = trips->upcoming()->rows();
+          return rows.size() == 1 && rows.first().value(QStringLiteral("name")).toString() == name;
+        },
+        kWait))
+        << name.toStdString();
+    return trips;
   }
   // The room's events on the server, newest first, as the member sees them.
   nlohmann::json serverEvents(const QString& room, const std::string& token) {
@@ -416,11 +432,12 @@ TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefused
   saveShot(m_window, QStringLiteral("travel-member-deleted"));
 }
 
-// A trip shared into a room made for it: Bernd, invited after the share, reads what Anna sends
-// after he joined (the room's keys reach only the devices that are members when a record is sent),
-// his planner there has the leave button, follows the deletion and leaves the room, and his store
-// goes from the account.
-TEST_F(TripMembersFlow, InARoomMadeForTheTripTheSecondMemberReadsTheRenameFollowsTheDeletionAndLeaves) {
+// A trip shared into a room made for it: Bernd, invited from the member sheet after the share,
+// reads the trip's first version (the invite handed his device the room's earlier keys) and then
+// its new name; his planner there has the leave button, follows the deletion and leaves the room,
+// and his store goes from the account.
+TEST_F(TripMembersFlow,
+       InARoomMadeForTheTripTheInvitedMemberReadsTheFirstVersionAndTheRenameFollowsTheDeletionAndLeaves) {
   namespace tr = plugins::travel;
   Device annas = makeDevice("anna-rom");
   Device bernds = makeDevice("bernd-rom");
@@ -449,20 +466,32 @@ TEST_F(TripMembersFlow, InARoomMadeForTheTripTheSecondMemberReadsTheRenameFollow
         return true;
       },
       kWait));
+  // The member sheet opens on the new room: Anna finds Bernd and invites him with one tap.
   ASSERT_TRUE(QTest::qWaitFor([&] { return inviteSheetOpen(); }, kWait));
-  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  SnackLog snacks;
+  ASSERT_NO_FATAL_FAILURE(type(shown("inviteSearchField"), QStringLiteral("bernd-rom")));
+  tap(shown("inviteResult"));
+  ASSERT_TRUE(snacks.waitFor(QStringLiteral("Einladung gesendet"), kWait)) << snacks.take().join(u'|').toStdString();
+  press(Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !inviteSheetOpen(); }, kWait));
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(tripRoom) + "/invite", annas.token,
-                    {{"user_id", bernds.userId.toStdString()}})
-                   .is_null());
   ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(tripRoom) + "/join", bernds.token).is_null());
+
+  // Bernd's device: the room's planner lists the trip as Anna shared it, before he was invited.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(bernds));
+  ASSERT_NE(roomPlannerListing(tripRoom, QStringLiteral("Rom")), nullptr);
+  tap(shown(card.constData()));
+  ASSERT_NE(tripScreenOn(tripRoom), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("tripTitle")) == QStringLiteral("Rom"); }, kWait));
+
+  // Anna renames it once Bernd is a member.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(annas));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const std::optional<backend::DizRoom> known = graph->roomsFacade().room(tripRoom);
         return known && known->joinedMemberCount == 2;
       },
       kWait));
-  // Renamed once Bernd is a member.
+  ASSERT_NE(openTripInChat(tripRoom, tripId), nullptr);
   tap(shown("tripEdit"));
   ASSERT_NO_FATAL_FAILURE(type(shown("tripNameField"), QStringLiteral("Rom 2027")));
   tap(find("tripDialogConfirm"));
@@ -470,17 +499,7 @@ TEST_F(TripMembersFlow, InARoomMadeForTheTripTheSecondMemberReadsTheRenameFollow
 
   // Bernd's device: the room's planner from its tool strip lists "Rom 2027" with the leave button.
   ASSERT_NO_FATAL_FAILURE(resumeOn(bernds));
-  ASSERT_NO_FATAL_FAILURE(openChat(tripRoom, QStringLiteral("travel")));
-  QQuickItem* planner = nullptr;
-  ASSERT_NO_FATAL_FAILURE(openTool("travelPlannerScreen", planner));
-  auto* roomTrips = planner->property("controller").value<tr::TravelPlannerController*>();
-  ASSERT_NE(roomTrips, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const QList<QVariantMap> rows = roomTrips->upcoming()->rows();
-        return rows.size() == 1 && rows.first().value(QStringLiteral("name")).toString() == QStringLiteral("Rom 2027");
-      },
-      kWait));
+  ASSERT_NE(roomPlannerListing(tripRoom, QStringLiteral("Rom 2027")), nullptr);
   EXPECT_TRUE(shown("travelLeave")->isVisible()) << "a room made for trips can be left";
   saveShot(m_window, QStringLiteral("travel-member-room-planner"));
 
@@ -500,14 +519,14 @@ TEST_F(TripMembersFlow, InARoomMadeForTheTripTheSecondMemberReadsTheRenameFollow
   // Bernd's planner has no trip left; he leaves through its button and his store goes.
   ASSERT_NO_FATAL_FAILURE(resumeOn(bernds));
   ASSERT_NO_FATAL_FAILURE(openChat(tripRoom, QStringLiteral("travel")));
+  QQuickItem* planner = nullptr;
   ASSERT_NO_FATAL_FAILURE(openTool("travelPlannerScreen", planner));
-  roomTrips = planner->property("controller").value<tr::TravelPlannerController*>();
+  auto* roomTrips = planner->property("controller").value<tr::TravelPlannerController*>();
   ASSERT_NE(roomTrips, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !roomTrips->loading() && roomTrips->empty(); }, kWait));
   ASSERT_NE(shown("travelEmpty"), nullptr);
-  // The first version of the trip was sent before Bernd was a member: his device holds no key for
-  // it, and the empty view says so.
-  EXPECT_EQ(textOf(find("travelEmptyTitle")), QStringLiteral("Reisen noch nicht lesbar"));
+  // Every version of the trip was readable to him, the first one too: nothing is left unread.
+  EXPECT_EQ(textOf(find("travelEmptyTitle")), QStringLiteral("Noch keine Reise"));
   saveShot(m_window, QStringLiteral("travel-member-room-empty"));
   const tr::TravelRoomStore* leftStore = roomTrips->store();
   tap(shown("travelLeave"));
