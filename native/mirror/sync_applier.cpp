@@ -59,6 +59,18 @@ struct OwnReceipt {
   std::int64_t ts = -1;
 };
 
+// What a joined room's answer says of its row beside membership, activity, receipts and last
+// message, written in one update once the room is through.
+struct RoomFacts {
+  bool gap = false;      // a limited timeline: member changes may be missing
+  bool counted = false;  // unread counts came: the unread count is set, even to none
+  std::optional<std::int64_t> notifications, highlights, unread;  // unread_notifications, unread_count
+  std::optional<std::string> heroes;                              // the summary's, as a JSON list
+  std::optional<std::int64_t> joined, invited;                    // the summary's member counts
+
+  bool any() const { return gap || counted || heroes || joined || invited; }
+};
+
 // The state types of one room's batch, in the order first seen.
 struct RoomBatch {
   RoomStateBatch batch;
@@ -109,11 +121,13 @@ struct SyncApplier::Impl {
 
   // Every update of a room's row names it by its key, so "OR FAIL" changes nothing but spares
   // SQLite the statement journal, whose pages SQLCipher encrypts (a third of a cycle's pages).
+  // A room new to the store has its membership from the insert.
   void setRoomMembership(const std::string& roomId, const char* membership) {
     db.statement("INSERT OR IGNORE INTO mirror_rooms (room_id, membership) VALUES (?1, ?2)")
         ->bind(1, roomId)
         .bind(2, membership)
         .run();
+    if (db.changes() > 0) return;
     db.statement("UPDATE OR FAIL mirror_rooms SET membership = ?2 WHERE room_id = ?1")
         ->bind(1, roomId)
         .bind(2, membership)
@@ -166,6 +180,7 @@ struct SyncApplier::Impl {
     db.statement(kClearInviteState)->bind(1, roomId).run();
     RoomBatch batch;
     batch.batch.roomId = roomId;
+    RoomFacts facts;
 
     InviteTrace invite;
     if (const Json* state = jsonObject(room, "state")) {
@@ -178,9 +193,8 @@ struct SyncApplier::Impl {
         }
       });
     }
-    if (const Json* timeline = jsonObject(room, "timeline")) {
-      applyTimeline(roomId, *timeline, options, batch, out, invite);
-    }
+    if (const Json* timeline = jsonObject(room, "timeline"))
+      applyTimeline(roomId, *timeline, options, batch, facts, out, invite);
     // Who invited the user, when this answer shows the invite that the join followed (a device
     // that was away meanwhile never saw the room among the invites).
     if (invite.seen) {
@@ -191,8 +205,9 @@ struct SyncApplier::Impl {
     }
     if (const Json* ephemeral = jsonObject(room, "ephemeral")) applyEphemeral(roomId, *ephemeral, out);
     if (const Json* accountData = jsonObject(room, "account_data")) applyRoomAccountData(roomId, *accountData);
-    applyCounts(roomId, room);
-    if (const Json* summary = jsonObject(room, "summary")) applySummary(roomId, *summary);
+    countsOf(room, facts);
+    if (const Json* summary = jsonObject(room, "summary")) summaryOf(*summary, facts);
+    writeFacts(roomId, facts);
 
     if (!batch.types.empty()) out.changedStateTypes.push_back(StateTypeChange{roomId, batch.types});
     if (!batch.batch.events.empty()) out.stateBatches.push_back(std::move(batch.batch));
@@ -212,7 +227,7 @@ struct SyncApplier::Impl {
   // event); reactions, edits, redactions and state do not, but the room's start gives a room
   // without any its first time.
   void applyTimeline(const std::string& roomId, const Json& timeline, const Options& options, RoomBatch& batch,
-                     SyncApplyOutcome& out, InviteTrace& invite) {
+                     RoomFacts& facts, SyncApplyOutcome& out, InviteTrace& invite) {
     std::int64_t newest = 0;
     std::int64_t started = 0;
     std::optional<std::string> latestId;
@@ -263,7 +278,7 @@ struct SyncApplier::Impl {
     // A gap may hide member changes that lazy loading leaves out of the state section.
     if (const Json* limited = jsonMember(timeline, "limited");
         limited && limited->is_boolean() && limited->get<bool>()) {
-      db.statement("UPDATE OR FAIL mirror_rooms SET members_complete = 0 WHERE room_id = ?1")->bind(1, roomId).run();
+      facts.gap = true;
     }
     passTimeline(roomId, timeline);
     // After the stored timelines took the section: a redacted last message falls back to theirs.
@@ -385,45 +400,49 @@ struct SyncApplier::Impl {
     });
   }
 
-  void applyCounts(const std::string& roomId, const Json& room) {
+  static void countsOf(const Json& room, RoomFacts& facts) {
     const Json* counts = jsonObject(room, "unread_notifications");
     std::optional<std::int64_t> unread = jsonInteger(room, "unread_count");
     if (!unread) unread = jsonInteger(room, "org.matrix.msc2654.unread_count");
     if (!counts && !unread) return;
-    const auto notifications = counts ? nonNegative(jsonInteger(*counts, "notification_count")) : std::nullopt;
-    const auto highlights = counts ? nonNegative(jsonInteger(*counts, "highlight_count")) : std::nullopt;
-    unread = nonNegative(unread);
-    db.statement(
-          "UPDATE OR FAIL mirror_rooms SET notification_count = coalesce(?2, notification_count),"
-          " highlight_count = coalesce(?3, highlight_count), unread_count = ?4"
-          " WHERE room_id = ?1")
-        ->bind(1, roomId)
-        .bindOptionalInteger(2, notifications)
-        .bindOptionalInteger(3, highlights)
-        .bindOptionalInteger(4, unread)
-        .run();
+    facts.counted = true;
+    if (counts) {
+      facts.notifications = nonNegative(jsonInteger(*counts, "notification_count"));
+      facts.highlights = nonNegative(jsonInteger(*counts, "highlight_count"));
+    }
+    facts.unread = nonNegative(unread);
   }
 
-  void applySummary(const std::string& roomId, const Json& summary) {
-    std::optional<std::string> heroes;
+  static void summaryOf(const Json& summary, RoomFacts& facts) {
     if (const Json* list = jsonArray(summary, "m.heroes")) {
       Json ids = Json::array();
       for (const Json& h : *list) {
         if (h.is_string() && plausibleUserId(h.get_ref<const std::string&>())) ids.push_back(h);
       }
-      heroes = jsonText(ids);
+      facts.heroes = jsonText(ids);
     }
-    const auto joined = jsonInteger(summary, "m.joined_member_count");
-    const auto invited = jsonInteger(summary, "m.invited_member_count");
-    if (!heroes && !joined && !invited) return;
+    facts.joined = nonNegative(jsonInteger(summary, "m.joined_member_count"));
+    facts.invited = nonNegative(jsonInteger(summary, "m.invited_member_count"));
+  }
+
+  // Counts and heroes keep what is stored where the answer names none.
+  void writeFacts(const std::string& roomId, const RoomFacts& facts) {
+    if (!facts.any()) return;
     db.statement(
-          "UPDATE OR FAIL mirror_rooms SET heroes = coalesce(?2, heroes),"
-          " joined_count = coalesce(?3, joined_count),"
-          " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1")
+          "UPDATE OR FAIL mirror_rooms SET members_complete = CASE WHEN ?2 THEN 0 ELSE members_complete END,"
+          " notification_count = coalesce(?4, notification_count), highlight_count = coalesce(?5, highlight_count),"
+          " unread_count = CASE WHEN ?3 THEN ?6 ELSE unread_count END, heroes = coalesce(?7, heroes),"
+          " joined_count = coalesce(?8, joined_count), invited_count = coalesce(?9, invited_count)"
+          " WHERE room_id = ?1")
         ->bind(1, roomId)
-        .bindOptional(2, heroes)
-        .bindOptionalInteger(3, nonNegative(joined))
-        .bindOptionalInteger(4, nonNegative(invited))
+        .bindFlag(2, facts.gap)
+        .bindFlag(3, facts.counted)
+        .bindOptionalInteger(4, facts.notifications)
+        .bindOptionalInteger(5, facts.highlights)
+        .bindOptionalInteger(6, facts.unread)
+        .bindOptional(7, facts.heroes)
+        .bindOptionalInteger(8, facts.joined)
+        .bindOptionalInteger(9, facts.invited)
         .run();
   }
 
@@ -493,16 +512,22 @@ struct SyncApplier::Impl {
   }
 
   template <class Fn>
-  void eachRoom(const Json& rooms, const char* section, Fn&& fn) {
-    const Json* map = jsonObject(rooms, section);
-    if (!map) return;
-    for (const auto& item : map->items()) {
-      if (!plausibleRoomId(item.key()) || !item.value().is_object()) {
+  void eachRoom(const Json& response, const RoomSource& source, const char* section, Fn&& fn) {
+    const auto checked = [&](const std::string& roomId, const Json& room) {
+      if (!plausibleRoomId(roomId) || !room.is_object()) {
         skips.skip("Raum in " + std::string(section), "ungültige Raum-ID oder kein Objekt");
-        continue;
+        return;
       }
-      fn(item.key(), item.value());
+      fn(roomId, room);
+    };
+    if (source) {
+      source(section, checked);
+      return;
     }
+    const Json* rooms = jsonObject(response, "rooms");
+    const Json* map = rooms ? jsonObject(*rooms, section) : nullptr;
+    if (!map) return;
+    for (const auto& item : map->items()) checked(item.key(), item.value());
   }
 
   void applyGlobalAccountData(const Json& section, SyncApplyOutcome& out) {
@@ -605,7 +630,7 @@ void SyncApplier::setDeviceEventDecryptor(DeviceEventDecryptor decryptor) { m_im
 
 void SyncApplier::setPlainKeyEventHandler(PlainKeyEventHandler handler) { m_impl->plainKeyEvent = std::move(handler); }
 
-SyncApplyOutcome SyncApplier::apply(const Json& response, const Options& options) {
+SyncApplyOutcome SyncApplier::apply(const Json& response, const Options& options, const RoomSource& rooms) {
   const std::string* next = jsonString(response, "next_batch");
   if (!next || next->empty()) throw NativeError("Sync-Antwort ohne next_batch");
   SyncApplyOutcome out;
@@ -613,11 +638,11 @@ SyncApplyOutcome SyncApplier::apply(const Json& response, const Options& options
   Impl& m = *m_impl;
   const std::size_t skippedBefore = m.skips.count();
 
-  if (const Json* rooms = jsonObject(response, "rooms")) {
-    m.eachRoom(*rooms, "join", [&](const std::string& id, const Json& room) { m.applyJoined(id, room, options, out); });
-    m.eachRoom(*rooms, "invite", [&](const std::string& id, const Json& room) { m.applyInvited(id, room, out); });
-    m.eachRoom(*rooms, "leave", [&](const std::string& id, const Json& room) { m.applyLeft(id, room, out); });
-  }
+  m.eachRoom(response, rooms, "join",
+             [&](const std::string& id, const Json& room) { m.applyJoined(id, room, options, out); });
+  m.eachRoom(response, rooms, "invite",
+             [&](const std::string& id, const Json& room) { m.applyInvited(id, room, out); });
+  m.eachRoom(response, rooms, "leave", [&](const std::string& id, const Json& room) { m.applyLeft(id, room, out); });
   if (const Json* section = jsonObject(response, "account_data")) m.applyGlobalAccountData(*section, out);
   if (const Json* section = jsonObject(response, "presence")) m.applyPresence(*section, options, out);
   if (const Json* section = jsonObject(response, "to_device")) m.applyToDevice(*section);

@@ -63,9 +63,15 @@ class SyncApplier {
   SyncApplier(const SyncApplier&) = delete;
   SyncApplier& operator=(const SyncApplier&) = delete;
 
+  // The rooms of one section of the answer ("join", "invite", "leave"), each key and value handed
+  // to the visitor in order; the room's value need live only while the visitor runs.
+  using RoomVisitor = std::function<void(const std::string& roomId, const Json& room)>;
+  using RoomSource = std::function<void(const char* section, const RoomVisitor& visit)>;
+
   // NativeError for an answer without next_batch (nothing is written then); store failures
-  // pass as StoreError.
-  SyncApplyOutcome apply(const Json& response, const Options& options);
+  // pass as StoreError. With a room source the rooms come from it and the answer's "rooms" is
+  // not read.
+  SyncApplyOutcome apply(const Json& response, const Options& options, const RoomSource& rooms = {});
   // Without one, encrypted to-device events are queued as they came, marked encrypted.
   void setDeviceEventDecryptor(DeviceEventDecryptor decryptor);
   void setPlainKeyEventHandler(PlainKeyEventHandler handler);

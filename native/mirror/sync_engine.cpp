@@ -10,6 +10,7 @@
 #include "mirror/mirror_meta.h"
 #include "mirror/room_summary_builder.h"
 #include "mirror/sync_applier.h"
+#include "net/answer_tree.h"
 #include "net/json.h"
 #include "runtime/native_error.h"
 #include "store/database.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -71,6 +74,23 @@ std::vector<std::pair<std::string, const Json*>> encryptedEventsOf(const Json& b
   return out;
 }
 
+// The same from the document: the events' own trees, each with its room.
+using EventTrees = std::vector<std::pair<std::string, Json>>;
+
+EventTrees encryptedEventsOf(const net::SyncDocument& document) {
+  EventTrees out = document.timelineEvents("join", "m.room.encrypted");
+  EventTrees left = document.timelineEvents("leave", "m.room.encrypted");
+  out.insert(out.end(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
+  return out;
+}
+
+std::vector<std::pair<std::string, const Json*>> eventsIn(const EventTrees& trees) {
+  std::vector<std::pair<std::string, const Json*>> out;
+  out.reserve(trees.size());
+  for (const auto& [roomId, event] : trees) out.emplace_back(roomId, &event);
+  return out;
+}
+
 // The tree freed on a thread of its own, joined when the returned thread goes; without a thread
 // to be had it is freed here and now.
 std::jthread freedBeside(Json tree) {
@@ -119,9 +139,16 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   options.answer.maxBytes = m_tuning.maxResponseBytes;
   options.answer.maxValues = m_tuning.maxAnswerValues;
 
+  // The answer is read as simdjson's document and its rooms applied one at a time, each as a tree
+  // of its own; only an answer that road does not take becomes one tree.
   Json body;
+  std::unique_ptr<net::SyncDocument> document;
   try {
-    body = m_owner.client().get("/_matrix/client/v3/sync", query, options);
+    body = m_owner.client().getUnlessTaken("/_matrix/client/v3/sync", query, options, [&](std::string& text) {
+      document = net::SyncDocument::read(text, options.answer);
+      return document != nullptr;
+    });
+    if (document) body = document->rest();
   } catch (const net::TransportError& e) {
     if (e.kind() == net::TransportFailure::Aborted) throw NativeError(m_abort.stopText());
     throw NativeError(e.what());
@@ -139,7 +166,14 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     keyCounts = crypto::DeviceEncryption::keyCountsOf(body);
   }
   // The expensive part of decryption runs on several threads before the transaction.
-  if (crypto::RoomEncryption* crypto = m_owner.crypto()) crypto->decryptAhead(encryptedEventsOf(body));
+  if (crypto::RoomEncryption* crypto = m_owner.crypto()) {
+    if (document) {
+      const EventTrees encrypted = encryptedEventsOf(*document);
+      crypto->decryptAhead(eventsIn(encrypted));
+    } else {
+      crypto->decryptAhead(encryptedEventsOf(body));
+    }
+  }
 
   std::jthread release;
   SyncResult result;
@@ -162,9 +196,17 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
             return encryption->receivePlain(sender, type, content);
           });
     }
-    SyncApplyOutcome outcome = applier.apply(body, SyncApplier::Options{!complete, nowMs()});
-    // The answer's tree is the largest allocation of the cycle and not needed now: it is taken
-    // apart beside the summaries and the commit, and the cycle ends only once it is gone.
+    SyncApplier::RoomSource rooms;
+    if (document) {
+      rooms = [&document](const char* section, const SyncApplier::RoomVisitor& visit) {
+        document->eachRoom(section, visit);
+      };
+    }
+    SyncApplyOutcome outcome = applier.apply(body, SyncApplier::Options{!complete, nowMs()}, rooms);
+    document.reset();
+    // What is left of the answer (its whole tree when the document road was refused) is not
+    // needed now: it is taken apart beside the summaries and the commit, and the cycle ends only
+    // once it is gone.
     release = freedBeside(std::move(body));
     MirrorMeta::setNextBatch(db, outcome.nextBatch);
     RoomSummaryBuilder builder(db, m_owner.userId());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -193,7 +194,128 @@ std::optional<Json> parsedWith(dom::parser& parser, std::string_view body, bool 
   return treeOf(root);
 }
 
+// The value of the last member named key, as the whole tree keeps it; nothing without one.
+std::optional<dom::element> lastMember(const dom::object& object, std::string_view key) {
+  std::optional<dom::element> found;
+  for (const dom::key_value_pair kv : object) {
+    if (kv.key == key) found = kv.value;
+  }
+  return found;
+}
+
+std::optional<dom::object> objectOf(const std::optional<dom::element>& e) {
+  if (!e || e->type() != dom::element_type::OBJECT) return std::nullopt;
+  return dom::object(*e);
+}
+
+bool isRoomSection(std::string_view key) {
+  for (const char* section : SyncDocument::kRoomSections) {
+    if (key == section) return true;
+  }
+  return false;
+}
+
+// No key of the object named twice, among those that count (all when counted is null).
+bool keysOnce(const dom::object& object, bool (*counted)(std::string_view)) {
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(object.size());
+  for (const dom::key_value_pair kv : object) {
+    if ((!counted || counted(kv.key)) && !seen.insert(kv.key).second) return false;
+  }
+  return true;
+}
+
+// An object's tree whose members are made by member(key, value).
+template <class Member>
+Json objectTreeOf(const dom::element& e, Member&& member) {
+  Json tree = sizedContainer(e);
+  Frame f = frameOf(&tree, e);
+  for (const dom::key_value_pair kv : dom::object(e)) *memberSlot(f, kv.key) = member(kv.key, kv.value);
+  return tree;
+}
+
 }  // namespace
+
+struct SyncDocument::Impl {
+  dom::parser parser;
+  dom::element root;
+
+  std::optional<dom::object> rooms() const {
+    return root.type() == dom::element_type::OBJECT ? objectOf(lastMember(dom::object(root), "rooms")) : std::nullopt;
+  }
+  std::optional<dom::object> section(std::string_view name) const {
+    const std::optional<dom::object> all = rooms();
+    return all ? objectOf(lastMember(*all, name)) : std::nullopt;
+  }
+};
+
+SyncDocument::SyncDocument(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
+
+SyncDocument::~SyncDocument() = default;
+
+std::unique_ptr<SyncDocument> SyncDocument::read(std::string& body, const AnswerLimits& limits) {
+  const std::size_t size = body.size();
+  const Outline o = outline(body);
+  if (o.odd || o.depth > limits.maxDepth || o.valuesAtMost > limits.maxValues) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  // Blanks behind the end as the parser's padding; the document keeps copies of its strings.
+  body.append(kAnswerPadding, ' ');
+  const bool parsed = impl->parser.parse(body.data(), size, false).get(impl->root) == simdjson::SUCCESS;
+  body.resize(size);
+  if (!parsed) return nullptr;
+  if (impl->root.type() == dom::element_type::OBJECT &&
+      !keysOnce(dom::object(impl->root), [](std::string_view key) { return key == "rooms"; }))
+    return nullptr;
+  if (const std::optional<dom::object> rooms = impl->rooms()) {
+    if (!keysOnce(*rooms, isRoomSection)) return nullptr;
+    for (const char* name : kRoomSections) {
+      const std::optional<dom::object> section = impl->section(name);
+      if (section && !keysOnce(*section, nullptr)) return nullptr;
+    }
+  }
+  return std::unique_ptr<SyncDocument>(new SyncDocument(std::move(impl)));
+}
+
+Json SyncDocument::rest() const {
+  if (m->root.type() != dom::element_type::OBJECT) return treeOf(m->root);
+  const auto roomsRest = [](std::string_view key, const dom::element& value) {
+    return isRoomSection(key) && value.type() == dom::element_type::OBJECT ? Json::object() : treeOf(value);
+  };
+  return objectTreeOf(m->root, [&](std::string_view key, const dom::element& value) {
+    return key == "rooms" && value.type() == dom::element_type::OBJECT ? objectTreeOf(value, roomsRest) : treeOf(value);
+  });
+}
+
+void SyncDocument::eachRoom(std::string_view section,
+                            const std::function<void(const std::string&, const Json&)>& fn) const {
+  const std::optional<dom::object> rooms = m->section(section);
+  if (!rooms) return;
+  for (const dom::key_value_pair kv : *rooms) {
+    const Json room = treeOf(kv.value);
+    fn(std::string(kv.key), room);
+  }
+}
+
+std::vector<std::pair<std::string, Json>> SyncDocument::timelineEvents(std::string_view section,
+                                                                       std::string_view type) const {
+  std::vector<std::pair<std::string, Json>> out;
+  const std::optional<dom::object> rooms = m->section(section);
+  if (!rooms) return out;
+  for (const dom::key_value_pair kv : *rooms) {
+    const std::optional<dom::object> room = objectOf(kv.value);
+    const std::optional<dom::object> timeline = room ? objectOf(lastMember(*room, "timeline")) : std::nullopt;
+    const std::optional<dom::element> events = timeline ? lastMember(*timeline, "events") : std::nullopt;
+    if (!events || events->type() != dom::element_type::ARRAY) continue;
+    for (const dom::element e : dom::array(*events)) {
+      const std::optional<dom::object> event = objectOf(e);
+      const std::optional<dom::element> eventType = event ? lastMember(*event, "type") : std::nullopt;
+      std::string_view text;
+      if (eventType && eventType->get(text) == simdjson::SUCCESS && text == type)
+        out.emplace_back(std::string(kv.key), treeOf(e));
+    }
+  }
+  return out;
+}
 
 std::optional<Json> quickAnswerTree(std::string_view body, const AnswerLimits& limits, bool padded) {
   const Outline o = outline(body);

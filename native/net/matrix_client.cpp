@@ -377,6 +377,11 @@ HttpResponse exchange(const HttpClient& http, const std::string& homeServer, con
 
 Json MatrixClient::call(std::string_view method, const std::string& path, const Query& query, const Json* body,
                         const CallOptions& options) const {
+  return callTaking(method, path, query, body, options, {});
+}
+
+Json MatrixClient::callTaking(std::string_view method, const std::string& path, const Query& query, const Json* body,
+                              const CallOptions& options, const std::function<bool(std::string& body)>& take) const {
   Outgoing out;
   out.method = std::string(method);
   out.path = path;
@@ -396,12 +401,18 @@ Json MatrixClient::call(std::string_view method, const std::string& path, const 
   out.maxBytes = options.answer.maxBytes;
   const SecretMask mask(token, options.secrets);
   HttpResponse response = exchange(*m_http, m_homeServer, token, out, options, mask);
+  if (take && take(response.body)) return Json();
   if (response.body.empty()) return Json::object();
   return answerOf(response, options, mask);
 }
 
 Json MatrixClient::get(const std::string& path, const Query& query, const CallOptions& options) const {
   return call("GET", path, query, nullptr, options);
+}
+
+Json MatrixClient::getUnlessTaken(const std::string& path, const Query& query, const CallOptions& options,
+                                  const std::function<bool(std::string& body)>& take) const {
+  return callTaking("GET", path, query, nullptr, options, take);
 }
 
 Json MatrixClient::post(const std::string& path, const Json& body, const CallOptions& options) const {

@@ -100,6 +100,10 @@ class MatrixClient {
   Json call(std::string_view method, const std::string& path, const Query& query = {}, const Json* body = nullptr,
             const CallOptions& options = {}) const;
   Json get(const std::string& path, const Query& query = {}, const CallOptions& options = {}) const;
+  // get() whose 2xx body is first offered to take, which may read it its own way (true): the
+  // call then answers null. A body take leaves is answered as get() answers it.
+  Json getUnlessTaken(const std::string& path, const Query& query, const CallOptions& options,
+                      const std::function<bool(std::string& body)>& take) const;
   Json post(const std::string& path, const Json& body, const CallOptions& options = {}) const;
   Json put(const std::string& path, const Json& body, const CallOptions& options = {}) const;
 
@@ -120,6 +124,9 @@ class MatrixClient {
   static std::string escape(std::string_view segment);
 
  private:
+  Json callTaking(std::string_view method, const std::string& path, const Query& query, const Json* body,
+                  const CallOptions& options, const std::function<bool(std::string& body)>& take) const;
+
   std::shared_ptr<HttpClient> m_http;
   std::string m_homeServer;
   mutable std::mutex m_tokenLock;

@@ -69,8 +69,9 @@ TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
   m_db.addColumnIfMissing("timeline_events", "unverified", "INTEGER NOT NULL DEFAULT 0");
 }
 
-void TimelineStore::ensureRoom(const std::string& roomId) {
+bool TimelineStore::ensureRoom(const std::string& roomId) {
   m_db.statement("INSERT OR IGNORE INTO timeline_rooms (room_id) VALUES (?)")->bind(1, roomId).run();
+  return m_db.changes() > 0;
 }
 
 TimelineStore::RoomState TimelineStore::roomState(const std::string& roomId) const {
@@ -132,7 +133,7 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
                                                      const std::vector<TimelineEvent>& events, bool limited,
                                                      const std::optional<std::string>& prevBatch) {
   store::Transaction tx(m_db);
-  ensureRoom(roomId);
+  const bool newRoom = ensureRoom(roomId);
   SyncOutcome outcome;
   bool roomEmpty = true;
   {
@@ -168,13 +169,10 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
       outcome.changed = true;
     }
   }
-  if (roomEmpty && !events.empty()) {
-    // The token of this batch now pages back from the oldest stored event.
-    m_db.statement("UPDATE OR FAIL timeline_rooms SET prev_batch = ?, at_start = 0 WHERE room_id = ?")
-        ->bindOptional(1, prevBatch)
-        .bind(2, roomId)
-        .run();
-  } else if (roomEmpty && prevBatch) {
+  // The token of this batch now pages back from the oldest stored event: written with the new top
+  // below.
+  const bool newBottom = roomEmpty && !events.empty();
+  if (!newBottom && roomEmpty && prevBatch) {
     // No events yet, but a way back into the room's history.
     m_db.statement(
             "UPDATE OR FAIL timeline_rooms SET prev_batch = ? WHERE room_id = ? AND prev_batch IS NULL AND at_start = "
@@ -183,8 +181,8 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
         .bind(2, roomId)
         .run();
   }
-  std::int64_t top = 0;
-  {
+  std::int64_t top = 0;  // a room's new row starts there
+  if (!newRoom) {
     auto s = m_db.statement("SELECT top_pos FROM timeline_rooms WHERE room_id = ?");
     s->bind(1, roomId);
     if (s->step()) top = s->integer(0);
@@ -200,15 +198,22 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
       sawCreate = sawCreate || create;
     }
   }
-  if (top != firstTop) {
-    m_db.statement("UPDATE OR FAIL timeline_rooms SET top_pos = ?, bottom_pos = MIN(bottom_pos, ?) WHERE room_id = ?")
-        ->bind(1, top)
-        .bind(2, firstTop + 1)
-        .bind(3, roomId)
+  // One write of the room's row: a new bottom's token, the new top and whether the start came.
+  const bool moved = top != firstTop;
+  const bool start = roomEmpty && sawCreate;
+  if (newBottom || moved || start) {
+    m_db.statement(
+            "UPDATE OR FAIL timeline_rooms SET prev_batch = CASE WHEN ?1 THEN ?2 ELSE prev_batch END,"
+            " at_start = CASE WHEN ?3 THEN 1 WHEN ?1 THEN 0 ELSE at_start END,"
+            " bottom_pos = CASE WHEN ?4 THEN MIN(bottom_pos, ?5) ELSE bottom_pos END, top_pos = ?6 WHERE room_id = ?7")
+        ->bindFlag(1, newBottom)
+        .bindOptional(2, prevBatch)
+        .bindFlag(3, start)
+        .bindFlag(4, moved)
+        .bind(5, firstTop + 1)
+        .bind(6, top)
+        .bind(7, roomId)
         .run();
-  }
-  if (roomEmpty && sawCreate) {
-    m_db.statement("UPDATE OR FAIL timeline_rooms SET at_start = 1 WHERE room_id = ?")->bind(1, roomId).run();
   }
   tx.commit();
   return outcome;

@@ -80,7 +80,7 @@ class TimelineStore {
   // whose targets that set collects, and the store is not asked.
   bool insert(const std::string& roomId, const TimelineEvent& event, std::int64_t position,
               std::unordered_set<std::string>* batchRedactions = nullptr);
-  void ensureRoom(const std::string& roomId);
+  bool ensureRoom(const std::string& roomId);  // true: the room's row is new
 
   store::Database& m_db;
 };

@@ -130,14 +130,42 @@ class StoreContents : public MirrorServerTest {
     return out;
   }
 
-  void runCycle(const Json& answer, const std::optional<std::string>& since) {
-    m_server.answerNext("/_matrix/client/v3/sync", RawAnswer(200, answer.dump()));
+  // wholeTree: the answer names "rooms" twice, an empty one first, which the engine reads as one
+  // tree instead of room by room; the later one counts, so the answer means the same.
+  void runCycle(const Json& answer, const std::optional<std::string>& since, bool wholeTree = false) {
+    const std::string body = answer.dump();
+    m_server.answerNext("/_matrix/client/v3/sync",
+                        RawAnswer(200, wholeTree ? R"({"rooms":{},)" + body.substr(1) : body));
     Span span;
     span.before = wallMs();
     const SyncResult result = core(m_mirror).catchUp(since, 0);
     span.after = wallMs();
     m_spans.push_back(span);
     m_since = result.nextBatch;
+  }
+
+  // The three cycles of the fixture, compared with the recorded copy after each.
+  void expectRecordedContents(bool wholeTree, bool record) {
+    const Json cycles = loadFixture("store_contents_sync.json").at("cycles");
+    ASSERT_EQ(cycles.size(), 3u);
+    Plain actual = Plain::object();
+    const char* names[] = {"first sync", "second cycle", "third cycle"};
+    for (std::size_t k = 0; k < cycles.size(); ++k) {
+      runCycle(cycles[k], k == 0 ? std::nullopt : m_since, wholeTree);
+      actual[names[k]] = contents();
+    }
+
+    if (record) std::ofstream(kExpectedFile, std::ios::binary) << actual.dump(1) << "\n";
+    const Plain expected = Plain::parse(readFile(kExpectedFile));
+    for (const char* phase : names) {
+      ASSERT_TRUE(expected.contains(phase)) << phase;
+      for (const std::string& t : kTables) {
+        ASSERT_TRUE(expected[phase].contains(t)) << phase << " / " << t;
+        EXPECT_EQ(actual[phase][t], expected[phase][t]) << phase << " / " << t << "\nstored:\n"
+                                                        << actual[phase][t].dump(1) << "\nrecorded:\n"
+                                                        << expected[phase][t].dump(1);
+      }
+    }
   }
 
   SeededUser m_me = m_server.seedUserWithRooms("ich", 0, 0);
@@ -149,29 +177,11 @@ class StoreContents : public MirrorServerTest {
 };
 
 TEST_F(StoreContents, FirstSyncAndTwoCyclesStoreWhatWasRecorded) {
-  const Json cycles = loadFixture("store_contents_sync.json").at("cycles");
-  ASSERT_EQ(cycles.size(), 3u);
-  Plain actual = Plain::object();
-  const char* names[] = {"first sync", "second cycle", "third cycle"};
-  for (std::size_t k = 0; k < cycles.size(); ++k) {
-    runCycle(cycles[k], k == 0 ? std::nullopt : m_since);
-    actual[names[k]] = contents();
-  }
-
-  if (std::getenv("DIZ_WRITE_STORE_CONTENTS")) {
-    std::ofstream(kExpectedFile, std::ios::binary) << actual.dump(1) << "\n";
-  }
-  const Plain expected = Plain::parse(readFile(kExpectedFile));
-  for (const char* phase : names) {
-    ASSERT_TRUE(expected.contains(phase)) << phase;
-    for (const std::string& t : kTables) {
-      ASSERT_TRUE(expected[phase].contains(t)) << phase << " / " << t;
-      EXPECT_EQ(actual[phase][t], expected[phase][t]) << phase << " / " << t << "\nstored:\n"
-                                                      << actual[phase][t].dump(1) << "\nrecorded:\n"
-                                                      << expected[phase][t].dump(1);
-    }
-  }
+  expectRecordedContents(false, std::getenv("DIZ_WRITE_STORE_CONTENTS") != nullptr);
 }
+
+// An answer the engine cannot read room by room is read as one tree, and stores the same.
+TEST_F(StoreContents, AnAnswerReadAsOneTreeStoresTheSame) { expectRecordedContents(true, false); }
 
 // The comparison itself: a changed row, a missing row and a JSON text with its members in
 // another order.

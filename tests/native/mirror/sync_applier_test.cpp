@@ -144,6 +144,53 @@ TEST_F(SyncApplierTest, ALimitedTimelineEndsTheCompleteMemberList) {
   EXPECT_EQ(count("SELECT count(*) FROM mirror_rooms WHERE room_id = '!verein:hs.test' AND members_complete = 1"), 1);
 }
 
+// Counts and the summary go into the room's row together; what an answer leaves out stays, an
+// answer with counts but no unread count sets it to none, and a negative count is no count.
+TEST_F(SyncApplierTest, CountsAndTheSummaryKeepWhatAnAnswerDoesNotName) {
+  apply(loadFixture("first_sync.json"));
+  struct Step {
+    const char* name;
+    Json parts;
+    const char* row;  // notifications, highlights, unread, heroes, joined, invited, complete
+  };
+  const Step steps[] = {
+      {"everything",
+       {{"unread_notifications", {{"notification_count", 3}, {"highlight_count", 1}}},
+        {"unread_count", 5},
+        {"summary",
+         {{"m.heroes", {"@a:hs.test", "kein Nutzer", "@b:hs.test"}},
+          {"m.joined_member_count", 4},
+          {"m.invited_member_count", 1}}}},
+       R"(3 1 5 ["@a:hs.test","@b:hs.test"] 4 1 1)"},
+      {"nothing", Json::object(), R"(3 1 5 ["@a:hs.test","@b:hs.test"] 4 1 1)"},
+      {"counts without an unread count",
+       {{"unread_notifications", {{"notification_count", 0}}}},
+       R"(0 1 - ["@a:hs.test","@b:hs.test"] 4 1 1)"},
+      {"negative counts and no heroes",
+       {{"unread_notifications", {{"highlight_count", -1}}},
+        {"summary", {{"m.heroes", Json::array()}, {"m.joined_member_count", -2}}}},
+       R"(0 1 - [] 4 1 1)"},
+      {"the older unread count alone, and a gap",
+       {{"org.matrix.msc2654.unread_count", 7}, {"timeline", {{"events", Json::array()}, {"limited", true}}}},
+       R"(0 1 7 [] 4 1 0)"},
+  };
+  m_db->exec("UPDATE mirror_rooms SET members_complete = 1");
+  int batch = 2;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Json room = joinedRoom({});
+    for (const auto& part : step.parts.items()) room[part.key()] = part.value();
+    apply(syncAnswer("s" + std::to_string(batch++), {{"!dm:hs.test", room}}), true);
+    std::lock_guard lock(m_db->lock());
+    auto q = m_db->prepare(
+        "SELECT notification_count || ' ' || highlight_count || ' ' || coalesce(unread_count, '-') || ' ' ||"
+        " coalesce(heroes, '-') || ' ' || coalesce(joined_count, '-') || ' ' || coalesce(invited_count, '-') || ' ' ||"
+        " members_complete FROM mirror_rooms WHERE room_id = '!dm:hs.test'");
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.text(0), step.row);
+  }
+}
+
 // A screen that follows a timeline event type (a plugin's pulse) learns of it from the room's
 // change notice, as of a state type; only state goes into the state batch.
 TEST_F(SyncApplierTest, TheChangeNoticeNamesTimelineEventTypesBesideStateTypes) {

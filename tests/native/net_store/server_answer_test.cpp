@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace diz::native::net {
@@ -201,6 +203,112 @@ TEST(ServerAnswer, LimitsHoldWithTheFirstFaultInTheText) {
     if (c.fault == AnswerFault::None) expectSameTree(answer.value, Json::parse(c.body), "");
     else EXPECT_TRUE(answer.value.is_null());
   }
+}
+
+// The member named key when it is of the kind asked, as the applier looks for it.
+const Json* memberOf(const Json& j, const char* key, bool (Json::*kind)() const noexcept) {
+  if (!j.is_object()) return nullptr;
+  const auto it = j.find(key);
+  return it != j.end() && ((*it).*kind)() ? &*it : nullptr;
+}
+const Json* objectAt(const Json& j, const char* key) { return memberOf(j, key, &Json::is_object); }
+
+// A sync answer's document hands out the parts of the whole tree: the rest with each room
+// section empty, each room's own tree in order, and a type's timeline events with their rooms.
+TEST(SyncDocument, ItsPartsAreThoseOfTheWholeTree) {
+  const std::string encrypted = R"({"type":"m.room.encrypted","event_id":"$e","content":{"ciphertext":"c"}})";
+  const std::string bodies[] = {
+      R"({"next_batch":"s1","rooms":{"join":{"!a:x":{"timeline":{"events":[)" + encrypted +
+          R"(,{"type":"m.room.message","content":{}}]}},"!b:x":{"state":{"events":[{"type":"t","state_key":"","content":{"v":-0.5}}]}}},)"
+          R"("invite":{"!c:x":{"invite_state":{"events":[]}}},"leave":{"!d:x":{"timeline":{"events":[)" +
+          encrypted +
+          R"(]}}},"knock":{"!e:x":{}}},"to_device":{"events":[{"type":"m.dummy","content":{}}]},"next_batch":"s2"})",
+      // Rooms that are no objects, sections that are none, and no rooms at all.
+      R"({"next_batch":"s1","rooms":{"join":{"!a:x":[1,2],"!b:x":"text","!c:x":{"timeline":"none"}},"invite":[],"leave":7}})",
+      R"({"next_batch":"s1","rooms":[{"join":{}}]})",
+      R"({"next_batch":"s1"})",
+      // A room's own repeated keys: the later value, as the whole tree keeps it.
+      R"({"rooms":{"join":{"!a:x":{"timeline":{"events":[]},"timeline":{"events":[)" + encrypted +
+          R"(,{"type":"x","type":"m.room.encrypted","content":{}}]}}}}})",
+      R"([1,2,3])",
+  };
+  for (const std::string& text : bodies) {
+    SCOPED_TRACE(text.substr(0, 120));
+    const Json whole = Json::parse(text);
+    std::string body = text;
+    const std::unique_ptr<SyncDocument> document = SyncDocument::read(body, AnswerLimits{});
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(body, text);
+
+    Json rest = whole;
+    const Json* rooms = whole.is_object() ? objectAt(whole, "rooms") : nullptr;
+    for (const char* section : SyncDocument::kRoomSections) {
+      if (rooms && objectAt(*rooms, section)) rest["rooms"][section] = Json::object();
+    }
+    expectSameTree(document->rest(), rest, "rest");
+
+    for (const char* section : SyncDocument::kRoomSections) {
+      const Json* found = rooms ? objectAt(*rooms, section) : nullptr;
+      const Json none = Json::object();
+      const Json* expected = found ? found : &none;
+      std::vector<std::pair<std::string, Json>> handed;
+      document->eachRoom(section, [&](const std::string& id, const Json& room) { handed.emplace_back(id, room); });
+      ASSERT_EQ(handed.size(), expected->size()) << section;
+      std::size_t i = 0;
+      for (const auto& [id, room] : expected->items()) {
+        EXPECT_EQ(handed[i].first, id);
+        expectSameTree(handed[i].second, room, std::string(section) + "/" + id);
+        ++i;
+      }
+
+      std::vector<std::pair<std::string, Json>> events;
+      for (const auto& [id, room] : expected->items()) {
+        const Json* timeline = room.is_object() ? objectAt(room, "timeline") : nullptr;
+        const Json* list = timeline ? memberOf(*timeline, "events", &Json::is_array) : nullptr;
+        for (const Json& e : list ? *list : Json::array()) {
+          const Json* type = memberOf(e, "type", &Json::is_string);
+          if (type && *type == "m.room.encrypted") events.emplace_back(id, e);
+        }
+      }
+      const auto typed = document->timelineEvents(section, "m.room.encrypted");
+      ASSERT_EQ(typed.size(), events.size()) << section;
+      for (std::size_t e = 0; e < typed.size(); ++e) {
+        EXPECT_EQ(typed[e].first, events[e].first);
+        expectSameTree(typed[e].second, events[e].second, "event");
+      }
+    }
+  }
+}
+
+// What the whole tree reads its own way (a repeated room, section or "rooms", and whatever the
+// quick road declines) has no document, and the body stays as it was for the other road.
+TEST(SyncDocument, WhatOnlyTheWholeTreeDecidesHasNoDocument) {
+  const std::string cases[] = {
+      R"({"rooms":{"join":{"!a:x":{"v":1},"!a:x":{"v":2}}}})",
+      R"({"rooms":{"join":{"!a:x":{}},"join":{"!b:x":{}}}})",
+      R"({"rooms":{"join":{}},"rooms":{"invite":{}}})",
+      R"({"rooms":{"leave":{"!a:x":{}}},"next_batch":"s","rooms":{}})",
+      "{\"rooms\":[-0]}",
+      "\xEF\xBB\xBF{\"rooms\":{}}",
+      R"({"rooms":{"join":{"!a:x":{}})",
+      "",
+      "{\"rooms\":" + nested(128) + "}",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
+    std::string body = text;
+    EXPECT_EQ(SyncDocument::read(body, AnswerLimits{}), nullptr);
+    EXPECT_EQ(body, text);
+  }
+  // The limits of the call hold as on the quick road: too many values is no document either.
+  std::string many = R"({"rooms":{"join":{"!a:x":[1,2,3,4]}}})";
+  EXPECT_EQ(SyncDocument::read(many, AnswerLimits{AnswerLimits{}.maxBytes, 4, AnswerLimits{}.maxDepth}), nullptr);
+  EXPECT_NE(SyncDocument::read(many, AnswerLimits{}), nullptr);
+  // Other keys repeated are the whole tree's way too: the later value in the first place.
+  std::string repeated = R"({"next_batch":"a","rooms":{"join":{},"x":1,"x":2},"next_batch":"b"})";
+  const auto document = SyncDocument::read(repeated, AnswerLimits{});
+  ASSERT_NE(document, nullptr);
+  expectSameTree(document->rest(), Json::parse(repeated), "");
 }
 
 }  // namespace
