@@ -28,5 +28,10 @@ QCoro::Task<std::optional<QString>> downloadAttachmentFile(chatview::AttachmentO
 // when it opened, else the German text to show; an empty text when the user said no.
 QCoro::Task<std::optional<QString>> openAttachmentFile(chatview::AttachmentOpening opening,
                                                        backend::DizMessage message);
+// openAttachmentFile through `opening`, else the account's media, this run's folder of opened
+// copies and the desktop; a download that brought nothing back gives the boards' own "Datei
+// konnte nicht geladen werden.".
+QCoro::Task<std::optional<QString>> openBoardAttachment(std::optional<chatview::AttachmentOpening> opening,
+                                                        backend::DizMessage message);
 
 }  // namespace diz::kanban

@@ -752,23 +752,10 @@ QCoro::Task<bool> KanbanCardEditorController::runOpen(QString eventId) {
       ui::showSnack(self, t(QStringLiteral("Anhang nicht mehr vorhanden.")));
       co_return false;
     }
-    chatview::AttachmentOpening opening;
-    if (m_opening) {
-      opening = *m_opening;
-    } else {
-      opening.folder = chatview::openAttachmentsDir();
-      opening.keepEncrypted = chatview::encryptedCopyWriter();
-      opening.download = [&media = backend::DizBackend::instance().graph().mediaService()](
-                             backend::MediaReference reference) { return media.download(std::move(reference)); };
-    }
-    const std::optional<QString> problem = co_await openAttachmentFile(opening, *message);
+    const std::optional<QString> problem = co_await openBoardAttachment(m_opening, *message);
     guard.check();
     if (problem) {
-      // A download that brought nothing back has the board's own words.
-      const QString shown = *problem == QStringLiteral("Anhang nicht ladbar")
-                                ? QStringLiteral("Datei konnte nicht geladen werden.")
-                                : *problem;
-      if (!shown.isEmpty()) ui::showSnack(self, t(shown));
+      if (!problem->isEmpty()) ui::showSnack(self, t(*problem));
       co_return false;
     }
   } catch (const backend::ObjectGone&) {

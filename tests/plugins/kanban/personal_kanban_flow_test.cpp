@@ -3,15 +3,18 @@
 // finds "Offen", "In Arbeit" and "Erledigt", saved at once in her account data; she adds "Flyer"
 // through the column's dialog, drags it onto "In Arbeit" with a long press through the window,
 // keeps a label on it in the label sheet, attaches a file through its sheet (a message in her
-// notes room tagged with the card) and deletes the card from the sheet: the attachment's message
-// is redacted. "Plakat" added after it comes back when she signs out and in again on a fresh start
-// of the same device, and Bert, signed in instead, finds a board of his own.
+// notes room tagged with the card), opens it (a copy in this run's private folder) and deletes the card from the sheet:
+// the attachment's message is redacted. "Plakat" added after it comes back when she signs out and in again on a fresh
+// start of the same device, and Bert, signed in instead, finds a board of his own.
 
 #include "backend/account_data/account_data_store.h"
+#include "backend/services/media_service.h"
 #include "backend/services/rooms_facade.h"
 #include "chat/storage/encrypted_file_store.h"
+#include "chat/view/messages/attachment_opening.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/history/account_timeline_stores.h"
+#include "plugins/kanban/kanban_records.h"
 #include "plugins/kanban/personal/personal_kanban_screen.h"
 #include "plugins/kanban/personal/personal_kanban_store.h"
 #include "run_task.h"
@@ -182,8 +185,7 @@ TEST_F(PersonalKanbanFlow, TheBoardIsFilledDraggedAttachedAndReadBackAfterSignin
   ASSERT_TRUE(QTest::qWaitFor([&] { return store().card(flyer)->attachments.size() == 1; }, 60000))
       << snack().toStdString();
   EXPECT_EQ(pickedKind, 1);
-  const QString eventId =
-      kanban::personalAttachmentEventId(store().card(flyer)->attachments.first()).value_or(QString());
+  const QString eventId = kanban::attachmentEventId(store().card(flyer)->attachments.first()).value_or(QString());
   ASSERT_FALSE(eventId.isEmpty());
   ASSERT_NE(shown("personalKanbanAttachment_notiz.txt"), nullptr);
   const std::optional<QString> notesRoom = runTask(plugins::AccountTimelineStores::of(*graph).notesRoom()(), kWait);
@@ -192,6 +194,25 @@ TEST_F(PersonalKanbanFlow, TheBoardIsFilledDraggedAttachedAndReadBackAfterSignin
   ASSERT_TRUE(sent.has_value());
   EXPECT_EQ(sent->content->value(kanban::kPersonalAttachmentKey, std::string()), flyer.toStdString());
   saveShot(m_window, s("personal-kanban-card-sheet"));
+
+  // Opened from its chip: the opener gets a copy in this run's private folder.
+  QUrl openedCopy;
+  chatview::AttachmentOpening opening;
+  opening.folder = chatview::openAttachmentsDir();
+  opening.download = [&media = graph->mediaService()](backend::MediaReference reference) {
+    return media.download(std::move(reference));
+  };
+  opening.opener = [&](const QUrl& copy) {
+    openedCopy = copy;
+    return shared::OpenOutcome::Opened;
+  };
+  board->setOpening(opening);
+  tap(shown("personalKanbanAttachment_notiz.txt"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return openedCopy.isValid(); }, kWait)) << snack().toStdString();
+  EXPECT_TRUE(openedCopy.toLocalFile().startsWith(opening.folder));
+  QFile copy(openedCopy.toLocalFile());
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), QByteArray("Druckerei anrufen"));
 
   // 6. Deleted from the sheet without a question: the attachment's message is redacted.
   tap(shown("personalKanbanSheetDelete"));

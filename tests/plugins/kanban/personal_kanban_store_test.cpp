@@ -5,6 +5,7 @@
 // card went meanwhile, and a failed save kept unsaved.
 
 #include "plugins/kanban/personal/personal_kanban_store.h"
+#include "plugins/kanban/kanban_records.h"
 
 #include "backend/base/json.h"
 #include "base/diz_error.h"
@@ -27,9 +28,9 @@
 namespace diz::kanban::personal_store_test {
 namespace {
 
+using backend::testing::DevLogCapture;
 using testing::runTask;
 using testing::StartedTask;
-using backend::testing::DevLogCapture;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
@@ -177,10 +178,10 @@ TEST(PersonalKanbanRecords, WritesEveryKeyInItsOrderAndReadsWhatIsMissing) {
   EXPECT_EQ(board.cards[0].dueDate, kDue);
   EXPECT_EQ(board.cards[0].toJson().at("due_date"), Json(kDue.toStdString()));
   EXPECT_EQ(keysOf(board.labels[0].toJson()), (std::vector<std::string>{"id", "name", "color"}));
-  EXPECT_EQ(keysOf(personalAttachmentEntry(s("$e"), s("a.png"), true)),
+  EXPECT_EQ(keysOf(attachmentEntry(s("$e"), s("a.png"), true)),
             (std::vector<std::string>{"event_id", "name", "msgtype"}));
-  EXPECT_EQ(personalAttachmentEntry(s("$e"), s("a.png"), true).at("msgtype"), "m.image");
-  EXPECT_EQ(personalAttachmentEntry(s("$e"), s("a.txt"), false).at("msgtype"), "m.file");
+  EXPECT_EQ(attachmentEntry(s("$e"), s("a.png"), true).at("msgtype"), "m.image");
+  EXPECT_EQ(attachmentEntry(s("$e"), s("a.txt"), false).at("msgtype"), "m.file");
 
   // A record without "labels", and a due date that does not parse.
   const PersonalKanbanBoard bare = PersonalKanbanBoard::fromJson(
@@ -418,7 +419,7 @@ TEST_F(PersonalKanbanStoreTest, AnAttachmentGoesIntoTheNotesRoomTaggedWithItsCar
   ASSERT_EQ(world.sentExtras.size(), 1);
   EXPECT_EQ(world.sentExtras[0], Json::parse(R"({"com.diz.personal.kanban_attachment": "k2"})"));
   ASSERT_EQ(store->card(s("k2"))->attachments.size(), 1);
-  EXPECT_EQ(store->card(s("k2"))->attachments[0], personalAttachmentEntry(s("$sent1"), s("foto.jpg"), true));
+  EXPECT_EQ(store->card(s("k2"))->attachments[0], attachmentEntry(s("$sent1"), s("foto.jpg"), true));
   EXPECT_EQ(world.writes, 1);
 
   struct Refusal {

@@ -186,19 +186,4 @@ PersonalKanbanBoard PersonalKanbanBoard::fromJson(const Json& record) {
   return board;
 }
 
-Json personalAttachmentEntry(const QString& eventId, const QString& name, bool image) {
-  Json entry = Json::object();
-  entry["event_id"] = toStdString(eventId);
-  entry["name"] = toStdString(name);
-  entry["msgtype"] = image ? "m.image" : "m.file";
-  return entry;
-}
-
-std::optional<QString> personalAttachmentEventId(const Json& entry) {
-  if (!entry.is_object()) return std::nullopt;
-  const auto found = entry.find("event_id");
-  if (found == entry.end() || !found->is_string() || found->get<std::string>().empty()) return std::nullopt;
-  return toQString(found->get<std::string>());
-}
-
 }  // namespace diz::kanban

@@ -48,7 +48,7 @@ struct PersonalKanbanCard {
   // The due date's text as read (only one that parses); nothing here sets it, so every write
   // carries it on unchanged.
   std::optional<QString> dueDate;
-  // Each {"event_id", "name", "msgtype"}.
+  // Each {"event_id", "name", "msgtype"}, as the room board's attachmentEntry writes them.
   QList<Json> attachments;
 
   bool operator==(const PersonalKanbanCard&) const = default;
@@ -78,10 +78,5 @@ struct PersonalKanbanBoard {
   // A missing list is empty; columns and cards sorted by order (stable), labels as stored.
   static PersonalKanbanBoard fromJson(const Json& record);
 };
-
-// {"event_id", "name", "msgtype": "m.image" or "m.file"}.
-Json personalAttachmentEntry(const QString& eventId, const QString& name, bool image);
-// The entry's "event_id" when it is a non-empty text.
-std::optional<QString> personalAttachmentEventId(const Json& entry);
 
 }  // namespace diz::kanban

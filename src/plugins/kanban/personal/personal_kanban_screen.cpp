@@ -5,7 +5,6 @@
 #include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
-#include "backend/services/media_service.h"
 #include "plugins/framework/screens/run_then_close.h"
 #include "plugins/kanban/kanban_attachment_files.h"
 #include "plugins/kanban/kanban_board_rules.h"
@@ -344,22 +343,11 @@ QCoro::Task<bool> PersonalKanbanController::runOpen(QString eventId) {
       ui::showSnack(self, QStringLiteral("Anhang nicht mehr vorhanden."));
       co_return false;
     }
-    chatview::AttachmentOpening opening;
-    if (m_opening) {
-      opening = *m_opening;
-    } else {
-      opening.folder = chatview::openAttachmentsDir();
-      opening.keepEncrypted = chatview::encryptedCopyWriter();
-      opening.download = [&media = backend::DizBackend::instance().graph().mediaService()](
-                             backend::MediaReference reference) { return media.download(std::move(reference)); };
-    }
-    const std::optional<QString> problem = co_await openAttachmentFile(opening, *message);
+    const std::optional<QString> problem = co_await openBoardAttachment(m_opening, *message);
     guard.check();
+    // The personal board's texts are German in every language.
     if (problem) {
-      const QString shown = *problem == QStringLiteral("Anhang nicht ladbar")
-                                ? QStringLiteral("Datei konnte nicht geladen werden.")
-                                : *problem;
-      if (!shown.isEmpty()) ui::showSnack(self, shown);
+      if (!problem->isEmpty()) ui::showSnack(self, *problem);
       co_return false;
     }
   } catch (const backend::ObjectGone&) {

@@ -12,6 +12,7 @@
 #include "log/dev_log.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/history/account_timeline_stores.h"
+#include "plugins/kanban/kanban_records.h"
 #include "plugins/kanban/kanban_service.h"
 
 #include <QDateTime>
@@ -201,7 +202,7 @@ QCoro::Task<void> PersonalKanbanStore::updateCard(PersonalKanbanCard card) {
 
 QCoro::Task<void> PersonalKanbanStore::deleteCard(QString cardId) {
   requireKnown();
-  if (const std::optional<PersonalKanbanCard> gone = card(cardId)) startCleanup(gone->attachments);
+  if (const std::optional<PersonalKanbanCard> gone = card(cardId)) cleanUpInBackground(gone->attachments);
   m_board.cards.erase(std::remove_if(m_board.cards.begin(), m_board.cards.end(),
                                      [&](const PersonalKanbanCard& each) { return each.id == cardId; }),
                       m_board.cards.end());
@@ -234,7 +235,7 @@ QCoro::Task<void> PersonalKanbanStore::deleteColumn(QString columnId) {
     }
   }
   m_board.cards = std::move(kept);
-  startCleanup(std::move(entries));
+  cleanUpInBackground(std::move(entries));
   emit changed();
   co_await save();
 }
@@ -287,7 +288,7 @@ QCoro::Task<void> PersonalKanbanStore::addAttachment(QString cardId, backend::Ou
   if (!eventId || eventId->isEmpty()) throw backend::UserMessageError(kUploadFailedText);
   const qsizetype index = indexOfCard(cardId);
   if (index >= 0) {
-    m_board.cards[index].attachments.append(personalAttachmentEntry(*eventId, name, image));
+    m_board.cards[index].attachments.append(attachmentEntry(*eventId, name, image));
     emit changed();
     co_await save();
     co_return;
@@ -306,7 +307,7 @@ QCoro::Task<void> PersonalKanbanStore::removeAttachment(QString cardId, QString 
   if (index >= 0) {
     QList<Json>& entries = m_board.cards[index].attachments;
     entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const Json& entry) { return personalAttachmentEventId(entry) == eventId; }),
+                                 [&](const Json& entry) { return attachmentEventId(entry) == eventId; }),
                   entries.end());
     emit changed();
     co_await save();
@@ -317,7 +318,7 @@ QCoro::Task<void> PersonalKanbanStore::removeAttachment(QString cardId, QString 
   co_await cleanupAttachments({single});
 }
 
-void PersonalKanbanStore::startCleanup(QList<Json> entries) {
+void PersonalKanbanStore::cleanUpInBackground(QList<Json> entries) {
   if (entries.isEmpty()) return;
   backend::startDetached(cleanupAttachments(std::move(entries)));
 }
@@ -329,8 +330,8 @@ QCoro::Task<void> PersonalKanbanStore::cleanupAttachments(QList<Json> entries) {
   guard.check();
   if (!room || room->isEmpty()) co_return;
   for (const Json& entry : entries) {
-    const std::optional<QString> eventId = personalAttachmentEventId(entry);
-    if (!eventId) continue;
+    const std::optional<QString> eventId = attachmentEventId(entry);
+    if (!eventId || eventId->isEmpty()) continue;
     co_await clearMessage(*room, *eventId, std::nullopt);
     guard.check();
   }

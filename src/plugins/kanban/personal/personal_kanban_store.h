@@ -123,7 +123,7 @@ class PersonalKanbanStore : public QObject {
   qsizetype indexOfCard(const QString& cardId) const;
   // The message redacted (with the reason, if any) and its file released when it is the own.
   QCoro::Task<void> clearMessage(QString roomId, QString eventId, std::optional<QString> reason);
-  void startCleanup(QList<Json> entries);
+  void cleanUpInBackground(QList<Json> entries);
 
   Parts m_parts;
   PersonalKanbanBoard m_board;
