@@ -49,6 +49,7 @@ class PersonalKanbanController : public QObject, public QQmlParserStatus {
   // The card the sheet shows: {"id", "title", "description", "labels" (each {"id", "name",
   // "colour", "selected"}), "attachments" (each {"eventId", "name", "image"})}; empty without one.
   Q_PROPERTY(QVariantMap sheetCard READ sheetCard NOTIFY changed)
+  Q_PROPERTY(QString sheetCardId READ sheetCardId NOTIFY changed)
   Q_PROPERTY(QVariantList columnColours READ columnColours CONSTANT)
   Q_PROPERTY(QVariantList labelColours READ labelColours CONSTANT)
 
@@ -67,6 +68,7 @@ class PersonalKanbanController : public QObject, public QQmlParserStatus {
   QString draggedCardId() const { return m_dragged; }
   void setDraggedCardId(const QString& cardId);
   QVariantMap sheetCard() const;
+  QString sheetCardId() const { return m_sheetCardId; }
   static QVariantList columnColours();
   static QVariantList labelColours();
 

@@ -34,7 +34,7 @@ Popup {
         cardDescription.text = sheet.card.description ?? "";
     }
     onClosed: {
-        if (sheet.board.sheetCard.id !== undefined)
+        if (sheet.board.sheetCardId !== "")
             sheet.board.closeCard();
     }
 

@@ -5,7 +5,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Kanban
 import Vynora.Shared
-import Vynora.Ui
 
 // A card of the personal board: its labels, the title in bold and, when set, the description in
 // two lines at most. A tap opens it; held for half a second it is dragged, and the tile tells

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Shared
-import Vynora.Ui
 
 // A label of a personal card: a small chip tinted with the label's colour at 18 %, a dot and the
 // name in that colour.
