@@ -23,6 +23,7 @@
 #include "ui/snack_bar.h"
 
 #include <QFile>
+#include <QImage>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +96,10 @@ class PersonalKanbanFlow : public PluginScreensFlow {
     EXPECT_TRUE(QTest::qWaitFor([&] { return cardTitled(title).has_value() && gone("kanbanCardTitle"); }, kWait))
         << snack().toStdString();
     return cardTitled(title).value_or(kanban::PersonalKanbanCard{}).id;
+  }
+  bool redacted(const QString& room, const QString& eventId) {
+    const std::optional<backend::DizMessage> message = runTask(graph->roomsFacade().fetchEvent(room, eventId), kWait);
+    return !message || message->isRedacted;
   }
   // A long press on the card until its copy follows the pointer, moved onto the column, let go.
   void drag(PersonalKanbanController* board, QQuickItem* card, QQuickItem* column, const QString& cardId) {
@@ -214,21 +219,50 @@ TEST_F(PersonalKanbanFlow, TheBoardIsFilledDraggedAttachedAndReadBackAfterSignin
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
   EXPECT_EQ(copy.readAll(), QByteArray("Druckerei anrufen"));
 
+  // Removed behind its question: off the card, its message redacted; a picture attached instead.
+  tap(shown("personalKanbanAttachmentRemove_notiz.txt"));
+  ASSERT_NE(shown("personalKanbanRemoveAttachmentConfirm"), nullptr);
+  saveShot(m_window, s("personal-kanban-remove-attachment"));
+  tap(shown("personalKanbanRemoveAttachmentConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store().card(flyer)->attachments.isEmpty(); }, kWait))
+      << snack().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return redacted(*notesRoom, eventId); }, kWait));
+  const QString picture = picked.filePath(s("entwurf.png"));
+  {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+  }
+  board->setPicker([&](int kind) -> std::optional<QString> {
+    pickedKind = kind;
+    return picture;
+  });
+  tap(shown("personalKanbanAddAttachment"));
+  tap(shown("personalKanbanAttachImage"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store().card(flyer)->attachments.size() == 1; }, 60000))
+      << snack().toStdString();
+  EXPECT_EQ(pickedKind, 0);
+  const Json image = store().card(flyer)->attachments.first();
+  EXPECT_EQ(image.at("msgtype"), "m.image");
+  const QString imageEvent = kanban::attachmentEventId(image).value_or(QString());
+  ASSERT_FALSE(redacted(*notesRoom, imageEvent));
+
   // 6. Deleted from the sheet without a question: the attachment's message is redacted.
   tap(shown("personalKanbanSheetDelete"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !store().card(flyer).has_value(); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("personalKanbanSheetTitle"); }, kWait));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const std::optional<backend::DizMessage> message =
-            runTask(graph->roomsFacade().fetchEvent(*notesRoom, eventId), kWait);
-        return !message || message->isRedacted;
-      },
-      kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return redacted(*notesRoom, imageEvent); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("personalKanbanCount_col_1") == QStringList{s("0")}; }, kWait));
 
-  // 7. "Plakat", then a fresh start of the same device: the board is read back.
+  // 7. "Plakat" with a description saved from its sheet, then a fresh start of the same device:
+  // the board is read back.
   const QString poster = addCard(s("col_0"), s("Plakat"));
+  tap(shownNamed(s("personalKanbanCard_") + poster));
+  ASSERT_NO_FATAL_FAILURE(type(shown("personalKanbanSheetDescription"), s("A3, farbig")));
+  tap(shown("personalKanbanSheetSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store().card(poster)->description == s("A3, farbig"); }, kWait))
+      << snack().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("personalKanbanSheetTitle"); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !store().unsaved() && stored()->dump().find("Plakat") != std::string::npos; }, kWait));
   ASSERT_NO_FATAL_FAILURE(signInInstead("anna-solo"));
@@ -239,7 +273,35 @@ TEST_F(PersonalKanbanFlow, TheBoardIsFilledDraggedAttachedAndReadBackAfterSignin
   EXPECT_EQ(store().card(poster)->columnId, s("col_0"));
   EXPECT_EQ(store().labels().size(), 1);
   ASSERT_NE(shownNamed(s("personalKanbanCard_") + poster), nullptr);
+  EXPECT_EQ(store().card(poster)->description, s("A3, farbig"));
   saveShot(m_window, s("personal-kanban-read-back"));
+
+  // A column "Später" from the app bar (its colour chosen); "Offen" deleted behind its question
+  // with "Plakat" in it.
+  tap(shown("personalKanbanAddColumn"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("kanbanColumnName"), s("Später")));
+  tap(shown("kanbanColumnColour_4"));
+  saveShot(m_window, s("personal-kanban-column-dialog"));
+  tap(shown("kanbanColumnCreate"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return columnNames(board).size() == 4 && gone("kanbanColumnName"); }, kWait))
+      << snack().toStdString();
+  EXPECT_EQ(store().columns().last().name, s("Später"));
+  EXPECT_EQ(store().columns().last().color, 0xFF3B82F6u);
+  EXPECT_EQ(store().columns().last().order, 3);
+  tap(shown("personalKanbanColumnMenu_col_0"));
+  tap(shown("personalKanbanColumnDelete_col_0"));
+  ASSERT_NE(shown("personalKanbanDeleteColumnConfirm"), nullptr);
+  EXPECT_EQ(visibleTexts("personalKanbanDeleteColumnText"), QStringList{s("\"Offen\"?")});
+  saveShot(m_window, s("personal-kanban-delete-column"));
+  tap(shown("personalKanbanDeleteColumnConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return columnNames(board) == (QStringList{s("In Arbeit"), s("Erledigt"), s("Später")});
+      },
+      kWait))
+      << snack().toStdString();
+  EXPECT_FALSE(store().card(poster).has_value());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store().unsaved() && stored()->at("cards").empty(); }, kWait));
 
   // 8. Bert on the same device: a board of his own.
   ASSERT_NO_FATAL_FAILURE(signInInstead("bert-solo"));

@@ -257,6 +257,7 @@ Page {
         standardButtons: Dialog.NoButton
 
         Label {
+            objectName: "personalKanbanDeleteColumnText"
             width: parent.width
             text: "\"" + screen.askedColumnName + "\"?"
             textFormat: Text.PlainText
