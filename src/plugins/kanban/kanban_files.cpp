@@ -54,8 +54,11 @@ QCoro::Task<std::optional<QString>> openAttachmentFile(chatview::AttachmentOpeni
   co_return co_await std::move(opening_);
 }
 
-QCoro::Task<std::optional<QString>> openBoardAttachment(std::optional<chatview::AttachmentOpening> opening,
-                                                        backend::DizMessage message) {
+QCoro::Task<std::optional<QString>> openBoardAttachment(
+    std::optional<chatview::AttachmentOpening> opening,
+    std::function<QCoro::Task<std::optional<backend::DizMessage>>()> fetch) {
+  std::optional<backend::DizMessage> message = co_await fetch();
+  if (!message) co_return QStringLiteral("Anhang nicht mehr vorhanden.");
   chatview::AttachmentOpening how;
   if (opening) {
     how = *opening;
@@ -65,7 +68,7 @@ QCoro::Task<std::optional<QString>> openBoardAttachment(std::optional<chatview::
     how.download = [&media = backend::DizBackend::instance().graph().mediaService()](
                        backend::MediaReference reference) { return media.download(std::move(reference)); };
   }
-  std::optional<QString> problem = co_await openAttachmentFile(std::move(how), std::move(message));
+  std::optional<QString> problem = co_await openAttachmentFile(std::move(how), std::move(*message));
   if (problem && *problem == QStringLiteral("Anhang nicht ladbar")) {
     problem = QStringLiteral("Datei konnte nicht geladen werden.");
   }

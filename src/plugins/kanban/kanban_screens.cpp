@@ -744,27 +744,20 @@ QCoro::Task<bool> KanbanCardEditorController::runOpen(QString eventId) {
   KanbanService* service = kanbanService();
   if (!service || eventId.isEmpty()) co_return false;
   const QPointer<QObject> self(this);
+  const QString roomId = m_roomId;
   try {
-    const std::optional<backend::DizMessage> message =
-        co_await service->attachments().fetchAttachmentMessage(m_roomId, eventId);
+    const std::optional<QString> problem = co_await openBoardAttachment(m_opening, [service, roomId, eventId]() {
+      return service->attachments().fetchAttachmentMessage(roomId, eventId);
+    });
     guard.check();
-    if (!message) {
-      ui::showSnack(self, t(QStringLiteral("Anhang nicht mehr vorhanden.")));
-      co_return false;
-    }
-    const std::optional<QString> problem = co_await openBoardAttachment(m_opening, *message);
-    guard.check();
-    if (problem) {
-      if (!problem->isEmpty()) ui::showSnack(self, t(*problem));
-      co_return false;
-    }
+    if (!problem) co_return true;
+    if (!problem->isEmpty()) ui::showSnack(self, t(*problem));
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
     ui::showErrorSnack(self, std::current_exception());
-    co_return false;
   }
-  co_return true;
+  co_return false;
 }
 
 void KanbanCardEditorController::removeAttachment(const QString& eventId) {

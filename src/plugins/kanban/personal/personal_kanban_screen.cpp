@@ -337,26 +337,18 @@ QCoro::Task<bool> PersonalKanbanController::runOpen(QString eventId) {
   if (!store || eventId.isEmpty()) co_return false;
   const QPointer<QObject> self(this);
   try {
-    const std::optional<backend::DizMessage> message = co_await store->fetchAttachmentEvent(eventId);
+    const std::optional<QString> problem =
+        co_await openBoardAttachment(m_opening, [store, eventId]() { return store->fetchAttachmentEvent(eventId); });
     guard.check();
-    if (!message) {
-      ui::showSnack(self, QStringLiteral("Anhang nicht mehr vorhanden."));
-      co_return false;
-    }
-    const std::optional<QString> problem = co_await openBoardAttachment(m_opening, *message);
-    guard.check();
+    if (!problem) co_return true;
     // The personal board's texts are German in every language.
-    if (problem) {
-      if (!problem->isEmpty()) ui::showSnack(self, *problem);
-      co_return false;
-    }
+    if (!problem->isEmpty()) ui::showSnack(self, *problem);
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
     ui::showErrorSnack(self, std::current_exception());
-    co_return false;
   }
-  co_return true;
+  co_return false;
 }
 
 void PersonalKanbanController::removeAttachment(const QString& eventId) {
