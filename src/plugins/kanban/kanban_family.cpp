@@ -24,6 +24,7 @@ void registerFamily(plugins::FamilyRegistry& registry) {
   registry.addScreen(QString::fromLatin1(kKanbanPluginId), QUrl(QString::fromLatin1(kListScreenSource)));
   registry.addScreen(QString::fromLatin1(kKanbanBoardScreenId), QUrl(QString::fromLatin1(kBoardScreenSource)));
   registry.addScreen(QString::fromLatin1(kKanbanWorkloadScreenId), QUrl(QString::fromLatin1(kWorkloadScreenSource)));
+  registry.addScreen(QString::fromLatin1(kPersonalKanbanToolId), QUrl(QString::fromLatin1(kPersonalBoardScreenSource)));
   registry.addTranslations(kanbanTexts());
 }
 

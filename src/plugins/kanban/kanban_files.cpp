@@ -1,5 +1,8 @@
 #include "plugins/kanban/kanban_files.h"
 
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/services/media_service.h"
 #include "base/text.h"
 #include "plugins/kanban/kanban_records.h"
 
@@ -49,6 +52,27 @@ QCoro::Task<std::optional<QString>> openAttachmentFile(chatview::AttachmentOpeni
   QCoro::Task<std::optional<QString>> opening_ =
       chatview::openAttachment(std::move(opening), *media, attachmentCopyName(message));
   co_return co_await std::move(opening_);
+}
+
+QCoro::Task<std::optional<QString>> openBoardAttachment(
+    std::optional<chatview::AttachmentOpening> opening,
+    std::function<QCoro::Task<std::optional<backend::DizMessage>>()> fetch) {
+  std::optional<backend::DizMessage> message = co_await fetch();
+  if (!message) co_return QStringLiteral("Anhang nicht mehr vorhanden.");
+  chatview::AttachmentOpening how;
+  if (opening) {
+    how = *opening;
+  } else {
+    how.folder = chatview::openAttachmentsDir();
+    how.keepEncrypted = chatview::encryptedCopyWriter();
+    how.download = [&media = backend::DizBackend::instance().graph().mediaService()](
+                       backend::MediaReference reference) { return media.download(std::move(reference)); };
+  }
+  std::optional<QString> problem = co_await openAttachmentFile(std::move(how), std::move(*message));
+  if (problem && *problem == QStringLiteral("Anhang nicht ladbar")) {
+    problem = QStringLiteral("Datei konnte nicht geladen werden.");
+  }
+  co_return problem;
 }
 
 }  // namespace diz::kanban

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace diz::kanban {
@@ -28,5 +29,12 @@ QCoro::Task<std::optional<QString>> downloadAttachmentFile(chatview::AttachmentO
 // when it opened, else the German text to show; an empty text when the user said no.
 QCoro::Task<std::optional<QString>> openAttachmentFile(chatview::AttachmentOpening opening,
                                                        backend::DizMessage message);
+// A board's attachment opened: the message fetched (none: "Anhang nicht mehr vorhanden."), then
+// openAttachmentFile through `opening`, else the account's media, this run's folder of opened
+// copies and the desktop (nothing back: "Datei konnte nicht geladen werden."). None when it
+// opened, else the German text to show, empty when the user said no.
+QCoro::Task<std::optional<QString>> openBoardAttachment(
+    std::optional<chatview::AttachmentOpening> opening,
+    std::function<QCoro::Task<std::optional<backend::DizMessage>>()> fetch);
 
 }  // namespace diz::kanban

@@ -12,6 +12,9 @@ inline constexpr char kKanbanBoardScreenId[] = "kanban.board";
 inline constexpr char kKanbanWorkloadScreenId[] = "kanban.workload";
 inline constexpr char kListScreenSource[] = "qrc:/Vynora/Kanban/qml/KanbanBoardListScreen.qml";
 inline constexpr char kBoardScreenSource[] = "qrc:/Vynora/Kanban/qml/KanbanBoardScreen.qml";
+// The personal tool's board, opened from the tools hub.
+inline constexpr char kPersonalKanbanToolId[] = "kanban_solo";
+inline constexpr char kPersonalBoardScreenSource[] = "qrc:/Vynora/Kanban/qml/PersonalKanbanScreen.qml";
 inline constexpr char kWorkloadScreenSource[] = "qrc:/Vynora/Kanban/qml/KanbanWorkloadScreen.qml";
 
 }  // namespace diz::kanban

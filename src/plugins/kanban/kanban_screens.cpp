@@ -744,40 +744,20 @@ QCoro::Task<bool> KanbanCardEditorController::runOpen(QString eventId) {
   KanbanService* service = kanbanService();
   if (!service || eventId.isEmpty()) co_return false;
   const QPointer<QObject> self(this);
+  const QString roomId = m_roomId;
   try {
-    const std::optional<backend::DizMessage> message =
-        co_await service->attachments().fetchAttachmentMessage(m_roomId, eventId);
+    const std::optional<QString> problem = co_await openBoardAttachment(m_opening, [service, roomId, eventId]() {
+      return service->attachments().fetchAttachmentMessage(roomId, eventId);
+    });
     guard.check();
-    if (!message) {
-      ui::showSnack(self, t(QStringLiteral("Anhang nicht mehr vorhanden.")));
-      co_return false;
-    }
-    chatview::AttachmentOpening opening;
-    if (m_opening) {
-      opening = *m_opening;
-    } else {
-      opening.folder = chatview::openAttachmentsDir();
-      opening.keepEncrypted = chatview::encryptedCopyWriter();
-      opening.download = [&media = backend::DizBackend::instance().graph().mediaService()](
-                             backend::MediaReference reference) { return media.download(std::move(reference)); };
-    }
-    const std::optional<QString> problem = co_await openAttachmentFile(opening, *message);
-    guard.check();
-    if (problem) {
-      // A download that brought nothing back has the board's own words.
-      const QString shown = *problem == QStringLiteral("Anhang nicht ladbar")
-                                ? QStringLiteral("Datei konnte nicht geladen werden.")
-                                : *problem;
-      if (!shown.isEmpty()) ui::showSnack(self, t(shown));
-      co_return false;
-    }
+    if (!problem) co_return true;
+    if (!problem->isEmpty()) ui::showSnack(self, t(*problem));
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
     ui::showErrorSnack(self, std::current_exception());
-    co_return false;
   }
-  co_return true;
+  co_return false;
 }
 
 void KanbanCardEditorController::removeAttachment(const QString& eventId) {

@@ -201,8 +201,21 @@ const ui::TranslationBlock kKanbanWorkloadTexts = {
       u"{karten} · nessun profilo settimanale impostato", u"{karten} · sem perfil semanal definido"}},
 };
 
+// The personal board's own texts (its attachment texts stay German in every language).
+const ui::TranslationBlock kPersonalKanbanTexts = {
+    {u"Mein Kanban Board",
+     {u"My Kanban Board", u"Mijn kanbanbord", u"Mon tableau Kanban", u"Mi tablero Kanban", u"La mia Kanban board",
+      u"O meu quadro Kanban"}},
+    {u"Das Board ist noch nicht geladen.",
+     {u"The board has not been loaded yet.", u"Het bord is nog niet geladen.", u"Le tableau n’est pas encore chargé.",
+      u"El tablero aún no se ha cargado.", u"La board non è ancora stata caricata.",
+      u"O quadro ainda não foi carregado."}},
+};
+
 }  // namespace
 
-QList<ui::TranslationBlock> kanbanTexts() { return {kKanbanTexts, kKanbanScreenTexts, kKanbanWorkloadTexts}; }
+QList<ui::TranslationBlock> kanbanTexts() {
+  return {kKanbanTexts, kKanbanScreenTexts, kKanbanWorkloadTexts, kPersonalKanbanTexts};
+}
 
 }  // namespace diz::kanban

@@ -15,7 +15,9 @@ import Vynora.Ui
 Popup {
     id: sheet
 
-    required property KanbanBoardController board
+    // The room board or the personal one: its "labels", "labelColours", addLabel, deleteLabel and
+    // labelsChanged.
+    required property var board
 
     objectName: "kanbanLabelSheet"
     modal: true
