@@ -11,6 +11,7 @@
 // only sealed.
 
 #include "backend/state/room_state_access.h"
+#include "backend/vault/room_vault.h"
 #include "backend/vault/vault_ring_store.h"
 #include "club/one_device_members.h"
 #include "plugins/club/bulletin/bulletin_board_service.h"
@@ -290,7 +291,22 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
         const std::optional<club::BulletinBoard> seen = beas.findBoard(space, boardId);
         return seen && seen->targetType == club::BulletinTargetType::section && beas.postCount(space, *seen) == 1;
       },
-      kWait));
+      kWait))
+      << [&] {
+           club::BulletinBoardService& beas = club::BulletinBoardService::of(*graph);
+           const std::optional<club::BulletinBoard> seen = beas.findBoard(space, boardId);
+           backend::RoomStateAccess& state = graph->roomStateAccess();
+           const backend::StateSenderMap posts = state.readStatesWithSender(space, club::kBulletinPostType);
+           return std::to_string(seen.has_value()) + " target " +
+                  std::to_string(seen ? static_cast<int>(seen->targetType) : -1) + " posts " +
+                  std::to_string(seen ? beas.postCount(space, *seen) : -1) + " read " +
+                  std::to_string(state.readStates(space, club::kBulletinPostType, space).size()) + " sender " +
+                  posts.value(postId).sender.toStdString() + " ring " +
+                  std::to_string(graph->vaultRingStore().isRingOpen(space)) + " locked " +
+                  std::to_string(graph->roomVault().lockedEntryCounts().value(space)) + " config " +
+                  state.readState(space, club::kBulletinConfigType, boardId).value_or(Json()).dump() + " server " +
+                  serverState(space, club::kBulletinPostType, postId).substr(0, 40);
+         }();
   list = openList();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(shows(subtitle.constData(), s("Bereich: Team  ·  1")));
