@@ -179,8 +179,10 @@ void AcceptedStates::ringChanged(const QString& ringId) {
 
 Json AcceptedStates::openedVersion(const QString& roomId, const QString& stateKey, const Json& content) const {
   if (!m_history.open || !backend::isVaultEnvelope(content)) return content;
-  std::optional<Json> opened = m_history.open(roomId, m_type, stateKey, content, m_rings.value(roomId));
-  return opened ? std::move(*opened) : content;
+  if (std::optional<Json> opened = m_history.open(roomId, m_type, stateKey, content, m_rings.value(roomId))) {
+    return std::move(*opened);
+  }
+  return content;
 }
 
 void AcceptedStates::askHistory(const QString& roomId, const QString& stateKey, const QString& sender) {
