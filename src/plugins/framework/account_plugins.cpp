@@ -8,6 +8,9 @@
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/vault/room_vault.h"
+#include "backend/vault/vault_ring_changes.h"
+#include "backend/vault/vault_ring_store.h"
 #include "plugins/framework/history/record_fold.h"
 
 #include <QRegularExpression>
@@ -72,6 +75,16 @@ SpaceRecordParts accountSpaceRecordParts(backend::AccountGraph& graph) {
   // What the history taught reaches the screens of the type as a state change of the room would.
   parts.history.learned = [rooms](const QString& roomId, const QString& type) {
     emit rooms->roomChanged(backend::RoomChange{roomId, {type}});
+  };
+  // A sealed version of the log opens with the ring the reads name, else the room's own.
+  backend::RoomVault* vault = &graph.roomVault();
+  parts.history.open = [vault](const QString& roomId, const QString& type, const QString& stateKey, const Json& content,
+                               const std::optional<QString>& ringId) {
+    return vault->decryptStateContent(roomId, type, stateKey, content, ringId ? *ringId : vault->ringIdFor(roomId));
+  };
+  backend::VaultRingChanges* rings = &graph.vaultRingStore().changeSignal();
+  parts.history.watchRings = [rings](std::function<void(const QString& ringId)> changed) {
+    return QObject::connect(rings, &backend::VaultRingChanges::changed, rings, std::move(changed));
   };
   return parts;
 }

@@ -8,6 +8,7 @@
 #include "log/dev_log.h"
 #include "plugins/framework/history/record_fold.h"
 
+#include <QObject>
 #include <QTimer>
 
 #include <utility>
@@ -19,6 +20,17 @@ QString creatorNamedBy(const Json& content, const char* key) {
   const auto found = content.find(key);
   return found != content.end() && found->is_string() ? toQString(found->get<std::string>()) : QString();
 }
+
+AcceptedStates::AcceptedStates(OwnerBook book, RecordHistory history, QString type)
+    : m_owners(std::move(book)), m_history(std::move(history)), m_type(std::move(type)) {
+  if (m_history.watchRings) {
+    m_ringWatch = m_history.watchRings([this, alive = std::weak_ptr<int>(m_alive)](const QString& ringId) {
+      if (!alive.expired()) ringChanged(ringId);
+    });
+  }
+}
+
+AcceptedStates::~AcceptedStates() { QObject::disconnect(m_ringWatch); }
 
 QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend::StateSenderMap& entries,
                                            const NamedCreator& namedCreator, const LevelOf& levelOf) {
@@ -32,6 +44,7 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
   const bool withHistory = static_cast<bool>(m_history.stateLog);
   const std::optional<QString> ownUser = m_history.ownUserId ? m_history.ownUserId() : std::nullopt;
   QHash<QString, Kept> next;
+  qsizetype heldStill = 0;
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     const QString& key = it.key();
     if (key.isEmpty()) continue;
@@ -40,6 +53,7 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
     const bool empty = !content.is_object() || content.empty();
     const auto known = kept.constFind(key);
     if (known != kept.constEnd()) {
+      ++heldStill;
       if (known->content == content || mayWrite(sender, known->creator) ||
           amends(roomId, key, sender, known->content, content)) {
         next.insert(key, {known->creator, content});
@@ -90,6 +104,13 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
     if (!creator.isEmpty()) bookOwner(roomId, key, creator);
     next.insert(key, {creator, content});
   }
+  if (heldStill < kept.size()) {
+    // What the state no longer holds (an own write refused) is judged anew at its next sight,
+    // with the history asked again whoever sent it.
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+      if (!entries.contains(it.key())) askAgainFor(roomId, it.key());
+    }
+  }
   kept = std::move(next);
   QMap<QString, Json> accepted;
   for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
@@ -110,6 +131,58 @@ QMap<QString, Json> AcceptedStates::followRead(const QString& roomId, const back
   QMap<QString, Json> accepted = follow(roomId, entries, namedCreator, levelOf);
   m_followedReads.insert(roomId, {entries, levels, ownUser, generation(roomId), accepted});
   return accepted;
+}
+
+void AcceptedStates::askAgainFor(const QString& roomId, const QString& stateKey) {
+  const auto history = m_histories.find(roomId);
+  if (history == m_histories.end()) return;
+  const QString prefix = stateKey + QLatin1Char('|');
+  for (auto it = history->asked.begin(); it != history->asked.end();) {
+    it = it->startsWith(prefix) ? history->asked.erase(it) : std::next(it);
+  }
+}
+
+void AcceptedStates::readWithRing(const QString& roomId, const std::optional<QString>& ringId) {
+  const auto named = m_rings.constFind(roomId);
+  if (named == m_rings.cend() || *named != ringId) m_rings.insert(roomId, ringId);
+}
+
+void AcceptedStates::ringChanged(const QString& ringId) {
+  QSet<QString> rooms;
+  for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it) rooms.insert(it.key());
+  for (auto it = m_histories.cbegin(); it != m_histories.cend(); ++it) rooms.insert(it.key());
+  QStringList told;
+  for (const QString& roomId : rooms) {
+    // A room read with another ring named learned nothing of this one.
+    const auto named = m_rings.constFind(roomId);
+    if (!ringId.isEmpty() && named != m_rings.cend() && named->has_value() && **named != ringId) continue;
+    const auto kept = m_kept.find(roomId);
+    if (kept != m_kept.end()) {
+      for (auto it = kept->begin(); it != kept->end();) it = it->sealed ? kept->erase(it) : std::next(it);
+    }
+    const auto history = m_histories.find(roomId);
+    if (history != m_histories.end()) {
+      history->asked.clear();
+      // A read on its way may have met the ring as it was: another one follows it.
+      if (history->inFlight) history->again = true;
+    }
+    ++m_generations[roomId];
+    told.append(roomId);
+  }
+  if (told.isEmpty() || !m_history.learned) return;
+  // Told from the event loop: the ring's change may still be on its way through its store.
+  QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive), told] {
+    if (alive.expired()) return;
+    for (const QString& roomId : told) m_history.learned(roomId, m_type);
+  });
+}
+
+Json AcceptedStates::openedVersion(const QString& roomId, const QString& stateKey, const Json& content) const {
+  if (!m_history.open || !backend::isVaultEnvelope(content)) return content;
+  if (std::optional<Json> opened = m_history.open(roomId, m_type, stateKey, content, m_rings.value(roomId))) {
+    return std::move(*opened);
+  }
+  return content;
 }
 
 void AcceptedStates::askHistory(const QString& roomId, const QString& stateKey, const QString& sender) {
@@ -185,7 +258,8 @@ void AcceptedStates::applyHistory(const QString& roomId, const QList<backend::Fe
   QHash<QString, Kept> found;
   for (const backend::FetchedStateEvent& event : events) {
     if (event.type != m_type || event.stateKey.isEmpty()) continue;
-    const bool empty = event.content.empty();
+    const Json content = openedVersion(roomId, event.stateKey, event.content);
+    const bool empty = content.empty();
     auto record = found.find(event.stateKey);
     if (record == found.end()) {
       if (empty) continue;
@@ -195,8 +269,8 @@ void AcceptedStates::applyHistory(const QString& roomId, const QList<backend::Fe
       record = found.insert(event.stateKey, {owner, Json::object()});
     }
     if (historyMayWrite(roomId, event.sender, record->creator) ||
-        amends(roomId, event.stateKey, event.sender, record->content, event.content)) {
-      record->content = event.content;
+        amends(roomId, event.stateKey, event.sender, record->content, content)) {
+      record->content = content;
     } else {
       noteRefused(roomId, event.stateKey, event.sender);
     }
@@ -209,10 +283,12 @@ void AcceptedStates::applyHistory(const QString& roomId, const QList<backend::Fe
   for (auto it = found.begin(); it != found.end(); ++it) {
     const auto held = kept.find(it.key());
     // What this run accepted from the owner is as new as the history or newer.
-    if (held != kept.end() && held->creator == it->creator) continue;
-    // A sealed version cannot be shown from the history; the state's own version may still count.
+    if (held != kept.end() && held->creator == it->creator && !held->sealed) continue;
+    // A version the closed ring keeps sealed cannot be shown from the history; the state's own
+    // version may still count, and the ring's opening reads the history again.
     if (backend::isVaultEnvelope(it->content)) {
       it->content = held != kept.end() ? held->content : Json::object();
+      it->sealed = true;
     }
     kept.insert(it.key(), *it);
   }
@@ -264,6 +340,7 @@ QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomState
       return kept->accepted;
     }
   }
+  accepted.readWithRing(roomId, ringId);
   backend::StateSenderMap entries;
   // A named ring is read as the caller names it (its keys asked for, its locked count noted); a
   // second read of the same plain items would do the same again.

@@ -8,10 +8,12 @@
 // than the history reaches is judged by the creator its first accepted version names. The owners
 // are kept in the account's preferences (`OwnerBook`). A version from anyone else leaves the last
 // valid one in place, also after a start: a forged rewrite or deletion met on a start sends the
-// reader to the history, whose last valid version is shown (a sealed one cannot be shown from
-// there, so the record then stays hidden). What the state no longer holds at all (an own write
-// the vault or the server refused, which the reads then drop) is forgotten for the run, so the
-// record rolls back to what the state holds.
+// reader to the history, whose last valid version is shown (a sealed one is opened with the
+// record's ring; while that ring is closed the record stays hidden). What the state no longer
+// holds at all (an own write the vault or the server refused, which the reads then drop) is
+// forgotten for the run, and its history is read again at its next sight, so the record rolls
+// back to its last valid version. When a ring opens, closes, is merged or replaced, what the
+// history could not open is forgotten and read again, and the screens of the type are told.
 
 #include "backend/base/json.h"
 #include "backend/state/fetched_state_event.h"
@@ -23,6 +25,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QMetaObject>
 #include <QSet>
 #include <QString>
 
@@ -45,13 +48,21 @@ struct RecordHistory {
   std::function<qint64(const QString& roomId, const QString& userId)> levelIn;
   std::function<std::optional<QString>()> ownUserId;
   std::function<void(const QString& roomId, const QString& type)> learned;
+  // Opens a sealed version of the log with the ring the reads name (none: the room's own ring);
+  // none while that ring is closed. Unset: a sealed version stays closed.
+  std::function<std::optional<Json>(const QString& roomId, const QString& type, const QString& stateKey,
+                                    const Json& content, const std::optional<QString>& ringId)>
+      open;
+  // Calls back whenever a ring opens, closes, is merged or replaced on this device (an empty id:
+  // every ring); the reader ends the connection when it goes.
+  std::function<QMetaObject::Connection(std::function<void(const QString& ringId)>)> watchRings;
 };
 
 class AcceptedStates {
  public:
   AcceptedStates() = default;
-  explicit AcceptedStates(OwnerBook book, RecordHistory history = {}, QString type = {})
-      : m_owners(std::move(book)), m_history(std::move(history)), m_type(std::move(type)) {}
+  explicit AcceptedStates(OwnerBook book, RecordHistory history = {}, QString type = {});
+  ~AcceptedStates();
   AcceptedStates(const AcceptedStates&) = delete;
   AcceptedStates& operator=(const AcceptedStates&) = delete;
 
@@ -106,10 +117,20 @@ class AcceptedStates {
   void keepFollowed(const QString& roomId, const QString& type, const Followed& followed);
   quint64 generation(const QString& roomId) const { return m_generations.value(roomId); }
 
+  // The ring the reads of the room name (none: the room's own); the history's sealed versions
+  // are opened with it.
+  void readWithRing(const QString& roomId, const std::optional<QString>& ringId);
+  // A ring opened, closed, was merged or replaced (empty: every ring): what the history could not
+  // open is forgotten, the history is asked again at the next sight of each record, and the
+  // screens of the type are told. The room history's watch calls it.
+  void ringChanged(const QString& ringId);
+
  private:
   struct Kept {
     QString creator;
     Json content;
+    // Taken from a history whose last valid version this device could not open.
+    bool sealed = false;
   };
   // What one read of a room's history left.
   struct RoomHistory {
@@ -129,6 +150,10 @@ class AcceptedStates {
   void applyHistory(const QString& roomId, const QList<backend::FetchedStateEvent>& events,
                     const QSet<QString>& covering);
   bool historyMayWrite(const QString& roomId, const QString& sender, const QString& owner) const;
+  // The version as the log holds it, a sealed one opened with the room's ring when it is open.
+  Json openedVersion(const QString& roomId, const QString& stateKey, const Json& content) const;
+  // The history is asked again for every sender of the key.
+  void askAgainFor(const QString& roomId, const QString& stateKey);
   bool amends(const QString& roomId, const QString& stateKey, const QString& sender, const Json& before,
               const Json& after) const;
 
@@ -162,6 +187,9 @@ class AcceptedStates {
   QHash<QString, FollowedRead> m_followedReads;
   // room id → changes of what `follow` decides there
   QHash<QString, quint64> m_generations;
+  // room id → the ring its reads name
+  QHash<QString, std::optional<QString>> m_rings;
+  QMetaObject::Connection m_ringWatch;
 };
 
 // The text under the key, "" when missing or not a text.

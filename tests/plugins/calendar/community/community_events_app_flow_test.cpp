@@ -5,16 +5,16 @@
 // types. Bernd (level 0) proposes "Sommerfest" from 18:00 to 17:00 on his own screen, which waits
 // for approval and ends the next day; his proposal in a room whose levels refuse it shows the
 // server's refusal and does not stay listed. Carla proposes "Flohmarkt" on hers. Anna, after the
-// change of account, sees both under "Zur Freigabe (2)" with their proposers and nothing of
-// Bernd's refused one; Bernd, as a hostile client would write through the server, rewrites Carla's
-// proposal in her name and clears it, and Anna still publishes Carla's version, which the server
-// holds sealed; with her level below the proposals' one, the publication goes out and the
-// proposal's clearing is refused, shown in the snack bar, and the proposal stays. Bernd's answers
-// on his screen count, his answer under Anna's key does not, nor does an event he publishes
-// himself in a room that lets him; Anna's own answer button fills and empties; her proposal through
-// the form is published at once; she removes "Sommerfest" through the question; below level 50
-// her proposal waits for approval until she withdraws it. Pictures of the screen and the form are
-// saved.
+// change of account, sees both under "Zur Freigabe (2)" with their proposers and nothing of Bernd's
+// refused one; Bernd, as a hostile client would write through the server, rewrites Carla's proposal
+// in her name and clears it, and Anna still publishes Carla's version, also after a fresh start
+// whose screen read the room before the ring was handed over, which the server holds sealed; with
+// her level below the proposals' one, the publication goes out and the proposal's clearing is
+// refused, shown in the snack bar, and the proposal stays. Bernd's answers on his screen count, his
+// answer under Anna's key does not, nor does an event he publishes himself in a room that lets him;
+// Anna's own answer button fills and empties; her proposal through the form is published at once;
+// she removes "Sommerfest" through the question; below level 50 her proposal waits for approval
+// until she withdraws it. Pictures of the screen and the form are saved.
 
 #include "plugin_flow_fixture.h"
 #include "plugins/calendar/community/community_event_records.h"
@@ -373,6 +373,21 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
   ASSERT_TRUE(senderSeen(std::string()));
   events->rebuild();
   EXPECT_EQ(visibleTexts("communityProposalTitle").contains(cs("Flohmarkt")), true);
+  // On a fresh start whose screen reads the room before the ring is handed over, Bernd's clearing
+  // hides the proposal while its sealed versions stay closed; once the ring is there, the room's
+  // history shows Carla's own version again.
+  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-gemeinde"));
+  ASSERT_NO_FATAL_FAILURE(openScreen(space, false, events));
+  EXPECT_FALSE(visibleTexts("communityProposalTitle").contains(cs("Flohmarkt")));
+  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return visibleTexts("communityProposalTitle").contains(cs("Flohmarkt")) &&
+               textNamed(cs("communityProposer_") + proposalId) == cs("Eingetragen von carla-gemeinde");
+      },
+      kWait))
+      << visibleTexts("communityProposalTitle").join(u'|').toStdString();
+  EXPECT_FALSE(visibleTexts("communityProposalTitle").contains(cs("Gefälscht")));
   // Anna's approval publishes Carla's own version, in her name.
   ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityApprove_") + proposalId));
   ASSERT_TRUE(QTest::qWaitFor(
@@ -380,7 +395,20 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
         return keyOf(events->events(), cs("Flohmarkt")) == proposalId && events->requests()->rowCountValue() == 1 &&
                events->inFlight() == 0;
       },
-      kWait));
+      kWait))
+      << [&] {
+           QStringList shownTitles;
+           for (const QVariantMap& row : events->requests()->rows()) shownTitles << row.value(cs("title")).toString();
+           shownTitles << cs("/");
+           for (const QVariantMap& row : events->events()->rows()) shownTitles << row.value(cs("title")).toString();
+           const backend::ContentWithSender entry =
+               graph->roomStateAccess()
+                   .readStatesWithSender(space, plugins::calendar::kCommunityRequestType)
+                   .value(proposalId);
+           return shownTitles.join(u'|').toStdString() + " in flight " + std::to_string(events->inFlight()) +
+                  " request " + entry.content.dump() + " from " + entry.sender.toStdString() + " snacks " +
+                  snacksSince().join(u'|').toStdString() + " refused " + m_refusals.join(u'|').toStdString();
+         }();
   EXPECT_EQ(rowOf(events->events(), proposalId).value(cs("proposer")).toString(), cs("carla-gemeinde"));
   EXPECT_EQ(rowOf(events->events(), proposalId).value(cs("location")).toString(), cs("Hof"));
   nlohmann::json held;

@@ -11,6 +11,7 @@
 // only sealed.
 
 #include "backend/state/room_state_access.h"
+#include "backend/vault/room_vault.h"
 #include "backend/vault/vault_ring_store.h"
 #include "club/one_device_members.h"
 #include "plugins/club/bulletin/bulletin_board_service.h"
@@ -134,6 +135,8 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
   ASSERT_NO_FATAL_FAILURE(waitUntilServerHolds(channel, club::kBulletinPostType, postId));
 
   // 3. Bea on the device: the card's unread badge, then the board from the channel's module entry.
+  // The module's switch reaches the server before Anna signs out.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-aushang"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -282,7 +285,9 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
       kWait))
       << serverState(channel, club::kBulletinPostType, postId);
 
-  // Bea's reopened board shows the post from the space.
+  // Bea's reopened board shows the post from the space. The move wrote the board's new place after
+  // its posts: it reaches the server before Anna signs out.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-aushang"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -290,7 +295,22 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
         const std::optional<club::BulletinBoard> seen = beas.findBoard(space, boardId);
         return seen && seen->targetType == club::BulletinTargetType::section && beas.postCount(space, *seen) == 1;
       },
-      kWait));
+      kWait))
+      << [&] {
+           club::BulletinBoardService& beas = club::BulletinBoardService::of(*graph);
+           const std::optional<club::BulletinBoard> seen = beas.findBoard(space, boardId);
+           backend::RoomStateAccess& state = graph->roomStateAccess();
+           const backend::StateSenderMap posts = state.readStatesWithSender(space, club::kBulletinPostType);
+           return std::to_string(seen.has_value()) + " target " +
+                  std::to_string(seen ? static_cast<int>(seen->targetType) : -1) + " posts " +
+                  std::to_string(seen ? beas.postCount(space, *seen) : -1) + " read " +
+                  std::to_string(state.readStates(space, club::kBulletinPostType, space).size()) + " sender " +
+                  posts.value(postId).sender.toStdString() + " ring " +
+                  std::to_string(graph->vaultRingStore().isRingOpen(space)) + " locked " +
+                  std::to_string(graph->roomVault().lockedEntryCounts().value(space)) + " config " +
+                  state.readState(space, club::kBulletinConfigType, boardId).value_or(Json()).dump() + " server " +
+                  serverState(space, club::kBulletinPostType, postId).substr(0, 40);
+         }();
   list = openList();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(shows(subtitle.constData(), s("Bereich: Team  ·  1")));
