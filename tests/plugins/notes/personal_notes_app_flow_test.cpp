@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QTest>
@@ -116,19 +117,20 @@ class PersonalNotesAppFlow : public PluginScreensFlow {
     const QByteArray name = (s("personalNote_") + noteId).toUtf8();
     return shown(name.constData());
   }
-  // A tap on the note's tile (or on its item `part`). The store folds the room's timeline again on
-  // every change, and a fold before the sync has brought a version just sent drops it for a
-  // moment, which makes the tile anew: it is then looked up and tapped again.
+  // A tap on the note's tile (or on its item `part`).
   void tapNote(const QString& noteId, const char* part = nullptr) {
     tapTile((s("personalNote_") + noteId).toUtf8(), part);
   }
   void tapTile(const QByteArray& name, const char* part = nullptr) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      QQuickItem* tile = shown(name.constData());
-      QQuickItem* target = tile && part ? findItem(tile, s(part)) : tile;
-      if (target && diz::testing::clickThrough(m_window, target, Qt::LeftButton, 5000)) return;
-    }
-    ADD_FAILURE() << "the note's tile took no tap";
+    QQuickItem* tile = shown(name.constData());
+    ASSERT_NE(tile, nullptr) << name.constData();
+    QQuickItem* target = part ? findItem(tile, s(part)) : tile;
+    ASSERT_NE(target, nullptr) << part;
+    EXPECT_TRUE(diz::testing::clickThrough(m_window, target, Qt::LeftButton, 5000)) << name.constData();
+  }
+  // Waits until the sync has brought back every version this device sent.
+  void awaitConfirmedWrites() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store()->unconfirmedWrites() == 0; }, kWait));
   }
   bool hasDraft(const QString& noteId) const { return preferences->contains(s("note_draft_") + noteId); }
 };
@@ -182,14 +184,16 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   EXPECT_TRUE(shopping.deltaJson.value_or(QString()).contains(s("\"list\":\"bullet\"")));
   // The folder opens; the note's tile lies on its tint.
   tapTile("noteFolder_Arbeit");
-  QQuickItem* tile = noteTile(shopping.id);
+  const QPointer<QQuickItem> tile = noteTile(shopping.id);
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(findItem(tile, s("personalNoteTint"))->property("color").value<QColor>().name(QColor::HexArgb),
             s("#24ef4444"));
   shot("personal-notes-folder");
-  // Reopened: the bullet is there. The tile is looked up again: a rebuild of the list after the
-  // sync confirmed the version may have made it anew.
-  tapNote(shopping.id);
+  // The sync brings the version back: the tile stays the same item.
+  ASSERT_NO_FATAL_FAILURE(awaitConfirmedWrites());
+  ASSERT_EQ(noteTile(shopping.id), tile.data());
+  // Reopened: the bullet is there.
+  ASSERT_TRUE(diz::testing::clickThrough(m_window, tile, Qt::LeftButton, 5000));
   editor = page<notes::PersonalNoteEditorController>("personalNoteEditor");
   ASSERT_NE(editor, nullptr);
   QQuickItem* body = findItem(shown("personalNoteBody"), s("richTextEdit"));
@@ -286,13 +290,15 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_NE(shown("personalNotesScreen"), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return store()->note(retroId).has_value(); }, kWait));
   EXPECT_EQ(store()->note(retroId)->templateData, s(R"({"good":"Team","actions":"Folien"})"));
-  QQuickItem* retroTile = noteTile(retroId);
+  const QPointer<QQuickItem> retroTile = noteTile(retroId);
   ASSERT_NE(retroTile, nullptr);
   EXPECT_TRUE(textOf(findItem(retroTile, s("personalNotePreview"))).startsWith(s("Was lief gut? 👍")));
   shot("personal-notes-list");
+  ASSERT_NO_FATAL_FAILURE(awaitConfirmedWrites());
+  ASSERT_EQ(noteTile(retroId), retroTile.data());
 
   // 5. 70 KB in a section: the page stays with the size message; shortened, back saves and closes.
-  tapNote(retroId);
+  ASSERT_TRUE(diz::testing::clickThrough(m_window, retroTile, Qt::LeftButton, 5000));
   retro = page<notes::PersonalTemplateEditorController>("personalTemplateEditor");
   ASSERT_NE(retro, nullptr);
   tap(findItem(shown("templateSection_good"), s("templateSectionField")));
