@@ -10,6 +10,7 @@
 // finds his own empty list. Pictures of each screen are saved.
 
 #include "backend/storage/preferences_store.h"
+#include "backend/timeline/room_timeline.h"
 #include "chat/storage/encrypted_file_store.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
@@ -274,6 +275,35 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->attachments()->rowCountValue() == 2 && !editor->busy(); }, kWait))
       << snackText().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("noteFileName").contains(s("Projekt.zip")); }, kWait));
+  // A long press on the file asks, "Löschen" removes it: its message is redacted, the picture stays.
+  QString zipEvent;
+  for (const backend::DizMessage& file : store()->attachmentsOf(photoNoteId)) {
+    if (file.kind == backend::DizMessageKind::file) zipEvent = file.eventId;
+  }
+  ASSERT_FALSE(zipEvent.isEmpty());
+  QQuickItem* zipTile = nullptr;
+  for (QQuickItem* tile : findItems(m_window->contentItem(), s("noteFileTile"))) {
+    if (tile->isVisible()) zipTile = tile;
+  }
+  ASSERT_NE(zipTile, nullptr);
+  ASSERT_TRUE(diz::testing::holdThrough(m_window, zipTile, [&] {
+    QObject* dialog = m_window->findChild<QObject*>(s("noteAttachmentDeleteDialog"));
+    return dialog && dialog->property("opened").toBool();
+  }));
+  shot("personal-note-attachment-delete");
+  tap(shown("noteAttachmentDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->attachments()->rowCountValue() == 1; }, kWait))
+      << snackText().toStdString();
+  EXPECT_FALSE(visibleTexts("noteFileName").contains(s("Projekt.zip")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const backend::DizMessage& m : store()->timeline()->messageSnapshot()) {
+          if (m.eventId == zipEvent) return m.isRedacted;
+        }
+        return false;
+      },
+      kWait));
+  ASSERT_EQ(store()->attachmentsOf(photoNoteId).size(), 1);
   ASSERT_NO_FATAL_FAILURE(backToList());
 
   // 4. "Retrospektive" with two sections.
