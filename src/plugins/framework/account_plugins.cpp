@@ -8,6 +8,8 @@
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/vault/room_vault.h"
+#include "backend/vault/vault_envelope.h"
 #include "plugins/framework/history/record_fold.h"
 
 #include <QRegularExpression>
@@ -64,7 +66,25 @@ SpaceRecordParts accountSpaceRecordParts(backend::AccountGraph& graph) {
   backend::RoomStateAccess* state = &graph.roomStateAccess();
   backend::RoomMirror* rooms = &graph.roomMirror();
   SpaceRecordParts parts{[mirror] { return mirror->userId(); }, {}};
-  parts.history.stateLog = [state](QString roomId) { return state->fetchStateLog(std::move(roomId)); };
+  // The history comes as the server keeps it; a sealed version is opened with the room's ring where
+  // this device holds it, so that the rules judge what it says (a member's own tick in a sealed
+  // session counts on a device that never held the version before it, too).
+  parts.history.stateLog =
+      [state, anchor = graph.weak_from_this()](QString roomId) -> QCoro::Task<QList<backend::FetchedStateEvent>> {
+    QList<backend::FetchedStateEvent> events = co_await state->fetchStateLog(roomId);
+    const std::shared_ptr<backend::AccountGraph> held = anchor.lock();
+    if (!held) co_return events;
+    backend::RoomVault& vault = held->roomVault();
+    const QString ring = vault.ringIdFor(roomId);
+    for (backend::FetchedStateEvent& event : events) {
+      if (!backend::isVaultEnvelope(event.content)) continue;
+      if (std::optional<Json> opened =
+              vault.decryptStateContent(roomId, event.type, event.stateKey, event.content, ring)) {
+        event.content = std::move(*opened);
+      }
+    }
+    co_return events;
+  };
   parts.history.levelIn = [state](const QString& roomId, const QString& userId) {
     return memberLevelIn(state->readState(roomId, QStringLiteral("m.room.power_levels"), QString()), userId);
   };
