@@ -9,7 +9,6 @@
 #include "backend/state/room_state_access.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/room_vault.h"
-#include "backend/vault/vault_envelope.h"
 #include "plugins/framework/history/record_fold.h"
 
 #include <QRegularExpression>
@@ -66,24 +65,16 @@ SpaceRecordParts accountSpaceRecordParts(backend::AccountGraph& graph) {
   backend::RoomStateAccess* state = &graph.roomStateAccess();
   backend::RoomMirror* rooms = &graph.roomMirror();
   SpaceRecordParts parts{[mirror] { return mirror->userId(); }, {}};
-  // The history comes as the server keeps it; a sealed version is opened with the room's ring where
-  // this device holds it, so that the rules judge what it says (a member's own tick in a sealed
-  // session counts on a device that never held the version before it, too).
-  parts.history.stateLog =
-      [state, anchor = graph.weak_from_this()](QString roomId) -> QCoro::Task<QList<backend::FetchedStateEvent>> {
-    QList<backend::FetchedStateEvent> events = co_await state->fetchStateLog(roomId);
+  parts.history.stateLog = [state](QString roomId) { return state->fetchStateLog(std::move(roomId)); };
+  // A member's own tick in a sealed session counts on a device that never held the version
+  // before it, too: the history's sealed versions are opened with the ring this device holds.
+  parts.history.openSealed = [anchor = graph.weak_from_this()](const QString& roomId, const QString& type,
+                                                               const QString& stateKey,
+                                                               const Json& sealed) -> std::optional<Json> {
     const std::shared_ptr<backend::AccountGraph> held = anchor.lock();
-    if (!held) co_return events;
+    if (!held) return std::nullopt;
     backend::RoomVault& vault = held->roomVault();
-    const QString ring = vault.ringIdFor(roomId);
-    for (backend::FetchedStateEvent& event : events) {
-      if (!backend::isVaultEnvelope(event.content)) continue;
-      if (std::optional<Json> opened =
-              vault.decryptStateContent(roomId, event.type, event.stateKey, event.content, ring)) {
-        event.content = std::move(*opened);
-      }
-    }
-    co_return events;
+    return vault.decryptStateContent(roomId, type, stateKey, sealed, vault.ringIdFor(roomId));
   };
   parts.history.levelIn = [state](const QString& roomId, const QString& userId) {
     return memberLevelIn(state->readState(roomId, QStringLiteral("m.room.power_levels"), QString()), userId);

@@ -183,8 +183,17 @@ void AcceptedStates::applyHistory(const QString& roomId, const QList<backend::Fe
   // Oldest first: the first non-empty version names the owner, later ones count from him or a
   // manager; the last that counted is the record's valid version ({} once deleted).
   QHash<QString, Kept> found;
-  for (const backend::FetchedStateEvent& event : events) {
-    if (event.type != m_type || event.stateKey.isEmpty()) continue;
+  // The records whose versions were sealed and opened here.
+  QSet<QString> opened;
+  for (const backend::FetchedStateEvent& sealedOrPlain : events) {
+    if (sealedOrPlain.type != m_type || sealedOrPlain.stateKey.isEmpty()) continue;
+    backend::FetchedStateEvent event = sealedOrPlain;
+    if (m_history.openSealed && backend::isVaultEnvelope(event.content)) {
+      if (std::optional<Json> plain = m_history.openSealed(roomId, event.type, event.stateKey, event.content)) {
+        event.content = std::move(*plain);
+        opened.insert(event.stateKey);
+      }
+    }
     const bool empty = event.content.empty();
     auto record = found.find(event.stateKey);
     if (record == found.end()) {
@@ -211,7 +220,8 @@ void AcceptedStates::applyHistory(const QString& roomId, const QList<backend::Fe
     // What this run accepted from the owner is as new as the history or newer.
     if (held != kept.end() && held->creator == it->creator) continue;
     // A sealed version cannot be shown from the history; the state's own version may still count.
-    if (backend::isVaultEnvelope(it->content)) {
+    // One opened here shows only where this run holds none: the held one is as new or newer.
+    if (backend::isVaultEnvelope(it->content) || (opened.contains(it.key()) && held != kept.end())) {
       it->content = held != kept.end() ? held->content : Json::object();
     }
     kept.insert(it.key(), *it);

@@ -42,6 +42,11 @@ namespace diz::plugins {
 // far as the creator it names.
 struct RecordHistory {
   std::function<QCoro::Task<QList<backend::FetchedStateEvent>>(QString roomId)> stateLog;
+  // A sealed version of the history opened with the room's ring where this device holds it, so
+  // that the rules judge what it says; none: it stays sealed.
+  std::function<std::optional<Json>(const QString& roomId, const QString& type, const QString& stateKey,
+                                    const Json& sealed)>
+      openSealed;
   std::function<qint64(const QString& roomId, const QString& userId)> levelIn;
   std::function<std::optional<QString>()> ownUserId;
   std::function<void(const QString& roomId, const QString& type)> learned;
