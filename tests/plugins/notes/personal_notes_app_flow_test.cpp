@@ -294,7 +294,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   tap(shown("noteAttachmentDeleteConfirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->attachments()->rowCountValue() == 1; }, kWait))
       << snackText().toStdString();
-  EXPECT_FALSE(visibleTexts("noteFileName").contains(s("Projekt.zip")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleTexts("noteFileName").contains(s("Projekt.zip")); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (const backend::DizMessage& m : store()->timeline()->messageSnapshot()) {
