@@ -3,7 +3,8 @@
 // and makes the folder "Arbeit"; a free note in it with a title, a bulleted line and colour 3
 // shows as "1" in the folder and tinted, and its bullet comes back; an image attached to a new
 // note before anything is typed stores the note first and shows in the strip and the viewer, and
-// a picked folder beside it becomes the file "Projekt.zip"; a
+// a picked folder beside it becomes the file "Projekt.zip", which a tap hands to the desktop and
+// a long press removes; the tiles stay the same items when the sync brings the saves back; a
 // "Retrospektive" note keeps two sections; 70 KB in a section keep the page with the size
 // message until the text is shortened; 70 KB pasted into the free note come back as its draft,
 // which the next good leave removes. Bernd, signed in on the same device after Anna signed out,
@@ -20,12 +21,14 @@
 #include "plugins/notes/screens/personal/personal_notes_list.h"
 #include "plugins/notes/screens/personal/personal_template_editor.h"
 #include "run_task.h"
+#include "shared/external_opener.h"
 #include "shots.h"
 #include "ui/snack_bar.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -275,7 +278,7 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->attachments()->rowCountValue() == 2 && !editor->busy(); }, kWait))
       << snackText().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("noteFileName").contains(s("Projekt.zip")); }, kWait));
-  // A long press on the file asks, "Löschen" removes it: its message is redacted, the picture stays.
+  // The file's tile: a tap opens it, a long press asks and "Löschen" removes it.
   QString zipEvent;
   for (const backend::DizMessage& file : store()->attachmentsOf(photoNoteId)) {
     if (file.kind == backend::DizMessageKind::file) zipEvent = file.eventId;
@@ -286,6 +289,22 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
     if (tile->isVisible()) zipTile = tile;
   }
   ASSERT_NE(zipTile, nullptr);
+  // A tap opens it: the file is fetched and a private copy handed to the desktop.
+  QList<QUrl> opened;
+  shared::setDesktopLauncher([&opened](const QUrl& url) {
+    opened.append(url);
+    return true;
+  });
+  const auto desktopBack = qScopeGuard([] { shared::setDesktopLauncher({}); });
+  tap(zipTile);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, kWait)) << snackText().toStdString();
+  EXPECT_EQ(QFileInfo(opened.first().toLocalFile()).fileName(), s("Projekt.zip"));
+  {
+    QFile copy(opened.first().toLocalFile());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.read(2) == "PK");
+  }
+  // Removed, its message is redacted; the picture stays.
   ASSERT_TRUE(diz::testing::holdThrough(m_window, zipTile, [&] {
     QObject* dialog = m_window->findChild<QObject*>(s("noteAttachmentDeleteDialog"));
     return dialog && dialog->property("opened").toBool();
