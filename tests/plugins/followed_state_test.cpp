@@ -190,5 +190,44 @@ TEST_F(FollowedState, WhatTheHistoryTaughtShowsOnTheSameItems) {
   EXPECT_EQ(shown(read(accepted), "k"), R"({"v":2})") << "the kept answer from before the history is stale";
 }
 
+TEST_F(FollowedState, ASealedHistoryCountsOpenedByTheRingTheDeviceHolds) {
+  // A member's own tick over the manager's first version, both sealed in the history: a device
+  // that holds neither judges the tick on what the opened versions say; without the ring the
+  // record stays hidden.
+  const auto sealed = [](const char* cipher) {
+    return Json{{"v", 1}, {"alg", "aes-256-gcm"}, {"kid", "k1"}, {"iv", "iv"}, {"ct", cipher}};
+  };
+  const Json first{{"title", "Training"}, {"present", Json::array()}};
+  const Json ticked{{"title", "Training"}, {"present", Json::array({"@b"})}};
+  const QList<backend::FetchedStateEvent> log{{kType, s("k"), s("@a"), sealed("first"), {}},
+                                              {kType, s("k"), s("@b"), sealed("ticked"), {}}};
+  for (const bool ringHeld : {true, false}) {
+    int learned = 0;
+    RecordHistory history;
+    history.stateLog = [log](const QString&) { return answered(log); };
+    history.levelIn = [](const QString&, const QString& user) -> qint64 { return user == s("@a") ? 100 : 0; };
+    history.ownUserId = [] { return std::optional<QString>(kOwn); };
+    history.learned = [&learned](const QString&, const QString&) { ++learned; };
+    history.open = [&](const QString&, const QString&, const QString&, const Json& envelope,
+                       const std::optional<QString>&) {
+      if (!ringHeld) return std::optional<Json>();
+      return std::optional<Json>(envelope.at("ct") == "first" ? first : ticked);
+    };
+    AcceptedStates accepted({}, history, kType);
+    accepted.setRule(
+        {.ownerWrites = false,
+         .amendment = [](const QString&, const QString&, const QString&, const Json& before, const Json& after) {
+           return before.value("title", "") == after.value("title", "-");
+         }});
+    const backend::StateSenderMap entries{{s("k"), {ticked, s("@b")}}};
+    const auto levelOf = [](const QString& user) -> qint64 { return user == s("@a") ? 100 : 0; };
+    const auto noCreator = [](const QString&, const Json&) { return QString(); };
+    EXPECT_TRUE(accepted.follow(kRoom, entries, noCreator, levelOf).isEmpty()) << "hidden until the history answers";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return learned == 1; }, 5000));
+    const QMap<QString, Json> after = accepted.follow(kRoom, entries, noCreator, levelOf);
+    EXPECT_EQ(shown(after, "k"), ringHeld ? ticked.dump() : std::string("none")) << ringHeld;
+  }
+}
+
 }  // namespace
 }  // namespace diz::plugins::followed_state_test

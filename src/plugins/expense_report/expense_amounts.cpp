@@ -1,5 +1,7 @@
 #include "plugins/expense_report/expense_amounts.h"
 
+#include "plugins/framework/records/decimal_text.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -103,14 +105,8 @@ std::optional<qint64> parseMoneyToCents(const QString& text) {
   static const QRegularExpression blanks(QStringLiteral("\\s"));
   cleaned.remove(blanks);
   if (cleaned.isEmpty()) return std::nullopt;
-  if (cleaned.contains(QLatin1Char(','))) {
-    cleaned.remove(QLatin1Char('.'));
-    cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
-  }
-  bool ok = false;
-  const double value = cleaned.toDouble(&ok);
-  if (!ok || !std::isfinite(value) || value < 0) return std::nullopt;
-  return std::llround(value * 100.0);
+  if (cleaned.contains(QLatin1Char(','))) cleaned.remove(QLatin1Char('.'));
+  return parseDecimalHundredths(cleaned);
 }
 
 }  // namespace diz::plugins::expense_report

@@ -1023,11 +1023,12 @@ QString ExpenseSettingsController::percentText(const QString& key) const {
 }
 
 bool ExpenseSettingsController::acceptPercent(const QString& key, const QString& text) {
-  const std::optional<double> percent = parsePercentText(text);
-  if (!percent) return false;
-  const int whole = static_cast<int>(std::round(*percent));
+  const std::optional<int> hundredths = parsePercentHundredths(text);
+  if (!hundredths) return false;
+  // Whole percent, rounded half up.
+  const int whole = (*hundredths + 50) / 100;
   if (key == QStringLiteral("vat_rate")) {
-    m_working = m_working.copyWith({.defaultVatRateBp = static_cast<int>(std::round(*percent * 100))});
+    m_working = m_working.copyWith({.defaultVatRateBp = *hundredths});
   } else if (key == QStringLiteral("breakfast")) {
     m_working = m_working.copyWith({.breakfastPct = whole});
   } else if (key == QStringLiteral("lunch")) {

@@ -1,5 +1,7 @@
 #include "plugins/expense_report/expense_screen_rules.h"
 
+#include "plugins/framework/records/decimal_text.h"
+
 #include "ui/formats.h"
 #include "ui/i18n.h"
 
@@ -112,20 +114,13 @@ QString otherVatRateText(int rateBp) {
   return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
-std::optional<double> parsePercentText(const QString& text) {
-  QString cleaned = text.trimmed();
-  cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double value = cleaned.toDouble(&ok);
-  if (!ok || !std::isfinite(value) || value < 0 || value > 100) return std::nullopt;
-  return value;
+std::optional<int> parsePercentHundredths(const QString& text) {
+  const std::optional<qint64> hundredths = parseDecimalHundredths(text);
+  if (!hundredths || *hundredths > 10000) return std::nullopt;
+  return static_cast<int>(*hundredths);
 }
 
-std::optional<int> parseVatRateText(const QString& text) {
-  const std::optional<double> percent = parsePercentText(text);
-  if (!percent) return std::nullopt;
-  return static_cast<int>(std::round(*percent * 100));
-}
+std::optional<int> parseVatRateText(const QString& text) { return parsePercentHundredths(text); }
 
 QString percentFieldText(double percent) {
   if (percent == std::floor(percent)) return QString::number(static_cast<qint64>(percent));

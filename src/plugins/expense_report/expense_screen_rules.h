@@ -37,8 +37,9 @@ QString itemRowLine(const ExpenseItem& item, const ExpenseSettings& settings);
 QList<int> vatChoices(int defaultRateBp, int itemRateBp);
 // "Anderer Satz": 1900 → "19", 750 → "7,5", 1905 → "19,05", 0 → "0".
 QString otherVatRateText(int rateBp);
-// A typed percentage from 0 to 100 ("," or "."), trimmed; none otherwise.
-std::optional<double> parsePercentText(const QString& text);
+// A typed percentage from 0 to 100 ("," or "."), trimmed, read exactly in hundredths of a
+// percent ("0,285" → 29); none otherwise.
+std::optional<int> parsePercentHundredths(const QString& text);
 // The percentage as basis points (7,5 → 750), none outside 0 to 100.
 std::optional<int> parseVatRateText(const QString& text);
 // The settings' percent field: 19 → "19", 5.5 → "5,50".

@@ -76,7 +76,8 @@ SpaceRecordParts accountSpaceRecordParts(backend::AccountGraph& graph) {
   parts.history.learned = [rooms](const QString& roomId, const QString& type) {
     emit rooms->roomChanged(backend::RoomChange{roomId, {type}});
   };
-  // A sealed version of the log opens with the ring the reads name, else the room's own.
+  // A sealed version of the log opens with the ring the reads name, else the room's own: a
+  // member's own tick in a sealed session counts on a device that never held the version before.
   backend::RoomVault* vault = &graph.roomVault();
   parts.history.open = [vault](const QString& roomId, const QString& type, const QString& stateKey, const Json& content,
                                const std::optional<QString>& ringId) {

@@ -2,12 +2,14 @@
 // the local servers (vault on), through the app's own openers: Anna (level 100) opens the space's
 // module "Anwesenheit" and makes "Training" for the channel "Halle" with self check-in; the card
 // opens the list, "Termin hinzufügen" adds a weekly series on Mo and Mi from 4 to 17 March 2026
-// (four cards of "0/2"); Bernd, a member at level 0 whose client here is the client API, ticks
-// himself in the first session; the channel's module entry opens the list again ("1/2"); the
-// sheet adds the guest "Carla" ("1/3") and ticks her ("2/3"); "Statistik" shows the numbers; the
-// CSV goes through the share sheet's "Speichern unter …" and the PDF through the save dialog;
-// the settings switch "Statistik öffentlich" on and delete the list behind the shown code, after
-// which the screen closes and the overview is empty. Pictures of each screen are saved.
+// (four cards of "0/2"); Bernd, a member at level 0 signed in on the same device after her with
+// the space's ring, opens the list from the channel's module entry (no "Termin hinzufügen", no
+// settings) and ticks himself in the first session, where only his own row takes a tick; Anna's
+// channel entry opens the list again ("1/2"); the sheet adds the guest "Carla" ("1/3") and ticks
+// her ("2/3"); "Statistik" shows the numbers; the CSV goes through the share sheet's "Speichern
+// unter …" and the PDF through the save dialog; the settings switch "Statistik öffentlich" on,
+// after which Bernd's screen shows the numbers and the export; Anna deletes the list behind the
+// shown code, her screen closes, and Bernd's overview is empty. Pictures of each screen are saved.
 
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
@@ -97,6 +99,21 @@ class AttendanceAppFlow : public PluginScreensFlow {
     QStringList counts;
     for (const QVariantMap& row : screen->sessions()->rows()) counts << row.value(s("count")).toString();
     return counts;
+  }
+  // The signed-in member's list screen through the channel's module entry, once it names the list.
+  void openFromEntry(const QString& space, const QString& channel, const QString& listId,
+                     AttendanceScreenController*& screen) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return entryRoute(space, channel) == plugins::attendance::attendanceRoute(space, listId); }, kWait));
+    Router::instance().go(entryRoute(space, channel));
+    screen = openedScreen();
+    ASSERT_NE(screen, nullptr);
+  }
+  // The space's module "Anwesenheit" from its module page.
+  void openOverview(const QString& space) {
+    Router::instance().go(s("/space/") + space + s("/apps"));
+    ASSERT_NO_FATAL_FAILURE(tapShown("spaceModule_anwesenheit"));
+    ASSERT_NE(shown("attendanceListsScreen"), nullptr);
   }
   // The route the channel's module entry names for the attendance plugin.
   QString entryRoute(const QString& space, const QString& channel) {
@@ -209,30 +226,54 @@ TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheA
       },
       90000))
       << "Anna's own writes reached the server";
-  // 3. Bernd ticks himself in the first session, as his client writes it.
-  AttendanceSession ticked = *screen->session(first);
-  ticked.presentMembers = {bernd.userId};
-  ASSERT_FALSE(
-      call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.anwesenheit.termin/" + escaped(first),
-           bernd.token, ticked.toJson())
-          .is_null());
+  // 3. Bernd (level 0), signed in on this device after Anna with the space's ring, opens the list
+  // from the channel's module entry: no "Termin hinzufügen", no settings; in the first session
+  // only his own row takes a tick, and he ticks himself.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bernd-anwesenheit", space));
+  ASSERT_NO_FATAL_FAILURE(openFromEntry(space, channel, listId, screen));
+  EXPECT_FALSE(screen->canEdit());
+  EXPECT_TRUE(screen->canMark());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sessionCounts(screen).value(0) == s("0/2"); }, kWait));
+  EXPECT_FALSE(find("attendanceAddSession")->isVisible());
+  EXPECT_FALSE(find("attendanceSettings")->isVisible());
+  saveShot(m_window, s("attendance-sessions-member-app"));
+  ASSERT_NO_FATAL_FAILURE(tapShown(s("attendanceSessionCard_") + first));
+  ASSERT_TRUE(popupShown("attendanceSessionSheet", true));
+  QQuickItem* ownRow = shown((s("attendanceSheetRow_") + bernd.userId).toUtf8().constData());
+  ASSERT_NE(ownRow, nullptr);
+  EXPECT_TRUE(findItem(ownRow, s("attendanceSheetTick"))->isEnabled());
+  QString annaId;
+  for (const auto& member : screen->allMembers()) {
+    if (member.first != bernd.userId) annaId = member.first;
+  }
+  QQuickItem* annasRow = shown((s("attendanceSheetRow_") + annaId).toUtf8().constData());
+  ASSERT_NE(annasRow, nullptr);
+  EXPECT_FALSE(findItem(annasRow, s("attendanceSheetTick"))->isEnabled());
+  EXPECT_TRUE(!find("attendanceSheetAddGuest") || !find("attendanceSheetAddGuest")->isVisible());
+  tap(ownRow);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("attendanceSheetCount")) == s("1/2"); }, kWait));
+  saveShot(m_window, s("attendance-session-sheet-member-app"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const QList<AttendanceSession> sessions = AttendanceIndex::of(*graph).sessionsForList(space, listId);
         return !sessions.isEmpty() && sessions.first().presentMembers == QStringList{bernd.userId};
       },
-      kWait))
-      << [&] {
-           std::string out;
-           const backend::StateSenderMap entries =
-               graph->roomStateAccess().readStatesWithSender(space, s("com.diz.anwesenheit.termin"));
-           for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-             out += it.key().toStdString() + " " + it->sender.toStdString() + " " + it->content.dump() + "\n";
-           }
-           return out + ticked.toJson().dump();
-         }();
+      kWait));
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() / 2, 4));
+  ASSERT_TRUE(popupShown("attendanceSessionSheet", false));
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-anwesenheit", space));
 
   // 4. The channel's module entry opens the list again: "1/2"; the sheet adds and ticks Carla.
+  // Anna's device signed in after Bernd's tick: it takes his version once the session's history
+  // shows it amends only his own tick.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<AttendanceSession> sessions = AttendanceIndex::of(*graph).sessionsForList(space, listId);
+        return sessions.size() == 4 && sessions.first().presentMembers == QStringList{bernd.userId};
+      },
+      kWait));
+  // Anna's overview first, so the list's screen lies above it as the channel's module bar pushes it.
+  ASSERT_NO_FATAL_FAILURE(openOverview(space));
   QString route;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -240,14 +281,11 @@ TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheA
         return route == plugins::attendance::attendanceRoute(space, listId);
       },
       kWait));
-  // Back on the overview; the entry pushes the list's screen as the channel's module bar does.
-  ASSERT_TRUE(Router::instance().back());
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return findItems(m_window->contentItem(), s("attendanceScreen")).isEmpty(); }, kWait));
   Router::instance().push(route);
   screen = openedScreen();
   ASSERT_NE(screen, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return sessionCounts(screen).value(0) == s("1/2"); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sessionCounts(screen).value(0) == s("1/2"); }, kWait))
+      << sessionCounts(screen).join(s(" ")).toStdString();
   ASSERT_NO_FATAL_FAILURE(tapShown(s("attendanceSessionCard_") + first));
   ASSERT_TRUE(popupShown("attendanceSessionSheet", true));
   EXPECT_EQ(textOf(shown("attendanceSheetCount")), s("1/2"));
@@ -331,11 +369,24 @@ TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheA
         return list && list->statsPublic;
       },
       kWait));
-  // What Bernd's screen derives from the list now: the numbers and the export, no editing.
-  const plugins::attendance::AttendanceRights berndSees = plugins::attendance::attendanceRights(0, screen->list());
-  EXPECT_TRUE(berndSees.statsVisible);
-  EXPECT_TRUE(berndSees.canMark);
-  EXPECT_FALSE(berndSees.canEdit);
+  // Bernd's reopened screen: the numbers and the export menu, still no editing.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bernd-anwesenheit", space));
+  ASSERT_NO_FATAL_FAILURE(openFromEntry(space, channel, listId, screen));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->statsVisible(); }, kWait));
+  EXPECT_FALSE(screen->canEdit());
+  ASSERT_NO_FATAL_FAILURE(tapShown("attendanceTabStats"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceStatsCount").size() == 3; }, kWait));
+  EXPECT_FALSE(find("attendanceStatsHidden")->isVisible());
+  ASSERT_NE(shown("attendanceExport"), nullptr);
+  EXPECT_FALSE(find("attendanceSettings")->isVisible());
+  saveShot(m_window, s("attendance-statistics-member-app"));
+  // Anna again, on the list's screen above her overview.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-anwesenheit", space));
+  ASSERT_NO_FATAL_FAILURE(openOverview(space));
+  ASSERT_NO_FATAL_FAILURE(tapShown(s("attendanceListCard_") + listId));
+  screen = openedScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->canEdit(); }, kWait));
   ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSettings"));
   ASSERT_TRUE(popupShown("attendanceSettingsDialog", true));
   ASSERT_NO_FATAL_FAILURE(tapShown("attendanceSettingsDelete"));
@@ -350,14 +401,18 @@ TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheA
   EXPECT_NE(shown("attendanceListsScreen"), nullptr);
   EXPECT_TRUE(AttendanceIndex::of(*graph).listsOf(space).isEmpty());
   EXPECT_TRUE(AttendanceIndex::of(*graph).sessionsForList(space, listId).isEmpty());
-  Router::instance().go(s("/space/") + space + s("/apps"));
-  ASSERT_NO_FATAL_FAILURE(tapShown("spaceModule_anwesenheit"));
+  // Bernd's reopened overview: no list.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bernd-anwesenheit", space));
+  ASSERT_NO_FATAL_FAILURE(openOverview(space));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         QQuickItem* empty = find("attendanceListsEmptyText");
         return empty && empty->isVisible() && textOf(empty) == s("Noch keine Anwesenheitsliste");
       },
       kWait));
+  EXPECT_TRUE(AttendanceIndex::of(*graph).listsOf(space).isEmpty());
+  // Below the level of the lists, no "+".
+  EXPECT_FALSE(find("attendanceListsAdd")->isVisible());
   saveShot(m_window, s("attendance-lists-deleted-app"));
 }
 

@@ -290,7 +290,8 @@ TEST(ExpenseAmounts, TextsOfDistancesRatesMoneyAndTitles) {
   };
   const Money money[] = {{"12,50", 1250},    {"1.234,56", 123456}, {"1.234", 123},       {"12.50", 1250},
                          {"12,50 €", 1250},  {" 7 ", 700},         {"-5", std::nullopt}, {"abc", std::nullopt},
-                         {"", std::nullopt}, {"€", std::nullopt}};
+                         {"", std::nullopt}, {"€", std::nullopt},  {"0,285", 29},        {"0,2849", 28},
+                         {"1,005", 101}};
   for (const Money& m : money) EXPECT_EQ(parseMoneyToCents(s(m.text)), m.cents) << m.text;
 
   struct Title {

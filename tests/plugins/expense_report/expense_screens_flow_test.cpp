@@ -77,7 +77,12 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   paidByBernd.paidBy = bernd.userId;
   runTask(trips->updateExpense(paidByBernd), kWait);
 
-  // "Reisekosten" from the tools hub.
+  // "Reisekosten" from the tools hub on Anna's fresh account. The server holds the room's
+  // creation a while, so the list's load, the master data's "Sichern" and "Abrechnung anlegen"
+  // all wait for the one lookup: one room "Reisekosten", one pointer.
+  const std::string createRoomPath = "/_matrix/client/v3/createRoom";
+  const int roomsBefore = servers.homeserver().requestCount("POST", createRoomPath);
+  servers.homeserver().stallNext(createRoomPath, std::chrono::seconds(5));
   Router::instance().go(QStringLiteral("/solo-plugins"));
   // The business tools sit in the section "productivity", closed at first.
   if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
@@ -90,15 +95,33 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   ASSERT_NE(listScreen, nullptr);
   auto* list = listScreen->property("controller").value<er::ExpenseReportListController*>();
   ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, kWait));
-  ASSERT_EQ(list->errorText(), QString());
-  saveShot(m_window, QStringLiteral("expense-list-empty"));
-
-  // "Abrechnung anlegen": the report opens at once.
-  tap(shown("expenseReportCreateFirst"));
+  // The master data while the room is being made: "Sichern", and back at once.
+  tap(shown("expenseReportListMenu"));
+  tap(shown("expenseReportProfileEntry"));
+  QQuickItem* profileForm = shown("expenseProfileForm");
+  ASSERT_NE(profileForm, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseProfileField_full_name"), QStringLiteral(" Anna Reise ")));
+  saveShot(m_window, QStringLiteral("expense-profile"));
+  tap(find("expenseProfileSave"));
+  tap(findItem(profileForm, QStringLiteral("backArrow")));
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  // "Abrechnung anlegen": the report opens once it is stored.
+  tap(shown("expenseReportAdd"));
   ASSERT_NO_FATAL_FAILURE(type(shown("expenseReportTitleField"), QStringLiteral("Messe Köln")));
   ASSERT_NO_FATAL_FAILURE(type(find("expenseReportDestinationField"), QStringLiteral("Köln")));
   tap(find("expenseReportDialogConfirm"));
+  er::ExpenseReportStore& store = *er::ExpenseReportStore::of(*graph);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store.profile().fullName == QStringLiteral("Anna Reise"); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, kWait));
+  ASSERT_EQ(list->errorText(), QString());
+  EXPECT_EQ(servers.homeserver().requestCount("POST", createRoomPath), roomsBefore + 1);
+  int pointers = 0;
+  for (const std::string& target : servers.homeserver().requestTargets("PUT", "/_matrix/client/v3/user/")) {
+    if (target.find("/account_data/com.diz.expense_room") != std::string::npos) ++pointers;
+  }
+  EXPECT_EQ(pointers, 1);
+  ASSERT_FALSE(store.roomId().isEmpty());
+  EXPECT_EQ(graph->roomsFacade().room(store.roomId()).value_or(backend::DizRoom{}).name, QStringLiteral("Reisekosten"));
   QQuickItem* reportScreen = shown("expenseReportScreen");
   ASSERT_NE(reportScreen, nullptr);
   auto* report = reportScreen->property("controller").value<er::ExpenseReportController*>();
@@ -246,7 +269,6 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   tap(find("expenseImportTake"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("2 Positionen übernommen."); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 4; }, kWait));
-  er::ExpenseReportStore& store = *er::ExpenseReportStore::of(*graph);
   for (const er::ExpenseItem& item : store.itemsOf(reportId)) {
     if (item.description == QStringLiteral("Bahn") || item.description == QStringLiteral("Messeeintritt")) {
       EXPECT_EQ(item.date.date(), tripStart.date());
@@ -314,19 +336,115 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
       kWait))
       << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
   saveShot(m_window, QStringLiteral("expense-list"));
+
+  // A second report "Hamburg": a mileage position, and from the shared trip "Hamburg" (an expense
+  // of 0 € and one of 20 € paid by Bernd) only the 20 € one is offered, unchecked.
+  const QDateTime hamburgStart(QDate(2026, 4, 14), QTime(9, 0));
+  const plugins::travel::TravelTrip hamburg =
+      runTask(trips->createTrip(QStringLiteral("Hamburg"), QStringLiteral("Hamburg"),
+                                plugins::RecordTime{hamburgStart, 0}, plugins::RecordTime{hamburgStart.addDays(1), 0}),
+              kWait);
+  runTask(trips->addExpense(hamburg.id, QStringLiteral("food"), 0, QStringLiteral("Kaffee")), kWait);
+  plugins::travel::TravelExpense taxi =
+      runTask(trips->addExpense(hamburg.id, QStringLiteral("transport"), 2000, QStringLiteral("Taxi")), kWait);
+  taxi.paidBy = bernd.userId;
+  runTask(trips->updateExpense(taxi), kWait);
+  tap(shown("expenseReportAdd"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseReportTitleField"), QStringLiteral("Hamburg")));
+  tap(find("expenseReportDialogConfirm"));
+  reportScreen = shown("expenseReportScreen");
+  ASSERT_NE(reportScreen, nullptr);
+  report = reportScreen->property("controller").value<er::ExpenseReportController*>();
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->exists(); }, kWait));
+  const QString secondId = report->reportId();
+  tap(shown("expenseReportAddPosition"));
+  tap(shown("expenseKind_1"));
+  ASSERT_NE(shown("expenseItemEditor"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseItemFrom"), QStringLiteral("Köln")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseItemTo"), QStringLiteral("Hamburg")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseItemKm"), QStringLiteral("420")));
+  tap(find("expenseItemSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 1; }, kWait));
+  tap(shown("expenseReportMenu"));
+  tap(shown("expenseReportMenu_import"));
+  ASSERT_NE(shown("expenseTrip_0"), nullptr);
+  QQuickItem* hamburgRow = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (int i = 0; i < 2 && !hamburgRow; ++i) {
+          QQuickItem* row = find((QStringLiteral("expenseTrip_") + QString::number(i)).toUtf8().constData());
+          if (row &&
+              textOf(findItem(row, QStringLiteral("expenseTripLine"))) == QStringLiteral("2 Ausgaben · Reisegruppe")) {
+            hamburgRow = row;
+          }
+        }
+        return hamburgRow != nullptr;
+      },
+      kWait))
+      << visibleTexts("expenseTripLine").join(QStringLiteral(" | ")).toStdString();
+  tap(hamburgRow);
+  ASSERT_NE(shown("expenseImportTake"), nullptr);
+  const QList<QVariantMap> hamburgOffered = report->expenses()->rows();
+  ASSERT_EQ(hamburgOffered.size(), 1);
+  EXPECT_FALSE(hamburgOffered.first().value(QStringLiteral("chosen")).toBool());
+  EXPECT_EQ(hamburgOffered.first().value(QStringLiteral("line")).toString(),
+            QStringLiteral("20,00 € · bezahlt von bernd-reise"));
+  const QByteArray taxiChoice =
+      (QStringLiteral("expenseChoice_") + hamburgOffered.first().value(QStringLiteral("key")).toString()).toUtf8();
+  tap(shown(taxiChoice.constData()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("expenseImportTake")->isEnabled(); }, kWait));
+  tap(find("expenseImportTake"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("1 Position übernommen."); }, kWait))
+      << snackText().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 2; }, kWait));
+  QStringList secondItems;
+  for (const er::ExpenseItem& item : store.itemsOf(secondId)) {
+    secondItems.append(item.id);
+    if (item.description == QStringLiteral("Taxi")) EXPECT_EQ(item.date.date(), hamburgStart.date());
+  }
+  ASSERT_EQ(secondItems.size(), 2);
+  ASSERT_TRUE(Router::instance().back());
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+
+  // The settings: each number through its dialog, per-diem days on, mileage off.
   tap(shown("expenseReportListMenu"));
   tap(shown("expenseReportSettingsEntry"));
   ASSERT_NE(shown("expenseSettingsScreen"), nullptr);
+  const auto enterValue = [&](const char* tile, const QString& typed, const QString& shows) {
+    tap(shown(tile));
+    ASSERT_NE(shown("expenseValueField"), nullptr);
+    diz::testing::pressKey(m_window, Qt::Key_A, Qt::ControlModifier);
+    diz::testing::typeKeys(m_window, typed);
+    tap(find("expenseValueAccept"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return textOf(findItem(find(tile), QStringLiteral("expenseSettingValue"))) == shows; }, kWait))
+        << tile << ": " << textOf(findItem(find(tile), QStringLiteral("expenseSettingValue"))).toStdString();
+  };
+  ASSERT_NO_FATAL_FAILURE(enterValue("expenseSettingVatRate", QStringLiteral("7,5"), QStringLiteral("7,5 %")));
+  ASSERT_NO_FATAL_FAILURE(enterValue("expenseSettingMileageRate", QStringLiteral("0,42"), QStringLiteral("0,42 €")));
+  ASSERT_NO_FATAL_FAILURE(enterValue("expenseSettingMileageRate", QStringLiteral("0,3"), QStringLiteral("0,30 €")));
+  tap(findItem(shown("expenseSettingPerDiem"), QStringLiteral("expenseSettingSwitch")));
+  ASSERT_NE(shown("expenseSettingBreakfast"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(enterValue("expenseSettingBreakfast", QStringLiteral("33,3"), QStringLiteral("33 %")));
   QQuickItem* mileage = shown("expenseSettingMileage");
   tap(findItem(mileage, QStringLiteral("expenseSettingSwitch")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !find("expenseSettingMileageRate")->isVisible(); }, kWait));
   saveShot(m_window, QStringLiteral("expense-settings"));
   tap(find("expenseSettingsSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !store.settings().mileageEnabled; }, kWait));
+  EXPECT_EQ(store.settings().defaultVatRateBp, 750);
+  EXPECT_EQ(store.settings().breakfastPct, 33);
+  EXPECT_EQ(store.settings().mileageRateCents, 30);
+  EXPECT_TRUE(store.settings().perDiemEnabled);
   ASSERT_NE(shown("expenseReportListScreen"), nullptr);
-  // The list and the report redraw without the mileage position.
+  // The list and the report redraw without the mileage positions.
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return visibleTexts("expenseReportCardLine") == QStringList{QStringLiteral("3 Positionen · 176,00 €")}; },
+      [&] {
+        const QStringList lines = visibleTexts("expenseReportCardLine");
+        return lines.contains(QStringLiteral("3 Positionen · 176,00 €")) &&
+               lines.contains(QStringLiteral("1 Position · 20,00 €"));
+      },
       kWait))
       << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
   const QByteArray card = (QStringLiteral("expenseReportCard_") + reportId).toUtf8();
@@ -340,15 +458,59 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   ASSERT_TRUE(Router::instance().back());
   ASSERT_NE(shown("expenseReportListScreen"), nullptr);
 
-  // The master data from the menu.
-  tap(shown("expenseReportListMenu"));
-  tap(shown("expenseReportProfileEntry"));
-  ASSERT_NE(shown("expenseProfileForm"), nullptr);
-  ASSERT_NO_FATAL_FAILURE(type(shown("expenseProfileField_full_name"), QStringLiteral(" Anna Reise ")));
-  saveShot(m_window, QStringLiteral("expense-profile"));
-  tap(find("expenseProfileSave"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return store.profile().fullName == QStringLiteral("Anna Reise"); }, kWait));
+  // A per-diem day with all three meals provided leaves nothing to pay: refused, the editor stays.
+  const QByteArray secondCard = (QStringLiteral("expenseReportCard_") + secondId).toUtf8();
+  tap(shown(secondCard.constData()));
+  ASSERT_NE(shown("expenseReportScreen"), nullptr);
+  tap(shown("expenseReportAddPosition"));
+  ASSERT_NE(shown("expenseKind_0"), nullptr);
+  EXPECT_TRUE(!find("expenseKind_1") || !find("expenseKind_1")->isVisible());
+  tap(shown("expenseKind_2"));
+  QQuickItem* perDiemPage = shown("expenseItemEditor");
+  ASSERT_NE(perDiemPage, nullptr);
+  for (const char* meal : {"expenseMeal_breakfast", "expenseMeal_lunch", "expenseMeal_dinner"}) tap(shown(meal));
+  ui::SnackBarHost::instance().show(QString());
+  tap(find("expenseItemSave"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return snackText() == QStringLiteral("Bitte einen Betrag größer als 0 eintragen."); }, kWait))
+      << snackText().toStdString();
+  EXPECT_NE(shown("expenseItemEditor"), nullptr);
+  EXPECT_EQ(store.itemsOf(secondId).size(), 2);
+  saveShot(m_window, QStringLiteral("expense-per-diem-refused"));
+  tap(findItem(perDiemPage, QStringLiteral("backArrow")));
+  ASSERT_NE(shown("expenseReportScreen"), nullptr);
+  ASSERT_TRUE(Router::instance().back());
   ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+
+  // "Hamburg" deleted from the list with its hidden mileage position: a tombstone for each
+  // position, then the report's.
+  ASSERT_TRUE(diz::testing::holdThrough(m_window, shown(secondCard.constData()), [&] {
+    QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("expenseReportDeleteDialog"));
+    return dialog && dialog->property("opened").toBool();
+  }));
+  tap(shown("expenseReportDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store.report(secondId).has_value(); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find(secondCard.constData()); }, kWait));
+  // The room's tombstones, newest first as the timeline holds them.
+  QStringList order;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        order.clear();
+        for (const backend::DizMessage& message : store.timeline()->messageSnapshot()) {
+          const Json& content = *message.content;
+          const auto deleted = content.is_object() ? content.find("deleted") : content.end();
+          if (deleted == content.end() || !deleted->is_boolean() || !deleted->get<bool>()) continue;
+          const char* key = message.eventType == er::kItemType ? "item_id" : "report_id";
+          if (message.eventType != er::kItemType && message.eventType != er::kReportType) continue;
+          order.append(QString::fromStdString(content.value(key, std::string())));
+        }
+        return order.size() == 3;
+      },
+      kWait))
+      << order.join(QStringLiteral(" ")).toStdString();
+  EXPECT_EQ(order.first(), secondId);
+  EXPECT_TRUE(order.contains(secondItems.at(0)) && order.contains(secondItems.at(1)));
+  saveShot(m_window, QStringLiteral("expense-list-after-delete"));
 }
 
 }  // namespace

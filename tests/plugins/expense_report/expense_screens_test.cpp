@@ -259,8 +259,9 @@ TEST_F(ExpenseScreens, TheEditorOffersTheTaxRatesAndTakesAnotherOne) {
   const struct {
     const char* text;
     std::optional<int> rate;
-  } typed[] = {{"101", std::nullopt}, {"-1", std::nullopt}, {"abc", std::nullopt}, {"7,5", 750}, {"0", 0},
-               {"100", 10000},        {" 19 ", 1900}};
+  } typed[] = {{"101", std::nullopt},   {"-1", std::nullopt}, {"abc", std::nullopt}, {"7,5", 750}, {"0", 0},
+               {"100", 10000},          {" 19 ", 1900},       {"0,285", 29},         {"7,", 700},  {",5", 50},
+               {"7,5,1", std::nullopt}, {",", std::nullopt}};
   for (const auto& c : typed) EXPECT_EQ(parseVatRateText(s(c.text)), c.rate) << c.text;
   EXPECT_EQ(otherVatRateText(1900), s("19"));
   EXPECT_EQ(otherVatRateText(750), s("7,5"));
@@ -437,6 +438,15 @@ TEST_F(ExpenseScreens, TheSettingsDialogsReadTheirNumbers) {
   EXPECT_EQ(settings.working().defaultVatRateBp, 550);
   EXPECT_EQ(settings.percentText(s("vat_rate")), s("5,50"));
   EXPECT_EQ(settings.moneyFieldText(s("partial_day")), s("14,00"));
+  // The typed digits are read exactly: 0,285 × 100 is 28,5, which rounds up.
+  ASSERT_TRUE(settings.acceptPercent(s("vat_rate"), s("0,285")));
+  EXPECT_EQ(settings.working().defaultVatRateBp, 29);
+  ASSERT_TRUE(settings.acceptMoney(s("mileage_rate"), s("0,285")));
+  EXPECT_EQ(settings.working().mileageRateCents, 29);
+  ASSERT_TRUE(settings.acceptPercent(s("dinner"), s("40,5")));
+  EXPECT_EQ(settings.working().dinnerPct, 41);
+  ASSERT_TRUE(settings.acceptPercent(s("dinner"), s("40")));
+  ASSERT_TRUE(settings.acceptPercent(s("vat_rate"), s("5,5")));
   // Nothing is stored before "Sichern".
   EXPECT_EQ(store->settings(), ExpenseSettings{});
   settings.setSwitch(s("mileage"), false);

@@ -3,13 +3,15 @@
 // and makes the folder "Arbeit"; a free note in it with a title, a bulleted line and colour 3
 // shows as "1" in the folder and tinted, and its bullet comes back; an image attached to a new
 // note before anything is typed stores the note first and shows in the strip and the viewer, and
-// a picked folder beside it becomes the file "Projekt.zip"; a
+// a picked folder beside it becomes the file "Projekt.zip", which a tap hands to the desktop and
+// a long press removes; the tiles stay the same items when the sync brings the saves back; a
 // "Retrospektive" note keeps two sections; 70 KB in a section keep the page with the size
 // message until the text is shortened; 70 KB pasted into the free note come back as its draft,
 // which the next good leave removes. Bernd, signed in on the same device after Anna signed out,
 // finds his own empty list. Pictures of each screen are saved.
 
 #include "backend/storage/preferences_store.h"
+#include "backend/timeline/room_timeline.h"
 #include "chat/storage/encrypted_file_store.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
@@ -19,14 +21,17 @@
 #include "plugins/notes/screens/personal/personal_notes_list.h"
 #include "plugins/notes/screens/personal/personal_template_editor.h"
 #include "run_task.h"
+#include "shared/external_opener.h"
 #include "shots.h"
 #include "ui/snack_bar.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QTest>
@@ -116,19 +121,20 @@ class PersonalNotesAppFlow : public PluginScreensFlow {
     const QByteArray name = (s("personalNote_") + noteId).toUtf8();
     return shown(name.constData());
   }
-  // A tap on the note's tile (or on its item `part`). The store folds the room's timeline again on
-  // every change, and a fold before the sync has brought a version just sent drops it for a
-  // moment, which makes the tile anew: it is then looked up and tapped again.
+  // A tap on the note's tile (or on its item `part`).
   void tapNote(const QString& noteId, const char* part = nullptr) {
     tapTile((s("personalNote_") + noteId).toUtf8(), part);
   }
   void tapTile(const QByteArray& name, const char* part = nullptr) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      QQuickItem* tile = shown(name.constData());
-      QQuickItem* target = tile && part ? findItem(tile, s(part)) : tile;
-      if (target && diz::testing::clickThrough(m_window, target, Qt::LeftButton, 5000)) return;
-    }
-    ADD_FAILURE() << "the note's tile took no tap";
+    QQuickItem* tile = shown(name.constData());
+    ASSERT_NE(tile, nullptr) << name.constData();
+    QQuickItem* target = part ? findItem(tile, s(part)) : tile;
+    ASSERT_NE(target, nullptr) << part;
+    EXPECT_TRUE(diz::testing::clickThrough(m_window, target, Qt::LeftButton, 5000)) << name.constData();
+  }
+  // Waits until the sync has brought back every version this device sent.
+  void awaitConfirmedWrites() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store()->unconfirmedWrites() == 0; }, kWait));
   }
   bool hasDraft(const QString& noteId) const { return preferences->contains(s("note_draft_") + noteId); }
 };
@@ -182,14 +188,16 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   EXPECT_TRUE(shopping.deltaJson.value_or(QString()).contains(s("\"list\":\"bullet\"")));
   // The folder opens; the note's tile lies on its tint.
   tapTile("noteFolder_Arbeit");
-  QQuickItem* tile = noteTile(shopping.id);
+  const QPointer<QQuickItem> tile = noteTile(shopping.id);
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(findItem(tile, s("personalNoteTint"))->property("color").value<QColor>().name(QColor::HexArgb),
             s("#24ef4444"));
   shot("personal-notes-folder");
-  // Reopened: the bullet is there. The tile is looked up again: a rebuild of the list after the
-  // sync confirmed the version may have made it anew.
-  tapNote(shopping.id);
+  // The sync brings the version back: the tile stays the same item.
+  ASSERT_NO_FATAL_FAILURE(awaitConfirmedWrites());
+  ASSERT_EQ(noteTile(shopping.id), tile.data());
+  // Reopened: the bullet is there.
+  ASSERT_TRUE(diz::testing::clickThrough(m_window, tile, Qt::LeftButton, 5000));
   editor = page<notes::PersonalNoteEditorController>("personalNoteEditor");
   ASSERT_NE(editor, nullptr);
   QQuickItem* body = findItem(shown("personalNoteBody"), s("richTextEdit"));
@@ -270,6 +278,51 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->attachments()->rowCountValue() == 2 && !editor->busy(); }, kWait))
       << snackText().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("noteFileName").contains(s("Projekt.zip")); }, kWait));
+  // The file's tile: a tap opens it, a long press asks and "Löschen" removes it.
+  QString zipEvent;
+  for (const backend::DizMessage& file : store()->attachmentsOf(photoNoteId)) {
+    if (file.kind == backend::DizMessageKind::file) zipEvent = file.eventId;
+  }
+  ASSERT_FALSE(zipEvent.isEmpty());
+  QQuickItem* zipTile = nullptr;
+  for (QQuickItem* tile : findItems(m_window->contentItem(), s("noteFileTile"))) {
+    if (tile->isVisible()) zipTile = tile;
+  }
+  ASSERT_NE(zipTile, nullptr);
+  // A tap opens it: the file is fetched and a private copy handed to the desktop.
+  QList<QUrl> opened;
+  shared::setDesktopLauncher([&opened](const QUrl& url) {
+    opened.append(url);
+    return true;
+  });
+  const auto desktopBack = qScopeGuard([] { shared::setDesktopLauncher({}); });
+  tap(zipTile);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, kWait)) << snackText().toStdString();
+  EXPECT_EQ(QFileInfo(opened.first().toLocalFile()).fileName(), s("Projekt.zip"));
+  {
+    QFile copy(opened.first().toLocalFile());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.read(2) == "PK");
+  }
+  // Removed, its message is redacted; the picture stays.
+  ASSERT_TRUE(diz::testing::holdThrough(m_window, zipTile, [&] {
+    QObject* dialog = m_window->findChild<QObject*>(s("noteAttachmentDeleteDialog"));
+    return dialog && dialog->property("opened").toBool();
+  }));
+  shot("personal-note-attachment-delete");
+  tap(shown("noteAttachmentDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->attachments()->rowCountValue() == 1; }, kWait))
+      << snackText().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleTexts("noteFileName").contains(s("Projekt.zip")); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const backend::DizMessage& m : store()->timeline()->messageSnapshot()) {
+          if (m.eventId == zipEvent) return m.isRedacted;
+        }
+        return false;
+      },
+      kWait));
+  ASSERT_EQ(store()->attachmentsOf(photoNoteId).size(), 1);
   ASSERT_NO_FATAL_FAILURE(backToList());
 
   // 4. "Retrospektive" with two sections.
@@ -286,13 +339,15 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_NE(shown("personalNotesScreen"), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return store()->note(retroId).has_value(); }, kWait));
   EXPECT_EQ(store()->note(retroId)->templateData, s(R"({"good":"Team","actions":"Folien"})"));
-  QQuickItem* retroTile = noteTile(retroId);
+  const QPointer<QQuickItem> retroTile = noteTile(retroId);
   ASSERT_NE(retroTile, nullptr);
   EXPECT_TRUE(textOf(findItem(retroTile, s("personalNotePreview"))).startsWith(s("Was lief gut? 👍")));
   shot("personal-notes-list");
+  ASSERT_NO_FATAL_FAILURE(awaitConfirmedWrites());
+  ASSERT_EQ(noteTile(retroId), retroTile.data());
 
   // 5. 70 KB in a section: the page stays with the size message; shortened, back saves and closes.
-  tapNote(retroId);
+  ASSERT_TRUE(diz::testing::clickThrough(m_window, retroTile, Qt::LeftButton, 5000));
   retro = page<notes::PersonalTemplateEditorController>("personalTemplateEditor");
   ASSERT_NE(retro, nullptr);
   tap(findItem(shown("templateSection_good"), s("templateSectionField")));

@@ -373,6 +373,15 @@ TEST_F(PersonalNotesScreens, MovesFoldersAndOneRowPerChange) {
   list.toggleFolder(work.id);
   stored(note("n2", "Zweite geändert", 2));
   EXPECT_EQ(list.rows()->lastChanges(), (plugins::KeyedRowModel::Changes{0, 0, 0, 1}));
+  // The timeline read again after the send, before the sync brought the version back, changes no
+  // row; the version coming back changes none either.
+  room.refresh();
+  store->rebuild();
+  EXPECT_EQ(list.rows()->lastChanges(), plugins::KeyedRowModel::Changes{});
+  EXPECT_EQ(list.rows()->rows().last().value(s("title")).toString(), s("Zweite geändert"));
+  room.add(testing::eventRecord("$n2", kPersonalNoteType, testing::kMe, room.sent.last().second, 5000));
+  store->rebuild();
+  EXPECT_EQ(list.rows()->lastChanges(), plugins::KeyedRowModel::Changes{});
   // Deleting takes it out at once.
   QSignalSpy deleted(&list, &PersonalNotesController::actionDone);
   list.deleteNote(s("n2"));

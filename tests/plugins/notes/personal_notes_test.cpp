@@ -385,6 +385,65 @@ TEST(PersonalNotesStore, WritesSendVersionsAndChangeTheIndexAtOnce) {
   EXPECT_EQ(revisions.size(), 5);
 }
 
+TEST(PersonalNotesStore, ASentVersionHoldsUntilTheTimelineShowsIt) {
+  ListTestRoom room;
+  room.history = {
+      eventRecord("$a", kPersonalNoteType, kMe, noteJson("a", "Alt", 1), 1000),
+      eventRecord("$b", kPersonalNoteType, kMe, noteJson("b", "Weg", 1), 1000),
+      eventRecord("$f", kNoteFolderType, kMe, folderJson("f", "Arbeit", 1), 1000),
+  };
+  const auto store = loadedStore(room);
+  PersonalNote fresh;
+  fresh.id = s("neu");
+  runTask(store->saveNote(fresh, {.title = s("Neu")}));
+  runTask(store->saveNote(*store->note(s("a")), {.title = s("Geändert")}));
+  runTask(store->deleteNote(s("b")));
+  runTask(store->deleteFolder(s("f")));
+  const NoteFolder made = runTask(store->createFolder(s("Privat")));
+  runTask(store->renameFolder(made, s("Zuhause")));
+  ASSERT_EQ(room.sent.size(), 6);
+  EXPECT_EQ(store->unconfirmedWrites(), 6);
+  const auto expectTheWrites = [&] {
+    EXPECT_EQ(store->note(s("neu")).value_or(PersonalNote{}).title, s("Neu"));
+    EXPECT_EQ(store->note(s("a")).value_or(PersonalNote{}).title, s("Geändert"));
+    EXPECT_FALSE(store->note(s("b")));
+    EXPECT_FALSE(store->folders().contains(s("f")));
+    EXPECT_EQ(store->folders().value(made.id).name, s("Zuhause"));
+  };
+  // The timeline read again after the sends, before the sync brought them back: nothing goes
+  // back to what the timeline alone shows. Another member's copy of a version confirms nothing.
+  room.refresh();
+  store->rebuild();
+  expectTheWrites();
+  room.add(eventRecord("$copy", kPersonalNoteType, kOther, room.sent.at(0).second, 1500));
+  store->rebuild();
+  EXPECT_EQ(store->unconfirmedWrites(), 6);
+  // The sync brings them one by one: each shown one is no longer held, the rest still are.
+  for (int i = 0; i < room.sent.size(); ++i) {
+    const QByteArray id = "$sent" + QByteArray::number(i);
+    room.add(eventRecord(id.constData(), room.sent.at(i).first, kMe, room.sent.at(i).second, 2000 + i));
+    store->rebuild();
+    EXPECT_EQ(store->unconfirmedWrites(), room.sent.size() - i - 1);
+    expectTheWrites();
+  }
+  // From then on the timeline alone decides: another device's tombstone takes the new note.
+  room.add(eventRecord("$gone", kPersonalNoteType, kMe, noteTombstone(s("neu"), room.nowMicros / 1000 + 1), 9000));
+  store->rebuild();
+  EXPECT_FALSE(store->note(s("neu")));
+  // A later version shown settles the earlier ones of its note, which the clean-up may have
+  // redacted before this device saw them.
+  runTask(store->saveNote(*store->note(s("a")), {.title = s("Eins")}));
+  runTask(store->saveNote(*store->note(s("a")), {.title = s("Zwei")}));
+  room.add(eventRecord("$zwei", kPersonalNoteType, kMe, room.sent.last().second, 9500));
+  store->rebuild();
+  EXPECT_EQ(store->unconfirmedWrites(), 0);
+  EXPECT_EQ(store->note(s("a")).value_or(PersonalNote{}).title, s("Zwei"));
+  // A refused send holds nothing.
+  room.failSendAt = room.sendAttempts;
+  EXPECT_THROW(runTask(store->saveNote(*store->note(s("a")), {.title = s("Nie")})), DizError);
+  EXPECT_EQ(store->unconfirmedWrites(), 0);
+}
+
 TEST(PersonalNotesStore, DeletingANoteRemovesItsFilesBeforeTheTombstone) {
   ListTestRoom room;
   room.history = {

@@ -256,9 +256,12 @@ void AcceptedStates::applyHistory(const QString& roomId, const QList<backend::Fe
   // Oldest first: the first non-empty version names the owner, later ones count from him or a
   // manager; the last that counted is the record's valid version ({} once deleted).
   QHash<QString, Kept> found;
+  // The records whose versions were sealed and opened here.
+  QSet<QString> opened;
   for (const backend::FetchedStateEvent& event : events) {
     if (event.type != m_type || event.stateKey.isEmpty()) continue;
     const Json content = openedVersion(roomId, event.stateKey, event.content);
+    if (backend::isVaultEnvelope(event.content) && !backend::isVaultEnvelope(content)) opened.insert(event.stateKey);
     const bool empty = content.empty();
     auto record = found.find(event.stateKey);
     if (record == found.end()) {
@@ -285,10 +288,13 @@ void AcceptedStates::applyHistory(const QString& roomId, const QList<backend::Fe
     // What this run accepted from the owner is as new as the history or newer.
     if (held != kept.end() && held->creator == it->creator && !held->sealed) continue;
     // A version the closed ring keeps sealed cannot be shown from the history; the state's own
-    // version may still count, and the ring's opening reads the history again.
+    // version may still count, and the ring's opening reads the history again. One opened here
+    // shows only where this run holds none: the held one is as new or newer.
     if (backend::isVaultEnvelope(it->content)) {
       it->content = held != kept.end() ? held->content : Json::object();
       it->sealed = true;
+    } else if (opened.contains(it.key()) && held != kept.end() && !held->sealed) {
+      it->content = held->content;
     }
     kept.insert(it.key(), *it);
   }

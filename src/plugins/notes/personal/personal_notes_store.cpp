@@ -180,6 +180,7 @@ void PersonalNotesStore::fold(const QList<DizMessage>& messages) {
   for (auto it = liveFolders.cbegin(); it != liveFolders.cend(); ++it) {
     folders.insert(it.key(), m_folderReads.value(it.value()->eventId));
   }
+  layOverUnconfirmed(messages, me, notes, folders);
 
   RecordGroups attachments = plugins::collectAttachments(
       messages, kNoteAttachmentKey, {backend::DizMessageKind::image, backend::DizMessageKind::file});
@@ -231,6 +232,48 @@ void PersonalNotesStore::forgetReadsBeyond(const RecordGroups& notes, const Reco
   m_unreadable.removeIf([&live](const auto& entry) { return !live.contains(entry.key()); });
 }
 
+void PersonalNotesStore::layOverUnconfirmed(const QList<DizMessage>& messages, const QString& me,
+                                            QHash<QString, PersonalNote>& notes, QHash<QString, NoteFolder>& folders) {
+  if (m_unconfirmed.isEmpty()) return;
+  const auto shown = [&messages, &me](const UnconfirmedWrite& write) {
+    return std::any_of(messages.cbegin(), messages.cend(), [&write, &me](const DizMessage& message) {
+      if (message.senderId != me || message.eventType != write.type || message.isRedacted) return false;
+      const Json& content = *message.content;
+      if (!content.is_object()) return false;
+      return std::all_of(write.content.items().begin(), write.content.items().end(), [&content](const auto& item) {
+        const auto found = content.find(item.key());
+        return found != content.end() && *found == item.value();
+      });
+    });
+  };
+  // A version shown settles itself and the earlier ones of its record, which the clean-up may
+  // already have redacted; a later one still waits. From the newest back:
+  QSet<QPair<QString, QString>> settled;
+  QList<UnconfirmedWrite> waiting;
+  for (auto write = m_unconfirmed.crbegin(); write != m_unconfirmed.crend(); ++write) {
+    const QPair<QString, QString> record{write->type, write->recordId};
+    if (settled.contains(record) || shown(*write)) {
+      settled.insert(record);
+    } else {
+      waiting.prepend(*write);
+    }
+  }
+  m_unconfirmed = std::move(waiting);
+  for (const UnconfirmedWrite& write : std::as_const(m_unconfirmed)) {
+    if (write.type == kPersonalNoteType) {
+      if (write.note) {
+        notes.insert(write.recordId, *write.note);
+      } else {
+        notes.remove(write.recordId);
+      }
+    } else if (write.folder) {
+      folders.insert(write.recordId, *write.folder);
+    } else {
+      folders.remove(write.recordId);
+    }
+  }
+}
+
 // Writing
 
 QCoro::Task<PersonalNote> PersonalNotesStore::saveNote(PersonalNote note, NoteChanges changes) {
@@ -238,8 +281,10 @@ QCoro::Task<PersonalNote> PersonalNotesStore::saveNote(PersonalNote note, NoteCh
   const QString room = co_await requireRoom();
   guard.check();
   const PersonalNote saved = changedNote(note, changes, nowMs());
-  co_await sendRecord(room, kPersonalNoteType, saved.toJson());
+  Json content = saved.toJson();
+  co_await sendRecord(room, kPersonalNoteType, content);
   guard.check();
+  keepUntilConfirmed({kPersonalNoteType, saved.id, std::move(content), saved, std::nullopt});
   m_notes.insert(saved.id, saved);
   bumpRevision();
   co_return saved;
@@ -262,8 +307,10 @@ QCoro::Task<void> PersonalNotesStore::deleteNote(QString noteId) {
     }
     guard.check();
   }
-  co_await sendRecord(room, kPersonalNoteType, noteTombstone(noteId, nowMs()));
+  Json tombstone = noteTombstone(noteId, nowMs());
+  co_await sendRecord(room, kPersonalNoteType, tombstone);
   guard.check();
+  keepUntilConfirmed({kPersonalNoteType, noteId, std::move(tombstone), std::nullopt, std::nullopt});
   m_notes.remove(noteId);
   m_attachments.remove(noteId);
   bumpRevision();
@@ -274,8 +321,10 @@ QCoro::Task<NoteFolder> PersonalNotesStore::createFolder(QString name) {
   const QString room = co_await requireRoom();
   guard.check();
   NoteFolder folder{newPersonalNoteId(), std::move(name), nowMs()};
-  co_await sendRecord(room, kNoteFolderType, folder.toJson());
+  Json content = folder.toJson();
+  co_await sendRecord(room, kNoteFolderType, content);
   guard.check();
+  keepUntilConfirmed({kNoteFolderType, folder.id, std::move(content), std::nullopt, folder});
   m_folders.insert(folder.id, folder);
   bumpRevision();
   co_return folder;
@@ -286,8 +335,10 @@ QCoro::Task<void> PersonalNotesStore::renameFolder(NoteFolder folder, QString na
   const QString room = co_await requireRoom();
   guard.check();
   folder.name = std::move(name);
-  co_await sendRecord(room, kNoteFolderType, folder.toJson());
+  Json content = folder.toJson();
+  co_await sendRecord(room, kNoteFolderType, content);
   guard.check();
+  keepUntilConfirmed({kNoteFolderType, folder.id, std::move(content), std::nullopt, folder});
   m_folders.insert(folder.id, folder);
   bumpRevision();
 }
@@ -296,8 +347,10 @@ QCoro::Task<void> PersonalNotesStore::deleteFolder(QString folderId) {
   const backend::LifetimeGuard guard = lifetimeGuard();
   const QString room = co_await requireRoom();
   guard.check();
-  co_await sendRecord(room, kNoteFolderType, folderTombstone(folderId));
+  Json tombstone = folderTombstone(folderId);
+  co_await sendRecord(room, kNoteFolderType, tombstone);
   guard.check();
+  keepUntilConfirmed({kNoteFolderType, folderId, std::move(tombstone), std::nullopt, std::nullopt});
   m_folders.remove(folderId);
   bumpRevision();
 }

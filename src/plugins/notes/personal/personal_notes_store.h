@@ -69,13 +69,17 @@ class PersonalNotesStore : public plugins::TimelineRecordStore {
   QList<backend::DizMessage> attachmentsOf(const QString& noteId) const { return m_attachments.value(noteId); }
   // By the names turned to lower case.
   QList<NoteFolder> sortedFolders() const;
+  // How many of this device's sent versions the timeline does not show yet.
+  qsizetype unconfirmedWrites() const { return m_unconfirmed.size(); }
   // The notes whose effective folder is the given one (a folder id the index does not hold is
   // the top level, none), the most recently updated first.
   QList<PersonalNote> notesInFolder(const std::optional<QString>& folderId) const;
 
   // The writes: each fails with "Notizen-Raum nicht verfügbar" without a notes room, sends with
   // the immediate flag (so the server's refusal reaches the caller and the index stays), then
-  // updates the index at once and moves the revision.
+  // updates the index at once and moves the revision. The immediate send shows nothing on the
+  // timeline until the sync brings the event back, so each rebuild until then keeps the sent
+  // version over what the timeline folds to: a save changes its note once, not back and forth.
   // The note's new version (see NoteChanges); template type and creation time stay the note's.
   QCoro::Task<PersonalNote> saveNote(PersonalNote note, NoteChanges changes);
   // Its attachments redacted one by one with their stored files (failures ignored), then the
@@ -106,6 +110,19 @@ class PersonalNotesStore : public plugins::TimelineRecordStore {
       const backend::DizMessage& version, const char* idKey,
       const std::function<void(const QString& eventId, const QString& id, const Json& content, qint64 ms)>& read);
   void forgetReadsBeyond(const plugins::RecordGroups& notes, const plugins::RecordGroups& folders);
+  // A version sent from here: the note or folder it makes, none for a tombstone.
+  struct UnconfirmedWrite {
+    QString type;
+    QString recordId;
+    Json content;
+    std::optional<PersonalNote> note;
+    std::optional<NoteFolder> folder;
+  };
+  void keepUntilConfirmed(UnconfirmedWrite write) { m_unconfirmed.append(std::move(write)); }
+  // Drops the sent versions the timeline now shows and lays the others, oldest first, over the
+  // folded notes and folders.
+  void layOverUnconfirmed(const QList<backend::DizMessage>& messages, const QString& me,
+                          QHash<QString, PersonalNote>& notes, QHash<QString, NoteFolder>& folders);
 
   RoomLookup m_lookup;
   plugins::AttachmentSending m_sending;
@@ -118,6 +135,7 @@ class PersonalNotesStore : public plugins::TimelineRecordStore {
   QHash<QString, QString> m_unreadable;
   // The unreadable versions already logged.
   QSet<QString> m_skipped;
+  QList<UnconfirmedWrite> m_unconfirmed;
 };
 
 }  // namespace diz::notes
