@@ -214,7 +214,10 @@ QCoro::Task<void> CashBookService::deleteBoard(QString spaceId, CashBookConfig b
 
 QList<CashBooking> CashBookService::loadBookings(const CashBookConfig& book) const {
   if (book.targetId.isEmpty()) return {};
-  return readBookings(m_state.readStates(book.targetId, kCashBookingType), book.id);
+  const backend::StateContentMap read = m_state.readStates(book.targetId, kCashBookingType);
+  const QString key = book.targetId + QLatin1Char('\n') + book.id;
+  if (const QList<CashBooking>* kept = m_bookingsRead.find(key, read)) return *kept;
+  return m_bookingsRead.keep(key, readBookings(read, book.id, &m_decodedBookings[key]), read);
 }
 
 QList<CashBooking> CashBookService::bookingsInYear(const CashBookConfig& book, const CashBookPeriod& period) const {
