@@ -87,6 +87,30 @@ void BM_CashBookDraw10000(benchmark::State& state) {
 }
 BENCHMARK(BM_CashBookDraw10000)->Unit(benchmark::kMillisecond);
 
+// One booking arrived changed by a sync (the change itself not timed), then one readStates alone:
+// the floor of the draw after a change.
+void changeOneBooking(Book& b, diz::club::CashBooking& changed, qint64 cents) {
+  changed.amountCents = cents;
+  b.graph->stateCache().applyStateEvents(
+      kChannel, {FetchedStateEvent{diz::club::kCashBookingType, changed.id, QStringLiteral("@kassenwart:hs"),
+                                   changed.toJson(), QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC)}});
+}
+
+void BM_BookingsReadStatesAfterOneChange10000(benchmark::State& state) {
+  Book& b = book();
+  diz::club::CashBooking changed = b.service->loadBookings(b.config).first();
+  const qint64 amount = changed.amountCents;
+  qint64 step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    changeOneBooking(b, changed, amount + (++step % 2));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(b.graph->roomStateAccess().readStates(kChannel, diz::club::kCashBookingType));
+  }
+  state.counters["bookings"] = kBookings;
+}
+BENCHMARK(BM_BookingsReadStatesAfterOneChange10000)->Unit(benchmark::kMillisecond);
+
 // The draw after one booking arrived changed by a sync (the change itself not timed): the other
 // 9,999 bookings are not parsed again.
 void BM_CashBookDrawAfterOneChange10000(benchmark::State& state) {
@@ -97,10 +121,7 @@ void BM_CashBookDrawAfterOneChange10000(benchmark::State& state) {
   qint64 step = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    changed.amountCents = amount + (++step % 2);
-    b.graph->stateCache().applyStateEvents(
-        kChannel, {FetchedStateEvent{diz::club::kCashBookingType, changed.id, QStringLiteral("@kassenwart:hs"),
-                                     changed.toJson(), QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC)}});
+    changeOneBooking(b, changed, amount + (++step % 2));
     state.ResumeTiming();
     benchmark::DoNotOptimize(b.service->drawFigures(b.config, year));
   }

@@ -273,6 +273,12 @@ BookingFigures BookingFigures::of(const CashBooking& booking) {
 }
 
 qint64 BookingFigures::effectOn(const QString& account) const {
+  return effectOn(kind, accountId, targetAccountId, amountCents, account);
+}
+
+qint64 BookingFigures::effectOn(Buchungsart kind, const QString& accountId,
+                                const std::optional<QString>& targetAccountId, qint64 amountCents,
+                                const QString& account) {
   switch (kind) {
     case Buchungsart::einnahme: return accountId == account ? amountCents : 0;
     case Buchungsart::ausgabe: return accountId == account ? -amountCents : 0;

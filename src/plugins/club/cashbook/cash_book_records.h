@@ -167,6 +167,8 @@ struct BookingFigures {
   QString category;
 
   static BookingFigures of(const CashBooking& booking);
+  static qint64 effectOn(Buchungsart kind, const QString& accountId, const std::optional<QString>& targetAccountId,
+                         qint64 amountCents, const QString& account);
   // What the booking does to the account's balance; a transfer's source test comes first.
   qint64 effectOn(const QString& accountId) const;
 };

@@ -348,20 +348,24 @@ qint64 CashBookService::totalBalance(const CashBookConfig& book, const std::opti
 CashBookDraw CashBookService::drawFigures(const CashBookConfig& book, const CashBookPeriod& period) const {
   CashBookDraw draw;
   const QList<CashBooking> bookings = loadBookings(book);
-  QList<BookingFigures> yearFigures;
   draw.balances.reserve(book.accounts.size());
   for (const CashBookAccount& account : book.accounts) draw.balances.append(account.openingCents);
+  draw.yearBookings.reserve(std::count_if(bookings.cbegin(), bookings.cend(), [&period](const CashBooking& booking) {
+    return period.contains(booking.date);
+  }));
   for (const CashBooking& booking : bookings) {
     if (!(booking.date < period.end)) continue;
-    const BookingFigures figures = BookingFigures::of(booking);
-    for (qsizetype i = 0; i < book.accounts.size(); ++i) draw.balances[i] += figures.effectOn(book.accounts.at(i).id);
-    if (period.contains(booking.date)) {
-      draw.yearBookings.append(booking);
-      yearFigures.append(figures);
+    for (qsizetype i = 0; i < book.accounts.size(); ++i) {
+      draw.balances[i] += BookingFigures::effectOn(booking.kind, booking.accountId, booking.targetAccountId,
+                                                   booking.amountCents, book.accounts.at(i).id);
     }
+    if (!period.contains(booking.date)) continue;
+    draw.yearBookings.append(booking);
+    // Income minus expenses, as yearResultOf counts them.
+    if (booking.kind == Buchungsart::einnahme) draw.yearResult += booking.amountCents;
+    if (booking.kind == Buchungsart::ausgabe) draw.yearResult -= booking.amountCents;
   }
   for (const qint64 balance : draw.balances) draw.total += balance;
-  draw.yearResult = yearResultOf(yearFigures);
   return draw;
 }
 

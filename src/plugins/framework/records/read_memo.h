@@ -66,15 +66,18 @@ class ReadMemo {
 template <typename Value>
 class DecodedByContent {
  public:
-  void beginPass() { m_next.clear(); }
+  void beginPass() {
+    m_next.clear();
+    m_next.reserve(m_kept.size());
+  }
   // The value of the item: the kept one when its content is the same, else decode() (which may
   // throw; nothing is kept then).
   template <typename Decode>
   Value decode(const QString& key, const Json& content, Decode&& decode) {
-    const auto found = m_kept.constFind(key);
-    if (found != m_kept.cend() && found->content == content) {
-      m_next.insert(key, *found);
-      return found->value;
+    const auto found = m_kept.find(key);
+    if (found != m_kept.end() && found->content == content) {
+      // Taken over, not copied: the pass's end drops what it does not take.
+      return m_next.insert(key, std::move(*found))->value;
     }
     Value value = decode();
     m_next.insert(key, Entry{content, value});
