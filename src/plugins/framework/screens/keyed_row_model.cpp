@@ -1,12 +1,18 @@
 #include "plugins/framework/screens/keyed_row_model.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace diz::plugins {
 
 namespace {
 
-QString keyOf(const QVariantMap& row) { return row.value(QStringLiteral("key")).toString(); }
+QString keyOf(const QVariantMap& row) {
+  static const QString key = QStringLiteral("key");
+  const auto found = row.constFind(key);
+  return found == row.cend() ? QString() : found->toString();
+}
 
 // A reorder that needs more moves than this is told as a reset: a view rebuilds its few shown
 // rows faster than it follows so many moves, and each move shifts the rows between its ends.
@@ -67,17 +73,22 @@ QVariantMap KeyedRowModel::rowAt(int index) const {
 void KeyedRowModel::setRows(const QList<QVariantMap>& rows) {
   Changes changes;
   const int countBefore = rowCountValue();
+  QStringList keys;
+  keys.reserve(rows.size());
   QHash<QString, int> wanted;
   wanted.reserve(rows.size());
-  for (int i = 0; i < rows.size(); ++i) wanted.insert(keyOf(rows.at(i)), i);
+  for (int i = 0; i < rows.size(); ++i) {
+    keys.append(keyOf(rows.at(i)));
+    wanted.insert(keys.constLast(), i);
+  }
   bool distinct = wanted.size() == rows.size();
   // Per held row its place in the new rows (-1: it goes); `taken` marks the new rows held already.
   QList<int> held;
   held.reserve(m_rows.size());
   QList<bool> taken(rows.size(), false);
   QList<int> kept;
-  for (const QVariantMap& row : std::as_const(m_rows)) {
-    const auto found = wanted.constFind(keyOf(row));
+  for (const QString& key : std::as_const(m_keys)) {
+    const auto found = wanted.constFind(key);
     const int target = found == wanted.cend() ? -1 : *found;
     held.append(target);
     if (target < 0) continue;
@@ -109,6 +120,7 @@ void KeyedRowModel::setRows(const QList<QVariantMap>& rows) {
       i = end;
     }
   }
+  m_keys = keys;
   m_last = changes;
   if (countBefore != rowCountValue()) emit countChanged();
 }

@@ -59,6 +59,8 @@ class KeyedRowModel : public QAbstractListModel {
 
   QList<QByteArray> m_names;
   QList<QVariantMap> m_rows;
+  // The key of each row, in their order (outside setRows).
+  QList<QString> m_keys;
   // The rows m_rows holds between m_gapAt and m_gapAt + m_gapSize are not shown (setRows only).
   int m_gapAt = 0;
   int m_gapSize = 0;
