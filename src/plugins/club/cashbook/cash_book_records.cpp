@@ -345,6 +345,7 @@ QList<CashBookConfig> readCashBooks(const backend::StateContentMap& entries) {
 QList<CashBooking> readBookings(const backend::StateContentMap& entries, const QString& bookId,
                                 plugins::DecodedByContent<std::optional<CashBooking>>* decoded) {
   QList<CashBooking> bookings;
+  bookings.reserve(entries.size());
   const std::string wanted = toStdString(bookId);
   if (decoded) decoded->beginPass();
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
@@ -361,8 +362,8 @@ QList<CashBooking> readBookings(const backend::StateContentMap& entries, const Q
         return std::nullopt;
       }
     };
-    const std::optional<CashBooking> booking = decoded ? decoded->decode(it.key(), it.value(), parse) : parse();
-    if (booking) bookings.append(*booking);
+    std::optional<CashBooking> booking = decoded ? decoded->decode(it.key(), it.value(), parse) : parse();
+    if (booking) bookings.append(std::move(*booking));
   }
   if (decoded) decoded->endPass();
   std::stable_sort(bookings.begin(), bookings.end(),
