@@ -1,7 +1,7 @@
 // The cash book's figures of one draw: a book with 10,000 bookings on 4 accounts in its channel's
 // state, the year's bookings, the four balances at the year's end, the total and the year's
-// result, read and parsed once (goal: under 5 ms). The receipt parser over 200 lines (goal: under
-// 2 ms). Both beside one readStates of the same bookings alone, the floor every draw pays.
+// result, read and parsed once (goal: under 5 ms), also after one booking changed. The receipt parser over 200 lines
+// (goal: under 2 ms). Both beside one readStates of the same bookings alone, the floor every draw pays.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
@@ -86,6 +86,49 @@ void BM_CashBookDraw10000(benchmark::State& state) {
   state.counters["accounts"] = double(b.config.accounts.size());
 }
 BENCHMARK(BM_CashBookDraw10000)->Unit(benchmark::kMillisecond);
+
+// One booking arrived changed by a sync (the change itself not timed), then one readStates alone:
+// the floor of the draw after a change.
+void changeOneBooking(Book& b, diz::club::CashBooking& changed, qint64 cents) {
+  changed.amountCents = cents;
+  b.graph->stateCache().applyStateEvents(
+      kChannel, {FetchedStateEvent{diz::club::kCashBookingType, changed.id, QStringLiteral("@kassenwart:hs"),
+                                   changed.toJson(), QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC)}});
+}
+
+void BM_BookingsReadStatesAfterOneChange10000(benchmark::State& state) {
+  Book& b = book();
+  diz::club::CashBooking changed = b.service->loadBookings(b.config).first();
+  const qint64 amount = changed.amountCents;
+  qint64 step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    changeOneBooking(b, changed, amount + (++step % 2));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(b.graph->roomStateAccess().readStates(kChannel, diz::club::kCashBookingType));
+  }
+  state.counters["bookings"] = kBookings;
+}
+BENCHMARK(BM_BookingsReadStatesAfterOneChange10000)->Unit(benchmark::kMillisecond);
+
+// The draw after one booking arrived changed by a sync (the change itself not timed): the other
+// 9,999 bookings are not parsed again.
+void BM_CashBookDrawAfterOneChange10000(benchmark::State& state) {
+  Book& b = book();
+  const diz::club::CashBookPeriod year = b.config.fiscalYearOf(QDate(2024, 9, 1));
+  diz::club::CashBooking changed = b.service->loadBookings(b.config).first();
+  const qint64 amount = changed.amountCents;
+  qint64 step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    changeOneBooking(b, changed, amount + (++step % 2));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(b.service->drawFigures(b.config, year));
+  }
+  if (b.service->loadBookings(b.config).size() != kBookings) state.SkipWithError("a booking went missing");
+  state.counters["bookings"] = kBookings;
+}
+BENCHMARK(BM_CashBookDrawAfterOneChange10000)->Unit(benchmark::kMillisecond);
 
 QStringList receiptLines() {
   QStringList lines{QStringLiteral("REWE Markt GmbH"), QStringLiteral("Hauptstr. 5, 80331 München"),

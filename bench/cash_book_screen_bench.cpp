@@ -1,6 +1,7 @@
 // The cash book screen's redraw after a filter chip (goal: under 4 ms of UI-thread time): a fiscal
 // year with 10,000 bookings on 4 accounts, the chip switched between "Alles" and one account, the
-// rows built and handed to the screen's KeyedRowModel, which sends only the rows that come and go.
+// rows the draw made picked and handed to the screen's KeyedRowModel, which sends only the rows
+// that come and go.
 // Beside it the floor: the same bookings filtered into a plain list alone.
 
 #include "plugins/club/cashbook/cash_book_screen.h"
@@ -47,19 +48,29 @@ const Year& year() {
 
 void BM_CashBookChipRedraw10000(benchmark::State& state) {
   const Year& y = year();
+  // What the screen's draw made: one row per booking of the year, kept while the bookings stay.
+  diz::club::CashBookRows made;
+  const QList<QVariantMap> yearRows = made.rowsOf(y.book, y.bookings);
   diz::plugins::KeyedRowModel model({"key", "title", "subtitle", "amount", "kind", "unchecked"});
-  model.setRows(diz::club::cashBookRows(y.book, y.bookings, std::nullopt, std::nullopt));
+  model.setRows(diz::club::shownCashBookRows(y.bookings, yearRows, std::nullopt, std::nullopt));
   const std::optional<QString> account = y.book.accounts.first().id;
   bool filtered = false;
   int changedRows = 0;
+  bool reset = false;
   for (auto _ : state) {
     filtered = !filtered;
-    model.setRows(
-        diz::club::cashBookRows(y.book, y.bookings, std::nullopt, filtered ? account : std::optional<QString>()));
+    // The chip's redraw as the screen runs it: the shown rows and ids picked, the model updated.
+    QStringList shownIds;
+    model.setRows(diz::club::shownCashBookRows(y.bookings, yearRows, std::nullopt,
+                                               filtered ? account : std::optional<QString>(), &shownIds));
+    benchmark::DoNotOptimize(shownIds);
     const diz::plugins::KeyedRowModel::Changes changes = model.lastChanges();
     changedRows = changes.inserted + changes.removed + changes.updated + changes.moved;
+    reset = reset || changes.reset;
   }
-  if (changedRows == 0 || changedRows >= kBookings) state.SkipWithError("the chip changed no rows or all of them");
+  if (changedRows == 0 || changedRows >= kBookings || reset) {
+    state.SkipWithError("the chip changed no rows or all of them");
+  }
   state.counters["bookings"] = kBookings;
   state.counters["changedRows"] = changedRows;
 }

@@ -122,6 +122,50 @@ TEST(MeetingNotesRules, TheDueLine) {
   }
 }
 
+TEST(MeetingNotesRules, OnePassOverTheDueDatesAgreesWithTheNoteRules) {
+  // Local and UTC times, the same wall time in several notes, microseconds below the millisecond,
+  // a night in the spring's clock change and one in the autumn's.
+  const RecordTime utcEarly = RecordTime::fromMicrosUtc(kNow - 3 * kDay);
+  RecordTime withMicros = at(kNow + kDay);
+  withMicros.micros = 7;
+  const RecordTime spring = RecordTime{QDateTime(QDate(2025, 3, 30), QTime(2, 30)), 0};
+  const RecordTime autumn = RecordTime{QDateTime(QDate(2025, 10, 26), QTime(2, 30)), 0};
+  QList<MeetingNote> notes;
+  const auto note = [&notes](const char* id, std::optional<RecordTime> own, bool ownDone,
+                             QList<MeetingNoteTask> tasks) {
+    MeetingNote made = noteOf(id);
+    made.dueDate = std::move(own);
+    made.dueCompleted = ownDone;
+    made.tasks = std::move(tasks);
+    notes.append(made);
+  };
+  MeetingNoteTask utcTask = taskOf("u", std::nullopt);
+  utcTask.dueDate = utcEarly;
+  MeetingNoteTask microsTask = taskOf("m", std::nullopt);
+  microsTask.dueDate = withMicros;
+  note("none", std::nullopt, false, {});
+  note("own", at(kNow + kDay), false, {});
+  note("same wall time", at(kNow + kDay), false, {microsTask});
+  note("utc task first", at(kNow + kDay), false, {utcTask});
+  note("own done, task open", at(kNow - kDay), true, {taskOf("t", kNow + 2 * kDay)});
+  note("all done", at(kNow - kDay), true, {taskOf("t", kNow - kDay, true)});
+  note("spring", spring, false, {});
+  note("autumn", autumn, false, {});
+  DueInstants instants;
+  for (const qint64 now : {kNow, kNow + kDay + 1, qint64(1'761'500'000'000'000)}) {
+    for (const MeetingNote& n : notes) {
+      const NoteDue due = noteDueOf(n, instants);
+      const std::optional<RecordTime> next = nextOpenDueDate(n);
+      EXPECT_EQ(due.next, next) << n.id.toStdString();
+      if (next) EXPECT_EQ(due.nextMicros, instantMicros(*next)) << n.id.toStdString();
+      EXPECT_EQ(due.overdue(now), isOverdue(n, now)) << n.id.toStdString() << " at " << now;
+      EXPECT_EQ(dueLineOf(due, now), dueLineOf(n, now)) << n.id.toStdString();
+    }
+  }
+  EXPECT_EQ(instants.micros(withMicros), instantMicros(withMicros));
+  EXPECT_EQ(instants.micros(withMicros) - instants.micros(at(kNow + kDay)), 7) << "the same wall time, 7 µs later";
+}
+
 TEST(MeetingNotesRules, TheVisibleNotes) {
   MeetingNote late = noteOf("late");
   late.dueDate = at(kNow + 5 * kDay);

@@ -5,6 +5,7 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "plugins/framework/records/read_memo.h"
 
 #include <QDateTime>
 
@@ -272,6 +273,12 @@ BookingFigures BookingFigures::of(const CashBooking& booking) {
 }
 
 qint64 BookingFigures::effectOn(const QString& account) const {
+  return effectOn(kind, accountId, targetAccountId, amountCents, account);
+}
+
+qint64 BookingFigures::effectOn(Buchungsart kind, const QString& accountId,
+                                const std::optional<QString>& targetAccountId, qint64 amountCents,
+                                const QString& account) {
   switch (kind) {
     case Buchungsart::einnahme: return accountId == account ? amountCents : 0;
     case Buchungsart::ausgabe: return accountId == account ? -amountCents : 0;
@@ -335,21 +342,30 @@ QList<CashBookConfig> readCashBooks(const backend::StateContentMap& entries) {
   return books;
 }
 
-QList<CashBooking> readBookings(const backend::StateContentMap& entries, const QString& bookId) {
+QList<CashBooking> readBookings(const backend::StateContentMap& entries, const QString& bookId,
+                                plugins::DecodedByContent<std::optional<CashBooking>>* decoded) {
   QList<CashBooking> bookings;
+  bookings.reserve(entries.size());
   const std::string wanted = toStdString(bookId);
+  if (decoded) decoded->beginPass();
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (!isLiveCashEntry(it.key(), it.value())) continue;
     // Another book's entries are not read at all, so a broken one of theirs costs no log line here.
     const auto book = it.value().find("buch_id");
     if (book == it.value().end() || !book->is_string() || book->get_ref<const std::string&>() != wanted) continue;
-    try {
-      bookings.append(CashBooking::fromJson(it.key(), it.value()));
-    } catch (const std::exception& e) {
-      log::devLog(QStringLiteral("Kasse"), QStringLiteral("Buchung ") + it.key() + QStringLiteral(" übersprungen: ") +
-                                               QString::fromUtf8(e.what()));
-    }
+    const auto parse = [&it]() -> std::optional<CashBooking> {
+      try {
+        return CashBooking::fromJson(it.key(), it.value());
+      } catch (const std::exception& e) {
+        log::devLog(QStringLiteral("Kasse"), QStringLiteral("Buchung ") + it.key() + QStringLiteral(" übersprungen: ") +
+                                                 QString::fromUtf8(e.what()));
+        return std::nullopt;
+      }
+    };
+    std::optional<CashBooking> booking = decoded ? decoded->decode(it.key(), it.value(), parse) : parse();
+    if (booking) bookings.append(std::move(*booking));
   }
+  if (decoded) decoded->endPass();
   std::stable_sort(bookings.begin(), bookings.end(),
                    [](const CashBooking& a, const CashBooking& b) { return a.date > b.date; });
   return bookings;

@@ -24,6 +24,11 @@ namespace diz::backend {
 class RoomStateAccess;
 }
 
+namespace diz::plugins {
+template <typename Value>
+class DecodedByContent;
+}
+
 namespace diz::club {
 
 inline const QString kCashBookConfigType = QStringLiteral("com.diz.kasse.config");
@@ -162,6 +167,8 @@ struct BookingFigures {
   QString category;
 
   static BookingFigures of(const CashBooking& booking);
+  static qint64 effectOn(Buchungsart kind, const QString& accountId, const std::optional<QString>& targetAccountId,
+                         qint64 amountCents, const QString& account);
   // What the booking does to the account's balance; a transfer's source test comes first.
   qint64 effectOn(const QString& accountId) const;
 };
@@ -194,7 +201,10 @@ bool isLiveCashEntry(const QString& stateKey, const Json& content);
 // The one reader of each collection: live entries only, a broken entry skipped with a log line;
 // books by name (UTF-16 code units), the book's bookings newest first.
 QList<CashBookConfig> readCashBooks(const backend::StateContentMap& entries);
-QList<CashBooking> readBookings(const backend::StateContentMap& entries, const QString& bookId);
+// With `decoded`, an entry whose content is the one it was decoded from last is not decoded again
+// (and a broken one logged once per content).
+QList<CashBooking> readBookings(const backend::StateContentMap& entries, const QString& bookId,
+                                plugins::DecodedByContent<std::optional<CashBooking>>* decoded = nullptr);
 
 // The books of the space from the server (tombstones and empty entries skipped), by name.
 QCoro::Task<QList<CashBookConfig>> fetchCashBooks(backend::RoomStateAccess& state, QString spaceId);

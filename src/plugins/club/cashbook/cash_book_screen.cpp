@@ -5,6 +5,7 @@
 #include "backend/composition/diz_backend.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "ui/app_language.h"
 #include "ui/formats.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
@@ -75,19 +76,67 @@ bool cashBookingShown(const CashBooking& booking, const std::optional<Buchungsar
   return true;
 }
 
+namespace {
+
+QVariantMap cashBookRow(const CashBookConfig& book, const CashBooking& booking) {
+  return {{QStringLiteral("key"), booking.id},
+          {QStringLiteral("title"), cashBookingTitle(booking)},
+          {QStringLiteral("subtitle"), cashBookingSubtitle(book, booking)},
+          {QStringLiteral("amount"), cashBookingAmountText(book, booking)},
+          {QStringLiteral("kind"), kindKey(booking.kind)},
+          {QStringLiteral("unchecked"), booking.unchecked}};
+}
+
+}  // namespace
+
 QList<QVariantMap> cashBookRows(const CashBookConfig& book, const QList<CashBooking>& yearBookings,
                                 const std::optional<Buchungsart>& kind, const std::optional<QString>& accountId) {
   QList<QVariantMap> rows;
   for (const CashBooking& booking : yearBookings) {
-    if (!cashBookingShown(booking, kind, accountId)) continue;
-    rows.append({{QStringLiteral("key"), booking.id},
-                 {QStringLiteral("title"), cashBookingTitle(booking)},
-                 {QStringLiteral("subtitle"), cashBookingSubtitle(book, booking)},
-                 {QStringLiteral("amount"), cashBookingAmountText(book, booking)},
-                 {QStringLiteral("kind"), kindKey(booking.kind)},
-                 {QStringLiteral("unchecked"), booking.unchecked}});
+    if (cashBookingShown(booking, kind, accountId)) rows.append(cashBookRow(book, booking));
   }
   return rows;
+}
+
+QList<QVariantMap> CashBookRows::rowsOf(const CashBookConfig& book, const QList<CashBooking>& bookings) {
+  // What every row's texts read besides its booking: the accounts' names, the currency, the language.
+  QString context = book.currency + QLatin1Char('\n') + ui::languageCode(ui::currentLanguage());
+  for (const CashBookAccount& account : book.accounts) {
+    context += QLatin1Char('\n') + account.id + QLatin1Char('\t') + account.name;
+  }
+  if (context != m_context) {
+    m_kept.clear();
+    m_context = context;
+  }
+  QHash<QString, Kept> next;
+  next.reserve(bookings.size());
+  QList<QVariantMap> rows;
+  rows.reserve(bookings.size());
+  for (const CashBooking& booking : bookings) {
+    const auto found = m_kept.constFind(booking.id);
+    if (found != m_kept.cend() && found->booking == booking) {
+      next.insert(booking.id, *found);
+      rows.append(found->row);
+      continue;
+    }
+    const QVariantMap row = cashBookRow(book, booking);
+    next.insert(booking.id, Kept{booking, row});
+    rows.append(row);
+  }
+  m_kept = std::move(next);
+  return rows;
+}
+
+QList<QVariantMap> shownCashBookRows(const QList<CashBooking>& bookings, const QList<QVariantMap>& rows,
+                                     const std::optional<Buchungsart>& kind, const std::optional<QString>& accountId,
+                                     QStringList* shownIds) {
+  QList<QVariantMap> shown;
+  for (qsizetype i = 0; i < bookings.size() && i < rows.size(); ++i) {
+    if (!cashBookingShown(bookings.at(i), kind, accountId)) continue;
+    shown.append(rows.at(i));
+    if (shownIds) shownIds->append(bookings.at(i).id);
+  }
+  return shown;
 }
 
 CashBookReport cashBookReport(const CashBookService& service, const CashBookConfig& book,
@@ -165,6 +214,8 @@ void CashBookController::draw() {
     m_bookings.setRows({});
     m_shownIds.clear();
     m_inYear.clear();
+    m_inYearRows.clear();
+    m_rowsMade.clear();
     m_closed = m_editable = m_canManage = false;
     emit changed();
     return;
@@ -195,9 +246,10 @@ void CashBookController::draw() {
   const QList<CashBooking> all = service->loadBookings(book);
   m_accounts.clear();
   qint64 total = 0;
+  const QList<BookingFigures> allFigures = figuresOf(all);
   for (const CashBookAccount& account : book.accounts) {
     qint64 balance = account.openingCents;
-    for (const CashBooking& booking : all) balance += BookingFigures::of(booking).effectOn(account.id);
+    for (const BookingFigures& figures : allFigures) balance += figures.effectOn(account.id);
     total += balance;
     m_accounts.append(
         QVariantMap{{QStringLiteral("name"), account.name}, {QStringLiteral("balance"), money(book, balance)}});
@@ -213,6 +265,7 @@ void CashBookController::draw() {
   m_resultNegative = result < 0;
 
   m_inYear = inYear;
+  m_inYearRows = m_rowsMade.rowsOf(book, m_inYear);
   drawFilters();
 
   m_menu.clear();
@@ -256,9 +309,8 @@ void CashBookController::drawFilters() {
   }
   m_chips.setRows(chips);
 
-  const QList<QVariantMap> rows = cashBookRows(book, m_inYear, m_kindFilter, m_accountFilter);
   m_shownIds.clear();
-  for (const QVariantMap& row : rows) m_shownIds.append(row.value(QStringLiteral("key")).toString());
+  const QList<QVariantMap> rows = shownCashBookRows(m_inYear, m_inYearRows, m_kindFilter, m_accountFilter, &m_shownIds);
   m_bookings.setRows(rows);
   if (m_inYear.isEmpty()) {
     m_emptyText = I18n::translate(QStringLiteral("In diesem Geschäftsjahr wurde noch nichts gebucht."));

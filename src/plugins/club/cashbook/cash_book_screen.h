@@ -47,6 +47,30 @@ bool cashBookingShown(const CashBooking& booking, const std::optional<Buchungsar
 QList<QVariantMap> cashBookRows(const CashBookConfig& book, const QList<CashBooking>& yearBookings,
                                 const std::optional<Buchungsart>& kind, const std::optional<QString>& accountId);
 
+// The rows of a book's bookings, each made once per booking as it stands and kept while the
+// booking, the book's accounts, its currency and the language stay: a new draw remakes only the
+// rows of changed bookings, and a chip only picks among the rows made.
+class CashBookRows {
+ public:
+  // One row per booking, in their order.
+  QList<QVariantMap> rowsOf(const CashBookConfig& book, const QList<CashBooking>& bookings);
+  void clear() { m_kept.clear(); }
+
+ private:
+  struct Kept {
+    CashBooking booking;
+    QVariantMap row;
+  };
+  QHash<QString, Kept> m_kept;
+  QString m_context;
+};
+
+// The rows (one per booking of `bookings`, as CashBookRows made them) of the bookings that pass
+// the chips, and their ids.
+QList<QVariantMap> shownCashBookRows(const QList<CashBooking>& bookings, const QList<QVariantMap>& rows,
+                                     const std::optional<Buchungsart>& kind, const std::optional<QString>& accountId,
+                                     QStringList* shownIds = nullptr);
+
 // The annual report of one fiscal year, computed once when it opens.
 struct CashBookReport {
   struct Section {
@@ -171,8 +195,10 @@ class CashBookController : public QObject {
   std::optional<CashBookPeriod> m_shownYear;
   std::optional<Buchungsart> m_kindFilter;
   std::optional<QString> m_accountFilter;
-  // The shown year's bookings as the last draw read them.
+  // The shown year's bookings as the last draw read them, and their rows.
   QList<CashBooking> m_inYear;
+  QList<QVariantMap> m_inYearRows;
+  CashBookRows m_rowsMade;
   std::unique_ptr<CashBookScreenState> m_state;
   QString m_yearLabel;
   bool m_closed = false;

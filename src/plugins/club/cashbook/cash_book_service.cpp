@@ -214,7 +214,10 @@ QCoro::Task<void> CashBookService::deleteBoard(QString spaceId, CashBookConfig b
 
 QList<CashBooking> CashBookService::loadBookings(const CashBookConfig& book) const {
   if (book.targetId.isEmpty()) return {};
-  return readBookings(m_state.readStates(book.targetId, kCashBookingType), book.id);
+  const backend::StateContentMap read = m_state.readStates(book.targetId, kCashBookingType);
+  const QString key = book.targetId + QLatin1Char('\n') + book.id;
+  if (const QList<CashBooking>* kept = m_bookingsRead.find(key, read)) return *kept;
+  return m_bookingsRead.keep(key, readBookings(read, book.id, &m_decodedBookings[key]), read);
 }
 
 QList<CashBooking> CashBookService::bookingsInYear(const CashBookConfig& book, const CashBookPeriod& period) const {
@@ -345,20 +348,24 @@ qint64 CashBookService::totalBalance(const CashBookConfig& book, const std::opti
 CashBookDraw CashBookService::drawFigures(const CashBookConfig& book, const CashBookPeriod& period) const {
   CashBookDraw draw;
   const QList<CashBooking> bookings = loadBookings(book);
-  QList<BookingFigures> yearFigures;
   draw.balances.reserve(book.accounts.size());
   for (const CashBookAccount& account : book.accounts) draw.balances.append(account.openingCents);
+  draw.yearBookings.reserve(std::count_if(bookings.cbegin(), bookings.cend(), [&period](const CashBooking& booking) {
+    return period.contains(booking.date);
+  }));
   for (const CashBooking& booking : bookings) {
     if (!(booking.date < period.end)) continue;
-    const BookingFigures figures = BookingFigures::of(booking);
-    for (qsizetype i = 0; i < book.accounts.size(); ++i) draw.balances[i] += figures.effectOn(book.accounts.at(i).id);
-    if (period.contains(booking.date)) {
-      draw.yearBookings.append(booking);
-      yearFigures.append(figures);
+    for (qsizetype i = 0; i < book.accounts.size(); ++i) {
+      draw.balances[i] += BookingFigures::effectOn(booking.kind, booking.accountId, booking.targetAccountId,
+                                                   booking.amountCents, book.accounts.at(i).id);
     }
+    if (!period.contains(booking.date)) continue;
+    draw.yearBookings.append(booking);
+    // Income minus expenses, as yearResultOf counts them.
+    if (booking.kind == Buchungsart::einnahme) draw.yearResult += booking.amountCents;
+    if (booking.kind == Buchungsart::ausgabe) draw.yearResult -= booking.amountCents;
   }
   for (const qint64 balance : draw.balances) draw.total += balance;
-  draw.yearResult = yearResultOf(yearFigures);
   return draw;
 }
 

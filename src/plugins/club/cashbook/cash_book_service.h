@@ -14,6 +14,7 @@
 #include "backend/timeline/outgoing_attachment.h"
 #include "plugins/club/cashbook/cash_book_records.h"
 #include "plugins/framework/boards/board_service.h"
+#include "plugins/framework/records/read_memo.h"
 
 #include <QCoroTask>
 #include <QSet>
@@ -156,6 +157,10 @@ class CashBookService : public plugins::BoardService {
   Clock m_now;
   InvoiceDoor m_invoices;
   UploadReport m_uploadReport;
+  // Per channel and book: the bookings the last read made while that read is unchanged, and the
+  // records decoded from each item's content, so a changed read decodes only what changed.
+  mutable plugins::ReadMemo<QList<CashBooking>, backend::StateContentMap> m_bookingsRead;
+  mutable QHash<QString, plugins::DecodedByContent<std::optional<CashBooking>>> m_decodedBookings;
 };
 
 }  // namespace diz::club

@@ -66,29 +66,34 @@ class ReadMemo {
 template <typename Value>
 class DecodedByContent {
  public:
-  void beginPass() { m_next.clear(); }
+  void beginPass() { ++m_pass; }
   // The value of the item: the kept one when its content is the same, else decode() (which may
   // throw; nothing is kept then).
   template <typename Decode>
   Value decode(const QString& key, const Json& content, Decode&& decode) {
-    const auto found = m_kept.constFind(key);
-    if (found != m_kept.cend() && found->content == content) {
-      m_next.insert(key, *found);
+    const auto found = m_kept.find(key);
+    if (found != m_kept.end() && found->content == content) {
+      found->pass = m_pass;
       return found->value;
     }
     Value value = decode();
-    m_next.insert(key, Entry{content, value});
+    m_kept.insert(key, Entry{content, value, m_pass});
     return value;
   }
-  void endPass() { m_kept = std::exchange(m_next, {}); }
+  // Drops, in place, what the pass did not meet.
+  void endPass() {
+    m_kept.removeIf([this](const typename QHash<QString, Entry>::iterator& it) { return it->pass != m_pass; });
+  }
 
  private:
   struct Entry {
     Json content;
     Value value;
+    // The last pass that met the item.
+    quint64 pass = 0;
   };
   QHash<QString, Entry> m_kept;
-  QHash<QString, Entry> m_next;
+  quint64 m_pass = 0;
 };
 
 }  // namespace diz::plugins

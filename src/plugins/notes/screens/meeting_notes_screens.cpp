@@ -147,12 +147,6 @@ MeetingNoteStore* storeOf(const NotesScreenParts& parts) { return parts.store ? 
 
 QString dueDateText(const RecordTime& time) { return formatHistoryDate(time); }
 
-bool hasAnyDueDate(const MeetingNote& note) {
-  if (note.dueDate) return true;
-  return std::any_of(note.tasks.begin(), note.tasks.end(),
-                     [](const MeetingNoteTask& task) { return task.dueDate.has_value(); });
-}
-
 int openTaskCount(const MeetingNote& note) {
   return static_cast<int>(
       std::count_if(note.tasks.begin(), note.tasks.end(), [](const MeetingNoteTask& task) { return !task.done; }));
@@ -252,11 +246,51 @@ QString dueBannerText(int overdue, int upcoming) {
 }
 
 std::optional<DueLine> dueLineOf(const MeetingNote& note, qint64 nowMicros) {
-  if (!hasAnyDueDate(note)) return std::nullopt;
-  const std::optional<RecordTime> next = nextOpenDueDate(note);
-  if (!next) return DueLine{notesScreenText(QStringLiteral("Erledigt")), QStringLiteral("done")};
-  return DueLine{notesScreenText(QStringLiteral("Fällig: ")) + dueDateText(*next),
-                 isOverdue(note, nowMicros) ? QStringLiteral("overdue") : QStringLiteral("open")};
+  DueInstants instants;
+  return dueLineOf(noteDueOf(note, instants), nowMicros);
+}
+
+std::optional<DueLine> dueLineOf(const NoteDue& due, qint64 nowMicros) {
+  if (!due.any) return std::nullopt;
+  if (!due.next) return DueLine{notesScreenText(QStringLiteral("Erledigt")), QStringLiteral("done")};
+  return DueLine{notesScreenText(QStringLiteral("Fällig: ")) + dueDateText(*due.next),
+                 due.overdue(nowMicros) ? QStringLiteral("overdue") : QStringLiteral("open")};
+}
+
+qint64 DueInstants::micros(const RecordTime& time) { return utc(time.time).toMSecsSinceEpoch() * 1000 + time.micros; }
+
+QDateTime DueInstants::utc(const QDateTime& time) {
+  if (time.timeSpec() != Qt::LocalTime) return time;
+  // The wall time as milliseconds, read without a zone conversion.
+  const qint64 wall =
+      (time.date().toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86'400'000 + time.time().msecsSinceStartOfDay();
+  // Bounded: dropped whole when full.
+  static constexpr qsizetype kKept = 1 << 16;
+  auto found = m_localMsecs.constFind(wall);
+  if (found == m_localMsecs.cend()) {
+    if (m_localMsecs.size() >= kKept) m_localMsecs.clear();
+    found = m_localMsecs.insert(wall, time.toMSecsSinceEpoch());
+  }
+  return QDateTime::fromMSecsSinceEpoch(*found, Qt::UTC);
+}
+
+NoteDue noteDueOf(const MeetingNote& note, DueInstants& instants) {
+  NoteDue due;
+  const auto consider = [&due, &instants](const RecordTime& time) {
+    const qint64 micros = instants.micros(time);
+    if (!due.next || micros < due.nextMicros) {
+      due.next = time;
+      due.nextMicros = micros;
+    }
+  };
+  due.any = note.dueDate.has_value();
+  if (note.dueDate && !note.dueCompleted) consider(*note.dueDate);
+  for (const MeetingNoteTask& task : note.tasks) {
+    if (!task.dueDate) continue;
+    due.any = true;
+    if (!task.done) consider(*task.dueDate);
+  }
+  return due;
 }
 
 QString openTasksText(const MeetingNote& note) {
@@ -265,26 +299,37 @@ QString openTasksText(const MeetingNote& note) {
   return QStringLiteral("· ") + QString::number(open) + QLatin1Char(' ') + notesScreenText(QStringLiteral("offen"));
 }
 
-QString noteTileDate(const QDateTime& time, const QString& languageCode) {
-  const QString text = plugins::formatSkeleton("yMMMd", time, languageCode, QTimeZone::systemTimeZone());
+QString noteTileDate(const QDateTime& time, const QString& languageCode, const QTimeZone& zone) {
+  const QString text = plugins::formatSkeleton("yMMMd", time, languageCode, zone);
   return text.isEmpty() ? time.toLocalTime().date().toString(Qt::ISODate) : text;
+}
+
+QList<qsizetype> visibleMeetingNotePlaces(const QList<MeetingNote>& all, const QList<NoteDue>& dues, bool archiveView,
+                                          bool dueFilter, const QSet<QString>& hidden) {
+  const bool filtering = dueFilter && !archiveView;
+  QList<qsizetype> out;
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    const MeetingNote& note = all.at(i);
+    if (note.archived != archiveView) continue;
+    if (filtering && !dues.at(i).next) continue;
+    if (hidden.contains(note.id)) continue;
+    out.append(i);
+  }
+  if (filtering) {
+    std::stable_sort(out.begin(), out.end(),
+                     [&dues](qsizetype a, qsizetype b) { return dues.at(a).nextMicros < dues.at(b).nextMicros; });
+  }
+  return out;
 }
 
 QList<MeetingNote> visibleMeetingNotes(const QList<MeetingNote>& all, bool archiveView, bool dueFilter,
                                        const QSet<QString>& hidden) {
-  const bool filtering = dueFilter && !archiveView;
+  DueInstants instants;
+  QList<NoteDue> dues;
+  dues.reserve(all.size());
+  for (const MeetingNote& note : all) dues.append(noteDueOf(note, instants));
   QList<MeetingNote> out;
-  for (const MeetingNote& note : all) {
-    if (note.archived != archiveView) continue;
-    if (filtering && !nextOpenDueDate(note)) continue;
-    if (hidden.contains(note.id)) continue;
-    out.append(note);
-  }
-  if (filtering) {
-    std::stable_sort(out.begin(), out.end(), [](const MeetingNote& a, const MeetingNote& b) {
-      return instantMicros(*nextOpenDueDate(a)) < instantMicros(*nextOpenDueDate(b));
-    });
-  }
+  for (const qsizetype i : visibleMeetingNotePlaces(all, dues, archiveView, dueFilter, hidden)) out.append(all.at(i));
   return out;
 }
 
@@ -427,12 +472,27 @@ void MeetingNotesListController::reload() {
   if (known) {
     const qint64 now = parts.nowMicros();
     const QList<MeetingNote> current = store->listNotes(m_roomId, false);
+    // Each note's due dates read once for the banner, the filter, its order and the due lines,
+    // each local time converted once while the zone stays.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (zone.id() != m_zoneId) {
+      m_instants = DueInstants();
+      m_zoneId = zone.id();
+    }
+    DueInstants& instants = m_instants;
+    const auto duesOf = [&instants](const QList<MeetingNote>& notes) {
+      QList<NoteDue> dues;
+      dues.reserve(notes.size());
+      for (const MeetingNote& note : notes) dues.append(noteDueOf(note, instants));
+      return dues;
+    };
+    const QList<NoteDue> currentDues = duesOf(current);
     int overdue = 0;
     int upcoming = 0;
-    for (const MeetingNote& note : current) {
-      if (isOverdue(note, now)) {
+    for (const NoteDue& due : currentDues) {
+      if (due.overdue(now)) {
         ++overdue;
-      } else if (nextOpenDueDate(note)) {
+      } else if (due.next) {
         ++upcoming;
       }
     }
@@ -441,12 +501,14 @@ void MeetingNotesListController::reload() {
       m_bannerOverdue = overdue > 0;
     }
     const QList<MeetingNote> all = m_archiveView ? store->listNotes(m_roomId, true) : current;
+    const QList<NoteDue> allDues = m_archiveView ? duesOf(all) : currentDues;
     const QString language = ui::languageCode(ui::currentLanguage());
-    for (const MeetingNote& note : visibleMeetingNotes(all, m_archiveView, m_dueFilter, m_hidden)) {
-      QString subtitle = noteTileDate(note.updatedAt.time, language);
+    for (const qsizetype place : visibleMeetingNotePlaces(all, allDues, m_archiveView, m_dueFilter, m_hidden)) {
+      const MeetingNote& note = all.at(place);
+      QString subtitle = noteTileDate(instants.utc(note.updatedAt.time), language, zone);
       const QString typeName = templateTypeName(note.templateType);
       if (!typeName.isEmpty()) subtitle += QStringLiteral(" · ") + typeName;
-      const std::optional<DueLine> due = dueLineOf(note, now);
+      const std::optional<DueLine> due = dueLineOf(allDues.at(place), now);
       rows.append(
           {{QStringLiteral("key"), note.id},
            {QStringLiteral("title"), note.title.isEmpty() ? notesScreenText(QStringLiteral("Ohne Titel")) : note.title},

@@ -16,11 +16,13 @@
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
@@ -70,14 +72,41 @@ struct DueLine {
   bool operator==(const DueLine&) const = default;
 };
 std::optional<DueLine> dueLineOf(const MeetingNote& note, qint64 nowMicros);
+
+// The instants of the record times a list meets: each local wall time is converted (through the
+// C library's zone rules) once, not at every test and comparison nor again on the next rebuild.
+// Its holder drops it when the system's time zone changes.
+class DueInstants {
+ public:
+  qint64 micros(const RecordTime& time);
+  QDateTime utc(const QDateTime& time);
+
+ private:
+  QHash<qint64, qint64> m_localMsecs;
+};
+// What the tile and the banner read of a note's due dates.
+struct NoteDue {
+  // The note or one of its tasks has a due date, open or not.
+  bool any = false;
+  // The earliest open one.
+  std::optional<RecordTime> next;
+  qint64 nextMicros = 0;
+  bool overdue(qint64 nowMicros) const { return next && nextMicros < nowMicros; }
+};
+NoteDue noteDueOf(const MeetingNote& note, DueInstants& instants);
+std::optional<DueLine> dueLineOf(const NoteDue& due, qint64 nowMicros);
 // "· 3 offen" for open tasks; empty without.
 QString openTasksText(const MeetingNote& note);
-// The date of the skeleton "yMMMd" in the language, in local time.
-QString noteTileDate(const QDateTime& time, const QString& languageCode);
+// The date of the skeleton "yMMMd" in the language, in local time (the zone given).
+QString noteTileDate(const QDateTime& time, const QString& languageCode,
+                     const QTimeZone& zone = QTimeZone::systemTimeZone());
 // The notes a list shows: the archive view keeps only archived notes, the due filter only notes
 // with an open due date ordered by it, hidden ones are left out.
 QList<MeetingNote> visibleMeetingNotes(const QList<MeetingNote>& all, bool archiveView, bool dueFilter,
                                        const QSet<QString>& hidden);
+// The same as places in `all`, with the notes' due dates as `dues` (one per note) read them.
+QList<qsizetype> visibleMeetingNotePlaces(const QList<MeetingNote>& all, const QList<NoteDue>& dues, bool archiveView,
+                                          bool dueFilter, const QSet<QString>& hidden);
 // The menu's entries by the rights: "export_text", "export_md", "archive", "delete".
 QStringList noteMenuEntries(bool canExport, bool canManage);
 // A shared note: the title (or "Ohne Titel") and the text or Markdown of the body.
@@ -187,6 +216,9 @@ class MeetingNotesListController : public QObject {
   QString m_bannerText;
   bool m_bannerOverdue = false;
   QSet<QString> m_hidden;
+  // The tiles' times as instants, kept while the system's time zone stays.
+  DueInstants m_instants;
+  QByteArray m_zoneId;
   plugins::KeyedRowModel m_notes;
   backend::LifetimeToken m_lifetime{"MeetingNotesListController"};
 };

@@ -268,6 +268,70 @@ TEST_F(CashBookScreens, TheChipsFilterTheYearsRowsAndTheModelChangesOnlyTheRowsT
   EXPECT_EQ(screen.emptyText(), s("In diesem Geschäftsjahr wurde noch nichts gebucht."));
 }
 
+TEST_F(CashBookScreens, ARedrawSendsOnlyTheRowsOfChangedBookingsAndRenamedAccounts) {
+  put("e1", {2024, 5, 3}, Buchungsart::ausgabe, 1234, "kasse", std::nullopt, "Briefmarken", "Porto");
+  put("i1", {2024, 5, 4}, Buchungsart::einnahme, 5000, "bank", std::nullopt, "Spende");
+  put("i2", {2024, 5, 5}, Buchungsart::einnahme, 200, "bank", std::nullopt, "Kuchen");
+  CashBookController screen;
+  open(screen, {2024, 6, 1});
+  ASSERT_EQ(keysOf(*screen.bookings()), (QStringList{s("i2"), s("i1"), s("e1")}));
+  const auto rowOf = [&screen](const char* key) {
+    const QList<QVariantMap>& rows = screen.bookings()->rows();
+    const auto found = std::find_if(rows.cbegin(), rows.cend(), [key](const QVariantMap& row) {
+      return row.value(QStringLiteral("key")).toString() == s(key);
+    });
+    return found == rows.cend() ? QVariantMap() : *found;
+  };
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    plugins::KeyedRowModel::Changes changes;
+    const char* key;
+    const char* field;
+    QString text;
+  };
+  const std::vector<Step> steps{
+      {"nothing changed", [] {}, {0, 0, 0, 0}, "e1", "amount", kMinus + s("12,34 €")},
+      {"one booking's amount",
+       [this] {
+         put("e1", {2024, 5, 3}, Buchungsart::ausgabe, 1500, "kasse", std::nullopt, "Briefmarken", "Porto");
+       },
+       {0, 0, 0, 1},
+       "e1",
+       "amount",
+       kMinus + s("15,00 €")},
+      {"the account of one row renamed",
+       [this] {
+         book.accounts[1].name = s("Handkasse");
+         saveBook();
+       },
+       {0, 0, 0, 1},
+       "e1",
+       "subtitle",
+       s("03.05.2024 · Handkasse · Porto")},
+      {"a new booking",
+       [this] {
+         put("i3", {2024, 5, 6}, Buchungsart::einnahme, 100, "bank");
+       },
+       {1, 0, 0, 0},
+       "i3",
+       "amount",
+       s("+1,00 €")},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    screen.reload();
+    EXPECT_EQ(screen.bookings()->lastChanges(), step.changes);
+    EXPECT_EQ(rowOf(step.key).value(s(step.field)).toString(), step.text);
+  }
+  // A chip picks among the rows made: none is made or sent again.
+  screen.selectChip(s("konto:kasse"));
+  EXPECT_EQ(screen.bookings()->lastChanges(), (plugins::KeyedRowModel::Changes{0, 3, 0, 0}));
+  EXPECT_EQ(rowOf("e1").value(s("subtitle")).toString(), s("03.05.2024 · Handkasse · Porto"));
+}
+
 TEST_F(CashBookScreens, TheRowsSayWhatWasBookedAndTheReportSumsTheYearByCategory) {
   struct Row {
     CashBooking booking;

@@ -257,6 +257,52 @@ TEST_F(CashBookServiceTest, BalancesTotalsAndTheDrawReadTheRoomsBookings) {
   EXPECT_EQ(service->totalBalance(empty), 0);
 }
 
+TEST_F(CashBookServiceTest, AnUnchangedReadGivesTheBookingsItMadeAndAChangedOneShowsEachChange) {
+  const auto booking = [this](const char* id, const QDate& date, qint64 cents) {
+    CashBooking made;
+    made.id = s(id);
+    made.bookId = book.id;
+    made.date = date;
+    made.amountCents = cents;
+    made.accountId = s("bank");
+    return made;
+  };
+  const CashBooking first = booking("b1", {2024, 3, 1}, 5000);
+  const CashBooking second = booking("b2", {2024, 3, 2}, 2000);
+  putState(kKasse, kCashBookingType, first.id, first.toJson().dump().c_str());
+  putState(kKasse, kCashBookingType, second.id, second.toJson().dump().c_str());
+  putState(kKasse, kCashBookingType, s("kaputt"), R"({"buch_id": "buch1", "betrag_cent": "7"})");
+  const QList<CashBooking> once = service->loadBookings(book);
+  ASSERT_EQ(once, (QList<CashBooking>{second, first}));
+  EXPECT_TRUE(service->loadBookings(book).isSharedWith(once)) << "the same read is not decoded again";
+
+  CashBooking changed = first;
+  changed.amountCents = 5100;
+  struct Step {
+    const char* name;
+    QString key;
+    QByteArray content;
+    QList<CashBooking> bookings;
+  };
+  const Step steps[] = {
+      {"one booking changed", first.id, QByteArray::fromStdString(changed.toJson().dump()), {second, changed}},
+      {"the broken one mended", s("kaputt"), R"({"buch_id": "buch1", "datum": "2024-3-3", "betrag_cent": 7})", {}},
+      {"one deleted", second.id, R"({"deleted": true})", {}},
+  };
+  for (const Step& step : steps) {
+    putState(kKasse, kCashBookingType, step.key, step.content.constData());
+    const QList<CashBooking> read = service->loadBookings(book);
+    if (!step.bookings.isEmpty()) EXPECT_EQ(read, step.bookings) << step.name;
+    EXPECT_EQ(read, readBookings(graph->roomStateAccess().readStates(kKasse, kCashBookingType), book.id))
+        << step.name << ": the same as a reading from scratch";
+  }
+  EXPECT_EQ(service->loadBookings(book).size(), 2) << "the mended one and the changed one";
+  // Another book of the same channel has bookings of its own.
+  CashBookConfig other = book;
+  other.id = s("buch2");
+  EXPECT_TRUE(service->loadBookings(other).isEmpty());
+}
+
 TEST_F(CashBookServiceTest, TheRightsToBookAndToManageFollowThePowerLevels) {
   EXPECT_TRUE(service->canBook(book));
   levels(0, 50);
