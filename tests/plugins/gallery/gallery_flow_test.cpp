@@ -34,6 +34,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,7 +155,11 @@ class GalleryFlow : public MemberDevices<PluginScreensFlow> {
         << warnings().toStdString();
     if (!tab) return nullptr;
     tap(tab);
-    return gridShown();
+    gallery::GalleryScreenController* grid = gridShown();
+    // For the photographs: the push is over once the chat below is hidden.
+    const QPointer<QQuickItem> chat(chatScreen);
+    static_cast<void>(QTest::qWaitFor([&] { return !chat || !chat->isVisible(); }, 5000));
+    return grid;
   }
   // The gallery from its row on the module page.
   gallery::GalleryScreenController* openFromList(const QString& space, const QString& albumId) {

@@ -389,7 +389,12 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   tap(shown("sprintCompleteConfirm"));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return titlesOf(planning->backlog()) == QStringList{QStringLiteral("Login")}; }, kWait))
-      << ui::SnackBarHost::instance().text().toStdString();
+      << ui::SnackBarHost::instance().text().toStdString()
+      << "\nbacklog: " << titlesOf(planning->backlog()).join(u',').toStdString()
+      << "\nLogin: " << state(space, sprint::kItemType, loginId)->dump()
+      << "\nFlyer: " << state(space, sprint::kItemType, flyerId)->dump()
+      << "\nsprint: " << state(space, sprint::kSprintType, sprintId)->dump()
+      << "\npending writes: " << graph->roomStateAccess().pendingWriteCount();
   const std::optional<Json> loginNow = state(space, sprint::kItemType, loginId);
   EXPECT_EQ(loginNow->at("status"), "todo");
   EXPECT_TRUE(loginNow->at("allocations").empty());
