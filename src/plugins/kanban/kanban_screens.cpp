@@ -8,6 +8,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
+#include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/framework/screens/run_then_close.h"
@@ -83,7 +84,10 @@ QString dayText(const plugins::RecordTime& time) {
 
 KanbanService* kanbanService() {
   if (!installed()) return nullptr;
-  return &KanbanService::of(backend::DizBackend::instance().graph());
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  // None once the account's plugin services have ended (signed out).
+  if (!plugins::AccountPlugins::find(graph)) return nullptr;
+  return &KanbanService::of(graph);
 }
 
 // --- the boards of a space ----------------------------------------------------------------------
@@ -244,13 +248,15 @@ void KanbanBoardController::openWorkload() {
 
 QCoro::Task<void> KanbanBoardController::runReload() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  KanbanService* service = kanbanService();
-  if (!service) co_return;
+  if (!kanbanService()) co_return;
   const QString roomId = m_roomId;
   const QString boardId = m_boardId;
   try {
     co_await loadRoom(roomId);
     guard.check();
+    // Asked again after the load: an account signed out meanwhile took its service along.
+    KanbanService* service = kanbanService();
+    if (!service) co_return;
     if (canManage()) backend::startDetached(service->ensureKanbanCardPowerLevel(roomId));
     m_columns = service->loadKanbanColumns(roomId, boardId);
     m_cards = service->loadKanbanCards(roomId, boardId);

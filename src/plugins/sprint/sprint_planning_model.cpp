@@ -6,6 +6,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/session/backend_error_classifier.h"
 #include "log/dev_log.h"
+#include "plugins/framework/account_plugins.h"
 #include "plugins/sprint/sprint_service.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
@@ -15,8 +16,18 @@
 
 namespace diz::sprint {
 
+namespace {
+
+// Whether the installed account's plugin services still run: they end at sign-out.
+bool pluginServicesRunning() {
+  return backend::DizBackend::isInstalled() &&
+         plugins::AccountPlugins::find(backend::DizBackend::instance().graph()) != nullptr;
+}
+
+}  // namespace
+
 SprintService* sprintService() {
-  if (!backend::DizBackend::isInstalled()) return nullptr;
+  if (!pluginServicesRunning()) return nullptr;
   return &SprintService::of(backend::DizBackend::instance().graph());
 }
 
@@ -93,7 +104,8 @@ SprintPlanningModel::SprintPlanningModel(SprintService* service, QString roomId,
 SprintPlanningModel::~SprintPlanningModel() = default;
 
 void SprintPlanningModel::reload() {
-  if (!m_service || m_roomId.isEmpty()) return;
+  // A change notice that comes while the account signs out finds its service gone.
+  if (!m_service || m_roomId.isEmpty() || !pluginServicesRunning()) return;
   m_sprints = m_service->loadSprints(m_roomId, m_planningId);
   m_items = m_service->loadItems(m_roomId, m_planningId);
   if (!m_levelsAsking && m_service->isAdmin(m_roomId)) backend::startDetached(askItemLevel());
@@ -128,7 +140,9 @@ void SprintPlanningModel::replaceItem(const SprintItem& item, bool addMissing) {
   emit changed();
 }
 
-bool SprintPlanningModel::isAdmin() const { return m_service && m_service->isAdmin(m_roomId); }
+bool SprintPlanningModel::isAdmin() const {
+  return m_service && pluginServicesRunning() && m_service->isAdmin(m_roomId);
+}
 
 QList<SprintItem> SprintPlanningModel::itemsInSprint(const QString& sprintId) const {
   QList<SprintItem> found;

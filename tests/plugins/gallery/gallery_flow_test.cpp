@@ -1,17 +1,24 @@
 // The photo gallery end to end in the app as its start composes it, with the real native library
-// against the local servers over HTTPS, through the app's own openers: Anna (level 100) opens the
-// space's module "Foto-Galerie", creates "Sommerfest" on the channel "Allgemein" for everyone
-// (the server holds the record only as a vault envelope), opens it from the channel's module tab,
-// uploads three pictures through the picker's seam ("0/3" … "2/3", no caption asked) and one with
-// a caption, pages through them in the viewer, switches the gallery to moderators only, so that
-// an image Bernd sends into the channel with the gallery's id stays out of it, removes a photo by
-// a long press and one in the viewer, and deletes the gallery, whose photos stay in the chat.
-// Bernd is an account of the client API only: he joins the space and the channel and sends his
-// image through the server.
+// against the local servers over HTTPS, through the app's own openers, each member on his own
+// device with his own screens (both devices exist before the first photo is sent, so the channel's
+// keys reach both; the space's vault ring is held by both): Anna (level 100) opens the space's
+// module "Foto-Galerie" and creates "Sommerfest" on the channel "Allgemein" for everyone (the
+// server holds the record only as a vault envelope). Bernd (level 0) opens it from the channel's
+// module tab and uploads three pictures through the picker's seam ("0/3" … "2/3", no caption
+// asked). Anna's grid shows them newest first and her channel's timeline holds them as images;
+// she uploads one with a caption, pages through the photos in the viewer and removes one of
+// Bernd's there. Bernd's grid no longer shows it; he may remove his own photos but not Anna's,
+// and removes one by a long press. Anna switches the gallery to moderators only: Bernd's grid
+// has no upload button, and an image he then sends into the channel with the gallery's id stays
+// out of it. Anna renames the gallery and deletes it; its photos stay in the chat.
 
 #include "backend/state/room_state_access.h"
+#include "backend/timeline/outgoing_attachment.h"
 #include "backend/timeline/room_timeline.h"
+#include "backend/vault/room_vault.h"
+#include "backend/vault/vault_ring_store.h"
 #include "chats/visible_channels.h"
+#include "member_devices.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/switches/space_module_activation.h"
@@ -24,13 +31,17 @@
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+
+#include <optional>
 
 namespace diz::app::gallery_flow {
 namespace {
@@ -40,11 +51,23 @@ namespace gallery = plugins::gallery;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-class GalleryFlow : public PluginScreensFlow {
+class GalleryFlow : public MemberDevices<PluginScreensFlow> {
  protected:
   void TearDown() override {
     gallery::setGalleryImagePickerForTests({});
-    PluginScreensFlow::TearDown();
+    MemberDevices<PluginScreensFlow>::TearDown();
+  }
+  // The gallery's and the chat's screens go before the app starts over another device.
+  void leaveScreens() override {
+    Router::instance().go(s("/imprint"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !find("galleryScreen") && !find("galleryListScreen") && !find("chatScreen"); }, kWait));
+  }
+  // The device started again, holding the space's vault ring as both members do.
+  void resumeHolding(const Device& device) {
+    ASSERT_NO_FATAL_FAILURE(resumeOn(device));
+    ASSERT_TRUE(m_ring);
+    ASSERT_NO_FATAL_FAILURE(holdRing(m_ringId, *m_ring));
   }
   void tapShown(const char* name) {
     QQuickItem* item = shown(name);
@@ -85,23 +108,101 @@ class GalleryFlow : public PluginScreensFlow {
     }
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, pages->mapToScene(QPointF(to, y)).toPoint());
   }
+  static QString bodyOf(const QVariant& photo) {
+    const nlohmann::json content = nlohmann::json::parse(photo.toMap().value(s("source")).toString().toStdString());
+    return QString::fromStdString(content.value("body", std::string()));
+  }
   QStringList bodiesOf(const gallery::GalleryScreenController& grid) {
     QStringList bodies;
-    for (const QVariant& photo : grid.photos()) {
-      const nlohmann::json content = nlohmann::json::parse(photo.toMap().value(s("source")).toString().toStdString());
-      bodies.append(QString::fromStdString(content.value("body", std::string())));
-    }
+    for (const QVariant& photo : grid.photos()) bodies.append(bodyOf(photo));
     return bodies;
+  }
+  static QVariantMap photoNamed(const gallery::GalleryScreenController& grid, const QString& body) {
+    for (const QVariant& photo : grid.photos()) {
+      if (bodyOf(photo) == body) return photo.toMap();
+    }
+    return {};
+  }
+  // The visible back arrow inside the screen, tapped.
+  void backFrom(QQuickItem* screen) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (QQuickItem* arrow : findItems(m_window->contentItem(), s("backArrow"))) {
+            if (arrow->isVisible() && screen->isAncestorOf(arrow)) {
+              tap(arrow);
+              return true;
+            }
+          }
+          return false;
+        },
+        kWait));
+  }
+  // The gallery from the channel's module button, once it has read its photos.
+  gallery::GalleryScreenController* openFromChannel(const QString& channel) {
+    Router::instance().go(s("/chat/") + channel);
+    QQuickItem* chatScreen = shown("chatScreen");
+    EXPECT_NE(chatScreen, nullptr) << warnings().toStdString();
+    if (!chatScreen) return nullptr;
+    QQuickItem* tab = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (QQuickItem* item : findItems(m_window->contentItem(), s("headerModuleButton"))) {
+            if (item->isVisible() && item->property("tooltip").toString() == s("Sommerfest")) tab = item;
+          }
+          return tab != nullptr;
+        },
+        kWait))
+        << warnings().toStdString();
+    if (!tab) return nullptr;
+    tap(tab);
+    gallery::GalleryScreenController* grid = gridShown();
+    // For the photographs: the push is over once the chat below is hidden.
+    const QPointer<QQuickItem> chat(chatScreen);
+    static_cast<void>(QTest::qWaitFor([&] { return !chat || !chat->isVisible(); }, 5000));
+    return grid;
+  }
+  // The gallery from its row on the module page.
+  gallery::GalleryScreenController* openFromList(const QString& space, const QString& albumId) {
+    Router::instance().go(s("/space/") + space + s("/apps/photo_gallery"));
+    EXPECT_NE(shown("galleryListScreen"), nullptr) << warnings().toStdString();
+    tapShown(QByteArray((s("galleryRow_") + albumId).toUtf8()).constData());
+    return gridShown();
+  }
+  gallery::GalleryScreenController* gridShown() {
+    QQuickItem* gridScreen = shown("galleryScreen");
+    EXPECT_NE(gridScreen, nullptr) << warnings().toStdString();
+    auto* grid = gridScreen ? gridScreen->property("controller").value<gallery::GalleryScreenController*>() : nullptr;
+    if (!grid || !QTest::qWaitFor([&] { return !grid->loading(); }, kWait)) return nullptr;
+    EXPECT_TRUE(grid->errorText().isEmpty()) << grid->errorText().toStdString();
+    return grid;
+  }
+  // The timeline's messages of the channel whose image bodies are named, not redacted.
+  static QStringList imagesIn(const backend::RoomTimeline& timeline, const QStringList& bodies) {
+    QStringList found;
+    for (const backend::DizMessage& message : timeline.messageSnapshot()) {
+      if (message.isRedacted || !message.media) continue;
+      const Json& content = *message.content;
+      const QString body = QString::fromStdString(content.value("body", std::string()));
+      if (content.value("msgtype", std::string()) == "m.image" && bodies.contains(body)) found.append(body);
+    }
+    found.sort();
+    return found;
   }
   QString warnings() const { return m_qmlWarnings.join(QLatin1Char('\n')); }
 
   QTemporaryDir m_files;
+  QString m_ringId;
+  std::optional<backend::VaultKeyRing> m_ring;
 };
 
-TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
+TEST_F(GalleryFlow, AModeratorsGalleryWithAMembersPhotosFromTheModulePageToTheDeletion) {
   ui::setCurrentLanguage(ui::AppLanguage::german);
-  Member bernd;
-  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-galerie", "bernd-galerie", bernd));
+  Device annas = makeDevice("anna-galerie-geraet");
+  Device bernds = makeDevice("bernd-galerie-geraet");
+  // Bernd's device first, so that it holds keys before anything is sent.
+  ASSERT_NO_FATAL_FAILURE(signInOn(bernds, "bernd-galerie"));
+  ASSERT_NO_FATAL_FAILURE(signInOn(annas, "anna-galerie"));
+  showRouterView(480, 900);
   registered("space-bot");
   const QString space = runTask(rooms::createSpace(s("Vereinsleben"), std::nullopt), kWait);
   const QString channel = runTask(rooms::createChannel(s("Allgemein"), space), kWait);
@@ -114,8 +215,14 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
       },
       kWait));
   for (const QString& room : {space, channel}) {
-    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", bernd.token).is_null());
+    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", bernds.token).is_null());
   }
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizRoom> known = graph->roomsFacade().room(channel);
+        return known && known->joinedMemberCount == 2;
+      },
+      kWait));
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("photo_gallery")), kWait);
 
   // 1. The module page: no gallery yet, then "Sommerfest" on "Allgemein" for everyone.
@@ -141,9 +248,8 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   EXPECT_EQ(visibleTexts("galleryRowLine"), QStringList{s("Channel: Allgemein · Alle dürfen hochladen")});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !popup("galleryNewDialog")->property("visible").toBool(); }, kWait));
   saveShot(m_window, s("gallery-list"));
-  gallery::GalleryAlbumIndex& index = gallery::GalleryAlbumIndex::of(*graph);
-  ASSERT_EQ(index.albumsOf(space).size(), 1);
-  const QString albumId = index.albumsOf(space).at(0).id;
+  ASSERT_EQ(gallery::GalleryAlbumIndex::of(*graph).albumsOf(space).size(), 1);
+  const QString albumId = gallery::GalleryAlbumIndex::of(*graph).albumsOf(space).at(0).id;
   EXPECT_EQ(albumId.size(), 36);
   {
     const std::string path =
@@ -151,48 +257,26 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
     nlohmann::json held;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-          held = getJson(path, bernd.token);
+          held = getJson(path, bernds.token);
           return !held.is_null() && held.contains("ct");
         },
         kWait))
         << held.dump();
     EXPECT_EQ(held.dump().find("Sommerfest"), std::string::npos) << "only the vault's envelope";
   }
+  m_ringId = graph->roomVault().ringIdFor(space);
+  m_ring = graph->vaultRingStore().openedRing(m_ringId);
+  ASSERT_TRUE(m_ring) << m_ringId.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
 
-  // 2. The channel's module button opens the gallery; three pictures through the picker's seam.
-  Router::instance().go(s("/chat/") + channel);
-  QQuickItem* chatScreen = shown("chatScreen");
-  ASSERT_NE(chatScreen, nullptr) << warnings().toStdString();
-  auto* chat = chatScreen->property("controller").value<chatview::ChatScreenController*>();
-  ASSERT_NE(chat, nullptr);
-  EXPECT_TRUE(m_qmlWarnings.isEmpty()) << "chat: " << warnings().toStdString();
-  QQuickItem* tab = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (QQuickItem* item : findItems(m_window->contentItem(), s("headerModuleButton"))) {
-          if (item->isVisible() && item->property("tooltip").toString() == s("Sommerfest")) tab = item;
-        }
-        return tab != nullptr;
-      },
-      kWait))
-      << [&] {
-           QStringList tips;
-           for (QQuickItem* item : findItems(m_window->contentItem(), s("headerModuleButton"))) {
-             tips.append(item->property("tooltip").toString());
-           }
-           QStringList modules;
-           for (const QVariant& module : chat->appBarTabs()) modules.append(module.toMap().value(s("name")).toString());
-           return (tips.join(s(",")) + s(" | ") + modules.join(s(",")) + s(" | ") + warnings()).toStdString();
-         }();
-  tap(tab);
-  QQuickItem* gridScreen = shown("galleryScreen");
-  ASSERT_NE(gridScreen, nullptr) << warnings().toStdString();
-  auto* grid = gridScreen->property("controller").value<gallery::GalleryScreenController*>();
+  // 2. Bernd's device: the channel's module button opens the gallery; three pictures through the
+  // picker's seam, no caption asked.
+  ASSERT_NO_FATAL_FAILURE(resumeHolding(bernds));
+  gallery::GalleryScreenController* grid = openFromChannel(channel);
   ASSERT_NE(grid, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->loading(); }, kWait));
-  EXPECT_TRUE(grid->errorText().isEmpty()) << grid->errorText().toStdString();
   EXPECT_EQ(textOf(find("galleryTitle")), s("Sommerfest"));
   EXPECT_EQ(textOf(shown("galleryNoPhotosText")), s("Noch keine Fotos. Tippe auf +, um das erste hochzuladen."));
+  EXPECT_TRUE(grid->canUpload());
   saveShot(m_window, s("gallery-grid-empty"));
   const QList<QUrl> three{picture(s("rot.jpg"), Qt::red), picture(s("gruen.jpg"), Qt::green),
                           picture(s("blau.jpg"), Qt::blue)};
@@ -206,12 +290,19 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->uploading() && grid->photos().size() == 3; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_FALSE(popup("galleryCaptionDialog")->property("opened").toBool()) << "no caption for three";
-  EXPECT_TRUE(shownProgress.contains(s("0/3"))) << shownProgress.join(s(",")).toStdString();
-  EXPECT_TRUE(shownProgress.contains(s("1/3"))) << shownProgress.join(s(",")).toStdString();
-  EXPECT_TRUE(shownProgress.contains(s("2/3"))) << shownProgress.join(s(",")).toStdString();
+  for (const char* step : {"0/3", "1/3", "2/3"}) {
+    EXPECT_TRUE(shownProgress.contains(s(step))) << step << " " << shownProgress.join(s(",")).toStdString();
+  }
   EXPECT_EQ(textOf(find("galleryUpload")), s("+"));
+  saveShot(m_window, s("gallery-grid-bernd"));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
 
-  // 3. Newest first, the oldest first after the sort button.
+  // 3. Anna's device: her grid shows Bernd's three newest first, the oldest first after the sort
+  // button; her channel's timeline holds them as images.
+  ASSERT_NO_FATAL_FAILURE(resumeHolding(annas));
+  grid = openFromList(space, albumId);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->photos().size() == 3; }, kWait)) << grid->photos().size();
   EXPECT_EQ(bodiesOf(*grid), (QStringList{s("blau.jpg"), s("gruen.jpg"), s("rot.jpg")}));
   ASSERT_NO_FATAL_FAILURE(tapShown("gallerySort"));
   EXPECT_EQ(grid->sortText(), s("Älteste zuerst"));
@@ -219,8 +310,18 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   ASSERT_NO_FATAL_FAILURE(tapShown("gallerySort"));
   EXPECT_EQ(grid->sortText(), s("Neueste zuerst"));
   saveShot(m_window, s("gallery-grid"));
+  {
+    std::shared_ptr<backend::RoomTimeline> timeline = runTask(graph->roomsFacade().openTimeline(channel), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return imagesIn(*timeline, {s("rot.jpg"), s("gruen.jpg"), s("blau.jpg")}) ==
+                 QStringList{s("blau.jpg"), s("gruen.jpg"), s("rot.jpg")};
+        },
+        kWait));
+    runTask(timeline->close(), kWait);
+  }
 
-  // One picture with its caption.
+  // Anna's picture with its caption.
   const QList<QUrl> one{picture(s("see.jpg"), Qt::cyan)};
   gallery::setGalleryImagePickerForTests([&] { return one; });
   ASSERT_NO_FATAL_FAILURE(tapShown("galleryUpload"));
@@ -232,9 +333,12 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   EXPECT_EQ(grid->photos().at(0).toMap().value(s("caption")).toString(), s("Am See"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("galleryPhotoCaption") == QStringList{s("Am See")}; }, kWait));
 
-  // The viewer from the second cell: "2 / 4", paged to "3 / 4", its delete removes that photo.
+  // The viewer from the second cell: "2 / 4", paged to "3 / 4"; its delete removes Bernd's photo.
+  QQuickItem* gridScreen = find("galleryScreen");
+  ASSERT_NE(gridScreen, nullptr);
   const QString second = grid->photos().at(1).toMap().value(s("key")).toString();
   const QString third = grid->photos().at(2).toMap().value(s("key")).toString();
+  EXPECT_EQ(bodyOf(grid->photos().at(2)), s("gruen.jpg"));
   const QByteArray secondCell = (s("galleryPhoto_") + second).toUtf8();
   tap(shown(secondCell.constData()));
   QQuickItem* viewer = shown("galleryViewer");
@@ -259,36 +363,61 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
       QTest::qWaitFor([&] { return !popup("galleryViewerRemoveDialog")->property("visible").toBool(); }, kWait));
   swipe(find("galleryViewerPages"), false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("2 / 3"); }, kWait))
-      << textOf(find("galleryViewerTitle")).toStdString() << " "
-      << find("galleryViewerPages")->property("currentIndex").toInt() << " "
-      << find("galleryViewerPages")->property("count").toInt();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (QQuickItem* arrow : findItems(viewer, s("backArrow"))) {
-          if (arrow->isVisible()) {
-            tap(arrow);
-            return true;
-          }
-        }
-        return false;
-      },
-      kWait));
+      << textOf(find("galleryViewerTitle")).toStdString();
+  ASSERT_NO_FATAL_FAILURE(backFrom(viewer));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gridScreen->isVisible() && !find("galleryViewer"); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
 
-  // 4. Back on the list: moderators only. Bernd's image with the gallery's id stays out.
+  // 5. Bernd's device: the removed photo is gone from his grid too; he may remove his own photos,
+  // not Anna's: her photo's viewer offers no delete. A long press removes his "blau.jpg".
+  ASSERT_NO_FATAL_FAILURE(resumeHolding(bernds));
+  grid = openFromChannel(channel);
+  ASSERT_NE(grid, nullptr);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        for (QQuickItem* arrow : findItems(m_window->contentItem(), s("backArrow"))) {
-          if (arrow->isVisible() && gridScreen->isAncestorOf(arrow)) {
-            tap(arrow);
-            return true;
-          }
-        }
-        return false;
+        return bodiesOf(*grid) == QStringList{s("see.jpg"), s("blau.jpg"), s("rot.jpg")};
       },
-      kWait));
+      kWait))
+      << bodiesOf(*grid).join(s(",")).toStdString();
+  EXPECT_FALSE(photoNamed(*grid, s("see.jpg")).value(s("canDelete")).toBool());
+  EXPECT_TRUE(photoNamed(*grid, s("blau.jpg")).value(s("canDelete")).toBool());
+  gridScreen = find("galleryScreen");
+  const QByteArray annasCell =
+      (s("galleryPhoto_") + photoNamed(*grid, s("see.jpg")).value(s("key")).toString()).toUtf8();
+  tap(shown(annasCell.constData()));
+  viewer = shown("galleryViewer");
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("1 / 3"); }, kWait));
+  EXPECT_FALSE(find("galleryViewerDelete") && find("galleryViewerDelete")->isVisible()) << "not his photo";
+  ASSERT_NO_FATAL_FAILURE(backFrom(viewer));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gridScreen->isVisible() && !find("galleryViewer"); }, kWait));
+  const QByteArray bluesCell =
+      (s("galleryPhoto_") + photoNamed(*grid, s("blau.jpg")).value(s("key")).toString()).toUtf8();
+  ASSERT_NO_FATAL_FAILURE(longPress(shown(bluesCell.constData()), "galleryRemoveDialog"));
+  saveShot(m_window, s("gallery-remove"));
+  ASSERT_NO_FATAL_FAILURE(tapShown("galleryRemoveDialogConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return bodiesOf(*grid) == QStringList{s("see.jpg"), s("rot.jpg")};
+      },
+      kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+
+  // 4. Anna's device: Bernd's removal shows in her grid; she switches to moderators only, and her
+  // grid keeps the moderation's photos alone.
+  ASSERT_NO_FATAL_FAILURE(resumeHolding(annas));
+  grid = openFromList(space, albumId);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return bodiesOf(*grid) == QStringList{s("see.jpg"), s("rot.jpg")};
+      },
+      kWait))
+      << bodiesOf(*grid).join(s(",")).toStdString();
+  gridScreen = find("galleryScreen");
+  ASSERT_NO_FATAL_FAILURE(backFrom(gridScreen));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !find("galleryScreen"); }, kWait));
-  Router::instance().go(s("/space/") + space + s("/apps/photo_gallery"));
   listScreen = shown("galleryListScreen");
   ASSERT_NE(listScreen, nullptr);
   list = listScreen->property("controller").value<gallery::GalleryListController*>();
@@ -300,63 +429,45 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   ASSERT_NO_FATAL_FAILURE(tapShown("galleryMode"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return visibleTexts("galleryRowLine") == QStringList{s("Channel: Allgemein · Nur Moderatoren")}; }, kWait));
-  ASSERT_EQ(index.albumsOf(space).at(0).mode, gallery::GalleryUploadMode::curated);
+  ASSERT_EQ(gallery::GalleryAlbumIndex::of(*graph).albumsOf(space).at(0).mode, gallery::GalleryUploadMode::curated);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
 
-  const nlohmann::json image{{"msgtype", "m.image"},
-                             {"body", "fremd.jpg"},
-                             {"url", "mxc://localhost/fremd"},
-                             {"info", {{"mimetype", "image/jpeg"}, {"w", 10}, {"h", 10}, {"size", 100}}},
-                             {"com.diz.gallery", albumId.toStdString()}};
-  const nlohmann::json sent =
-      call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/send/m.room.message/bernd-1", bernd.token, image);
-  ASSERT_FALSE(sent.is_null());
-  const QString bernds = q(sent["event_id"].get<std::string>());
-  tapShown(QByteArray((s("galleryRow_") + albumId).toUtf8()).constData());
-  gridScreen = shown("galleryScreen");
-  ASSERT_NE(gridScreen, nullptr);
-  grid = gridScreen->property("controller").value<gallery::GalleryScreenController*>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->loading() && grid->photos().size() == 3; }, kWait));
-  // Bernd's image is in the channel, but not in the gallery for moderators.
+  // Bernd's device: no upload button; the image he sends into the channel with the gallery's id
+  // is in the channel, but not in the gallery for moderators.
+  ASSERT_NO_FATAL_FAILURE(resumeHolding(bernds));
+  grid = openFromChannel(channel);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->canUpload(); }, kWait));
+  EXPECT_FALSE(find("galleryUpload") && find("galleryUpload")->isVisible());
+  saveShot(m_window, s("gallery-grid-curated"));
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+  }
+  backend::OutgoingAttachment foreign{jpeg, s("fremd.jpg"), s("image/jpeg"), 10, 10, std::nullopt};
+  const std::optional<QString> foreignEvent =
+      runTask(graph->roomsFacade().sendFile(channel, foreign, Json{{"com.diz.gallery", albumId.toStdString()}}), kWait);
+  ASSERT_TRUE(foreignEvent && !foreignEvent->isEmpty());
   std::shared_ptr<backend::RoomTimeline> timeline = runTask(graph->roomsFacade().openTimeline(channel), kWait);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (const backend::DizMessage& message : timeline->messageSnapshot()) {
-          if (message.eventId == bernds) return true;
-        }
-        return false;
-      },
-      kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return imagesIn(*timeline, {s("fremd.jpg")}) == QStringList{s("fremd.jpg")}; }, kWait));
+  runTask(timeline->close(), kWait);
   grid->rebuild();
-  EXPECT_EQ(grid->photos().size(), 3);
-  for (const QVariant& photo : grid->photos()) EXPECT_NE(photo.toMap().value(s("key")).toString(), bernds);
-  EXPECT_TRUE(grid->canUpload()) << "a moderator still uploads";
+  EXPECT_EQ(bodiesOf(*grid), QStringList{s("see.jpg")}) << "only the moderation's photos";
+  ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
 
-  // 5. A long press removes the newest photo, once the push is over.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !listScreen->isVisible(); }, kWait));
-  const QString newest = grid->photos().at(0).toMap().value(s("key")).toString();
-  const QByteArray newestCell = (s("galleryPhoto_") + newest).toUtf8();
-  ASSERT_NO_FATAL_FAILURE(longPress(shown(newestCell.constData()), "galleryRemoveDialog"));
-  saveShot(m_window, s("gallery-remove"));
-  ASSERT_NO_FATAL_FAILURE(tapShown("galleryRemoveDialogConfirm"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->photos().size() == 2; }, kWait))
-      << ui::SnackBarHost::instance().text().toStdString();
-
-  // 6. The gallery goes; its photos stay in the channel's chat.
-  const QStringList remaining{grid->photos().at(0).toMap().value(s("key")).toString(),
-                              grid->photos().at(1).toMap().value(s("key")).toString()};
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (QQuickItem* arrow : findItems(m_window->contentItem(), s("backArrow"))) {
-          if (arrow->isVisible() && gridScreen->isAncestorOf(arrow)) {
-            tap(arrow);
-            return true;
-          }
-        }
-        return false;
-      },
-      kWait));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("galleryScreen") && listScreen->isVisible(); }, kWait));
-  // A rename first: the name stored trimmed.
+  // 6. Anna's device: a rename (the name stored trimmed), then the gallery goes; its photos stay
+  // in the channel's chat.
+  ASSERT_NO_FATAL_FAILURE(resumeHolding(annas));
+  Router::instance().go(s("/space/") + space + s("/apps/photo_gallery"));
+  listScreen = shown("galleryListScreen");
+  ASSERT_NE(listScreen, nullptr);
+  list = listScreen->property("controller").value<gallery::GalleryListController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->rows().size() == 1; }, kWait));
   ASSERT_NO_FATAL_FAILURE(tapShown("galleryRowMenu"));
   ASSERT_TRUE(popupShown("galleryMenu", true));
   ASSERT_NO_FATAL_FAILURE(tapShown("galleryRename"));
@@ -368,7 +479,8 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   saveShot(m_window, s("gallery-rename"));
   ASSERT_NO_FATAL_FAILURE(tapShown("galleryRenameSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("galleryRowName") == QStringList{s("Abschied")}; }, kWait));
-  EXPECT_EQ(index.albumsOf(space).at(0).mode, gallery::GalleryUploadMode::curated) << "the mode stays";
+  EXPECT_EQ(gallery::GalleryAlbumIndex::of(*graph).albumsOf(space).at(0).mode, gallery::GalleryUploadMode::curated)
+      << "the mode stays";
   ASSERT_NO_FATAL_FAILURE(tapShown("galleryRowMenu"));
   ASSERT_TRUE(popupShown("galleryMenu", true));
   EXPECT_EQ(textOf(shown("galleryMode")), s("Auf „alle dürfen hochladen“ umstellen"));
@@ -380,11 +492,14 @@ TEST_F(GalleryFlow, AModeratorsGalleryFromTheModulePageToTheDeletion) {
   EXPECT_EQ(textOf(shown("galleryEmptyText")), s("Noch keine Galerie. Leg die erste an!"));
   EXPECT_EQ(graph->roomStateAccess().readState(space, gallery::kGalleryConfigType, albumId).value_or(Json()).dump(),
             "{}");
-  int kept = 0;
-  for (const backend::DizMessage& message : timeline->messageSnapshot()) {
-    if (remaining.contains(message.eventId) && !message.isRedacted) ++kept;
-  }
-  EXPECT_EQ(kept, 2) << "the photos stay as images in the channel";
+  timeline = runTask(graph->roomsFacade().openTimeline(channel), kWait);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return imagesIn(*timeline, {s("see.jpg"), s("rot.jpg"), s("fremd.jpg")}) ==
+               QStringList{s("fremd.jpg"), s("rot.jpg"), s("see.jpg")};
+      },
+      kWait))
+      << "the photos stay as images in the channel";
   runTask(timeline->close(), kWait);
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << warnings().toStdString();
 }

@@ -1,16 +1,22 @@
 // The board's workload page in the app as its start composes it, on the real native library
-// against the local servers: Anna (level 100) has the board "Team" for "Allgemein" with its
-// default columns and the sprint planning "Q3" linked to it; Bea (level 0, an account on the
-// client API only) gives "Q3" 10 hours a week (two days of 5 hours), creates "Flyer" and "Plakat"
-// and takes both. Anna estimates them at 20 and 10 hours and adds "Logo" (unestimated, Bea's) and
-// "Druck" (4 hours, nobody's), then taps "Auslastung" on the board: Bea's tile reads "3 offene
-// Karten · 10h/Woche → ~3,0 Wochen Vorlauf" in the error colour with a full bar, with the hint on
-// the unestimated card and "4h offen ohne zugewiesenes Mitglied"; in English the lead reads
-// "~3.0". Bea moves "Flyer" to "Erledigt": the page opened again shows two cards, 10 hours and
-// "~1,0". Renamed " Done " the column is still found; renamed "Archiv" the hint shows and every
-// card counts. The page is photographed in German and in English.
+// against the local servers, the vault on (the space's ring held by both members), each member on
+// his own screens: the device signs the one out and the other in. Anna (level 100) has the board
+// "Team" for "Allgemein" with its default columns and the sprint planning "Q3" linked to it. Bea
+// (level 0) gives "Q3" 10 hours a week (two days of 5 hours) in "Zeiten" and creates "Flyer" and
+// "Plakat" through the column's "Karte hinzufügen"; her client takes both (the card editor has no
+// assignee control). Anna estimates them at 20 and 10 hours and adds "Logo" (unestimated, Bea's)
+// and "Druck" (4 hours, nobody's), then taps "Auslastung" on the board: Bea's tile reads "3
+// offene Karten · 10h/Woche → ~3,0 Wochen Vorlauf" in the error colour with a full bar, with the
+// hint on the unestimated card and "4h offen ohne zugewiesenes Mitglied"; in English the lead
+// reads "~3.0". Bea moves "Flyer" to "Erledigt" in its editor and attaches the folder "Projekt"
+// to "Plakat" (a link in it to a file outside is left out): Anna's page opened again shows two
+// cards, 10 hours and "~1,0"; she removes the attachment in the editor, and its message is
+// redacted with the clean-up's reason. Renamed " Done " the column is still found; renamed
+// "Archiv" the hint shows and every card counts. The page is photographed in German and in
+// English.
 
 #include "backend/composition/account_graph.h"
+#include "backend/services/media_service.h"
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
@@ -24,13 +30,17 @@
 #include "run_task.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
+#include "sprint/time_screens_steps.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -42,9 +52,8 @@ using diz::testing::runTask;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-class KanbanWorkloadFlow : public PluginScreensFlow {
+class KanbanWorkloadFlow : public TimeScreensFlow {
  protected:
-  QQuickItem* shownNamed(const QString& name) { return shown(name.toUtf8().constData()); }
   kanban::KanbanService& service() { return kanban::KanbanService::of(*graph); }
   std::optional<kanban::KanbanCard> cardNamed(const QString& title) {
     for (const kanban::KanbanCard& card : service().loadKanbanCards(space, boardId)) {
@@ -52,25 +61,53 @@ class KanbanWorkloadFlow : public PluginScreensFlow {
     }
     return std::nullopt;
   }
-  // Bea's card as she writes it through the client API, with its estimate in minutes.
-  void beaWritesCard(const std::string& key, const std::string& title, const QString& column, int order,
-                     int minutes = 0) {
-    const nlohmann::json content{{"title", title},
-                                 {"description", ""},
-                                 {"column_id", column.toStdString()},
-                                 {"order", order},
-                                 {"assignee_id", bea.userId.toStdString()},
-                                 {"due_date", nullptr},
-                                 {"estimated_minutes", minutes},
-                                 {"label_ids", nlohmann::json::array()},
-                                 {"created_by", bea.userId.toStdString()},
-                                 {"created_at", "2026-07-01T10:00:00.000Z"},
-                                 {"deleted", false},
-                                 {"board_id", boardId.toStdString()},
-                                 {"attachments", nlohmann::json::array()}};
-    ASSERT_FALSE(call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.kanban.card/" + key,
-                      bea.token, content)
-                     .is_null());
+  // The board from the module's list, once its columns show.
+  kanban::KanbanBoardController* openBoard() {
+    Router::instance().go(s("/space/") + space + s("/apps/kanban"));
+    EXPECT_NE(shown("kanbanBoardListScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    tap(shownNamed(s("kanbanBoard_") + boardId));
+    QQuickItem* screen = shown("kanbanBoardScreen");
+    auto* board = screen ? screen->property("controller").value<kanban::KanbanBoardController*>() : nullptr;
+    if (!board || !QTest::qWaitFor([&] { return board->columns()->rowCountValue() == 3; }, kWait)) return nullptr;
+    return board;
+  }
+  // A card through the column's "Karte hinzufügen" and its dialog; its id once the board lists it.
+  QString addCard(kanban::KanbanBoardController* board, const QString& column, const QString& title) {
+    tap(shownNamed(s("kanbanAddCard_") + column));
+    EXPECT_NO_FATAL_FAILURE(type(shown("kanbanCardTitle"), title));
+    tap(shown("kanbanCardCreate"));
+    QString id;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (const kanban::KanbanCard& card : board->cards()) {
+            if (card.title == title) id = card.id;
+          }
+          return !id.isEmpty() && gone("kanbanCardTitle");
+        },
+        kWait))
+        << ui::SnackBarHost::instance().text().toStdString();
+    return id;
+  }
+  // The card's editor from its tile on the board, once it has read the card.
+  kanban::KanbanCardEditorController* openEditor(const QString& cardId) {
+    // A tile the board builds anew (after another card moved) is looked up again for the click.
+    const QByteArray tileName = (s("kanbanCard_") + cardId).toUtf8();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QQuickItem* tile = find(tileName.constData());
+          if (find("kanbanCardEditor")) return true;
+          if (tile && tile->isVisible()) {
+            static_cast<void>(diz::testing::clickThrough(m_window, tile, Qt::LeftButton, 2000));
+          }
+          return find("kanbanCardEditor") != nullptr;
+        },
+        kWait));
+    QQuickItem* screen = shown("kanbanCardEditor");
+    auto* editor = screen ? screen->property("controller").value<kanban::KanbanCardEditorController*>() : nullptr;
+    if (!editor || !QTest::qWaitFor([&] { return !editor->loading() && editor->card().has_value(); }, kWait)) {
+      return nullptr;
+    }
+    return editor;
   }
   // The workload page through the board's "Auslastung", once it has read the board.
   kanban::KanbanWorkloadController* openWorkload() {
@@ -130,9 +167,17 @@ TEST_F(KanbanWorkloadFlow, TheBoardsWorkloadPerMemberAgainstTheLinkedPlanning) {
         return false;
       },
       kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizUser> member = graph->roomsFacade().member(space, bea.userId);
+        return member && member->membership == backend::DizMembership::join;
+      },
+      kWait));
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("kanban")), kWait);
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("time")), kWait);
 
-  // 1. "Team" with its default columns, "Q3" linked to it; Bea's 10 hours a week for "Q3".
+  // 1. "Team" with its default columns, "Q3" linked to it; members write cards and their
+  // availability at level 0.
   const plugins::SpaceBoard team =
       runTask(service().createKanbanBoard(space, s("Team"), channel, plugins::PlaceKind::channel), kWait);
   boardId = team.id;
@@ -143,22 +188,42 @@ TEST_F(KanbanWorkloadFlow, TheBoardsWorkloadPerMemberAgainstTheLinkedPlanning) {
   runTask(plugins::AccountPlugins::of(*graph).permissions().ensureEventPowerLevels(
               space, {{s("com.diz.time.availability"), 0}, {kanban::kCardType, 0}}),
           kWait);
-  const nlohmann::json week{
-      {"plannings",
-       {{q3.id.toStdString(),
-         {{"weekly_minutes", {300, 300, 0, 0, 0, 0, 0}}, {"exceptions", nlohmann::json::array()}}}}}};
-  ASSERT_FALSE(
-      call("PUT",
-           "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.time.availability/" + escaped(bea.userId),
-           bea.token, week)
-          .is_null());
-
-  // 2. Bea's "Flyer" and "Plakat", both hers; Anna's estimates, "Logo" for Bea and "Druck" for nobody.
   const QString open = s("col_") + boardId + s("_0");
   const QString done = s("col_") + boardId + s("_2");
-  ASSERT_NO_FATAL_FAILURE(beaWritesCard("card_flyer", "Flyer", open, 0));
-  ASSERT_NO_FATAL_FAILURE(beaWritesCard("card_plakat", "Plakat", open, 1));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return cardNamed(s("Flyer")) && cardNamed(s("Plakat")); }, kWait));
+
+  // Bea on her screens: 5 hours on Monday and Tuesday for "Q3"; "Flyer" and "Plakat" in "Offen",
+  // both taken by her client.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-auslastung", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q3.id));
+  ASSERT_NO_FATAL_FAILURE(enterAvailability({s("5"), s("5")}, {}));
+  EXPECT_EQ(graph->roomStateAccess()
+                .readState(space, s("com.diz.time.availability"), bea.userId)
+                ->at("plannings")
+                .at(q3.id.toStdString())
+                .at("weekly_minutes")
+                .dump(),
+            "[300,300,0,0,0,0,0]");
+  kanban::KanbanBoardController* board = openBoard();
+  ASSERT_NE(board, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  const QString flyerId = addCard(board, open, s("Flyer"));
+  const QString plakatId = addCard(board, open, s("Plakat"));
+  ASSERT_FALSE(flyerId.isEmpty() || plakatId.isEmpty());
+  saveShot(m_window, s("kanban-workload-bea-board"));
+  for (const QString& id : {flyerId, plakatId}) {
+    kanban::KanbanCard card = *service().cardOf(space, id);
+    EXPECT_EQ(card.createdBy, bea.userId);
+    card.assigneeId = bea.userId;
+    runTask(service().saveKanbanCard(space, card), kWait);
+  }
+
+  // 2. Anna's estimates, "Logo" for Bea and "Druck" for nobody.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-auslastung", space));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<kanban::KanbanCard> plakat = cardNamed(s("Plakat"));
+        return cardNamed(s("Flyer")) && plakat && plakat->assigneeId == bea.userId;
+      },
+      kWait));
   for (const auto& [title, hours] : {std::pair{"Flyer", 20.0}, std::pair{"Plakat", 10.0}}) {
     kanban::KanbanCard card = *cardNamed(s(title));
     card.estimateHours = hours;
@@ -170,15 +235,9 @@ TEST_F(KanbanWorkloadFlow, TheBoardsWorkloadPerMemberAgainstTheLinkedPlanning) {
   kanban::KanbanCard druck = runTask(service().createKanbanCard(space, boardId, open, s("Druck")), kWait);
   druck.estimateHours = 4;
   runTask(service().saveKanbanCard(space, druck), kWait);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return graph->roomStateAccess().readState(space, s("com.diz.time.availability"), bea.userId).has_value(); },
-      kWait));
 
   // 3. The board, then "Auslastung".
-  Router::instance().go(s("/space/") + space + s("/apps/kanban"));
-  ASSERT_NE(shown("kanbanBoardListScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  tap(shownNamed(s("kanbanBoard_") + boardId));
-  ASSERT_NE(shown("kanbanBoardScreen"), nullptr);
+  ASSERT_NE(openBoard(), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   kanban::KanbanWorkloadController* workload = openWorkload();
   ASSERT_NE(workload, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   QQuickItem* tile = beasTile();
@@ -207,16 +266,97 @@ TEST_F(KanbanWorkloadFlow, TheBoardsWorkloadPerMemberAgainstTheLinkedPlanning) {
   ASSERT_NO_FATAL_FAILURE(leave("kanbanWorkloadScreen"));
   ui::setCurrentLanguage(ui::AppLanguage::german);
 
-  // 4. Bea moves "Flyer" to "Erledigt": the page opened again counts it no more.
-  ASSERT_NO_FATAL_FAILURE(beaWritesCard("card_flyer", "Flyer", done, 0, 1200));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return cardNamed(s("Flyer"))->columnId == done; }, kWait));
+  // 4. Bea on her screens: "Flyer" moved to "Erledigt" in its editor; the folder "Projekt"
+  // attached to "Plakat", its link to a file outside left out of the upload.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-auslastung", space));
+  ASSERT_NE(openBoard(), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  ASSERT_NE(openEditor(flyerId), nullptr);
+  tap(shown("kanbanEditorColumn"));
+  tap(shownNamed(s("kanbanEditorColumn_") + done));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cardNamed(s("Flyer"))->columnId == done; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(cardNamed(s("Flyer"))->estimateHours, 20.0) << "the move keeps the card's values";
+  ASSERT_NO_FATAL_FAILURE(leave("kanbanCardEditor"));
+  QTemporaryDir picked;
+  ASSERT_TRUE(picked.isValid());
+  const QString folder = picked.path() + s("/Projekt");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const auto& [path, text] :
+       {std::pair{folder + s("/plan.txt"), "Ablauf"}, std::pair{picked.path() + s("/geheim.txt"), "GEHEIM"}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  ASSERT_TRUE(QFile::link(s("../geheim.txt"), folder + s("/verweis.txt")));
+  kanban::KanbanCardEditorController* editor = openEditor(plakatId);
+  ASSERT_NE(editor, nullptr);
+  editor->setPicker([&](int) -> std::optional<QString> { return folder; });
+  tap(shown("kanbanAddAttachment"));
+  tap(shown("kanbanAttachFolder"));
+  ASSERT_NE(shown("kanbanAttachment_Projekt.zip"), nullptr) << ui::SnackBarHost::instance().text().toStdString();
+  QString attachmentEvent;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<kanban::KanbanCard> plakat = cardNamed(s("Plakat"));
+        if (!plakat || plakat->attachments.size() != 1) return false;
+        attachmentEvent = QString::fromStdString(plakat->attachments.first().value("event_id", std::string()));
+        return !attachmentEvent.isEmpty();
+      },
+      kWait));
+  saveShot(m_window, s("kanban-workload-bea-attachment"));
+  ASSERT_NO_FATAL_FAILURE(leave("kanbanCardEditor"));
+
+  // Anna's page opened again counts "Flyer" no more; she removes the attachment of "Plakat".
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-auslastung", space));
+  ASSERT_NE(openBoard(), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   workload = openWorkload();
   ASSERT_NE(workload, nullptr);
   EXPECT_EQ(lineOf(beasTile()), s("2 offene Karten · 10h/Woche → ~1,0 Wochen Vorlauf"));
   EXPECT_EQ(textOf(findItem(beasTile(), s("kanbanWorkloadHours"))), s("10h"));
   ASSERT_NO_FATAL_FAILURE(leave("kanbanWorkloadScreen"));
 
-  // 5. " Done " is still the done column; "Archiv" is none, and every card counts.
+  // 5. The upload held the folder's own files only; Anna's removal redacts it with the reason.
+  ASSERT_NE(openEditor(plakatId), nullptr);
+  std::optional<backend::DizMessage> sent;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        sent = runTask(graph->roomsFacade().fetchEvent(space, attachmentEvent), kWait);
+        return sent && sent->media;
+      },
+      kWait));
+  EXPECT_EQ(sent->senderId, bea.userId);
+  const Json& content = *sent->content;
+  const backend::MediaReference reference = content.contains("file")
+                                                ? backend::MediaReference::ofEncryptedFile(content.at("file"))
+                                                : backend::MediaReference::ofUri(sent->media->uri.toString());
+  const std::optional<QByteArray> archive = runTask(graph->mediaService().download(reference), kWait);
+  ASSERT_TRUE(archive);
+  EXPECT_TRUE(archive->contains("plan.txt") && archive->contains("Ablauf"));
+  EXPECT_FALSE(archive->contains("verweis.txt") || archive->contains("GEHEIM")) << "the link is left out";
+  tap(shown("kanbanAttachmentRemove_Projekt.zip"));
+  tap(shown("kanbanRemoveAttachmentConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cardNamed(s("Plakat"))->attachments.isEmpty(); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("kanbanAttachment_Projekt.zip") == nullptr; }, kWait));
+  nlohmann::json redaction;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const nlohmann::json events =
+            getJson("/_matrix/client/v3/rooms/" + escaped(space) + "/messages?dir=b&limit=500", annaToken());
+        for (const nlohmann::json& event : events.value("chunk", nlohmann::json::array())) {
+          if (event.value("type", std::string()) != "m.room.redaction") continue;
+          const std::string redacts =
+              event.value("redacts", event.value("content", nlohmann::json::object()).value("redacts", std::string()));
+          if (redacts == attachmentEvent.toStdString()) redaction = event;
+        }
+        return !redaction.is_null();
+      },
+      kWait));
+  EXPECT_EQ(redaction.at("content").value("reason", std::string()), "com.diz.plugin.cleanup");
+  EXPECT_EQ(q(redaction.value("sender", std::string())), graph->mirrorService().userId().value_or(QString()));
+  ASSERT_NO_FATAL_FAILURE(leave("kanbanCardEditor"));
+
+  // 6. " Done " is still the done column; "Archiv" is none, and every card counts.
   kanban::KanbanColumn renamed = service().loadKanbanColumns(space, boardId).last();
   ASSERT_EQ(renamed.id, done);
   for (const char* name : {" Done ", "Archiv"}) {

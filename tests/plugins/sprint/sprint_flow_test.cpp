@@ -4,8 +4,9 @@
 // Planungen") and creates "Q1" for the channel "Allgemein", linked to "Team", through the create
 // dialog. She opens "Q1" from its card (members then write items at level 0), creates "Sprint 1"
 // from today for 14 days through the dialog and its date pickers, starts it and takes "Flyer" over
-// from the board: title, estimate and card id, in the backlog. Bea (level 0, an account on the
-// client API only) adds "Login" with priority "Hoch": Anna's backlog lists it before "Flyer". The
+// from the board: title, estimate and card id, in the backlog. Bea (level 0), signed in on the
+// same device holding the space's ring, adds "Login" on her screens and gives it priority "Hoch"
+// in its editor: Anna's backlog, opened again on her sign-in, lists it before "Flyer". The
 // channel's module entry opens the same planning. In the editor Anna saves "Flyer" with priority
 // "Mittel" ("Gespeichert"), assigns it to Bea from "Mitglied zuweisen", plans it in "Sprint 1"
 // with a share of "1,5" and sets it "Erledigt": the card moves to the end of the board's
@@ -104,6 +105,21 @@ class SprintFlow : public PluginScreensFlow {
   bool gone(const char* name) const {
     QQuickItem* item = find(name);
     return !item || !item->isVisible();
+  }
+  // The planning from the module's list, its backlog shown.
+  void openPlanning(const QString& space, const QString& planningId) {
+    Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
+    ASSERT_NE(shown("sprintPlanningListScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    tap(shownNamed(QStringLiteral("sprintPlanning_") + planningId));
+    ASSERT_NE(shown("sprintPlanningScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  }
+  // The id of the signed-in account's item of that title as the state holds it; empty when none.
+  QString itemNamed(const QString& space, const QString& title) {
+    const backend::StateContentMap items = graph->roomStateAccess().readStates(space, sprint::kItemType);
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+      if (it->is_object() && it->value("title", std::string()) == title.toStdString()) return it.key();
+    }
+    return {};
   }
 };
 
@@ -230,23 +246,42 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   EXPECT_EQ(flyer->at("planning_id"), planningId.toStdString());
   EXPECT_TRUE(flyer->at("allocations").empty());
 
-  // 3. Bea adds "Login" with priority "Hoch": listed before "Flyer".
-  const nlohmann::json login{{"title", "Login"},
-                             {"description", ""},
-                             {"points", 0},
-                             {"priority", "high"},
-                             {"allocations", nlohmann::json::array()},
-                             {"sprint_id", ""},
-                             {"assignee", ""},
-                             {"estimated_minutes", 0},
-                             {"remaining_minutes", -60},
-                             {"status", "todo"},
-                             {"created_by", bea.userId.toStdString()},
-                             {"created_at", "2026-01-01T10:00:00.000Z"},
-                             {"deleted", false},
-                             {"kanban_card_id", ""},
-                             {"planning_id", planningId.toStdString()}};
-  ASSERT_TRUE(putServerState(space, sprint::kItemType, QStringLiteral("item_login"), login, bea.token));
+  // 3. Bea, signed in on this device with the space's ring, adds "Login" on her screens through
+  // "Backlog-Item erstellen" and gives it priority "Hoch" in its editor.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-sprint", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanning(space, planningId));
+  tap(shown("sprintCreateItem"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintItemTitleField"), QStringLiteral("Login")));
+  diz::testing::pressKey(m_window, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !itemNamed(space, QStringLiteral("Login")).isEmpty(); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const QString loginId = itemNamed(space, QStringLiteral("Login"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemTitleField"); }, kWait));
+  tap(shownNamed(QStringLiteral("sprintItem_") + loginId));
+  ASSERT_NE(shown("sprintItemEditor"), nullptr);
+  tap(shown("sprintPriority_3"));
+  tap(shown("sprintItemSave"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == QStringLiteral("Gespeichert"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const std::optional<Json> written = state(space, sprint::kItemType, loginId);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->at("priority"), "high");
+  EXPECT_EQ(written->at("created_by"), bea.userId.toStdString());
+  saveShot(m_window, QStringLiteral("sprint-item-editor-bea"));
+
+  // Anna's backlog, opened again, lists it before "Flyer".
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-sprint", space));
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
+  listScreen = shown("sprintPlanningListScreen");
+  ASSERT_NE(listScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  list = listScreen->property("controller").value<sprint::SprintPlanningListController*>();
+  ASSERT_NE(list, nullptr);
+  tap(shownNamed(QStringLiteral("sprintPlanning_") + planningId));
+  planningScreen = shown("sprintPlanningScreen");
+  ASSERT_NE(planningScreen, nullptr);
+  planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
+  ASSERT_NE(planning, nullptr);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return titlesOf(planning->backlog()) == QStringList{QStringLiteral("Login"), QStringLiteral("Flyer")};
@@ -338,7 +373,7 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   ASSERT_NO_FATAL_FAILURE(back());
 
   // 5. "Login" planned too, then "Sprint 1" completed: "Login" back as "Offen", "Flyer" keeps it.
-  tap(shownNamed(QStringLiteral("sprintItem_item_login")));
+  tap(shownNamed(QStringLiteral("sprintItem_") + loginId));
   editorScreen = shown("sprintItemEditor");
   ASSERT_NE(editorScreen, nullptr);
   editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
@@ -354,14 +389,19 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   tap(shown("sprintCompleteConfirm"));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return titlesOf(planning->backlog()) == QStringList{QStringLiteral("Login")}; }, kWait))
-      << ui::SnackBarHost::instance().text().toStdString();
-  const std::optional<Json> loginNow = state(space, sprint::kItemType, QStringLiteral("item_login"));
+      << ui::SnackBarHost::instance().text().toStdString()
+      << "\nbacklog: " << titlesOf(planning->backlog()).join(u',').toStdString()
+      << "\nLogin: " << state(space, sprint::kItemType, loginId)->dump()
+      << "\nFlyer: " << state(space, sprint::kItemType, flyerId)->dump()
+      << "\nsprint: " << state(space, sprint::kSprintType, sprintId)->dump()
+      << "\npending writes: " << graph->roomStateAccess().pendingWriteCount();
+  const std::optional<Json> loginNow = state(space, sprint::kItemType, loginId);
   EXPECT_EQ(loginNow->at("status"), "todo");
   EXPECT_TRUE(loginNow->at("allocations").empty());
   const std::optional<Json> flyerNow = state(space, sprint::kItemType, flyerId);
   EXPECT_EQ(flyerNow->at("allocations")[0].at("sprint_id"), sprintId.toStdString());
   tap(shown("sprintBacklogTabButton"));
-  ASSERT_NE(shownNamed(QStringLiteral("sprintItem_item_login")), nullptr);
+  ASSERT_NE(shownNamed(QStringLiteral("sprintItem_") + loginId), nullptr);
   EXPECT_EQ(state(space, sprint::kSprintType, sprintId)->at("status"), "done");
   saveShot(m_window, QStringLiteral("sprint-completed"));
 

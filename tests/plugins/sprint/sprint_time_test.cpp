@@ -253,6 +253,69 @@ TEST(SprintTimeCapacity, ThePickersHourLines) {
   EXPECT_EQ(memberHoursLine(4.0, 6.5, s("S")), s("2,5h überbucht in „S“"));
 }
 
+// A day's hours, as the capacity of a one-day span counts them: the first covering exception in
+// stored order, also at 0, else the weekday's value.
+TEST(SprintTimeCapacity, TheHoursOfOneDay) {
+  struct Case {
+    const char* name;
+    QList<AvailabilityException> exceptions;
+    QDate day;
+    double hours;
+  };
+  const QDate tuesday = day(2026, 3, 3);
+  const QList<Case> cases{
+      {"no exception: the weekday", {}, tuesday, 8.0},
+      {"a Saturday without hours", {}, day(2026, 3, 7), 0.0},
+      {"an absence at 0 before a later 4",
+       {{tuesday, tuesday, 0.0, {}}, {day(2026, 3, 2), day(2026, 3, 4), 4.0, {}}},
+       tuesday,
+       0.0},
+      {"a 4 before a later absence",
+       {{day(2026, 3, 2), day(2026, 3, 4), 4.0, {}}, {tuesday, tuesday, 0.0, {}}},
+       tuesday,
+       4.0},
+      {"an exception of other days", {{day(2026, 3, 4), day(2026, 3, 6), 0.0, {}}}, tuesday, 8.0},
+      {"Bis before Von, then a covering one",
+       {{day(2026, 3, 5), day(2026, 3, 1), 0.0, {}}, {tuesday, tuesday, 2.5, {}}},
+       tuesday,
+       2.5},
+      {"a Sunday worked", {{day(2026, 3, 8), day(2026, 3, 8), 3.0, {}}}, day(2026, 3, 8), 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(sprintMemberCapacity(fullTime(c.exceptions), c.day, c.day), c.hours);
+  }
+}
+
+TEST(SprintTimeRecords, WhichDaysAnExceptionCovers) {
+  struct Case {
+    const char* name;
+    AvailabilityException exception;
+    QList<std::pair<QDate, bool>> days;
+  };
+  const QList<Case> cases{
+      {"3 to 5 May",
+       {day(2026, 5, 3), day(2026, 5, 5), 0.0, {}},
+       {{day(2026, 5, 2), false},
+        {day(2026, 5, 3), true},
+        {day(2026, 5, 4), true},
+        {day(2026, 5, 5), true},
+        {day(2026, 5, 6), false}}},
+      {"5 to 3 May covers nothing",
+       {day(2026, 5, 5), day(2026, 5, 3), 0.0, {}},
+       {{day(2026, 5, 3), false}, {day(2026, 5, 4), false}, {day(2026, 5, 5), false}}},
+      {"one day", {day(2026, 5, 4), day(2026, 5, 4), 2.0, {}}, {{day(2026, 5, 3), false}, {day(2026, 5, 4), true}}},
+      {"over the turn of the year",
+       {day(2026, 12, 31), day(2027, 1, 1), 0.0, {}},
+       {{day(2026, 12, 31), true}, {day(2027, 1, 1), true}, {day(2027, 1, 2), false}}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [checked, covered] : c.days) {
+      EXPECT_EQ(c.exception.covers(checked), covered) << c.name << " " << checked.toString(Qt::ISODate).toStdString();
+    }
+  }
+}
+
 // --- the service on an installed account -------------------------------------------------------
 
 const QString kRoom = s("!space:example.org");
@@ -540,6 +603,96 @@ TEST(SprintTimeTabs, TheBookingDialog) {
   EXPECT_EQ(BookingsTabController::bookingLabel(booking, {flyer}, {other}), s("Sprint 2"));
   booking.sprintId = s("gone");
   EXPECT_EQ(BookingsTabController::bookingLabel(booking, {flyer}, {other}), s("Allgemein"));
+}
+
+// The exception dialog's two pickers: the chosen "Von" becomes "Bis" too while "Bis" is unset; a
+// "Bis" before "Von" is kept as chosen (adding it stays off).
+TEST(SprintTimeTabs, TheExceptionDialogsPickers) {
+  struct Pick {
+    bool from;
+    QDate chosen;
+  };
+  struct Case {
+    const char* name;
+    QList<Pick> picks;
+    QString from;
+    QString to;
+    bool canAdd;
+  };
+  const QList<Case> cases{
+      {"Von alone", {{true, day(2026, 3, 2)}}, s("2026-03-02"), s("2026-03-02"), true},
+      {"Von after Bis", {{false, day(2026, 3, 6)}, {true, day(2026, 3, 2)}}, s("2026-03-02"), s("2026-03-06"), true},
+      {"Von again keeps Bis",
+       {{true, day(2026, 3, 2)}, {true, day(2026, 3, 4)}},
+       s("2026-03-04"),
+       s("2026-03-02"),
+       false},
+      {"Bis alone", {{false, day(2026, 3, 6)}}, QString(), s("2026-03-06"), false},
+      {"Bis before Von", {{true, day(2026, 3, 6)}, {false, day(2026, 3, 2)}}, s("2026-03-06"), s("2026-03-02"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExceptionDialogState dialog;
+    for (const Pick& pick : c.picks)
+      dialog.setDate(pick.from, pick.chosen.year(), pick.chosen.month(), pick.chosen.day());
+    EXPECT_EQ(dialog.from(), c.from);
+    EXPECT_EQ(dialog.to(), c.to);
+    EXPECT_EQ(dialog.canAdd(), c.canAdd);
+  }
+}
+
+// The booking dialog offers the sprints not done, then the chosen sprint's items not done; another
+// sprint clears the item.
+TEST(SprintTimeTabs, TheBookingDialogsChoices) {
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  registerTimeTexts();
+  const auto sprintOf = [](const char* id, SprintStatus status) {
+    Sprint sprint;
+    sprint.id = s(id);
+    sprint.name = s(id);
+    sprint.status = status;
+    return sprint;
+  };
+  const auto itemOf = [](const char* id, QStringList sprints, SprintItemStatus status) {
+    SprintItem item;
+    item.id = s(id);
+    item.title = s(id);
+    item.status = status;
+    for (const QString& sprintId : sprints) item.allocations.append(SprintAllocation{sprintId, 0.0});
+    return item;
+  };
+  const QList<Sprint> sprints{sprintOf("geplant", SprintStatus::planning), sprintOf("aktiv", SprintStatus::active),
+                              sprintOf("fertig", SprintStatus::done)};
+  const QList<SprintItem> items{
+      itemOf("beide", {s("geplant"), s("aktiv")}, SprintItemStatus::doing),
+      itemOf("offen", {s("aktiv")}, SprintItemStatus::todo), itemOf("erledigt", {s("aktiv")}, SprintItemStatus::done),
+      itemOf("backlog", {}, SprintItemStatus::todo), itemOf("alt", {s("fertig")}, SprintItemStatus::todo)};
+  const auto ids = [](const QVariantList& choices) {
+    QStringList found;
+    for (const QVariant& choice : choices) found << choice.toMap().value(s("id")).toString();
+    return found;
+  };
+  BookingDialogState dialog;
+  dialog.openWith(sprints, items, day(2026, 3, 10));
+  EXPECT_EQ(ids(dialog.sprintChoices()), (QStringList{QString(), s("geplant"), s("aktiv")}));
+  struct Case {
+    const char* sprint;
+    QStringList items;
+  };
+  for (const Case& c :
+       QList<Case>{{"", {}}, {"geplant", {QString(), s("beide")}}, {"aktiv", {QString(), s("beide"), s("offen")}}}) {
+    dialog.chooseSprint(s(c.sprint));
+    EXPECT_EQ(ids(dialog.itemChoices()), c.items) << c.sprint;
+  }
+  dialog.chooseSprint(s("aktiv"));
+  dialog.chooseItem(s("offen"));
+  EXPECT_EQ(dialog.itemId(), s("offen"));
+  dialog.chooseSprint(s("geplant"));
+  EXPECT_EQ(dialog.itemId(), QString()) << "another sprint clears the item";
+  dialog.chooseItem(s("beide"));
+  dialog.openWith(sprints, items, day(2026, 3, 10));
+  EXPECT_EQ(dialog.sprintId(), QString()) << "opened anew: general";
+  EXPECT_EQ(dialog.itemId(), QString());
 }
 
 TEST_F(SprintTimeServiceTest, AFailedSaveKeepsTheTabsState) {

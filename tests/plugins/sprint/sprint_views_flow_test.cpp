@@ -1,19 +1,20 @@
 // A sprint's detail, its workload and the planning's timeline in the app as its start composes it,
-// with the real native library against the local servers, the vault on. Anna (level 100) has the
-// planning "Q3" with "S1" from Monday 2 March to Friday 13 March 2026 and "S2" without dates;
-// "Login" (6 h, assigned to Bea) and "Flyer" (4 h, assigned to Anna) each have a share of 0 hours
-// in S1. Bea (an account on the client API only) enters 8 h Monday to Friday with an exception of
-// 2–3 March at 0 and books 3 h on "Login"; Anna enters 2 h Monday to Friday and books 1 h on
-// "Flyer" through her time service. Anna opens S1 from its card: "Offen (2)", starts it from the
-// menu, opens "Auslastung · S1" (the team's and each member's planned against available hours),
-// cycles "Login" to "Erledigt", adds an item, then opens the "Zeitleiste": one bar for S1 in the
-// columns of 2 to 13 March with "10h/84h" and "Ohne Zeitraum: S2". From the bar she completes S1
-// ("Flyer" back in the backlog, "Login" keeps its share; the detail closes), then deletes S2 from
-// its card's detail. The server holds Anna's records only as vault envelopes. With S1 deleted too
-// the timeline says it has no dated sprint. Every view and question is photographed.
+// with the real native library against the local servers, the vault on (the space's ring held by
+// both members), each member on his own screens: the device signs the one out and the other in.
+// Anna (level 100) has the planning "Q3" with "S1" from Monday 2 March to Friday 13 March 2026 and
+// "S2" without dates; "Login" (6 h, assigned to Bea) and "Flyer" (4 h, assigned to Anna) each have
+// a share of 0 hours in S1. Bea enters 8 h Monday to Friday with the absence 2–3 March in "Zeiten";
+// Anna enters 2 h Monday to Friday. Anna opens S1 from its card: "Offen (2)", starts it from the
+// menu and opens "Auslastung · S1" (the team's and each member's planned against available hours).
+// Bea books 3 h on "Login" in S1 and cycles it to "Erledigt" on her detail of S1. Anna's detail,
+// opened again, shows "Erledigt (1)", her workload Bea's "3h gebucht" and "Login"'s remaining 3;
+// she adds an item, then opens the "Zeitleiste": one bar for S1 in the columns of 2 to 13 March
+// with "10h/84h" and "Ohne Zeitraum: S2". From the bar she completes S1 ("Flyer" back in the
+// backlog, "Login" keeps its share; the detail closes), then deletes S2 from its card's detail.
+// The server holds both members' records only as vault envelopes. With S1 deleted too the
+// timeline says it has no dated sprint. Every view and question is photographed.
 
 #include "backend/state/room_state_access.h"
-#include "plugin_flow_fixture.h"
 #include "plugins/framework/switches/space_module_activation.h"
 #include "plugins/modules/module_tabs.h"
 #include "plugins/modules/space_module_entries.h"
@@ -26,6 +27,7 @@
 #include "run_task.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
+#include "time_screens_steps.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
 
@@ -41,9 +43,8 @@ namespace {
 
 using diz::testing::runTask;
 
-class SprintViewsFlow : public PluginScreensFlow {
+class SprintViewsFlow : public TimeScreensFlow {
  protected:
-  QQuickItem* shownNamed(const QString& name) { return shown(name.toUtf8().constData()); }
   std::optional<Json> state(const QString& room, const QString& type, const QString& key) {
     return graph->roomStateAccess().readState(room, type, key);
   }
@@ -54,10 +55,6 @@ class SprintViewsFlow : public PluginScreensFlow {
         client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key),
                    httplib::Headers{{"Authorization", "Bearer " + token}});
     return answer && answer->status == 200 ? nlohmann::json::parse(answer->body) : nlohmann::json();
-  }
-  bool gone(const char* name) const {
-    QQuickItem* item = find(name);
-    return !item || !item->isVisible();
   }
   void back() {
     QQuickItem* arrow = nullptr;
@@ -78,6 +75,29 @@ class SprintViewsFlow : public PluginScreensFlow {
     ASSERT_NE(area, nullptr);
     ASSERT_TRUE(diz::testing::clickThroughAt(m_window, area, QPointF(area->width() / 3, 6), Qt::LeftButton, kWait));
   }
+  // The planning from the module's list, its sprints tab shown.
+  void openPlanningSprints(const QString& space, const QString& planningId) {
+    Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
+    ASSERT_NE(shown("sprintPlanningListScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    tap(shownNamed(QStringLiteral("sprintPlanning_") + planningId));
+    QQuickItem* screen = shown("sprintPlanningScreen");
+    ASSERT_NE(screen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    auto* planning = screen->property("controller").value<sprint::SprintPlanningController*>();
+    ASSERT_NE(planning, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return planning->sprints()->rowCountValue() == 2; }, kWait));
+    tap(shown("sprintSprintsTabButton"));
+  }
+  // The sprint's detail from its card on the planning's sprints tab.
+  sprint::SprintDetailController* openDetail(const QString& sprintId) {
+    EXPECT_NO_FATAL_FAILURE(openSprintCard(sprintId));
+    QQuickItem* screen = shown("sprintDetailScreen");
+    return screen ? screen->property("controller").value<sprint::SprintDetailController*>() : nullptr;
+  }
+  // The detail's "Auslastung", its member summaries once shown.
+  QQuickItem* openWorkload() {
+    tap(shown("sprintDetailWorkload"));
+    return shown("sprintWorkloadScreen");
+  }
   // The photograph once the named item shows with nothing around it fading or growing in.
   void shotOnceShown(const char* name, const QString& shot) {
     const auto still = [&] {
@@ -91,10 +111,11 @@ class SprintViewsFlow : public PluginScreensFlow {
   static plugins::RecordTime midnight(const QDate& day) { return plugins::RecordTime{QDateTime(day, QTime(0, 0)), 0}; }
 };
 
-TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
+TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanningWithBothMembersOnTheirScreens) {
   ui::setCurrentLanguage(ui::AppLanguage::german);
   Member bea;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-views", "bea-views", bea));
+  const QString anna = graph->mirrorService().userId().value_or(QString());
   registered("space-bot");
   const QString space = runTask(rooms::createSpace(QStringLiteral("Agentur"), std::nullopt), kWait);
   ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bea.token).is_null());
@@ -122,63 +143,42 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   login = runTask(sprints.saveItem(space, login), kWait);
   sprint::SprintItem flyer = runTask(sprints.createItem(space, q3.id, QStringLiteral("Flyer"), s1.id), kWait);
   flyer.estimatedHours = 4.0;
-  flyer.assignee = sprints.ownUser();
+  flyer.assignee = anna;
   flyer = runTask(sprints.saveItem(space, flyer), kWait);
-
-  // 2. Bea: 8 h Monday to Friday, 2–3 March at 0, and 3 h booked on "Login"; Anna: 2 h Monday to
-  // Friday and 1 h on "Flyer".
-  const std::string planningKey = q3.id.toStdString();
-  ASSERT_FALSE(
-      call("PUT",
-           "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.time.availability/" + escaped(bea.userId),
-           bea.token,
-           {{"plannings",
-             {{planningKey,
-               {{"weekly_minutes", {480, 480, 480, 480, 480, 0, 0}},
-                {"exceptions", {{{"from", "2026-03-02"}, {"to", "2026-03-03"}, {"minutes", 0}, {"note", ""}}}}}}}}})
-          .is_null());
-  ASSERT_FALSE(call("PUT",
-                    "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.time.booking/" + escaped(bea.userId),
-                    bea.token,
-                    {{"plannings",
-                      {{planningKey,
-                        {{{"id", "tb_bea"},
-                          {"date", "2026-03-04"},
-                          {"minutes", 180},
-                          {"sprint_id", s1.id.toStdString()},
-                          {"item_id", login.id.toStdString()},
-                          {"comment", ""}}}}}}})
-                   .is_null());
-  sprint::SprintTimeService& times = sprint::SprintTimeService::of(*graph);
-  sprint::PlanningAvailability twoHours;
-  twoHours.weeklyHours = {2, 2, 2, 2, 2, 0, 0};
-  runTask(times.saveOwnAvailability(space, q3.id, twoHours), kWait);
-  runTask(times.createBooking(space, q3.id, QDate(2026, 3, 3), 1.0, s1.id, flyer.id, QString()), kWait);
-  EXPECT_EQ(state(space, sprint::kItemType, flyer.id)->at("remaining_minutes"), 180);
+  // The admin's first opening of the planning gives members level 0 for items.
+  ASSERT_NO_FATAL_FAILURE(openPlanningSprints(space, q3.id));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return graph->roomStateAccess().readStatesWithSender(space, sprint::kBookingType).contains(bea.userId) &&
-               graph->roomStateAccess().readStatesWithSender(space, sprint::kAvailabilityType).contains(bea.userId);
+        const Json levels = state(space, QStringLiteral("m.room.power_levels"), QString()).value_or(Json::object());
+        return levels.contains("events") && levels["events"].value(sprint::kItemType.toStdString(), 100) == 0;
       },
       kWait));
 
-  // 3. The planning from its list, S1 from its card: "Offen (2)"; "Sprint starten" from the menu.
-  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
-  QQuickItem* listScreen = shown("sprintPlanningListScreen");
-  ASSERT_NE(listScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  tap(shownNamed(QStringLiteral("sprintPlanning_") + q3.id));
-  QQuickItem* planningScreen = shown("sprintPlanningScreen");
-  ASSERT_NE(planningScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  auto* planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
-  ASSERT_NE(planning, nullptr);
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return planning->canManage() && planning->sprints()->rowCountValue() == 2; }, kWait));
-  tap(shown("sprintSprintsTabButton"));
-  ASSERT_NO_FATAL_FAILURE(openSprintCard(s1.id));
+  // 2. Bea on her screens: 8 h Monday to Friday, absent 2–3 March.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-views", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q3.id));
+  const QString eight = QStringLiteral("8");
+  ASSERT_NO_FATAL_FAILURE(
+      enterAvailability({eight, eight, eight, eight, eight}, {{QDate(2026, 3, 2), QDate(2026, 3, 3)}}));
+  EXPECT_EQ(state(space, sprint::kAvailabilityType, bea.userId)->at("plannings").at(q3.id.toStdString()).dump(),
+            R"({"weekly_minutes":[480,480,480,480,480,0,0],"exceptions":[{"from":"2026-03-02","to":"2026-03-03",)"
+            R"("minutes":0,"note":""}]})");
+  saveShot(m_window, QStringLiteral("sprint-views-bea-availability"));
+
+  // Anna on hers: 2 h Monday to Friday.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-views", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q3.id));
+  const QString two = QStringLiteral("2");
+  ASSERT_NO_FATAL_FAILURE(enterAvailability({two, two, two, two, two}, {}));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return graph->roomStateAccess().readStatesWithSender(space, sprint::kAvailabilityType).size() == 2; },
+      kWait));
+
+  // 3. S1 from its card: "Offen (2)"; "Sprint starten" from the menu.
+  ASSERT_NO_FATAL_FAILURE(openPlanningSprints(space, q3.id));
+  sprint::SprintDetailController* detail = openDetail(s1.id);
+  ASSERT_NE(detail, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   QQuickItem* detailScreen = shown("sprintDetailScreen");
-  ASSERT_NE(detailScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  auto* detail = detailScreen->property("controller").value<sprint::SprintDetailController*>();
-  ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detailScreen->property("title").toString(), QStringLiteral("S1"));
   EXPECT_EQ(textOf(shown("sprintSectionLabel_todo")), QStringLiteral("Offen (2)"));
   EXPECT_EQ(textOf(shown("sprintSectionLabel_done")), QStringLiteral("Erledigt (0)"));
@@ -201,32 +201,39 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   QTest::keyClick(m_window, Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintDetailMenu_complete"); }, kWait));
 
-  // 4. "Auslastung · S1": 10h of 84h planned; Bea 6h of 64h with her 3h booked, Anna 4h of 20h.
-  tap(shown("sprintDetailWorkload"));
-  QQuickItem* workloadScreen = shown("sprintWorkloadScreen");
-  ASSERT_NE(workloadScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  // 4. "Auslastung · S1": 10h of 84h planned; Bea 6h of 64h, Anna 4h of 20h, nothing booked yet.
+  ASSERT_NE(openWorkload(), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(textOf(shown("workloadTitle")), QStringLiteral("Auslastung · S1"));
   EXPECT_EQ(textOf(shown("workloadTeamLine")), QStringLiteral("10h von 84h verplant · 74h frei"));
   EXPECT_TRUE(gone("workloadNoDates"));
   EXPECT_TRUE(gone("workloadEmpty"));
   EXPECT_EQ(textOf(shownNamed(QStringLiteral("workloadSummary_") + bea.userId)),
-            QStringLiteral("6h von 64h verplant · 58h frei · 3h gebucht"));
-  EXPECT_EQ(textOf(shownNamed(QStringLiteral("workloadSummary_") + sprints.ownUser())),
-            QStringLiteral("4h von 20h verplant · 16h frei · 1h gebucht"));
+            QStringLiteral("6h von 64h verplant · 58h frei"));
+  EXPECT_EQ(textOf(shownNamed(QStringLiteral("workloadSummary_") + anna)),
+            QStringLiteral("4h von 20h verplant · 16h frei"));
   tap(shownNamed(QStringLiteral("workloadMemberHead_") + bea.userId));
   QQuickItem* loginRow = shownNamed(QStringLiteral("workloadItem_") + bea.userId + QStringLiteral("_") + login.id);
   ASSERT_NE(loginRow, nullptr);
-  shotOnceShown("sprintWorkloadScreen", QStringLiteral("sprint-workload"));
   tap(loginRow);
-  QQuickItem* editorScreen = shown("sprintItemEditor");
-  ASSERT_NE(editorScreen, nullptr);
+  ASSERT_NE(shown("sprintItemEditor"), nullptr);
   EXPECT_EQ(textOf(shown("sprintItemTitle")), QStringLiteral("Login"));
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemEditor"); }, kWait));
-  ASSERT_NO_FATAL_FAILURE(back());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintWorkloadScreen"); }, kWait));
 
-  // 5. "Login" cycled to "Erledigt"; "Item hinzufügen" adds "Extra" under "Offen".
+  // Bea on her screens: 3 h booked on "Login" in S1, then "Login" cycled to "Erledigt" on her
+  // detail of S1.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-views", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q3.id));
+  ASSERT_NO_FATAL_FAILURE(bookHours(QStringLiteral("3"), s1.id, login.id));
+  EXPECT_EQ(textOf(shown("bookingsTotal")), QStringLiteral("Gesamt: 3h"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return state(space, sprint::kItemType, login.id)->at("remaining_minutes") == 180; }, kWait))
+      << state(space, sprint::kItemType, login.id)->dump();
+  saveShot(m_window, QStringLiteral("sprint-views-bea-booking"));
+  ASSERT_NO_FATAL_FAILURE(openPlanningSprints(space, q3.id));
+  detail = openDetail(s1.id);
+  ASSERT_NE(detail, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(gone("sprintDetailMenu")) << "only an admin starts, completes and deletes";
   tap(shownNamed(QStringLiteral("sprintDetailItemStatus_") + login.id));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return textOf(find("sprintSectionLabel_doing")) == QStringLiteral("In Arbeit (1)"); }, kWait))
@@ -236,8 +243,32 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
       QTest::qWaitFor([&] { return textOf(find("sprintSectionLabel_done")) == QStringLiteral("Erledigt (1)"); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_EQ(state(space, sprint::kItemType, login.id)->at("status"), "done");
+  EXPECT_EQ(state(space, sprint::kItemType, login.id)->at("remaining_minutes"), 180);
   EXPECT_TRUE(
       shownNamed(QStringLiteral("sprintDetailItemTitle_") + login.id)->property("font").value<QFont>().strikeOut());
+  shotOnceShown("sprintDetailScreen", QStringLiteral("sprint-views-bea-detail"));
+
+  // 5. Anna's detail opened again: "Erledigt (1)"; her workload shows Bea's booking.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-views", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanningSprints(space, q3.id));
+  detail = openDetail(s1.id);
+  ASSERT_NE(detail, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("sprintSectionLabel_done")) == QStringLiteral("Erledigt (1)"); }, kWait))
+      << textOf(find("sprintSectionLabel_done")).toStdString();
+  EXPECT_EQ(textOf(shown("sprintSectionLabel_todo")), QStringLiteral("Offen (1)"));
+  ASSERT_NE(openWorkload(), nullptr);
+  EXPECT_EQ(textOf(shownNamed(QStringLiteral("workloadSummary_") + bea.userId)),
+            QStringLiteral("6h von 64h verplant · 58h frei · 3h gebucht"));
+  EXPECT_EQ(textOf(shownNamed(QStringLiteral("workloadSummary_") + anna)),
+            QStringLiteral("4h von 20h verplant · 16h frei"));
+  tap(shownNamed(QStringLiteral("workloadMemberHead_") + bea.userId));
+  ASSERT_NE(shownNamed(QStringLiteral("workloadItem_") + bea.userId + QStringLiteral("_") + login.id), nullptr);
+  shotOnceShown("sprintWorkloadScreen", QStringLiteral("sprint-workload"));
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintWorkloadScreen"); }, kWait));
+
+  // "Item hinzufügen" adds "Extra" under "Offen".
   tap(shown("sprintDetailAddItem"));
   ASSERT_NO_FATAL_FAILURE(type(shown("sprintItemTitleField"), QStringLiteral("Extra")));
   tap(shown("sprintItemTitleCreate"));
@@ -248,6 +279,10 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   shotOnceShown("sprintDetailScreen", QStringLiteral("sprint-detail-active"));
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintDetailScreen"); }, kWait));
+  QQuickItem* planningScreen = shown("sprintPlanningScreen");
+  ASSERT_NE(planningScreen, nullptr);
+  auto* planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
+  ASSERT_NE(planning, nullptr);
 
   // 6. "Zeitleiste": one bar for S1 from 2 to 13 March with "10h/84h", "Ohne Zeitraum: S2".
   tap(shown("sprintTimeline"));
@@ -307,9 +342,11 @@ TEST_F(SprintViewsFlow, DetailWorkloadAndTimelineOfAPlanning) {
   EXPECT_EQ(state(space, sprint::kSprintType, s2.id)->dump(), R"({"deleted":true})");
   ASSERT_TRUE(QTest::qWaitFor([&] { return planning->sprints()->rowCountValue() == 1; }, kWait));
 
-  // Anna's records are held by the server only as vault envelopes.
-  for (const auto& entry : {std::pair{sprint::kItemType, flyer.id}, std::pair{sprint::kSprintType, s1.id},
-                            std::pair{sprint::kAvailabilityType, sprints.ownUser()}}) {
+  // Both members' records are held by the server only as vault envelopes.
+  for (const auto& entry :
+       {std::pair{sprint::kItemType, flyer.id}, std::pair{sprint::kSprintType, s1.id},
+        std::pair{sprint::kAvailabilityType, anna}, std::pair{sprint::kAvailabilityType, bea.userId},
+        std::pair{sprint::kBookingType, bea.userId}}) {
     const QString& eventType = entry.first;
     const QString& key = entry.second;
     ASSERT_TRUE(QTest::qWaitFor(

@@ -15,7 +15,6 @@
 // held her records only as vault envelopes. Every screen, tab and dialog is photographed.
 
 #include "backend/state/room_state_access.h"
-#include "plugin_flow_fixture.h"
 #include "plugins/framework/switches/space_module_activation.h"
 #include "plugins/sprint/sprint_capacity.h"
 #include "plugins/sprint/sprint_records.h"
@@ -27,6 +26,7 @@
 #include "run_task.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
+#include "time_screens_steps.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
 
@@ -43,9 +43,8 @@ using diz::testing::runTask;
 
 constexpr int kShotWait = 5000;
 
-class TimeFlow : public PluginScreensFlow {
+class TimeFlow : public TimeScreensFlow {
  protected:
-  QQuickItem* shownNamed(const QString& name) { return shown(name.toUtf8().constData()); }
   std::optional<Json> state(const QString& room, const QString& type, const QString& key) {
     return graph->roomStateAccess().readState(room, type, key);
   }
@@ -67,16 +66,6 @@ class TimeFlow : public PluginScreensFlow {
                    "application/json");
     return answer ? answer->status : 0;
   }
-  // The date picker open at `from`: the day chosen, paging to its month first.
-  void pickDay(const QDate& from, const QDate& day) {
-    ASSERT_NE(shown("datePickerOk"), nullptr);
-    const int months = (day.year() - from.year()) * 12 + day.month() - from.month();
-    for (int step = 0; step < std::abs(months); ++step)
-      tap(shown(months > 0 ? "datePickerNext" : "datePickerPrevious"));
-    tap(shownNamed(QStringLiteral("datePickerDay_%1_%2_%3").arg(day.year()).arg(day.month()).arg(day.day())));
-    tap(shown("datePickerOk"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone("datePickerOk"); }, kWait));
-  }
   // The dialog or sheet that holds the item fully opened (its enter transition over), for its
   // photograph only: the flow goes on when the transition is not seen to end.
   void settled(const char* name) {
@@ -90,10 +79,6 @@ class TimeFlow : public PluginScreensFlow {
           return true;
         },
         kShotWait));
-  }
-  bool gone(const char* name) const {
-    QQuickItem* item = find(name);
-    return !item || !item->isVisible();
   }
   bool snackIs(const char* text) { return ui::SnackBarHost::instance().text() == QString::fromUtf8(text); }
   static plugins::RecordTime midnight(const QDate& day) { return plugins::RecordTime{QDateTime(day, QTime(0, 0)), 0}; }
@@ -168,10 +153,10 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
   EXPECT_FALSE(add->isEnabled());
   const QDate today = QDate::currentDate();
   tap(shown("exceptionFrom"));
-  ASSERT_NO_FATAL_FAILURE(pickDay(today, QDate(2026, 3, 2)));
+  ASSERT_NO_FATAL_FAILURE(pickDayFrom(today, QDate(2026, 3, 2)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("exceptionTo")) == QStringLiteral("02.03.2026"); }, kWait));
   tap(shown("exceptionTo"));
-  ASSERT_NO_FATAL_FAILURE(pickDay(QDate(2026, 3, 2), QDate(2026, 3, 3)));
+  ASSERT_NO_FATAL_FAILURE(pickDayFrom(QDate(2026, 3, 2), QDate(2026, 3, 3)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("exceptionTo")) == QStringLiteral("03.03.2026"); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return add->isEnabled(); }, kWait));
   settled("exceptionAdd");

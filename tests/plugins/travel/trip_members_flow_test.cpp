@@ -14,6 +14,8 @@
 
 #include "travel_screens_flow.h"
 
+#include "member_devices.h"
+
 #include "backend/state/room_state_access.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
@@ -40,61 +42,14 @@ namespace {
 
 using travel_screens_flow::TravelScreensFlow;
 
-// Two members of one trip, each on his own device with his own screens: the app is started over
-// the device of the member who acts, with the session that device keeps, as when one phone after
-// the other is picked up. Both devices exist before the first record is sent, so the room's keys
-// reach both.
-class TripMembersFlow : public TravelScreensFlow {
+// Two members of one trip, each on his own device with his own screens. Both devices exist before
+// the first record is sent, so the room's keys reach both.
+class TripMembersFlow : public MemberDevices<TravelScreensFlow> {
  protected:
-  struct Device {
-    std::shared_ptr<backend::SecureStore> secure;
-    std::shared_ptr<backend::PreferencesStore> preferences;
-    QString store;
-    std::string token;
-    QString userId;
-  };
-
-  void adjustGraph(backend::AccountGraph::Options& options) override {
-    if (!m_store.isEmpty()) options.storePath = m_store;
-  }
-  // The app started over the device: the earlier member's screens are left first.
-  void startOn(const Device& device) {
-    if (m_window) {
-      Router::instance().go(QStringLiteral("/"));
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !find("tripDetailScreen") && !find("travelPlannerScreen"); }, kWait));
-    }
-    deviceSecureStore = device.secure;
-    preferences = device.preferences;
-    m_store = device.store;
-    launch();
-  }
-  // The first sign-in of the account on the device.
-  void signInOn(Device& device, const std::string& localpart, bool registering = true) {
-    ASSERT_NO_FATAL_FAILURE(startOn(device));
-    if (registering) registered(localpart);
-    ASSERT_TRUE(diz::testing::runTask(
-        composition->controller().signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000));
-    ASSERT_NO_FATAL_FAILURE(awaitAccount());
-    device.token = annaToken();
-    device.userId = graph->mirrorService().userId().value_or(QString());
-  }
-  // A later start of the device: the session it keeps, its rooms synced.
-  void resumeOn(const Device& device) {
-    ASSERT_NO_FATAL_FAILURE(startOn(device));
-    diz::testing::runTask(signInAtLaunch(session, {}, {}), 120000);
-    ASSERT_EQ(graph->mirrorService().userId().value_or(QString()), device.userId);
-    ASSERT_NO_FATAL_FAILURE(awaitAccount());
-  }
-  void awaitAccount() {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
-  }
-  Device makeDevice(const char* name) {
-    Device device;
-    device.secure = std::make_shared<backend::InMemorySecureStore>();
-    device.preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(q(name) + QStringLiteral(".json")));
-    device.store = dir.filePath(q(name) + QStringLiteral("_store"));
-    return device;
+  // The earlier member's screens are left first.
+  void leaveScreens() override {
+    Router::instance().go(QStringLiteral("/"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("tripDetailScreen") && !find("travelPlannerScreen"); }, kWait));
   }
   // The trip's screen from the chat's planner in its tool strip.
   plugins::travel::TripDetailController* openTripInChat(const QString& chat, const QString& tripId) {
@@ -136,8 +91,6 @@ class TripMembersFlow : public TravelScreensFlow {
     QQuickItem* box = visibleNamed(QStringLiteral("packingCheck_") + itemId);
     return box && box->property("checked").toBool();
   }
-
-  QString m_store;
 };
 
 TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefusedAfterTheRaiseAndSeesTheDeletion) {
