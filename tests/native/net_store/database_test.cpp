@@ -52,6 +52,17 @@ std::vector<std::string> notes(Database& db) {
   return result;
 }
 
+// Whether another thread finds the database lock taken.
+bool takenElsewhere(Database& db) {
+  return std::async(std::launch::async,
+                    [&] {
+                      if (!db.lock().try_lock()) return true;
+                      db.lock().unlock();
+                      return false;
+                    })
+      .get();
+}
+
 std::string storeErrorOf(const std::function<void()>& call) {
   try {
     call();
@@ -270,35 +281,16 @@ TEST_F(DatabaseTest, AUseInsideAUseOfTheSameTextGetsAStatementOfItsOwn) {
 TEST_F(DatabaseTest, AUseHoldsTheDatabaseLock) {
   auto db = Database::open(dir(), kKey);
   createNotes(*db);
-  // Whether another thread finds the lock taken.
-  auto takenElsewhere = [&] {
-    return std::async(std::launch::async,
-                      [&] {
-                        if (!db->lock().try_lock()) return true;
-                        db->lock().unlock();
-                        return false;
-                      })
-        .get();
-  };
   {
     auto use = db->statement("SELECT count(*) FROM notes");
-    EXPECT_TRUE(takenElsewhere());
+    EXPECT_TRUE(takenElsewhere(*db));
   }
-  EXPECT_FALSE(takenElsewhere());
+  EXPECT_FALSE(takenElsewhere(*db));
 }
 
 TEST_F(DatabaseTest, EveryRoadToTheConnectionHoldsTheLock) {
   auto db = Database::open(dir(), kKey);
   createNotes(*db);
-  auto takenElsewhere = [&] {
-    return std::async(std::launch::async,
-                      [&] {
-                        if (!db->lock().try_lock()) return true;
-                        db->lock().unlock();
-                        return false;
-                      })
-        .get();
-  };
   struct Road {
     const char* name;
     std::function<void(const std::function<void()>& whileHeld)> use;
@@ -326,11 +318,11 @@ TEST_F(DatabaseTest, EveryRoadToTheConnectionHoldsTheLock) {
     SCOPED_TRACE(road.name);
     bool checked = false;
     road.use([&] {
-      EXPECT_TRUE(takenElsewhere());
+      EXPECT_TRUE(takenElsewhere(*db));
       checked = true;
     });
     EXPECT_TRUE(checked);
-    EXPECT_FALSE(takenElsewhere());
+    EXPECT_FALSE(takenElsewhere(*db));
   }
 }
 
