@@ -144,9 +144,10 @@ struct SyncApplier::Impl {
     const std::string* membership = e.type == "m.room.member" ? jsonString(*e.content, "membership") : nullptr;
     const auto write = [&](std::string_view sql) {
       auto s = db.statement(sql);
-      s->bind(1, roomId).bind(2, e.type).bind(3, e.stateKey).bind(4, content).bind(5, e.sender);
+      // Every text bound here outlives the use: the event, its content tree and the text.
+      s->bindHeld(1, roomId).bindHeld(2, e.type).bindHeld(3, e.stateKey).bindHeld(4, content).bindHeld(5, e.sender);
       s->bind(6, e.ts);
-      if (membership) s->bind(7, *membership);
+      if (membership) s->bindHeld(7, *membership);
       else s->bindNull(7);
       s->run();
     };
@@ -303,8 +304,8 @@ struct SyncApplier::Impl {
     auto s = db.statement(
         "INSERT INTO mirror_pending_events (room_id, event_id, sender, type, content, ts)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    s->bind(1, roomId).bind(2, e.eventId).bind(3, e.sender).bind(4, e.type);
-    s->bind(5, content).bind(6, e.ts).run();
+    s->bindHeld(1, roomId).bindHeld(2, e.eventId).bindHeld(3, e.sender).bindHeld(4, e.type);
+    s->bindHeld(5, content).bind(6, e.ts).run();
   }
 
   void applyEphemeral(const std::string& roomId, const Json& ephemeral, SyncApplyOutcome& out) {

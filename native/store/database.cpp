@@ -147,13 +147,30 @@ Statement::Statement(sqlite3* db, std::string_view sql) : m_db(db) {
   if (!m_stmt) throw StoreError("leere SQL-Anweisung");
 }
 
+Statement::Statement(sqlite3* db, std::string_view sql, std::unique_lock<std::recursive_mutex> held)
+    : Statement(db, sql) {
+  m_held = std::move(held);
+}
+
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
-Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_held(std::move(other.m_held)) {
+  other.m_stmt = nullptr;
+}
 
 Statement& Statement::bind(int index, std::string_view text) {
   check(m_db, sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
   return *this;
+}
+
+Statement& Statement::bindHeld(int index, const std::string& text) {
+  check(m_db, sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+  return *this;
+}
+
+Statement& Statement::bindHeldOptional(int index, const std::optional<std::string>& text) {
+  return text ? bindHeld(index, *text) : bindNull(index);
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
@@ -273,7 +290,8 @@ std::shared_ptr<Database> Database::open(const std::string& directory, const std
   }
 
   sqlite3* raw = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  // No per-call mutex of SQLite's: every use after this opening holds m_lock (see the header).
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &raw, flags, nullptr) != SQLITE_OK) {
     const std::string text = errorText(raw);
     closeQuietly(raw);
@@ -342,11 +360,17 @@ StatementUse Database::statement(std::string_view sql) {
   return StatementUse(std::move(lock), *it->second.statement, &it->second.busy);
 }
 
-Statement Database::prepare(std::string_view sql) { return Statement(m_db, sql); }
+Statement Database::prepare(std::string_view sql) { return Statement(m_db, sql, std::unique_lock(m_lock)); }
 
-std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+std::int64_t Database::lastInsertRowId() const {
+  std::lock_guard guard(m_lock);
+  return sqlite3_last_insert_rowid(m_db);
+}
 
-int Database::changes() const { return sqlite3_changes(m_db); }
+int Database::changes() const {
+  std::lock_guard guard(m_lock);
+  return sqlite3_changes(m_db);
+}
 
 // --- Transaction -------------------------------------------------------------------------
 

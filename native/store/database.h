@@ -1,6 +1,7 @@
 // One SQLCipher database, keyed by the store key. Opening never deletes or rewrites a store it
 // cannot read: a wrong key or a damaged file fails with StoreError and leaves the file alone.
-// Connections are used from one thread at a time (the owner serialises with its own lock).
+// Every use of a connection holds its database lock (statement(), prepare(), exec(), a
+// Transaction), so SQLite's own per-call mutex is not taken.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +33,18 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   Statement(Statement&& other) noexcept;
+  // One of the caller's own that holds the database lock until it goes (Database::prepare).
+  Statement(sqlite3* db, std::string_view sql, std::unique_lock<std::recursive_mutex> held);
 
-  // Parameters count from 1.
+  // Parameters count from 1. Text and bytes are copied at once.
   Statement& bind(int index, std::string_view text);
+  // Text read in place, not copied: for a string that stays alive and unchanged until this use
+  // of the statement ends (its last step and column read, before the reset). A temporary
+  // cannot be held.
+  Statement& bindHeld(int index, const std::string& text);
+  Statement& bindHeld(int index, std::string&& text) = delete;
+  Statement& bindHeldOptional(int index, const std::optional<std::string>& text);
+  Statement& bindHeldOptional(int index, std::optional<std::string>&& text) = delete;
   Statement& bind(int index, std::int64_t value);
   Statement& bindBlob(int index, std::string_view bytes);
   Statement& bindNull(int index);
@@ -56,6 +66,7 @@ class Statement {
  private:
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_stmt = nullptr;
+  std::unique_lock<std::recursive_mutex> m_held;  // released after the statement is finalised
 };
 
 // One use of a statement the connection keeps (Database::statement). Holds the database lock
@@ -101,7 +112,8 @@ class Database {
   //   db.statement("SELECT ... WHERE room_id = ?1")->bind(1, roomId) ... step() / run()
   StatementUse statement(std::string_view sql);
   // A statement of the caller's own, finalised when it goes: for a text built for one call
-  // (a varying number of parameters), which is not worth keeping.
+  // (a varying number of parameters), which is not worth keeping. Holds the database lock for
+  // its whole life.
   Statement prepare(std::string_view sql);
   std::int64_t lastInsertRowId() const;
   int changes() const;
@@ -128,7 +140,7 @@ class Database {
   int m_transactionDepth = 0;
   bool m_rollbackOnly = false;  // an inner transaction ended without commit
   std::string m_path;
-  std::recursive_mutex m_lock;
+  mutable std::recursive_mutex m_lock;
   std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> m_statements;  // by text; guarded by m_lock
 };
 

@@ -106,14 +106,15 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
         "INSERT OR IGNORE INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts,"
         " txn_id, rel_type, rel_target, reaction_key, redacted, hidden, unverified)"
         " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    s->bind(1, roomId).bind(2, e.eventId).bind(3, position).bind(4, e.sender).bind(5, e.type);
-    s->bindOptional(6, e.stateKey);
+    // The room id and the event outlive this use; only a content written out here is copied.
+    s->bindHeld(1, roomId).bindHeld(2, e.eventId).bind(3, position).bindHeld(4, e.sender).bindHeld(5, e.type);
+    s->bindHeldOptional(6, e.stateKey);
     if (redacted) s->bind(7, std::string_view("{}"));
-    else if (e.contentText) s->bind(7, *e.contentText);
+    else if (e.contentText) s->bindHeld(7, *e.contentText);
     else s->bind(7, e.content.dump());
     s->bind(8, e.originServerTs);
-    s->bindOptional(9, e.transactionId);
-    s->bind(10, e.relType).bind(11, e.relTarget).bind(12, e.reactionKey);
+    s->bindHeldOptional(9, e.transactionId);
+    s->bindHeld(10, e.relType).bindHeld(11, e.relTarget).bindHeld(12, e.reactionKey);
     s->bindFlag(13, redacted).bindFlag(14, e.hidden()).bindFlag(15, e.unverified);
     s->run();
     if (m_db.changes() == 0) return false;

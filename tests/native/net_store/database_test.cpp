@@ -15,6 +15,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace diz::native::store {
 namespace {
@@ -49,6 +50,17 @@ std::vector<std::string> notes(Database& db) {
   Statement select = db.prepare("SELECT body FROM notes ORDER BY id");
   while (select.step()) result.push_back(select.text(0));
   return result;
+}
+
+// Whether another thread finds the database lock taken.
+bool takenElsewhere(Database& db) {
+  return std::async(std::launch::async,
+                    [&] {
+                      if (!db.lock().try_lock()) return true;
+                      db.lock().unlock();
+                      return false;
+                    })
+      .get();
 }
 
 std::string storeErrorOf(const std::function<void()>& call) {
@@ -269,21 +281,117 @@ TEST_F(DatabaseTest, AUseInsideAUseOfTheSameTextGetsAStatementOfItsOwn) {
 TEST_F(DatabaseTest, AUseHoldsTheDatabaseLock) {
   auto db = Database::open(dir(), kKey);
   createNotes(*db);
-  // Whether another thread finds the lock taken.
-  auto takenElsewhere = [&] {
-    return std::async(std::launch::async,
-                      [&] {
-                        if (!db->lock().try_lock()) return true;
-                        db->lock().unlock();
-                        return false;
-                      })
-        .get();
-  };
   {
     auto use = db->statement("SELECT count(*) FROM notes");
-    EXPECT_TRUE(takenElsewhere());
+    EXPECT_TRUE(takenElsewhere(*db));
   }
-  EXPECT_FALSE(takenElsewhere());
+  EXPECT_FALSE(takenElsewhere(*db));
+}
+
+TEST_F(DatabaseTest, EveryRoadToTheConnectionHoldsTheLock) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+  struct Road {
+    const char* name;
+    std::function<void(const std::function<void()>& whileHeld)> use;
+  };
+  const std::vector<Road> roads = {
+      {"a statement of one's own",
+       [&](const std::function<void()>& whileHeld) {
+         Statement own = db->prepare("SELECT count(*) FROM notes");
+         whileHeld();
+       }},
+      {"a statement of one's own, moved on",
+       [&](const std::function<void()>& whileHeld) {
+         Statement first = db->prepare("SELECT count(*) FROM notes");
+         Statement moved(std::move(first));
+         ASSERT_TRUE(moved.step());
+         whileHeld();
+       }},
+      {"a transaction",
+       [&](const std::function<void()>& whileHeld) {
+         Transaction tx(*db);
+         whileHeld();
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    bool checked = false;
+    road.use([&] {
+      EXPECT_TRUE(takenElsewhere(*db));
+      checked = true;
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(takenElsewhere(*db));
+  }
+}
+
+TEST_F(DatabaseTest, ThreadsSharingAConnectionTakeTurns) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+  constexpr int kThreads = 4;
+  constexpr int kEach = 150;
+  std::vector<std::future<void>> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.push_back(std::async(std::launch::async, [&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string body = std::to_string(t) + "/" + std::to_string(i);
+        if (i % 3 == 0) {
+          Transaction tx(*db);
+          db->statement("INSERT INTO notes (body) VALUES (?1)")->bindHeld(1, body).run();
+          tx.commit();
+        } else if (i % 3 == 1) {
+          db->prepare("INSERT INTO notes (body) VALUES (?1)").bindHeld(1, body).run();
+        } else {
+          auto use = db->statement("SELECT count(*) FROM notes WHERE body = ?1");
+          use->bindHeld(1, body);
+          ASSERT_TRUE(use->step());
+          ASSERT_EQ(use->integer(0), 0);
+          db->statement("INSERT INTO notes (body) VALUES (?1)")->bind(1, body).run();
+        }
+      }
+    }));
+  }
+  for (auto& writer : writers) writer.get();
+  const std::vector<std::string> stored = notes(*db);
+  EXPECT_EQ(stored.size(), std::size_t{kThreads * kEach});
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()).size(), stored.size());
+  Statement check = db->prepare("PRAGMA integrity_check");
+  ASSERT_TRUE(check.step());
+  EXPECT_EQ(check.text(0), "ok");
+}
+
+TEST_F(DatabaseTest, HeldTextIsReadWhereItLies) {
+  auto db = Database::open(dir(), kKey);
+  db->exec("CREATE TABLE h (a TEXT, b TEXT)");
+  const std::string text = "Grüße aus der Küche";
+  const std::string empty;
+  const std::optional<std::string> some = std::string("da"), none;
+  const char* const insert = "INSERT INTO h VALUES (?1, ?2)";
+  db->statement(insert)->bindHeld(1, text).bindHeldOptional(2, some).run();
+  db->statement(insert)->bindHeld(1, empty).bindHeldOptional(2, none).run();
+  {
+    // A column that echoes the held parameter reads the caller's text.
+    auto echo = db->statement("SELECT ?1 || '!'");
+    echo->bindHeld(1, text);
+    ASSERT_TRUE(echo->step());
+    EXPECT_EQ(echo->text(0), text + "!");
+  }
+  {
+    // The next use of the kept statement starts without the held text.
+    auto echo = db->statement("SELECT ?1 || '!'");
+    ASSERT_TRUE(echo->step());
+    EXPECT_TRUE(echo->isNull(0));
+  }
+  Statement select = db->prepare("SELECT a, b FROM h ORDER BY rowid");
+  ASSERT_TRUE(select.step());
+  EXPECT_EQ(select.text(0), text);
+  EXPECT_EQ(select.optionalText(1), "da");
+  ASSERT_TRUE(select.step());
+  EXPECT_EQ(select.text(0), "");
+  EXPECT_FALSE(select.isNull(0));
+  EXPECT_TRUE(select.isNull(1));
+  EXPECT_FALSE(select.step());
 }
 
 TEST_F(DatabaseTest, AStatementThatDoesNotPrepareIsNotKept) {
