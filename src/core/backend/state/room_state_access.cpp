@@ -145,23 +145,29 @@ const Map& RoomStateAccess::followItems(KeptMap<Map>& kept, const StateItems& it
   Map& map = *kept.map;
   QList<quint64> versions;
   versions.reserve(items.size());
-  auto at = map.begin();
-  qsizetype old = 0;
-  for (const StateItems::Item& item : items) {
-    while (at != map.end() && at.key() < item.stateKey) {
-      at = map.erase(at);
-      ++old;
+  try {
+    auto at = map.begin();
+    qsizetype old = 0;
+    for (const StateItems::Item& item : items) {
+      while (at != map.end() && at.key() < item.stateKey) {
+        at = map.erase(at);
+        ++old;
+      }
+      if (at != map.end() && at.key() == item.stateKey) {
+        if (kept.itemVersions.value(old) != item.version) at.value() = make(item);
+        ++at;
+        ++old;
+      } else {
+        at = std::next(map.insert(at, item.stateKey, make(item)));
+      }
+      versions.append(item.version);
     }
-    if (at != map.end() && at.key() == item.stateKey) {
-      if (kept.itemVersions.value(old) != item.version) at.value() = make(item);
-      ++at;
-      ++old;
-    } else {
-      at = std::next(map.insert(at, item.stateKey, make(item)));
-    }
-    versions.append(item.version);
+    while (at != map.end()) at = map.erase(at);
+  } catch (...) {
+    // Half brought up, the map no longer matches its versions: the next read makes it anew.
+    kept = {};
+    throw;
   }
-  while (at != map.end()) at = map.erase(at);
   kept.itemVersions = std::move(versions);
   kept.version = items.version();
   return map;
