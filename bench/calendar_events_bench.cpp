@@ -129,6 +129,31 @@ void BM_CalendarEventsAndCategories2000(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarEventsAndCategories2000)->Unit(benchmark::kMillisecond);
 
+// The same read after the owner changed one event, as a sync brings it.
+void BM_CalendarEventsAfterOneChange2000(benchmark::State& state) {
+  Room r;
+  benchmark::DoNotOptimize(r.store->events(kSpace));
+  const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+  int pass = 0;
+  for (auto _ : state) {
+    const Json content{{"title", "Training geändert " + std::to_string(pass++)},
+                       {"description", "Halle 2, bitte pünktlich"},
+                       {"start", calendar::calendarTimeText(time).toStdString()},
+                       {"end", calendar::calendarTimeText(time.addSecs(3600)).toStdString()},
+                       {"creator", "@owner:hs"},
+                       {"calendar_id", "team"},
+                       {"category_id", "cat_0"},
+                       {"created_at", calendar::calendarTimeText(time).toStdString()}};
+    r.graph->stateCache().applyStateEvents(
+        kSpace, {FetchedStateEvent{calendar::kCalendarEventType, QStringLiteral("e0"), QStringLiteral("@owner:hs"),
+                                   content, time}});
+    benchmark::DoNotOptimize(r.store->events(kSpace));
+    benchmark::DoNotOptimize(r.store->categories(kSpace));
+  }
+  state.counters["events"] = kEvents;
+}
+BENCHMARK(BM_CalendarEventsAfterOneChange2000)->Unit(benchmark::kMillisecond);
+
 // The screen over the same room, its model loaded once from the cache.
 struct Screen {
   calendar::CalendarIndex index;

@@ -142,4 +142,30 @@ void BM_ContributionDuesDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ContributionDuesDraw)->Unit(benchmark::kMillisecond);
 
+// The same draw after the treasurer changed one payment, as a sync brings it.
+void BM_ContributionDuesDrawAfterOnePayment(benchmark::State& state) {
+  Dues d;
+  const diz::club::CashBookPeriod year = d.config.fiscalYearOf(QDate(2024, 9, 1));
+  const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+  int pass = 0;
+  for (auto _ : state) {
+    const int i = pass % kPayments;
+    const Json content{{"buch_id", "buch1"},
+                       {"mitglied_id", "m" + std::to_string(i % kMembers)},
+                       {"betrag_cent", 500 + 1 + pass % 7},
+                       {"datum", "2024-03-" + std::to_string(1 + i % 28)}};
+    ++pass;
+    d.graph->stateCache().applyStateEvents(
+        kChannel, {FetchedStateEvent{diz::club::kContributionPaymentType, QStringLiteral("p%1").arg(i),
+                                     QStringLiteral("@kassenwart:hs"), content, time}});
+    const diz::club::ContributionLedger ledger = d.service->ledger(d.config);
+    const QList<diz::club::ContributionRow> rows = diz::club::contributionRowsOf(
+        d.lists->loadEntries(d.list), d.list, ledger, year, diz::club::eintrittsregelOf(d.config));
+    benchmark::DoNotOptimize(diz::club::contributionRowMaps(rows, d.config.currency, true));
+  }
+  state.counters["members"] = kMembers;
+  state.counters["payments"] = kPayments;
+}
+BENCHMARK(BM_ContributionDuesDrawAfterOnePayment)->Unit(benchmark::kMillisecond);
+
 }  // namespace

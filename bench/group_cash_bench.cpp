@@ -191,6 +191,51 @@ void BM_BoxExpensesBalancesAndPayments(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxExpensesBalancesAndPayments)->Unit(benchmark::kMicrosecond);
 
+// The same after another member changed one expense of the box, as a sync brings it: the read
+// and the decode after the change, not a re-read of unchanged state.
+void BM_BoxExpensesAfterOneChange(benchmark::State& state) {
+  Space space;
+  QHash<QString, QString> names;
+  for (int i = 0; i < 40; ++i) names.insert(person(i), QStringLiteral("Person %1").arg(i));
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC);
+  benchmark::DoNotOptimize(space.index->expensesOfBox(kSpace, QStringLiteral("k0_box")));
+  int pass = 0;
+  for (auto _ : state) {
+    const int i = 2 * (pass % 2500);
+    Json changed = expenseJson(i, QStringLiteral("k0_box"));
+    changed["amountCents"] = 2000 + pass;
+    ++pass;
+    space.graph->stateCache().applyStateEvents(
+        kSpace, {{kExpenseType, QStringLiteral("k0_box_e%1").arg(i), person(i % 40), changed, at}});
+    const QList<GroupCashExpense> expenses = space.index->expensesOfBox(kSpace, QStringLiteral("k0_box"));
+    const QList<GroupCashBalance> found = balances(expenses, names);
+    const QList<SettlementTransfer> transfers = settlementSuggestions(found);
+    if (expenses.size() != 2500 || found.size() != 40) state.SkipWithError("expenses missing");
+    benchmark::DoNotOptimize(transfers);
+  }
+}
+BENCHMARK(BM_BoxExpensesAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+// One state read of the entries after one of them changed.
+void BM_ExpenseStatesReadAfterOneChange(benchmark::State& state) {
+  Space space;
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC);
+  benchmark::DoNotOptimize(space.graph->roomStateAccess().readStates(kSpace, kExpenseType));
+  int pass = 0;
+  for (auto _ : state) {
+    const int i = 2 * (pass % 2500);
+    Json changed = expenseJson(i, QStringLiteral("k0_box"));
+    changed["amountCents"] = 2000 + pass;
+    ++pass;
+    space.graph->stateCache().applyStateEvents(
+        kSpace, {{kExpenseType, QStringLiteral("k0_box_e%1").arg(i), person(i % 40), changed, at}});
+    const backend::StateContentMap entries = space.graph->roomStateAccess().readStates(kSpace, kExpenseType);
+    if (entries.size() != 5000) state.SkipWithError("entries missing");
+    benchmark::DoNotOptimize(entries);
+  }
+}
+BENCHMARK(BM_ExpenseStatesReadAfterOneChange)->Unit(benchmark::kMicrosecond);
+
 // A box in memory, as the screen reads it through its access.
 class MemoryBox : public GroupCashAccess {
  public:

@@ -124,6 +124,32 @@ void BM_Inventory1000Items30Categories(benchmark::State& state) {
 }
 BENCHMARK(BM_Inventory1000Items30Categories)->Unit(benchmark::kMillisecond);
 
+// The same inventory after one item of it changed, as a sync brings it.
+void BM_Inventory1000ItemsAfterOneChange(benchmark::State& state) {
+  Stock s;
+  benchmark::DoNotOptimize(s.cache->loadItems(kSpace, s.big));
+  const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+  int pass = 0;
+  for (auto _ : state) {
+    const int i = pass % kItems;
+    const Json content{{"board_id", "big"},
+                       {"name", "Gegenstand " + std::to_string((i * 7919) % kItems)},
+                       {"category", "Kategorie " + std::to_string(i % kCategories)},
+                       {"quantity", 1 + pass % 7},
+                       {"created_by", kMe.toStdString()},
+                       {"created_at", "2026-01-10T10:00:00.000Z"},
+                       {"inventar_nummer", "B-" + std::to_string(i)}};
+    ++pass;
+    s.graph->stateCache().applyStateEvents(
+        kChannel, {{diz::club::kInventoryItemType, QStringLiteral("i%1").arg(i), kMe, content, time}});
+    const QList<diz::club::InventoryItem> items = s.cache->loadItems(kSpace, s.big);
+    if (items.size() != kItems) state.SkipWithError("items missing");
+    benchmark::DoNotOptimize(s.cache->categoriesOf(kSpace, s.big));
+  }
+  state.counters["items"] = kItems;
+}
+BENCHMARK(BM_Inventory1000ItemsAfterOneChange)->Unit(benchmark::kMillisecond);
+
 void BM_InventoryList20Inventories(benchmark::State& state) {
   Stock& s = stock();
   if (s.cache->loadBoards(kSpace).size() != kInventories + 1) {

@@ -95,4 +95,29 @@ void BM_LoadKanbanCards(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadKanbanCards)->Unit(benchmark::kMicrosecond);
 
+// The board's cards again after another member changed one card of it, as a sync brings it.
+void BM_LoadKanbanCardsAfterOneChange(benchmark::State& state) {
+  Space space;
+  space.service->loadKanbanCards(kSpace, QStringLiteral("board2"));
+  int pass = 0;
+  for (auto _ : state) {
+    const int i = pass % kCardsPerBoard;
+    const Json content{{"title", "Karte " + std::to_string(i) + " geändert " + std::to_string(pass)},
+                       {"column_id", "col_board2_" + std::to_string(i % 3)},
+                       {"order", i / 3},
+                       {"created_by", "@m" + std::to_string(i % 20) + ":hs"},
+                       {"created_at", "2025-01-01T10:00:00.000Z"},
+                       {"deleted", false},
+                       {"board_id", "board2"}};
+    ++pass;
+    space.graph->stateCache().applyStateEvents(
+        kSpace, {{diz::kanban::kCardType, QStringLiteral("card_2_%1").arg(i), QStringLiteral("@m%1:hs").arg(i % 20),
+                  content, QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC)}});
+    const QList<diz::kanban::KanbanCard> cards = space.service->loadKanbanCards(kSpace, QStringLiteral("board2"));
+    if (cards.size() != kCardsPerBoard) state.SkipWithError("cards missing");
+    benchmark::DoNotOptimize(cards);
+  }
+}
+BENCHMARK(BM_LoadKanbanCardsAfterOneChange)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

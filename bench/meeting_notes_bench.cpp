@@ -118,6 +118,24 @@ void BM_ListNotes(benchmark::State& state) {
 }
 BENCHMARK(BM_ListNotes)->Unit(benchmark::kMicrosecond);
 
+// The list again after another member changed one note, as a sync brings it.
+void BM_ListNotesAfterOneChange(benchmark::State& state) {
+  Room room(true);
+  benchmark::DoNotOptimize(room.store->listNotes(kRoom));
+  int pass = 0;
+  for (auto _ : state) {
+    const int i = 1 + 10 * (pass % (kNotes / 10)) + pass % 9;
+    Json content = noteContent(i, 20, 200);
+    content["title"] = "Notiz " + std::to_string(i) + " geändert " + std::to_string(pass);
+    ++pass;
+    room.graph->stateCache().applyStateEvents(kRoom, {eventOf(QStringLiteral("note%1").arg(i), std::move(content))});
+    const QList<diz::notes::MeetingNote> notes = room.store->listNotes(kRoom);
+    if (notes.size() != kNotes - kNotes / 10) state.SkipWithError("notes missing");
+    benchmark::DoNotOptimize(notes);
+  }
+}
+BENCHMARK(BM_ListNotesAfterOneChange)->Unit(benchmark::kMicrosecond);
+
 void BM_SaveBigNote(benchmark::State& state) {
   Room room(false);
   const std::optional<Json> stored = room.graph->roomStateAccess().readState(kRoom, diz::notes::kMeetingNoteType, kBig);

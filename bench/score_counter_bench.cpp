@@ -108,4 +108,35 @@ void BM_ChannelListBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ChannelListBuild)->Unit(benchmark::kMicrosecond);
 
+// The list's rebuild after one game of one channel changed, as a sync brings it.
+void BM_ChannelListAfterOneGameChanged(benchmark::State& state) {
+  Space space;
+  diz::plugins::score_counter::ScoreCounterPluginController screen;
+  screen.setSpaceId(kSpace);
+  if (screen.channels()->rowCount() != kChannels) state.SkipWithError("channels missing");
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC);
+  int pass = 0;
+  for (auto _ : state) {
+    const int c = pass % kChannels;
+    const QString id = QStringLiteral("00000000-0000-4000-8000-%1").arg(c * 100, 12, 10, QLatin1Char('0'));
+    const std::string round = "[[5,3,0," + std::to_string(pass) + "]]";
+    ++pass;
+    space.graph->stateCache().applyStateEvents(channelId(c),
+                                               {{kGameType, id, kOwn,
+                                                 Json{{"title", "Spiel 0"},
+                                                      {"playerNames", Json::array({"Anna", "Ben", "Cem", "Dora"})},
+                                                      {"rounds", Json::parse(round)},
+                                                      {"archived", false},
+                                                      {"createdAt", "2024-01-01T10:00:00.000Z"},
+                                                      {"updatedAt", "2024-01-01T10:00:00.000123Z"},
+                                                      {"createdBy", kOwn.toStdString()}},
+                                                 at}});
+    screen.reload();
+    benchmark::DoNotOptimize(screen.channels()->rowCount());
+  }
+  if (!screen.channels()->rows().first().value(QStringLiteral("subtitle")).toString().startsWith(QStringLiteral("50 ")))
+    state.SkipWithError("the games were not counted");
+}
+BENCHMARK(BM_ChannelListAfterOneGameChanged)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace diz::plugins::followed_state_test {
 namespace {
@@ -168,6 +171,59 @@ TEST_F(FollowedState, RecordsMadeOfReadsAreKeptOnlyWhileEveryReadIsTheSame) {
   EXPECT_EQ(memo.find(s("a"), items, levelsRead), nullptr) << "replaced by what was kept last";
   memo.clear();
   EXPECT_EQ(memo.find(s("a"), changed, levelsRead), nullptr);
+}
+
+// Each item decoded once per content: a pass over the same contents decodes nothing, a changed
+// item is decoded alone, a key a pass did not meet is forgotten, and a decode that throws keeps
+// nothing.
+TEST(DecodedItems, EachItemIsDecodedOncePerContent) {
+  DecodedByContent<std::string> decoded;
+  QStringList decodedKeys;
+  const auto pass = [&](const QList<std::pair<const char*, const char*>>& items) {
+    QStringList values;
+    decoded.beginPass();
+    for (const auto& [key, content] : items) {
+      const Json parsed = Json::parse(content);
+      const QString stateKey = s(key);
+      try {
+        values.append(QString::fromStdString(decoded.decode(stateKey, parsed, [&]() -> std::string {
+          decodedKeys.append(stateKey);
+          if (!parsed.contains("v")) throw std::runtime_error("no value");
+          return parsed.at("v").dump();
+        })));
+      } catch (const std::runtime_error&) {
+        values.append(s("-"));
+      }
+    }
+    decoded.endPass();
+    return values;
+  };
+  struct Case {
+    const char* name;
+    QList<std::pair<const char*, const char*>> items;
+    QStringList values;
+    QStringList decodedKeys;
+  };
+  const QList<Case> cases{
+      {"the first pass decodes every item",
+       {{"a", R"({"v":1})"}, {"b", R"({"v":2})"}},
+       {s("1"), s("2")},
+       {s("a"), s("b")}},
+      {"the same contents again", {{"a", R"({"v":1})"}, {"b", R"({"v":2})"}}, {s("1"), s("2")}, {}},
+      {"one item changed", {{"a", R"({"v":1})"}, {"b", R"({"v":3})"}}, {s("1"), s("3")}, {s("b")}},
+      {"an item that fails to decode", {{"a", R"({"v":1})"}, {"b", R"({"w":3})"}}, {s("1"), s("-")}, {s("b")}},
+      {"it fails again: nothing was kept", {{"a", R"({"v":1})"}, {"b", R"({"w":3})"}}, {s("1"), s("-")}, {s("b")}},
+      {"an item left out", {{"b", R"({"v":3})"}}, {s("3")}, {s("b")}},
+      {"the item left out comes back with its old content",
+       {{"a", R"({"v":1})"}, {"b", R"({"v":3})"}},
+       {s("1"), s("3")},
+       {s("a")}},
+  };
+  for (const Case& c : cases) {
+    decodedKeys.clear();
+    EXPECT_EQ(pass(c.items), c.values) << c.name;
+    EXPECT_EQ(decodedKeys, c.decodedKeys) << c.name;
+  }
 }
 
 QCoro::Task<QList<backend::FetchedStateEvent>> answered(QList<backend::FetchedStateEvent> log) { co_return log; }

@@ -89,37 +89,54 @@ QCoro::Task<GroupCashBox> GroupCashBoxIndex::removeCustomMember(QString roomId, 
   co_return updated;
 }
 
-QList<GroupCashExpense> GroupCashBoxIndex::expensesOf(const QString& roomId) {
-  const backend::StateContentMap entries = m_state.readStates(roomId, kExpenseType);
-  const backend::StateSenderMap senders = m_state.readStatesWithSender(roomId, kExpenseType);
-  const backend::StateContentMap pending = m_state.pendingWrites(roomId, kExpenseType);
-  const QString own = ownUserId();
+QList<GroupCashExpense> GroupCashBoxIndex::expensesOf(const QString& roomId) { return readExpenses(roomId, nullptr); }
+
+QList<GroupCashExpense> GroupCashBoxIndex::readExpenses(const QString& roomId, const QString* boxId) {
   const qint64 now = nowMicros();
-  QList<GroupCashExpense> expenses;
-  expenses.reserve(entries.size());
-  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-    const Json& content = it.value();
-    if (it.key().isEmpty() || !content.is_object() || content.empty() || !content.contains("title")) continue;
+  const auto decodeEntry = [now](const QString& key, const Json& content) -> std::optional<GroupCashExpense> {
+    if (key.isEmpty() || !content.is_object() || content.empty() || !content.contains("title")) return std::nullopt;
     const auto boxKey = content.find("gruppenkasse_id");
     const QString boxId =
         boxKey != content.end() && boxKey->is_string() ? toQString(boxKey->get<std::string>()) : QString();
-    const std::optional<QString> id = expenseIdOfStateKey(it.key(), boxId);
-    if (!id) continue;
-    GroupCashExpense expense = GroupCashExpense::fromState(*id, content, now);
-    // The author is whoever wrote the entry: this device for a write still on its way, else the
-    // state event's sender; the content's own claim does not count.
-    const auto sender = senders.constFind(it.key());
-    expense.createdBy = pending.contains(it.key()) || sender == senders.cend() ? own : sender->sender;
-    expenses.append(std::move(expense));
+    const std::optional<QString> id = expenseIdOfStateKey(key, boxId);
+    if (!id) return std::nullopt;
+    return GroupCashExpense::fromState(*id, content, now);
+  };
+  plugins::DecodedByContent<std::optional<GroupCashExpense>>& decoded = m_expenses[roomId];
+  QList<GroupCashExpense> expenses;
+  // The author is whoever wrote the entry: this device for a write still on its way, else the
+  // state event's sender; the content's own claim does not count.
+  const auto take = [&expenses, boxId](const std::optional<GroupCashExpense>& expense, const QString& author) {
+    if (!expense || (boxId && expense->boxId != *boxId)) return;
+    expenses.append(*expense);
+    expenses.last().createdBy = author;
+  };
+  decoded.beginPass();
+  if (const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kExpenseType)) {
+    // Nothing lies over the cached entries: each one's sender wrote it.
+    expenses.reserve(plain->size());
+    for (const backend::StateItems::Item& item : *plain) {
+      take(decoded.decode(item, [&] { return decodeEntry(item.stateKey, item.record.content); }), item.record.sender);
+    }
+  } else {
+    const backend::StateContentMap entries = m_state.readStates(roomId, kExpenseType);
+    const backend::StateSenderMap senders = m_state.readStatesWithSender(roomId, kExpenseType);
+    const backend::StateContentMap pending = m_state.pendingWrites(roomId, kExpenseType);
+    const QString own = ownUserId();
+    expenses.reserve(entries.size());
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+      const QString& key = it.key();
+      const auto sender = senders.constFind(key);
+      take(decoded.decode(key, it.value(), [&] { return decodeEntry(key, it.value()); }),
+           pending.contains(key) || sender == senders.cend() ? own : sender->sender);
+    }
   }
+  decoded.endPass();
   return expenses;
 }
 
 QList<GroupCashExpense> GroupCashBoxIndex::expensesOfBox(const QString& roomId, const QString& boxId) {
-  QList<GroupCashExpense> ofBox;
-  for (GroupCashExpense& expense : expensesOf(roomId)) {
-    if (expense.boxId == boxId) ofBox.append(std::move(expense));
-  }
+  QList<GroupCashExpense> ofBox = readExpenses(roomId, &boxId);
   std::stable_sort(ofBox.begin(), ofBox.end(), [](const GroupCashExpense& a, const GroupCashExpense& b) {
     return a.createdAtMicros > b.createdAtMicros;
   });

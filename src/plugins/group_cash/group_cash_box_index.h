@@ -2,13 +2,17 @@
 
 // The group cash boxes of a space: one "com.diz.gruppenkasse" state entry per box (state key =
 // box id) and one "com.diz.gruppenkasse.expense" entry per expense (state key = box id, "_",
-// expense id) in the space room. The index keeps no copy of its own: every call reads the state,
-// in which this device's pending writes show at once and a write the vault or the server refused
-// is gone again. Kept per account by the account graph, released at sign-out.
+// expense id) in the space room. The index keeps no copy of the state: every call reads it, in
+// which this device's pending writes show at once and a write the vault or the server refused is
+// gone again; only what it decoded of each entry's content is kept, for the next read of the same
+// content. Kept per account by the account graph, released at sign-out.
 
 #include "backend/base/lifetime_token.h"
+#include "plugins/framework/records/read_memo.h"
 #include "plugins/group_cash/group_cash_access.h"
 #include "plugins/group_cash/group_cash_records.h"
+
+#include <QHash>
 
 #include <QCoroTask>
 #include <QList>
@@ -66,11 +70,15 @@ class GroupCashBoxIndex {
   QCoro::Task<void> deleteBox(QString roomId, QString boxId);
 
  private:
+  // The room's expenses, or the box's alone.
+  QList<GroupCashExpense> readExpenses(const QString& roomId, const QString* boxId);
   qint64 nowMicros() const;
   QString ownUserId() const;
 
   backend::RoomStateAccess& m_state;
   Parts m_parts;
+  // room id → each expense entry as decoded from its content (none: not an expense).
+  QHash<QString, plugins::DecodedByContent<std::optional<GroupCashExpense>>> m_expenses;
   backend::LifetimeToken m_lifetime{"GroupCashBoxIndex"};
 };
 

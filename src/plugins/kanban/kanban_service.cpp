@@ -273,19 +273,23 @@ void KanbanService::noteSkipped(const QString& roomId, const QString& stateKey, 
 
 QList<KanbanCard> KanbanService::loadKanbanCards(const QString& roomId, const QString& boardId) {
   std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
-  backend::StateSenderMap entries = m_state.readStatesWithSender(roomId, kCardType);
-  // The same cards, levels and guard as the board's last load: its cards again. The guard takes
-  // the same versions from the same entries.
+  // The same cached cards (nothing lying over them), levels and guard as the board's last load:
+  // its cards again. The guard takes the same versions from the same entries. Told by the items'
+  // version, so no copy of the read is held and the next change of it is not copied whole.
+  const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kCardType);
   const QString board = roomId + QLatin1Char('|') + boardId;
-  if (const LoadedCards* kept = m_loadedCards.find(board, entries);
-      kept && kept->levels == levels && kept->turn == m_guard.turn(roomId)) {
-    return kept->cards;
+  if (plain) {
+    if (const LoadedCards* kept = m_loadedCards.find(board, *plain);
+        kept && kept->levels == levels && kept->turn == m_guard.turn(roomId)) {
+      return kept->cards;
+    }
   }
   QList<KanbanCard> cards = cardsOfBoard(
-      takenCards(roomId, levels, entries), boardId, now(),
+      takenCards(roomId, levels, m_state.readStatesWithSender(roomId, kCardType)), boardId, now(),
       [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); }, &m_decodedCards[board]);
+  if (!plain) return cards;
   const quint64 turn = m_guard.turn(roomId);
-  return m_loadedCards.keep(board, LoadedCards{std::move(levels), turn, std::move(cards)}, entries).cards;
+  return m_loadedCards.keep(board, LoadedCards{std::move(levels), turn, std::move(cards)}, *plain).cards;
 }
 
 QList<KanbanCard> KanbanService::loadKanbanCardsInColumn(const QString& roomId, const QString& boardId,

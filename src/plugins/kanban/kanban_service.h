@@ -201,7 +201,7 @@ class KanbanService {
     quint64 turn = 0;
     QList<KanbanCard> cards;
   };
-  plugins::ReadMemo<LoadedCards, backend::StateSenderMap> m_loadedCards;
+  plugins::ReadMemo<LoadedCards, backend::StateItems> m_loadedCards;
   // The cards decoded in the last load of each board, by room id + "|" + board id.
   QHash<QString, plugins::DecodedByContent<KanbanCard>> m_decodedCards;
   KanbanAttachmentService m_attachments{*this};

@@ -69,14 +69,14 @@ qint64 ScoreCounterCache::levelIn(const QString& roomId, const QString& userId) 
   return plugins::memberLevelIn(m_state.readState(roomId, QStringLiteral("m.room.power_levels"), QString()), userId);
 }
 
-QHash<QString, Json> ScoreCounterCache::acceptedGames(const QString& roomId) {
-  const auto levelOf = [&](const QString& userId) { return levelIn(roomId, userId); };
+QMap<QString, Json> ScoreCounterCache::acceptedGames(const QString& roomId) {
+  // The levels read once: an unchanged channel (the same entries and levels) answers its last
+  // accepted games again.
+  const std::optional<Json> levels = m_state.readState(roomId, QStringLiteral("m.room.power_levels"), QString());
+  const auto levelOf = [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); };
   const auto named = [](const QString&, const Json& content) { return plugins::creatorNamedBy(content, "createdBy"); };
-  const QMap<QString, Json> accepted =
-      m_games.follow(roomId, m_state.readStatesWithSender(roomId, kScoreCounterGameType), named, levelOf);
-  QHash<QString, Json> games;
-  for (auto it = accepted.cbegin(); it != accepted.cend(); ++it) games.insert(it.key(), it.value());
-  return games;
+  return m_games.followRead(roomId, m_state.readStatesWithSender(roomId, kScoreCounterGameType), named, levelOf,
+                            levels);
 }
 
 std::optional<ScoreCounterGame> ScoreCounterCache::readGame(const QString& roomId, const QString& gameId,
@@ -95,7 +95,7 @@ std::optional<ScoreCounterGame> ScoreCounterCache::readGame(const QString& roomI
 
 std::optional<ScoreCounterGame> ScoreCounterCache::getGame(const QString& roomId, const QString& gameId) {
   const QString key = keyOf(roomId, gameId);
-  const QHash<QString, Json> games = acceptedGames(roomId);
+  const QMap<QString, Json> games = acceptedGames(roomId);
   const auto stored = games.constFind(gameId);
   const bool shown = stored != games.cend() && !isEmptyContent(*stored);
   const auto pending = m_pending.constFind(key);
@@ -110,7 +110,9 @@ std::optional<ScoreCounterGame> ScoreCounterCache::getGame(const QString& roomId
 QList<ScoreCounterGame> ScoreCounterCache::listGames(const QString& roomId) {
   QList<ScoreCounterGame> result;
   QSet<QString> seen;
-  const QHash<QString, Json> games = acceptedGames(roomId);
+  const QMap<QString, Json> games = acceptedGames(roomId);
+  plugins::DecodedByContent<std::optional<ScoreCounterGame>>& read = m_readGames[roomId];
+  read.beginPass();
   for (auto it = games.cbegin(); it != games.cend(); ++it) {
     if (isEmptyContent(it.value())) continue;
     const auto archived = it.value().find("archived");
@@ -119,8 +121,11 @@ QList<ScoreCounterGame> ScoreCounterCache::listGames(const QString& roomId) {
       continue;
     }
     seen.insert(it.key());
-    if (std::optional<ScoreCounterGame> game = readGame(roomId, it.key(), it.value())) result.append(std::move(*game));
+    std::optional<ScoreCounterGame> game =
+        read.decode(it.key(), it.value(), [&] { return readGame(roomId, it.key(), it.value()); });
+    if (game) result.append(std::move(*game));
   }
+  read.endPass();
   for (auto it = m_pending.begin(); it != m_pending.end();) {
     const std::optional<std::pair<QString, QString>> parts = splitGameKey(it.key());
     if (!parts || parts->first != roomId) {
@@ -145,15 +150,18 @@ QList<ScoreCounterGame> ScoreCounterCache::listGames(const QString& roomId) {
 qsizetype ScoreCounterCache::countGames(const QString& roomId) {
   qsizetype count = 0;
   QSet<QString> seen;
-  const QHash<QString, Json> games = acceptedGames(roomId);
+  const QMap<QString, Json> games = acceptedGames(roomId);
+  plugins::DecodedByContent<bool>& readable = m_readable[roomId];
+  readable.beginPass();
   for (auto it = games.cbegin(); it != games.cend(); ++it) {
     if (isEmptyContent(it.value())) continue;
     seen.insert(it.key());
     const auto archived = it.value().find("archived");
     if (archived != it.value().end() && archived->is_boolean() && archived->get<bool>()) continue;
     // A content with a value of the wrong type is not listed, so it is not counted either.
-    if (isReadableContent(it.value())) ++count;
+    if (readable.decode(it.key(), it.value(), [&] { return isReadableContent(it.value()); })) ++count;
   }
+  readable.endPass();
   for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
     const std::optional<std::pair<QString, QString>> parts = splitGameKey(it.key());
     if (parts && parts->first == roomId && !seen.contains(parts->second)) ++count;

@@ -9,12 +9,14 @@
 
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/boards/accepted_states.h"
+#include "plugins/framework/records/read_memo.h"
 #include "plugins/framework/space_record_parts.h"
 #include "plugins/score_counter/score_counter_game.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -79,7 +81,7 @@ class ScoreCounterCache {
   void setWriteState(WriteState write) { m_write = std::move(write); }
 
  private:
-  QHash<QString, Json> acceptedGames(const QString& roomId);
+  QMap<QString, Json> acceptedGames(const QString& roomId);
   std::optional<ScoreCounterGame> readGame(const QString& roomId, const QString& gameId, const Json& content);
   qint64 nowMicros() const;
   qint64 levelIn(const QString& roomId, const QString& userId);
@@ -96,6 +98,10 @@ class ScoreCounterCache {
   WriteState m_write;
   // room id + ":" + game id of a content skipped for a value of the wrong type, logged once.
   QSet<QString> m_noted;
+  // room id → each accepted game as read from its content, and whether it is listed (readable);
+  // a game is read again only when its content changed.
+  QHash<QString, plugins::DecodedByContent<std::optional<ScoreCounterGame>>> m_readGames;
+  QHash<QString, plugins::DecodedByContent<bool>> m_readable;
   backend::LifetimeToken m_lifetime{"ScoreCounterCache"};
 };
 

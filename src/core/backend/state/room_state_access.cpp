@@ -105,20 +105,72 @@ std::optional<StateItems> RoomStateAccess::readPlainItems(const QString& roomId,
 }
 
 RoomStateAccess::KeptRead& RoomStateAccess::keptRead(const QString& roomId, const QString& type,
-                                                     const std::optional<QString>& ringId, const StateItems& items) {
+                                                     const std::optional<QString>& ringId) {
   // A named ring and the room's own are kept apart: the ring read for each may differ.
   const QString key = ringId ? type + QLatin1Char('|') + *ringId : type;
   KeptRead& kept = m_keptReads[roomId][key];
-  if (kept.version != items.version()) kept = KeptRead{items.version(), std::nullopt, std::nullopt};
+  if (kept.type.isEmpty()) kept.type = type;
   return kept;
 }
 
 void RoomStateAccess::dropKeptReads(const QStringList& roomIds, bool all) {
+  // What the cache no longer holds goes; the rest is brought up to the items at its next read.
+  const auto dropGone = [this](const QString& roomId, QHash<QString, KeptRead>& reads) {
+    for (auto it = reads.begin(); it != reads.end();) {
+      it = m_state.cache.isTypeLoaded(roomId, it->type) ? std::next(it) : reads.erase(it);
+    }
+  };
   if (all) {
-    m_keptReads.clear();
+    for (auto room = m_keptReads.begin(); room != m_keptReads.end();) {
+      dropGone(room.key(), room.value());
+      room = room->isEmpty() ? m_keptReads.erase(room) : std::next(room);
+    }
     return;
   }
-  for (const QString& roomId : roomIds) m_keptReads.remove(roomId);
+  for (const QString& roomId : roomIds) {
+    const auto room = m_keptReads.find(roomId);
+    if (room == m_keptReads.end()) continue;
+    dropGone(roomId, room.value());
+    if (room->isEmpty()) m_keptReads.erase(room);
+  }
+}
+
+// The items whose version differs from the one the map took are taken anew, the keys gone are
+// dropped, the rest stay as they are. A map nobody else holds is changed in place; one still
+// shared is copied first.
+template <typename Map, typename Make>
+const Map& RoomStateAccess::followItems(KeptMap<Map>& kept, const StateItems& items, const Make& make) {
+  if (kept.map && kept.version == items.version()) return *kept.map;
+  if (!kept.map) kept.map.emplace();
+  Map& map = *kept.map;
+  QList<quint64> versions;
+  versions.reserve(items.size());
+  try {
+    auto at = map.begin();
+    qsizetype old = 0;
+    for (const StateItems::Item& item : items) {
+      while (at != map.end() && at.key() < item.stateKey) {
+        at = map.erase(at);
+        ++old;
+      }
+      if (at != map.end() && at.key() == item.stateKey) {
+        if (kept.itemVersions.value(old) != item.version) at.value() = make(item);
+        ++at;
+        ++old;
+      } else {
+        at = std::next(map.insert(at, item.stateKey, make(item)));
+      }
+      versions.append(item.version);
+    }
+    while (at != map.end()) at = map.erase(at);
+  } catch (...) {
+    // Half brought up, the map no longer matches its versions: the next read makes it anew.
+    kept = {};
+    throw;
+  }
+  kept.itemVersions = std::move(versions);
+  kept.version = items.version();
+  return map;
 }
 
 StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
@@ -126,13 +178,8 @@ StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString
   // Nothing over the cache and nothing sealed: the cached contents, made into a map once per
   // change of the items.
   if (const std::optional<StateItems> plain = readPlainItems(roomId, type, ringId)) {
-    KeptRead& kept = keptRead(roomId, type, ringId, *plain);
-    if (!kept.contents) {
-      StateContentMap contents;
-      for (const StateItems::Item& item : *plain) contents.insert(contents.cend(), item.stateKey, item.record.content);
-      kept.contents = std::move(contents);
-    }
-    return *kept.contents;
+    return followItems(keptRead(roomId, type, ringId).contents, *plain,
+                       [](const StateItems::Item& item) { return item.record.content; });
   }
   StateContentMap server =
       m_vault.readStates ? m_vault.readStates(roomId, type, ringId) : m_state.fill.readAllCached(roomId, type);
@@ -147,15 +194,9 @@ StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString
 
 StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, const QString& type) {
   if (const std::optional<StateItems> plain = readPlainItems(roomId, type)) {
-    KeptRead& kept = keptRead(roomId, type, std::nullopt, *plain);
-    if (!kept.senders) {
-      StateSenderMap senders;
-      for (const StateItems::Item& item : *plain) {
-        senders.insert(senders.cend(), item.stateKey, ContentWithSender{item.record.content, item.record.sender});
-      }
-      kept.senders = std::move(senders);
-    }
-    return *kept.senders;
+    return followItems(keptRead(roomId, type, std::nullopt).senders, *plain, [](const StateItems::Item& item) {
+      return ContentWithSender{item.record.content, item.record.sender};
+    });
   }
   StateSenderMap server = m_vault.readStatesWithSender ? m_vault.readStatesWithSender(roomId, type)
                                                        : m_state.fill.readAllWithSender(roomId, type);

@@ -118,16 +118,26 @@ class RoomStateAccess : public QObject {
                                 const std::optional<QString>& ringId);
   qint64 now() const;
   // The last plain answers of readStates and readStatesWithSender of one room, type and ring,
-  // kept with the version of the cached items they were made of: while the cache holds that
-  // version and nothing lies over it, a read answers the kept map (shared, not copied). A change
-  // of the room's state drops them.
-  struct KeptRead {
+  // each with the version of the cached items it was made of and the versions of those items:
+  // while the cache holds that version and nothing lies over it, a read answers the kept map
+  // (shared, not copied); after a change the kept map is brought up to the items, taking anew
+  // only the items whose version changed. Kept while the cache holds the type.
+  template <typename Map>
+  struct KeptMap {
     quint64 version = 0;
-    std::optional<StateContentMap> contents;
-    std::optional<StateSenderMap> senders;
+    std::optional<Map> map;
+    // The versions of the items the map holds, in its order.
+    QList<quint64> itemVersions;
   };
-  KeptRead& keptRead(const QString& roomId, const QString& type, const std::optional<QString>& ringId,
-                     const StateItems& items);
+  struct KeptRead {
+    QString type;
+    KeptMap<StateContentMap> contents;
+    KeptMap<StateSenderMap> senders;
+  };
+  KeptRead& keptRead(const QString& roomId, const QString& type, const std::optional<QString>& ringId);
+  // The kept map brought up to the items (made by make from each item taken anew).
+  template <typename Map, typename Make>
+  static const Map& followItems(KeptMap<Map>& kept, const StateItems& items, const Make& make);
   void dropKeptReads(const QStringList& roomIds, bool all);
 
   UserIdFunction m_ownUserId;

@@ -14,12 +14,15 @@ namespace diz::backend {
 // The items of one state type in one room, by state key: a sorted list rather than a tree,
 // because most types hold one item and the cache holds tens of thousands of them. Copies share
 // their data until one of them changes. Every made or changed list has a version of its own,
-// never given twice in a run, which its copies carry.
+// never given twice in a run, which its copies carry; so has every item, given when it was put,
+// which a reader compares to tell the items changed since its last read from the ones it has.
 class StateItems {
  public:
   struct Item {
     QString stateKey;
     StateRecord record;
+    // Set by the list: equal versions of one key are one content.
+    quint64 version = 0;
   };
 
   StateItems() = default;
@@ -28,6 +31,8 @@ class StateItems {
     const auto byKey = [](const Item& a, const Item& b) { return a.stateKey < b.stateKey; };
     StateItems out;
     out.m_version = nextVersion();
+    // One version serves every item put together: each key is there once.
+    for (Item& item : items) item.version = out.m_version;
     // Items usually arrive one per key and in order; then the list is taken as it is.
     if (std::adjacent_find(items.cbegin(), items.cend(),
                            [](const Item& a, const Item& b) { return !(a.stateKey < b.stateKey); }) == items.cend()) {
@@ -73,9 +78,11 @@ class StateItems {
     m_version = nextVersion();
     const qsizetype at = lowerBound(stateKey) - m_items.cbegin();
     if (at < m_items.size() && m_items.at(at).stateKey == stateKey) {
-      m_items[at].record = std::move(record);
+      Item& item = m_items[at];
+      item.record = std::move(record);
+      item.version = m_version;
     } else {
-      m_items.insert(at, Item{stateKey, std::move(record)});
+      m_items.insert(at, Item{stateKey, std::move(record), m_version});
     }
   }
 

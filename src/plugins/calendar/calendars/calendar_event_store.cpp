@@ -144,12 +144,17 @@ QList<CalendarEvent> CalendarEventStore::counted(const QString& roomId, const ba
     };
     QList<CalendarEvent> made;
     made.reserve(accepted.size());
+    // After a change only the changed events are decoded.
+    plugins::DecodedByContent<std::optional<CalendarEvent>>& read = m_decodedEvents[roomId];
+    read.beginPass();
     for (auto it = accepted.cbegin(); it != accepted.cend(); ++it) {
-      if (std::optional<CalendarEvent> event =
-              CalendarEvent::fromState(it.key(), roomId, it.value(), readAt, skipped)) {
+      if (std::optional<CalendarEvent> event = read.decode(it.key(), it.value(), [&] {
+            return CalendarEvent::fromState(it.key(), roomId, it.value(), readAt, skipped);
+          })) {
         made.append(std::move(*event));
       }
     }
+    read.endPass();
     std::stable_sort(made.begin(), made.end(),
                      [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
     decoded = &m_decoded.keep(roomId, std::move(made), accepted);

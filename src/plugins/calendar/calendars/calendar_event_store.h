@@ -111,6 +111,8 @@ class CalendarEventStore {
   // The events decoded from each room's last accepted contents, by start, while those stay the
   // same shared map.
   plugins::ReadMemo<QList<CalendarEvent>, QMap<QString, Json>> m_decoded;
+  // Room id → each accepted event as decoded from its content, for the next decode after a change.
+  QHash<QString, plugins::DecodedByContent<std::optional<CalendarEvent>>> m_decodedEvents;
   QSet<QString> m_skipped;
   backend::LifetimeToken m_lifetime{"CalendarEventStore"};
 };

@@ -180,13 +180,18 @@ InventoryCache::HeldItems InventoryCache::heldItems(const QString& spaceId, cons
       room + QLatin1Char('|') + board.id + QLatin1Char('|') + QString::number(static_cast<int>(board.targetType));
   if (const HeldItems* kept = m_listed.find(key, entries)) return *kept;
   HeldItems made;
+  // After a change only the changed items are read anew.
+  plugins::DecodedByContent<std::optional<InventoryItem>>& read = m_readItems[key];
+  read.beginPass();
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (isEmptyContent(it.value()) || !itemBelongsTo(it.value(), board)) continue;
-    std::optional<InventoryItem> item = readItem(room, it.key(), it.value());
+    const std::optional<InventoryItem>& item =
+        read.decode(it.key(), it.value(), [&] { return readItem(room, it.key(), it.value()); });
     if (!item) continue;
     made.listed.insert(it.key());
-    made.items.append(std::move(*item));
+    made.items.append(*item);
   }
+  read.endPass();
   sortByName(made.items);
   return m_listed.keep(key, std::move(made), entries);
 }

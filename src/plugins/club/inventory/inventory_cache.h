@@ -123,6 +123,8 @@ class InventoryCache {
   QHash<QString, Json> m_pending;
   // The last items made of each inventory's accepted state, while the room holds it unchanged.
   plugins::ReadMemo<HeldItems, backend::StateContentMap> m_listed;
+  // Each inventory's items as read from their contents, by the same key.
+  QHash<QString, plugins::DecodedByContent<std::optional<InventoryItem>>> m_readItems;
   WriteItem m_writeItem;
   backend::LifetimeToken m_lifetime{"InventoryCache"};
 };

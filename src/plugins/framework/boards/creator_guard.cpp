@@ -26,10 +26,11 @@ QList<std::pair<QString, const Json*>> CreatorGuard::follow(const QString& roomI
   QHash<QString, Kept>& kept = m_kept[roomId];
   QHash<QString, Kept> next;
   next.reserve(entries.size());
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
+  // Read as it is: the read is shared with the state access, and a change of it would copy it.
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     const QString& key = it.key();
     if (key.isEmpty()) continue;
-    Json& content = it->content;
+    const Json& content = it->content;
     const QString& sender = it->sender;
     const auto known = kept.find(key);
     QString creator = known != kept.end() ? known->creator : QString();
@@ -37,7 +38,7 @@ QList<std::pair<QString, const Json*>> CreatorGuard::follow(const QString& roomI
     if (isTombstoneContent(content)) {
       const bool allowed = (!creator.isEmpty() && sender == creator) || (levelOf && levelOf(sender) >= kModeratorLevel);
       if (allowed) {
-        next.emplace(key, Kept{creator, std::move(content), true, false});
+        next.emplace(key, Kept{creator, content, true, false});
       } else {
         if (known != kept.end() && !known->hidden) {
           Kept held = *known;
@@ -59,8 +60,14 @@ QList<std::pair<QString, const Json*>> CreatorGuard::follow(const QString& roomI
       creator = sender;
       m_owners.keepLater(roomId, key, creator);
     }
-    // Moved in: an insert would copy the content.
-    next.emplace(key, Kept{creator, std::move(content), false, false});
+    // The version taken last, when it is the same, moves over instead of a copy of the content.
+    if (known != kept.end() && !known->deletion && !known->hidden && known->content == content) {
+      Kept held = std::move(*known);
+      held.creator = creator;
+      next.emplace(key, std::move(held));
+      continue;
+    }
+    next.emplace(key, Kept{creator, content, false, false});
   }
   m_owners.flush();
   kept = std::move(next);

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -62,38 +63,52 @@ class ReadMemo {
 
 // What was decoded from each item's content in the last pass over a read, by state key: an item
 // whose content equals the one it was decoded from is not decoded again, so a change of one item
-// costs one decode. A pass keeps only the items it met.
+// costs one decode. A pass keeps only the items it met; what it keeps is shared with the last
+// pass, not copied.
 template <typename Value>
 class DecodedByContent {
  public:
-  void beginPass() { ++m_pass; }
+  void beginPass() {
+    m_next.clear();
+    m_next.reserve(m_kept.size());
+  }
   // The value of the item: the kept one when its content is the same, else decode() (which may
-  // throw; nothing is kept then).
+  // throw; nothing is kept then). Each key once per pass; the value stays until the next pass.
   template <typename Decode>
-  Value decode(const QString& key, const Json& content, Decode&& decode) {
-    const auto found = m_kept.find(key);
-    if (found != m_kept.end() && found->content == content) {
-      found->pass = m_pass;
-      return found->value;
-    }
-    Value value = decode();
-    m_kept.insert(key, Entry{content, value, m_pass});
-    return value;
+  const Value& decode(const QString& key, const Json& content, Decode&& decode) {
+    return decodeOnce(key, 0, content, std::forward<Decode>(decode));
   }
-  // Drops, in place, what the pass did not meet.
-  void endPass() {
-    m_kept.removeIf([this](const typename QHash<QString, Entry>::iterator& it) { return it->pass != m_pass; });
+  // The same for a cached item, told the same by its version before its content is compared.
+  template <typename Decode>
+  const Value& decode(const backend::StateItems::Item& item, Decode&& decode) {
+    return decodeOnce(item.stateKey, item.version, item.record.content, std::forward<Decode>(decode));
   }
+  void endPass() { m_kept = std::exchange(m_next, {}); }
 
  private:
   struct Entry {
     Json content;
     Value value;
-    // The last pass that met the item.
-    quint64 pass = 0;
+    // The version of the cached item it was decoded from, 0 when not known.
+    quint64 itemVersion = 0;
   };
-  QHash<QString, Entry> m_kept;
-  quint64 m_pass = 0;
+
+  template <typename Decode>
+  const Value& decodeOnce(const QString& key, quint64 itemVersion, const Json& content, Decode&& decode) {
+    const auto found = m_kept.constFind(key);
+    if (found != m_kept.cend()) {
+      const std::shared_ptr<Entry>& entry = *found;
+      if ((itemVersion != 0 && entry->itemVersion == itemVersion) || entry->content == content) {
+        if (itemVersion != 0) entry->itemVersion = itemVersion;
+        return m_next.insert(key, entry).value()->value;
+      }
+    }
+    auto entry = std::make_shared<Entry>(Entry{content, decode(), itemVersion});
+    return m_next.insert(key, std::move(entry)).value()->value;
+  }
+
+  QHash<QString, std::shared_ptr<Entry>> m_kept;
+  QHash<QString, std::shared_ptr<Entry>> m_next;
 };
 
 }  // namespace diz::plugins

@@ -228,9 +228,7 @@ void sortByUpdate(QList<MeetingNote>& notes) {
 
 MeetingNoteStore::StateNotes MeetingNoteStore::stateNotes(const QString& roomId, bool includeArchived) {
   StateNotes made;
-  const auto take = [&](const QString& noteId, const Json& content) {
-    if (!content.is_object() || content.empty()) return;
-    MeetingNote note = parse(roomId, noteId, content);
+  const auto take = [&](const QString& noteId, MeetingNote note) {
     made.seen.insert(noteId);
     if (note.archived && !includeArchived) return;
     made.notes.append(std::move(note));
@@ -241,13 +239,23 @@ MeetingNoteStore::StateNotes MeetingNoteStore::stateNotes(const QString& roomId,
     const QString key = roomId + (includeArchived ? QStringLiteral("|all") : QStringLiteral("|open"));
     if (const StateNotes* kept = m_listed.find(key, *plain)) return *kept;
     made.notes.reserve(plain->size());
-    for (const backend::StateItems::Item& item : *plain) take(item.stateKey, item.record.content);
+    // After a change only the changed notes are parsed.
+    plugins::DecodedByContent<MeetingNote>& parsed = m_parsed[roomId];
+    parsed.beginPass();
+    for (const backend::StateItems::Item& item : *plain) {
+      const Json& content = item.record.content;
+      if (!content.is_object() || content.empty()) continue;
+      take(item.stateKey, parsed.decode(item, [&] { return parse(roomId, item.stateKey, content); }));
+    }
+    parsed.endPass();
     sortByUpdate(made.notes);
     return m_listed.keep(key, std::move(made), *plain);
   }
   const backend::StateContentMap entries = m_state.readStates(roomId, kMeetingNoteType);
   made.notes.reserve(entries.size());
-  for (auto it = entries.cbegin(); it != entries.cend(); ++it) take(it.key(), it.value());
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    if (it.value().is_object() && !it.value().empty()) take(it.key(), parse(roomId, it.key(), it.value()));
+  }
   sortByUpdate(made.notes);
   return made;
 }

@@ -161,6 +161,8 @@ class MeetingNoteStore {
   QSet<QString> m_oddNoted;
   // The last notes made of each room's cached items, while the room holds them unchanged.
   plugins::ReadMemo<StateNotes, backend::StateItems> m_listed;
+  // room id → each note as parsed from its item, for the next list after a change.
+  QHash<QString, plugins::DecodedByContent<MeetingNote>> m_parsed;
   backend::LifetimeToken m_lifetime{"MeetingNoteStore"};
 };
 

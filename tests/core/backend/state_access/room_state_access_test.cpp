@@ -10,6 +10,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace diz::backend;
@@ -449,6 +452,78 @@ TEST_F(Access, ASecondReadOfAnUnchangedTypeSharesTheFirstAnswerAndEveryChangeSho
   theDouble().release(0);
   m_lastWritten = j(R"({"v":3})");
   ASSERT_TRUE(sendSettled("b"));
+}
+
+TEST_F(Access, AReadAfterAChangeAnswersTheItemsAsTheCacheHoldsThemNow) {
+  signIn();
+  seed(kRoom, kType,
+       {stateEvent(kType, "b", R"({"v":1})"), stateEvent(kType, "d", R"({"v":1})"),
+        stateEvent(kType, "f", R"({"v":1})", "@me:hs")});
+  const StateContentMap first = m_access->readStates(s(kRoom), s(kType));
+  const StateSenderMap firstWithSenders = m_access->readStatesWithSender(s(kRoom), s(kType));
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    // key, content, sender
+    QList<std::tuple<const char*, const char*, const char*>> expected;
+  };
+  const auto apply = [this](QList<FetchedStateEvent> events) { m_cache->applyStateEvents(s(kRoom), events); };
+  const QList<Step> steps{
+      {"one item changed (the first answer still held)",
+       [&] { apply({stateEvent(kType, "d", R"({"v":2})")}); },
+       {{"b", R"({"v":1})", "@other:hs"}, {"d", R"({"v":2})", "@other:hs"}, {"f", R"({"v":1})", "@me:hs"}}},
+      {"the same item changed again, by another sender",
+       [&] { apply({stateEvent(kType, "d", R"({"v":3})", "@me:hs")}); },
+       {{"b", R"({"v":1})", "@other:hs"}, {"d", R"({"v":3})", "@me:hs"}, {"f", R"({"v":1})", "@me:hs"}}},
+      {"items added before, between and after the others",
+       [&] {
+         apply({stateEvent(kType, "a", R"({"v":1})"), stateEvent(kType, "c", R"({"v":1})"),
+                stateEvent(kType, "z", R"({"v":1})")});
+       },
+       {{"a", R"({"v":1})", "@other:hs"},
+        {"b", R"({"v":1})", "@other:hs"},
+        {"c", R"({"v":1})", "@other:hs"},
+        {"d", R"({"v":3})", "@me:hs"},
+        {"f", R"({"v":1})", "@me:hs"},
+        {"z", R"({"v":1})", "@other:hs"}}},
+      {"the type put anew without the first, middle and last items",
+       [&] {
+         seed(kRoom, kType,
+              {stateEvent(kType, "b", R"({"v":1})"), stateEvent(kType, "d", R"({"v":4})"),
+               stateEvent(kType, "f", R"({"v":1})", "@me:hs")});
+       },
+       {{"b", R"({"v":1})", "@other:hs"}, {"d", R"({"v":4})", "@other:hs"}, {"f", R"({"v":1})", "@me:hs"}}},
+      {"an item emptied",
+       [&] { apply({stateEvent(kType, "b", "{}")}); },
+       {{"b", "{}", "@other:hs"}, {"d", R"({"v":4})", "@other:hs"}, {"f", R"({"v":1})", "@me:hs"}}},
+      {"the type put empty", [&] { seed(kRoom, kType, {}); }, {}},
+      {"the type put again",
+       [&] { seed(kRoom, kType, {stateEvent(kType, "e", R"({"v":5})")}); },
+       {{"e", R"({"v":5})", "@other:hs"}}},
+      {"the room forgotten and put again",
+       [&] {
+         m_cache->forgetRoom(s(kRoom));
+         fireCacheNotices();
+         seed(kRoom, kType, {stateEvent(kType, "e", R"({"v":6})")});
+       },
+       {{"e", R"({"v":6})", "@other:hs"}}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    fireCacheNotices();
+    StateContentMap contents;
+    StateSenderMap senders;
+    for (const auto& [key, content, sender] : step.expected) {
+      contents.insert(s(key), j(content));
+      senders.insert(s(key), ContentWithSender{j(content), s(sender)});
+    }
+    EXPECT_EQ(m_access->readStates(s(kRoom), s(kType)), contents) << step.what;
+    EXPECT_EQ(m_access->readStatesWithSender(s(kRoom), s(kType)), senders) << step.what;
+    EXPECT_EQ(m_access->readStates(s(kRoom), s(kType)), contents) << step.what << ", read again";
+  }
+  EXPECT_EQ(first, (StateContentMap{{s("b"), j(R"({"v":1})")}, {s("d"), j(R"({"v":1})")}, {s("f"), j(R"({"v":1})")}}))
+      << "an answer given before stays as it was";
+  EXPECT_EQ(firstWithSenders.value(s("f")), (ContentWithSender{j(R"({"v":1})"), s("@me:hs")}));
 }
 
 TEST_F(Access, FetchStatesLaysOnlyTheOutboxOverTheFetchedItems) {
