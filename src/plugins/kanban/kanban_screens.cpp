@@ -75,6 +75,12 @@ QCoro::Task<void> loadRoom(QString roomId) {
   if (installed()) backend::DizBackend::instance().graph().roomStateAccess().openVaultRing(roomId);
 }
 
+// A write whose failure shows its user text in the snack bar; the services' own refusals ("Nur
+// die Moderation oder wer die Karte angelegt hat, darf sie löschen.") show as their texts.
+QCoro::Task<bool> reportedWrite(QPointer<QObject> screen, std::function<QCoro::Task<void>()> action) {
+  co_return co_await plugins::runThenClose(std::move(screen), std::move(action), {});
+}
+
 QString dayText(const plugins::RecordTime& time) {
   return time.time.toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -171,9 +177,9 @@ QCoro::Task<bool> KanbanBoardListController::runRemove(QString boardId) {
   KanbanService* service = kanbanService();
   if (!service) co_return false;
   const QString spaceId = m_spaceId;
-  const bool done = co_await ui::runReportingErrors(
-      QPointer<QObject>(this),
-      [service, spaceId, boardId]() -> QCoro::Task<void> { co_await service->deleteKanbanBoard(spaceId, boardId); });
+  const bool done = co_await reportedWrite(QPointer<QObject>(this), [service, spaceId, boardId]() -> QCoro::Task<void> {
+    co_await service->deleteKanbanBoard(spaceId, boardId);
+  });
   guard.check();
   reload();
   co_return done;
@@ -367,7 +373,7 @@ QCoro::Task<bool> KanbanBoardController::runAddColumn(QString name, quint32 colo
 }
 
 QCoro::Task<bool> KanbanBoardController::reported(std::function<QCoro::Task<void>()> action) {
-  co_return co_await ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
+  co_return co_await reportedWrite(QPointer<QObject>(this), std::move(action));
 }
 
 void KanbanBoardController::deleteColumn(const QString& columnId) { backend::startDetached(runDeleteColumn(columnId)); }
@@ -609,7 +615,7 @@ QCoro::Task<bool> KanbanCardEditorController::runSave(QString title, QString des
   const KanbanCard base = *m_card;
   const KanbanCard saved = savedCopy(base, title, description, estimate);
   const QString roomId = m_roomId;
-  const bool done = co_await ui::runReportingErrors(
+  const bool done = co_await reportedWrite(
       QPointer<QObject>(this),
       [service, roomId, saved, base]() -> QCoro::Task<void> { co_await service->saveKanbanCard(roomId, saved, base); });
   guard.check();
@@ -628,10 +634,10 @@ QCoro::Task<bool> KanbanCardEditorController::runImmediate(KanbanCard changedCar
   if (!service || !m_card) co_return false;
   const KanbanCard base = *m_card;
   const QString roomId = m_roomId;
-  const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this),
-                                                    [service, roomId, changedCard, base]() -> QCoro::Task<void> {
-                                                      co_await service->saveKanbanCard(roomId, changedCard, base);
-                                                    });
+  const bool done =
+      co_await reportedWrite(QPointer<QObject>(this), [service, roomId, changedCard, base]() -> QCoro::Task<void> {
+        co_await service->saveKanbanCard(roomId, changedCard, base);
+      });
   guard.check();
   if (done) m_card = changedCard;
   emit changed();
@@ -686,11 +692,12 @@ QCoro::Task<bool> KanbanCardEditorController::runDelete() {
   if (!service || !m_card) co_return false;
   const QString roomId = m_roomId;
   const QString cardId = m_cardId;
-  const bool done = co_await ui::runReportingErrors(
-      QPointer<QObject>(this),
-      [service, roomId, cardId]() -> QCoro::Task<void> { co_await service->deleteKanbanCard(roomId, cardId); });
+  const std::function<QCoro::Task<void>()> action = [service, roomId, cardId]() -> QCoro::Task<void> {
+    co_await service->deleteKanbanCard(roomId, cardId);
+  };
+  // The editor closes once the card is gone; a refusal keeps it open with its text.
+  const bool done = co_await plugins::runThenClose(QPointer<QObject>(this), action, [this] { emit deleted(); });
   guard.check();
-  if (done) emit deleted();
   co_return done;
 }
 
@@ -771,8 +778,8 @@ QCoro::Task<bool> KanbanCardEditorController::runRemoveAttachment(QString eventI
   if (!service || eventId.isEmpty()) co_return false;
   const QString roomId = m_roomId;
   const QString cardId = m_cardId;
-  const bool done = co_await ui::runReportingErrors(
-      QPointer<QObject>(this), [service, roomId, cardId, eventId]() -> QCoro::Task<void> {
+  const bool done =
+      co_await reportedWrite(QPointer<QObject>(this), [service, roomId, cardId, eventId]() -> QCoro::Task<void> {
         co_await service->attachments().removeAttachment(roomId, cardId, eventId);
       });
   guard.check();
