@@ -267,6 +267,17 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
       [&] { return state(space, kanban::kCardType, flyer)->value("estimated_minutes", 0) == 90; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanCardSave"); }, kWait));
+  // The column from the editor's choice: "Erledigt", at the end of its cards as read anew.
+  const QString done = columnNamed(board, QStringLiteral("Erledigt"));
+  tap(shown("kanbanEditorColumn"));
+  tap(shownNamed(QStringLiteral("kanbanEditorColumn_") + done));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return state(space, kanban::kCardType, flyer)->value("column_id", std::string()) == done.toStdString(); },
+      kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, kanban::kCardType, flyer)->value("order", -1), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->columnName() == QStringLiteral("Erledigt"); }, kWait));
+  EXPECT_EQ(state(space, kanban::kCardType, flyer)->value("estimated_minutes", 0), 90) << "the saved fields stay";
   tap(shown("kanbanEditorLabel_Druck"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -359,6 +370,7 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   // 9. The card deleted: its attachment's message redacted, the editor closed, the board without it.
   tap(shown("kanbanCardDelete"));
   ASSERT_NE(shown("kanbanDeleteCardConfirm"), nullptr);
+  EXPECT_EQ(textOf(find("kanbanDeleteCardQuestion")), QStringLiteral("Karte „Flyer“ endgültig löschen?"));
   saveShot(m_window, QStringLiteral("kanban-delete-card"));
   tap(shown("kanbanDeleteCardConfirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanCardEditor"); }, kWait))
@@ -410,6 +422,7 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   tap(menu);
   tap(shownNamed(QStringLiteral("kanbanColumnDelete_") + test));
   ASSERT_NE(shown("kanbanDeleteColumnConfirm"), nullptr);
+  EXPECT_EQ(textOf(find("kanbanDeleteColumnQuestion")), QStringLiteral("Spalte „Test“ und alle Karten darin löschen?"));
   saveShot(m_window, QStringLiteral("kanban-delete-column"));
   const int reloadsBefore = board->reloads();
   tap(shown("kanbanDeleteColumnConfirm"));
@@ -417,6 +430,21 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
       QTest::qWaitFor([&] { return board->reloads() > reloadsBefore && columnNames(board).size() == 3; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_EQ(state(space, kanban::kColumnType, test)->value("deleted", false), true);
+
+  // "Druck" deleted from "Labels verwalten": the sheet and the board read without it.
+  QQuickItem* manageLabels = nullptr;
+  for (QQuickItem* item : findItems(entryScreen, QStringLiteral("kanbanManageLabels"))) manageLabels = item;
+  ASSERT_NE(manageLabels, nullptr);
+  tap(manageLabels);
+  const QString druckId = druck.value(QStringLiteral("id")).toString();
+  tap(shownNamed(QStringLiteral("kanbanLabelDelete_") + druckId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board->labelRows().isEmpty(); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, kanban::kLabelType, druckId)->value("deleted", false), true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone((QStringLiteral("kanbanLabelName_") + druckId).toUtf8().constData()); },
+                              kWait));
+  tap(shown("kanbanLabelSheetClose"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanNewLabelName"); }, kWait));
 
   // 11. Back at the list, the board deleted behind "Team?": the list is empty again.
   ASSERT_NO_FATAL_FAILURE(leave(entryScreen));

@@ -256,6 +256,7 @@ Page {
         ColumnLayout {
             width: parent.width
             Label {
+                objectName: "kanbanDeleteColumnQuestion"
                 Layout.fillWidth: true
                 text: I18n.t("Spalte „{name}“ und alle Karten darin löschen?").replace("{name}", screen.askedColumnName)
                 textFormat: Text.PlainText
