@@ -176,8 +176,10 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   // 3. "Druck" in "Labels verwalten"; the picked colour keeps the typed name.
   tap(shown("kanbanManageLabels"));
   ASSERT_NO_FATAL_FAILURE(type(shown("kanbanNewLabelName"), QStringLiteral("Druck")));
+  EXPECT_EQ(textOf(shown("kanbanLabelColour_name")), QStringLiteral("Rot"));
   tap(shown("kanbanLabelColour_3"));
   EXPECT_EQ(textOf(find("kanbanNewLabelName")), QStringLiteral("Druck"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("kanbanLabelColour_name")) == QStringLiteral("Blau"); }, kWait));
   tap(shown("kanbanCreateLabel"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return board->labelRows().size() == 1; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
@@ -395,8 +397,11 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   ASSERT_NE(addColumn, nullptr);
   tap(addColumn);
   ASSERT_NO_FATAL_FAILURE(type(shown("kanbanColumnName"), QStringLiteral("Test")));
+  EXPECT_EQ(textOf(shown("kanbanColumnColour_name")), QStringLiteral("Indigo"));
   tap(shown("kanbanColumnColour_2"));
   EXPECT_EQ(textOf(find("kanbanColumnName")), QStringLiteral("Test"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("kanbanColumnColour_name")) == QStringLiteral("Grün"); }, kWait));
   saveShot(m_window, QStringLiteral("kanban-column-dialog"));
   tap(shown("kanbanColumnCreate"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return columnNames(board).size() == 4; }, kWait))
@@ -445,6 +450,29 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
                               kWait));
   tap(shown("kanbanLabelSheetClose"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanNewLabelName"); }, kWait));
+
+  // With its last columns gone (written through the account's service), the board shows its
+  // empty view; "Spalte erstellen" opens the column dialog.
+  kanban::KanbanService& service = kanban::KanbanService::of(*graph);
+  for (const kanban::KanbanColumn& column : service.loadKanbanColumns(space, boardId)) {
+    runTask(service.deleteKanbanColumn(space, boardId, column.id), kWait);
+  }
+  QQuickItem* refresh = nullptr;
+  for (QQuickItem* item : findItems(entryScreen, QStringLiteral("kanbanRefresh"))) refresh = item;
+  ASSERT_NE(refresh, nullptr);
+  tap(refresh);
+  QQuickItem* emptyView = findItem(entryScreen, QStringLiteral("kanbanEmptyBoard"));
+  ASSERT_NE(emptyView, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return columnNames(board).isEmpty() && emptyView->isVisible(); }, kWait));
+  EXPECT_EQ(textOf(findItem(entryScreen, QStringLiteral("kanbanEmptyBoardHint"))),
+            QStringLiteral("Erstelle deine erste Spalte um loszulegen."));
+  saveShot(m_window, QStringLiteral("kanban-empty-board"));
+  tap(findItem(entryScreen, QStringLiteral("kanbanEmptyCreateColumn")));
+  ASSERT_NO_FATAL_FAILURE(type(shown("kanbanColumnName"), QStringLiteral("Neu")));
+  tap(shown("kanbanColumnCreate"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return columnNames(board) == QStringList{QStringLiteral("Neu")}; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !emptyView->isVisible() && gone("kanbanColumnName"); }, kWait));
 
   // 11. Back at the list, the board deleted behind "Team?": the list is empty again.
   ASSERT_NO_FATAL_FAILURE(leave(entryScreen));

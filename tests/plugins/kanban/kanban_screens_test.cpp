@@ -145,6 +145,25 @@ TEST(KanbanBoardRules, TheColourChoicesStartWithTheirPreselectedColour) {
   EXPECT_EQ(kanbanColumnColors().first(), 0xFF6366F1u);
   EXPECT_EQ(kanbanLabelColors().size(), 8);
   EXPECT_EQ(kanbanLabelColors().first(), 0xFFEF4444u);
+  // Each colour with its name, translated in every language.
+  EXPECT_EQ(kanbanColumnColourNames(),
+            (QStringList{s("Indigo"), s("Amber"), s("Grün"), s("Rot"), s("Blau"), s("Lila")}));
+  EXPECT_EQ(kanbanLabelColourNames(),
+            (QStringList{s("Rot"), s("Orange"), s("Grün"), s("Blau"), s("Indigo"), s("Lila"), s("Pink"), s("Grau")}));
+  struct Case {
+    ui::AppLanguage language;
+    QStringList column;
+  };
+  for (const Case& c :
+       {Case{ui::AppLanguage::english, {s("Indigo"), s("Amber"), s("Green"), s("Red"), s("Blue"), s("Purple")}},
+        Case{ui::AppLanguage::dutch, {s("Indigo"), s("Amber"), s("Groen"), s("Rood"), s("Blauw"), s("Paars")}}}) {
+    ui::setCurrentLanguage(c.language);
+    QStringList shown;
+    for (const QString& name : kanbanColumnColourNames()) shown << ui::I18n::translate(name);
+    EXPECT_EQ(shown, c.column);
+    EXPECT_EQ(ui::I18n::translate(s("Grau")), c.language == ui::AppLanguage::english ? s("Grey") : s("Grijs"));
+  }
+  ui::setCurrentLanguage(ui::AppLanguage::german);
 }
 
 TEST(KanbanCardEditorRules, SaveTakesTrimmedTextsAndTheParsedEstimate) {

@@ -235,6 +235,7 @@ Page {
     KanbanColumnDialog {
         id: columnDialog
         colours: board.columnColours
+        names: board.columnColourNames
         onCreate: (name, colour) => board.addColumn(name, colour)
     }
 
