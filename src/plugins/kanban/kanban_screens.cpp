@@ -7,6 +7,7 @@
 #include "backend/services/media_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "base/diz_error.h"
 #include "chats/visible_channels.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/screens/plugin_screens.h"
@@ -73,6 +74,18 @@ QCoro::Task<void> loadRoom(QString roomId) {
     // The screen reads what the local state holds.
   }
   if (installed()) backend::DizBackend::instance().graph().roomStateAccess().openVaultRing(roomId);
+}
+
+// The text a failed write shows: a service's own refusal as its translated text, else the
+// error's user text.
+QString failureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const StateError& refusal) {
+    return t(refusal.message());
+  } catch (...) {
+    return ui::userErrorText(failure);
+  }
 }
 
 // A write whose failure shows its user text in the snack bar; the services' own refusals ("Nur
@@ -308,7 +321,7 @@ QCoro::Task<bool> KanbanBoardController::runDrop(QString cardId, QString columnI
     m_cards = previous;
     rebuild();
     // On red, as every failed move.
-    ui::SnackBarHost::instance().show(ui::userErrorText(failure), ui::SnackBarHost::Kind::Error);
+    ui::SnackBarHost::instance().show(failureText(failure), ui::SnackBarHost::Kind::Error);
     co_return false;
   }
   co_return true;

@@ -409,6 +409,16 @@ TEST_F(KanbanScreensTest, ADropShowsAtOnceAndAFailedWriteRollsBackWithItsText) {
   written.clear();
   EXPECT_FALSE(runTask(board.runDrop(s("a"), s("doing"))));
   EXPECT_TRUE(written.isEmpty());
+
+  // A card another member deleted meanwhile: rolled back, its refusal on red in the language.
+  card("x", "doing", 4, R"(,"deleted":true)");
+  ui::setCurrentLanguage(ui::AppLanguage::english);
+  EXPECT_FALSE(runTask(board.runDrop(s("x"), s("done"))));
+  EXPECT_EQ(shownOf(board), (QStringList{s("open:"), s("doing:a,x,y"), s("done:")}));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("Card not found."));
+  EXPECT_EQ(ui::SnackBarHost::instance().kind(), ui::SnackBarHost::Kind::Error);
+  EXPECT_TRUE(written.isEmpty());
+  ui::setCurrentLanguage(ui::AppLanguage::german);
 }
 
 TEST_F(KanbanScreensTest, NewCardsColumnsAndLabelsAndBlankNames) {
