@@ -195,6 +195,11 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
 
   // 4. "Flyer" in "Offen" through its dialog.
   tap(shownNamed(QStringLiteral("kanbanAddCard_") + open));
+  // A title of blanks does nothing: the dialog stays, no card is written.
+  ASSERT_NO_FATAL_FAILURE(type(shown("kanbanCardTitle"), QStringLiteral("   ")));
+  tap(shown("kanbanCardCreate"));
+  EXPECT_TRUE(find("kanbanCardTitle")->isVisible());
+  EXPECT_TRUE(board->cards().isEmpty());
   ASSERT_NO_FATAL_FAILURE(type(shown("kanbanCardTitle"), QStringLiteral("Flyer")));
   saveShot(m_window, QStringLiteral("kanban-card-dialog"));
   tap(shown("kanbanCardCreate"));
