@@ -16,6 +16,16 @@ QList<quint32> kanbanLabelColors() {
   return {0xFFEF4444, 0xFFF59E0B, 0xFF10B981, 0xFF3B82F6, 0xFF6366F1, 0xFF8B5CF6, 0xFFEC4899, 0xFF6B7280};
 }
 
+QStringList kanbanColumnColourNames() {
+  return {QStringLiteral("Indigo"), QStringLiteral("Amber"), QStringLiteral("Grün"),
+          QStringLiteral("Rot"),    QStringLiteral("Blau"),  QStringLiteral("Lila")};
+}
+
+QStringList kanbanLabelColourNames() {
+  return {QStringLiteral("Rot"),    QStringLiteral("Orange"), QStringLiteral("Grün"), QStringLiteral("Blau"),
+          QStringLiteral("Indigo"), QStringLiteral("Lila"),   QStringLiteral("Pink"), QStringLiteral("Grau")};
+}
+
 bool canManageKanbanBoards(bool signedIn, qint64 ownPowerLevel) { return signedIn && ownPowerLevel >= 50; }
 
 QString kanbanBoardTargetText(const plugins::SpaceBoard& board, const QList<backend::DizRoom>& visibleChannels) {

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -21,6 +22,9 @@ namespace diz::kanban {
 QList<quint32> kanbanColumnColors();
 // The label form's eight colours, Rot first (preselected).
 QList<quint32> kanbanLabelColors();
+// The choices' names in German, in the order of their colours (the screens translate them).
+QStringList kanbanColumnColourNames();
+QStringList kanbanLabelColourNames();
 // The grey dot of a column the board does not have.
 inline constexpr quint32 kUnknownColumnColour = 0xFF9E9E9E;
 

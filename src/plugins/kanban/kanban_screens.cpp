@@ -7,6 +7,7 @@
 #include "backend/services/media_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "base/diz_error.h"
 #include "chats/visible_channels.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
@@ -74,6 +75,24 @@ QCoro::Task<void> loadRoom(QString roomId) {
     // The screen reads what the local state holds.
   }
   if (installed()) backend::DizBackend::instance().graph().roomStateAccess().openVaultRing(roomId);
+}
+
+// The text a failed write shows: a service's own refusal as its translated text, else the
+// error's user text.
+QString failureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const StateError& refusal) {
+    return t(refusal.message());
+  } catch (...) {
+    return ui::userErrorText(failure);
+  }
+}
+
+// A write whose failure shows its user text in the snack bar; the services' own refusals ("Nur
+// die Moderation oder wer die Karte angelegt hat, darf sie löschen.") show as their texts.
+QCoro::Task<bool> reportedWrite(QPointer<QObject> screen, std::function<QCoro::Task<void>()> action) {
+  co_return co_await plugins::runThenClose(std::move(screen), std::move(action), {});
 }
 
 QString dayText(const plugins::RecordTime& time) {
@@ -175,9 +194,9 @@ QCoro::Task<bool> KanbanBoardListController::runRemove(QString boardId) {
   KanbanService* service = kanbanService();
   if (!service) co_return false;
   const QString spaceId = m_spaceId;
-  const bool done = co_await ui::runReportingErrors(
-      QPointer<QObject>(this),
-      [service, spaceId, boardId]() -> QCoro::Task<void> { co_await service->deleteKanbanBoard(spaceId, boardId); });
+  const bool done = co_await reportedWrite(QPointer<QObject>(this), [service, spaceId, boardId]() -> QCoro::Task<void> {
+    co_await service->deleteKanbanBoard(spaceId, boardId);
+  });
   guard.check();
   reload();
   co_return done;
@@ -308,7 +327,7 @@ QCoro::Task<bool> KanbanBoardController::runDrop(QString cardId, QString columnI
     m_cards = previous;
     rebuild();
     // On red, as every failed move.
-    ui::SnackBarHost::instance().show(ui::userErrorText(failure), ui::SnackBarHost::Kind::Error);
+    ui::SnackBarHost::instance().show(failureText(failure), ui::SnackBarHost::Kind::Error);
     co_return false;
   }
   co_return true;
@@ -373,7 +392,7 @@ QCoro::Task<bool> KanbanBoardController::runAddColumn(QString name, quint32 colo
 }
 
 QCoro::Task<bool> KanbanBoardController::reported(std::function<QCoro::Task<void>()> action) {
-  co_return co_await ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
+  co_return co_await reportedWrite(QPointer<QObject>(this), std::move(action));
 }
 
 void KanbanBoardController::deleteColumn(const QString& columnId) { backend::startDetached(runDeleteColumn(columnId)); }
@@ -615,7 +634,7 @@ QCoro::Task<bool> KanbanCardEditorController::runSave(QString title, QString des
   const KanbanCard base = *m_card;
   const KanbanCard saved = savedCopy(base, title, description, estimate);
   const QString roomId = m_roomId;
-  const bool done = co_await ui::runReportingErrors(
+  const bool done = co_await reportedWrite(
       QPointer<QObject>(this),
       [service, roomId, saved, base]() -> QCoro::Task<void> { co_await service->saveKanbanCard(roomId, saved, base); });
   guard.check();
@@ -634,10 +653,10 @@ QCoro::Task<bool> KanbanCardEditorController::runImmediate(KanbanCard changedCar
   if (!service || !m_card) co_return false;
   const KanbanCard base = *m_card;
   const QString roomId = m_roomId;
-  const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this),
-                                                    [service, roomId, changedCard, base]() -> QCoro::Task<void> {
-                                                      co_await service->saveKanbanCard(roomId, changedCard, base);
-                                                    });
+  const bool done =
+      co_await reportedWrite(QPointer<QObject>(this), [service, roomId, changedCard, base]() -> QCoro::Task<void> {
+        co_await service->saveKanbanCard(roomId, changedCard, base);
+      });
   guard.check();
   if (done) m_card = changedCard;
   emit changed();
@@ -692,11 +711,12 @@ QCoro::Task<bool> KanbanCardEditorController::runDelete() {
   if (!service || !m_card) co_return false;
   const QString roomId = m_roomId;
   const QString cardId = m_cardId;
-  const bool done = co_await ui::runReportingErrors(
-      QPointer<QObject>(this),
-      [service, roomId, cardId]() -> QCoro::Task<void> { co_await service->deleteKanbanCard(roomId, cardId); });
+  const std::function<QCoro::Task<void>()> action = [service, roomId, cardId]() -> QCoro::Task<void> {
+    co_await service->deleteKanbanCard(roomId, cardId);
+  };
+  // The editor closes once the card is gone; a refusal keeps it open with its text.
+  const bool done = co_await plugins::runThenClose(QPointer<QObject>(this), action, [this] { emit deleted(); });
   guard.check();
-  if (done) emit deleted();
   co_return done;
 }
 
@@ -777,8 +797,8 @@ QCoro::Task<bool> KanbanCardEditorController::runRemoveAttachment(QString eventI
   if (!service || eventId.isEmpty()) co_return false;
   const QString roomId = m_roomId;
   const QString cardId = m_cardId;
-  const bool done = co_await ui::runReportingErrors(
-      QPointer<QObject>(this), [service, roomId, cardId, eventId]() -> QCoro::Task<void> {
+  const bool done =
+      co_await reportedWrite(QPointer<QObject>(this), [service, roomId, cardId, eventId]() -> QCoro::Task<void> {
         co_await service->attachments().removeAttachment(roomId, cardId, eventId);
       });
   guard.check();

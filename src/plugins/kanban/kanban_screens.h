@@ -9,6 +9,7 @@
 #include "backend/base/lifetime_token.h"
 #include "chat/view/messages/attachment_opening.h"
 #include "plugins/framework/screens/keyed_row_model.h"
+#include "plugins/kanban/kanban_board_rules.h"
 #include "plugins/kanban/kanban_records.h"
 #include "plugins/kanban/kanban_screen_ids.h"
 #include "plugins/kanban/kanban_workload.h"
@@ -104,6 +105,9 @@ class KanbanBoardController : public QObject {
   Q_PROPERTY(QString draggedCardId READ draggedCardId WRITE setDraggedCardId NOTIFY draggedChanged)
   Q_PROPERTY(QVariantList columnColours READ columnColours CONSTANT)
   Q_PROPERTY(QVariantList labelColours READ labelColours CONSTANT)
+  // The choices' German names beside the colours above.
+  Q_PROPERTY(QStringList columnColourNames READ columnColourNames CONSTANT)
+  Q_PROPERTY(QStringList labelColourNames READ labelColourNames CONSTANT)
 
  public:
   explicit KanbanBoardController(QObject* parent = nullptr);
@@ -122,6 +126,8 @@ class KanbanBoardController : public QObject {
   void setDraggedCardId(const QString& cardId);
   static QVariantList columnColours();
   static QVariantList labelColours();
+  static QStringList columnColourNames() { return kanbanColumnColourNames(); }
+  static QStringList labelColourNames() { return kanbanLabelColourNames(); }
 
   const QList<KanbanCard>& cards() const { return m_cards; }
   const QList<KanbanColumn>& columnList() const { return m_columns; }

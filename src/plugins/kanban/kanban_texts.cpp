@@ -201,6 +201,19 @@ const ui::TranslationBlock kKanbanWorkloadTexts = {
       u"{karten} · nessun profilo settimanale impostato", u"{karten} · sem perfil semanal definido"}},
 };
 
+// The names of the column and label colours.
+const ui::TranslationBlock kKanbanColourTexts = {
+    {u"Indigo", {u"Indigo", u"Indigo", u"Indigo", u"Índigo", u"Indaco", u"Índigo"}},
+    {u"Amber", {u"Amber", u"Amber", u"Ambre", u"Ámbar", u"Ambra", u"Âmbar"}},
+    {u"Grün", {u"Green", u"Groen", u"Vert", u"Verde", u"Verde", u"Verde"}},
+    {u"Rot", {u"Red", u"Rood", u"Rouge", u"Rojo", u"Rosso", u"Vermelho"}},
+    {u"Blau", {u"Blue", u"Blauw", u"Bleu", u"Azul", u"Blu", u"Azul"}},
+    {u"Lila", {u"Purple", u"Paars", u"Violet", u"Morado", u"Viola", u"Roxo"}},
+    {u"Orange", {u"Orange", u"Oranje", u"Orange", u"Naranja", u"Arancione", u"Laranja"}},
+    {u"Pink", {u"Pink", u"Roze", u"Rose", u"Rosa", u"Rosa", u"Rosa"}},
+    {u"Grau", {u"Grey", u"Grijs", u"Gris", u"Gris", u"Grigio", u"Cinza"}},
+};
+
 // The personal board's own texts (its attachment texts stay German in every language).
 const ui::TranslationBlock kPersonalKanbanTexts = {
     {u"Mein Kanban Board",
@@ -215,7 +228,7 @@ const ui::TranslationBlock kPersonalKanbanTexts = {
 }  // namespace
 
 QList<ui::TranslationBlock> kanbanTexts() {
-  return {kKanbanTexts, kKanbanScreenTexts, kKanbanWorkloadTexts, kPersonalKanbanTexts};
+  return {kKanbanTexts, kKanbanScreenTexts, kKanbanWorkloadTexts, kKanbanColourTexts, kPersonalKanbanTexts};
 }
 
 }  // namespace diz::kanban

@@ -176,8 +176,10 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   // 3. "Druck" in "Labels verwalten"; the picked colour keeps the typed name.
   tap(shown("kanbanManageLabels"));
   ASSERT_NO_FATAL_FAILURE(type(shown("kanbanNewLabelName"), QStringLiteral("Druck")));
+  EXPECT_EQ(textOf(shown("kanbanLabelColour_name")), QStringLiteral("Rot"));
   tap(shown("kanbanLabelColour_3"));
   EXPECT_EQ(textOf(find("kanbanNewLabelName")), QStringLiteral("Druck"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("kanbanLabelColour_name")) == QStringLiteral("Blau"); }, kWait));
   tap(shown("kanbanCreateLabel"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return board->labelRows().size() == 1; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
@@ -193,6 +195,11 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
 
   // 4. "Flyer" in "Offen" through its dialog.
   tap(shownNamed(QStringLiteral("kanbanAddCard_") + open));
+  // A title of blanks does nothing: the dialog stays, no card is written.
+  ASSERT_NO_FATAL_FAILURE(type(shown("kanbanCardTitle"), QStringLiteral("   ")));
+  tap(shown("kanbanCardCreate"));
+  EXPECT_TRUE(find("kanbanCardTitle")->isVisible());
+  EXPECT_TRUE(board->cards().isEmpty());
   ASSERT_NO_FATAL_FAILURE(type(shown("kanbanCardTitle"), QStringLiteral("Flyer")));
   saveShot(m_window, QStringLiteral("kanban-card-dialog"));
   tap(shown("kanbanCardCreate"));
@@ -267,6 +274,17 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
       [&] { return state(space, kanban::kCardType, flyer)->value("estimated_minutes", 0) == 90; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanCardSave"); }, kWait));
+  // The column from the editor's choice: "Erledigt", at the end of its cards as read anew.
+  const QString done = columnNamed(board, QStringLiteral("Erledigt"));
+  tap(shown("kanbanEditorColumn"));
+  tap(shownNamed(QStringLiteral("kanbanEditorColumn_") + done));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return state(space, kanban::kCardType, flyer)->value("column_id", std::string()) == done.toStdString(); },
+      kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, kanban::kCardType, flyer)->value("order", -1), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->columnName() == QStringLiteral("Erledigt"); }, kWait));
+  EXPECT_EQ(state(space, kanban::kCardType, flyer)->value("estimated_minutes", 0), 90) << "the saved fields stay";
   tap(shown("kanbanEditorLabel_Druck"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -359,6 +377,7 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   // 9. The card deleted: its attachment's message redacted, the editor closed, the board without it.
   tap(shown("kanbanCardDelete"));
   ASSERT_NE(shown("kanbanDeleteCardConfirm"), nullptr);
+  EXPECT_EQ(textOf(find("kanbanDeleteCardQuestion")), QStringLiteral("Karte „Flyer“ endgültig löschen?"));
   saveShot(m_window, QStringLiteral("kanban-delete-card"));
   tap(shown("kanbanDeleteCardConfirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanCardEditor"); }, kWait))
@@ -383,8 +402,11 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   ASSERT_NE(addColumn, nullptr);
   tap(addColumn);
   ASSERT_NO_FATAL_FAILURE(type(shown("kanbanColumnName"), QStringLiteral("Test")));
+  EXPECT_EQ(textOf(shown("kanbanColumnColour_name")), QStringLiteral("Indigo"));
   tap(shown("kanbanColumnColour_2"));
   EXPECT_EQ(textOf(find("kanbanColumnName")), QStringLiteral("Test"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("kanbanColumnColour_name")) == QStringLiteral("Grün"); }, kWait));
   saveShot(m_window, QStringLiteral("kanban-column-dialog"));
   tap(shown("kanbanColumnCreate"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return columnNames(board).size() == 4; }, kWait))
@@ -410,6 +432,7 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
   tap(menu);
   tap(shownNamed(QStringLiteral("kanbanColumnDelete_") + test));
   ASSERT_NE(shown("kanbanDeleteColumnConfirm"), nullptr);
+  EXPECT_EQ(textOf(find("kanbanDeleteColumnQuestion")), QStringLiteral("Spalte „Test“ und alle Karten darin löschen?"));
   saveShot(m_window, QStringLiteral("kanban-delete-column"));
   const int reloadsBefore = board->reloads();
   tap(shown("kanbanDeleteColumnConfirm"));
@@ -417,6 +440,44 @@ TEST_F(KanbanFlow, ABoardIsCreatedFilledDraggedAndItsCardEditedAndDeleted) {
       QTest::qWaitFor([&] { return board->reloads() > reloadsBefore && columnNames(board).size() == 3; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_EQ(state(space, kanban::kColumnType, test)->value("deleted", false), true);
+
+  // "Druck" deleted from "Labels verwalten": the sheet and the board read without it.
+  QQuickItem* manageLabels = nullptr;
+  for (QQuickItem* item : findItems(entryScreen, QStringLiteral("kanbanManageLabels"))) manageLabels = item;
+  ASSERT_NE(manageLabels, nullptr);
+  tap(manageLabels);
+  const QString druckId = druck.value(QStringLiteral("id")).toString();
+  tap(shownNamed(QStringLiteral("kanbanLabelDelete_") + druckId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board->labelRows().isEmpty(); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  EXPECT_EQ(state(space, kanban::kLabelType, druckId)->value("deleted", false), true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone((QStringLiteral("kanbanLabelName_") + druckId).toUtf8().constData()); },
+                              kWait));
+  tap(shown("kanbanLabelSheetClose"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanNewLabelName"); }, kWait));
+
+  // With its last columns gone (written through the account's service), the board shows its
+  // empty view; "Spalte erstellen" opens the column dialog.
+  kanban::KanbanService& service = kanban::KanbanService::of(*graph);
+  for (const kanban::KanbanColumn& column : service.loadKanbanColumns(space, boardId)) {
+    runTask(service.deleteKanbanColumn(space, boardId, column.id), kWait);
+  }
+  QQuickItem* refresh = nullptr;
+  for (QQuickItem* item : findItems(entryScreen, QStringLiteral("kanbanRefresh"))) refresh = item;
+  ASSERT_NE(refresh, nullptr);
+  tap(refresh);
+  QQuickItem* emptyView = findItem(entryScreen, QStringLiteral("kanbanEmptyBoard"));
+  ASSERT_NE(emptyView, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return columnNames(board).isEmpty() && emptyView->isVisible(); }, kWait));
+  EXPECT_EQ(textOf(findItem(entryScreen, QStringLiteral("kanbanEmptyBoardHint"))),
+            QStringLiteral("Erstelle deine erste Spalte um loszulegen."));
+  saveShot(m_window, QStringLiteral("kanban-empty-board"));
+  tap(findItem(entryScreen, QStringLiteral("kanbanEmptyCreateColumn")));
+  ASSERT_NO_FATAL_FAILURE(type(shown("kanbanColumnName"), QStringLiteral("Neu")));
+  tap(shown("kanbanColumnCreate"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return columnNames(board) == QStringList{QStringLiteral("Neu")}; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !emptyView->isVisible() && gone("kanbanColumnName"); }, kWait));
 
   // 11. Back at the list, the board deleted behind "Team?": the list is empty again.
   ASSERT_NO_FATAL_FAILURE(leave(entryScreen));

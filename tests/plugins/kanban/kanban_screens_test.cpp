@@ -20,6 +20,7 @@
 #include "shared/open_local_file.h"
 #include "shared/private_folder.h"
 #include "ui/app_language.h"
+#include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
 #include <QCoroTimer>
@@ -32,8 +33,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace diz::kanban::screens_test {
 namespace {
@@ -142,6 +145,25 @@ TEST(KanbanBoardRules, TheColourChoicesStartWithTheirPreselectedColour) {
   EXPECT_EQ(kanbanColumnColors().first(), 0xFF6366F1u);
   EXPECT_EQ(kanbanLabelColors().size(), 8);
   EXPECT_EQ(kanbanLabelColors().first(), 0xFFEF4444u);
+  // Each colour with its name, translated in every language.
+  EXPECT_EQ(kanbanColumnColourNames(),
+            (QStringList{s("Indigo"), s("Amber"), s("Grün"), s("Rot"), s("Blau"), s("Lila")}));
+  EXPECT_EQ(kanbanLabelColourNames(),
+            (QStringList{s("Rot"), s("Orange"), s("Grün"), s("Blau"), s("Indigo"), s("Lila"), s("Pink"), s("Grau")}));
+  struct Case {
+    ui::AppLanguage language;
+    QStringList column;
+  };
+  for (const Case& c :
+       {Case{ui::AppLanguage::english, {s("Indigo"), s("Amber"), s("Green"), s("Red"), s("Blue"), s("Purple")}},
+        Case{ui::AppLanguage::dutch, {s("Indigo"), s("Amber"), s("Groen"), s("Rood"), s("Blauw"), s("Paars")}}}) {
+    ui::setCurrentLanguage(c.language);
+    QStringList shown;
+    for (const QString& name : kanbanColumnColourNames()) shown << ui::I18n::translate(name);
+    EXPECT_EQ(shown, c.column);
+    EXPECT_EQ(ui::I18n::translate(s("Grau")), c.language == ui::AppLanguage::english ? s("Grey") : s("Grijs"));
+  }
+  ui::setCurrentLanguage(ui::AppLanguage::german);
 }
 
 TEST(KanbanCardEditorRules, SaveTakesTrimmedTextsAndTheParsedEstimate) {
@@ -387,6 +409,16 @@ TEST_F(KanbanScreensTest, ADropShowsAtOnceAndAFailedWriteRollsBackWithItsText) {
   written.clear();
   EXPECT_FALSE(runTask(board.runDrop(s("a"), s("doing"))));
   EXPECT_TRUE(written.isEmpty());
+
+  // A card another member deleted meanwhile: rolled back, its refusal on red in the language.
+  card("x", "doing", 4, R"(,"deleted":true)");
+  ui::setCurrentLanguage(ui::AppLanguage::english);
+  EXPECT_FALSE(runTask(board.runDrop(s("x"), s("done"))));
+  EXPECT_EQ(shownOf(board), (QStringList{s("open:"), s("doing:a,x,y"), s("done:")}));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("Card not found."));
+  EXPECT_EQ(ui::SnackBarHost::instance().kind(), ui::SnackBarHost::Kind::Error);
+  EXPECT_TRUE(written.isEmpty());
+  ui::setCurrentLanguage(ui::AppLanguage::german);
 }
 
 TEST_F(KanbanScreensTest, NewCardsColumnsAndLabelsAndBlankNames) {
@@ -540,6 +572,101 @@ TEST_F(KanbanScreensTest, AColumnTheBoardLacksShowsAsADashAndAFailedToggleKeepsT
   EXPECT_EQ(stored(kCardType, s("a"))->at("label_ids"), Json::array({"l1"}));
 }
 
+TEST_F(KanbanScreensTest, ARefusedActionShowsItsOwnTextInTheLanguageAndChangesNothing) {
+  // The services' refusals reach the snack bar as their texts, never as a bare "Fehler".
+  struct Case {
+    const char* name;
+    int level;
+    std::function<QCoro::Task<bool>(KanbanBoardController&, KanbanCardEditorController&)> action;
+    QString german;
+  };
+  const QString deleteRight = s("Nur die Moderation oder wer die Karte angelegt hat, darf sie löschen.");
+  const QString noRight = s("Keine Berechtigung");
+  const std::vector<Case> cases = {
+      {"another's card deleted by a member", 0,
+       [](KanbanBoardController&, KanbanCardEditorController& editor) { return editor.runDelete(); }, deleteRight},
+      {"a column deleted by a member", 0,
+       [](KanbanBoardController& board, KanbanCardEditorController&) { return board.runDeleteColumn(s("done")); },
+       noRight},
+      {"a label created by a member", 0,
+       [](KanbanBoardController& board, KanbanCardEditorController&) {
+         return board.runAddLabel(s("Eilig"), 0xFFEF4444);
+       },
+       noRight},
+      {"a column created by a member", 0,
+       [](KanbanBoardController& board, KanbanCardEditorController&) {
+         return board.runAddColumn(s("Test"), 0xFF6366F1);
+       },
+       noRight},
+  };
+  for (const ui::AppLanguage language : {ui::AppLanguage::german, ui::AppLanguage::english}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ui::setCurrentLanguage(language);
+      setOwnLevel(100);
+      threeColumns();
+      putState(kRoom, kCardType, s("bea"),
+               R"({"title":"Bea","column_id":"done","order":0,"board_id":"b","created_by":"@bea:x"})", s("@bea:x"));
+      setOwnLevel(c.level);
+      KanbanBoardController board;
+      ASSERT_NO_FATAL_FAILURE(open(board));
+      KanbanCardEditorController editor;
+      ASSERT_NO_FATAL_FAILURE(open(editor, "bea"));
+      int deleted = 0;
+      int labelsChanged = 0;
+      int columnsAdded = 0;
+      QObject::connect(&editor, &KanbanCardEditorController::deleted, [&] { ++deleted; });
+      QObject::connect(&board, &KanbanBoardController::labelsChanged, [&] { ++labelsChanged; });
+      QObject::connect(&board, &KanbanBoardController::columnAdded, [&] { ++columnsAdded; });
+      ui::SnackBarHost::instance().show(QString());
+      written.clear();
+
+      EXPECT_FALSE(runTask(c.action(board, editor)));
+      EXPECT_EQ(ui::SnackBarHost::instance().text(), ui::I18n::translate(c.german));
+      if (language == ui::AppLanguage::english) EXPECT_NE(ui::SnackBarHost::instance().text(), c.german);
+      EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
+      EXPECT_EQ(deleted + labelsChanged + columnsAdded, 0) << "the editor, the sheet and the dialog stay";
+      ASSERT_TRUE(stored(kCardType, s("bea")).has_value());
+      EXPECT_FALSE(stored(kCardType, s("bea"))->contains("deleted"));
+      EXPECT_EQ(stored(kColumnType, s("done"))->at("name"), "Erledigt");
+    }
+  }
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+}
+
+TEST_F(KanbanScreensTest, AFailedLabelToggleFromItsChipIsShownAndTheChipStaysAsStored) {
+  threeColumns();
+  card("a", "open", 0, R"(,"label_ids":["l1"])");
+  putState(kRoom, kLabelType, s("l1"), R"({"name":"Druck","color":4293870660,"board_id":"b"})");
+  putState(kRoom, kLabelType, s("l2"), R"({"name":"Eilig","color":4293870660,"board_id":"b"})");
+  KanbanCardEditorController editor;
+  ASSERT_NO_FATAL_FAILURE(open(editor, "a"));
+  const auto selected = [&] {
+    QStringList ids;
+    for (const QVariant& chip : editor.labelChips()) {
+      if (chip.toMap().value(s("selected")).toBool()) ids << chip.toMap().value(s("id")).toString();
+    }
+    return ids;
+  };
+  // Ticking and unticking, each refused, then each written.
+  for (const char* label : {"l2", "l1"}) {
+    SCOPED_TRACE(label);
+    const QStringList before = selected();
+    refused.insert(s("a"));
+    ui::SnackBarHost::instance().show(QString());
+    editor.toggleLabel(s(label));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == s("abgelehnt"); }, 10000));
+    EXPECT_EQ(selected(), before);
+    refused.clear();
+    editor.toggleLabel(s(label));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selected() != before; }, 10000));
+    Json ids = Json::array();
+    for (const QString& id : selected()) ids.push_back(id.toStdString());
+    EXPECT_EQ(stored(kCardType, s("a"))->at("label_ids"), ids);
+  }
+  EXPECT_EQ(selected(), QStringList{s("l2")});
+}
+
 TEST_F(KanbanScreensTest, AMissingCardIsNotFound) {
   threeColumns();
   card("a", "open", 0, R"(,"deleted":true)");
@@ -562,6 +689,13 @@ TEST_F(KanbanScreensTest, TheListCreatesABoardWithItsDefaultColumnsAndKeepsTheDi
 
   EXPECT_FALSE(runTask(list.runCreate(s("  "), false, QString())));
   EXPECT_TRUE(written.isEmpty());
+  // A refused write keeps the dialog (no created()) and says why; nothing is listed.
+  refuseAll = true;
+  EXPECT_FALSE(runTask(list.runCreate(s("Team"), false, QString())));
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("abgelehnt"));
+  EXPECT_EQ(list.boards()->rowCountValue(), 0);
+  refuseAll = false;
   EXPECT_TRUE(runTask(list.runCreate(s(" Team "), true, s("sec_1"))));
   EXPECT_EQ(created, 1);
   ASSERT_EQ(list.boards()->rowCountValue(), 1);
@@ -569,6 +703,9 @@ TEST_F(KanbanScreensTest, TheListCreatesABoardWithItsDefaultColumnsAndKeepsTheDi
   EXPECT_EQ(row.value(s("name")).toString(), s("Team"));
   EXPECT_EQ(row.value(s("subtitle")).toString(), s("Bereich: sec_1"));
   const QString boardId = row.value(s("key")).toString();
+  // The board first, then its three columns.
+  EXPECT_EQ(written, (QStringList{boardId, s("col_") + boardId + s("_0"), s("col_") + boardId + s("_1"),
+                                  s("col_") + boardId + s("_2")}));
   QStringList names;
   for (const KanbanColumn& column : KanbanService::of(*graph).loadKanbanColumns(kRoom, boardId)) names << column.name;
   EXPECT_EQ(names, (QStringList{s("Offen"), s("In Arbeit"), s("Erledigt")}));

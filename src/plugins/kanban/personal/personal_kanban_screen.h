@@ -9,6 +9,7 @@
 #include "backend/base/lifetime_token.h"
 #include "chat/view/messages/attachment_opening.h"
 #include "plugins/framework/screens/keyed_row_model.h"
+#include "plugins/kanban/kanban_board_rules.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -52,6 +53,9 @@ class PersonalKanbanController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString sheetCardId READ sheetCardId NOTIFY changed)
   Q_PROPERTY(QVariantList columnColours READ columnColours CONSTANT)
   Q_PROPERTY(QVariantList labelColours READ labelColours CONSTANT)
+  // The choices' German names beside the colours above.
+  Q_PROPERTY(QStringList columnColourNames READ columnColourNames CONSTANT)
+  Q_PROPERTY(QStringList labelColourNames READ labelColourNames CONSTANT)
 
  public:
   explicit PersonalKanbanController(QObject* parent = nullptr);
@@ -71,6 +75,8 @@ class PersonalKanbanController : public QObject, public QQmlParserStatus {
   QString sheetCardId() const { return m_sheetCardId; }
   static QVariantList columnColours();
   static QVariantList labelColours();
+  static QStringList columnColourNames() { return kanbanColumnColourNames(); }
+  static QStringList labelColourNames() { return kanbanLabelColourNames(); }
 
   // Whether the column takes the dragged card: only from another column.
   Q_INVOKABLE bool accepts(const QString& cardId, const QString& columnId) const;

@@ -235,6 +235,7 @@ Page {
     KanbanColumnDialog {
         id: columnDialog
         colours: board.columnColours
+        names: board.columnColourNames
         onCreate: (name, colour) => board.addColumn(name, colour)
     }
 
@@ -256,6 +257,7 @@ Page {
         ColumnLayout {
             width: parent.width
             Label {
+                objectName: "kanbanDeleteColumnQuestion"
                 Layout.fillWidth: true
                 text: I18n.t("Spalte „{name}“ und alle Karten darin löschen?").replace("{name}", screen.askedColumnName)
                 textFormat: Text.PlainText

@@ -523,6 +523,7 @@ Page {
         ColumnLayout {
             width: parent.width
             Label {
+                objectName: "kanbanDeleteCardQuestion"
                 Layout.fillWidth: true
                 text: I18n.t("Karte „{titel}“ endgültig löschen?").replace("{titel}", editor.cardTitle)
                 textFormat: Text.PlainText

@@ -11,6 +11,7 @@ Dialog {
     id: dialog
 
     property var colours: []
+    property var names: []
 
     signal create(string name, color colour)
 
@@ -41,6 +42,7 @@ Dialog {
             Layout.fillWidth: true
             namePrefix: "kanbanColumnColour_"
             colours: dialog.colours
+            names: dialog.names
         }
     }
 

@@ -5,7 +5,8 @@ import Vynora.Elements
 import Vynora.Shared
 import Vynora.Ui
 
-// A board without columns: its icon, its heading and a line; a manager gets "Spalte erstellen".
+// A board without columns: its icon, its heading and a line; a manager gets "Spalte erstellen"
+// with its add icon.
 ColumnLayout {
     id: view
 
@@ -39,11 +40,28 @@ ColumnLayout {
         font.pixelSize: Theme.textSmall
     }
     Button {
+        id: createButton
         objectName: "kanbanEmptyCreateColumn"
         Layout.alignment: Qt.AlignHCenter
         visible: view.manager
         highlighted: true
         text: I18n.t("Spalte erstellen")
         onClicked: view.createColumn()
+        contentItem: RowLayout {
+            spacing: Theme.spacingSmall
+            MaterialIcon {
+                // add
+                codePoint: 0xE145
+                color: Theme.onBadge
+                font.pixelSize: Theme.iconSmall
+            }
+            Text {
+                text: createButton.text
+                textFormat: Text.PlainText
+                color: Theme.onBadge
+                font.pixelSize: Theme.textBody
+                font.bold: true
+            }
+        }
     }
 }

@@ -124,6 +124,7 @@ Popup {
             Layout.fillWidth: true
             namePrefix: "kanbanLabelColour_"
             colours: sheet.board.labelColours
+            names: sheet.board.labelColourNames
         }
         Button {
             objectName: "kanbanCreateLabel"

@@ -228,6 +228,7 @@ Page {
     KanbanColumnDialog {
         id: columnDialog
         colours: personal.columnColours
+        names: personal.columnColourNames
         onCreate: (name, colour) => personal.addColumn(name, colour)
     }
 
