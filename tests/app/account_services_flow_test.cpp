@@ -443,7 +443,7 @@ TEST_F(AccountStartStepsFlow, EachStepOfTheAccountStartRunsItsService) {
   ASSERT_FALSE(space.isEmpty());
   ASSERT_FALSE(requests.isEmpty());
   const httplib::Headers antonHeaders{{"Authorization", "Bearer " + antonToken}};
-  const nlohmann::json via{{"via", {servers.homeserver().serverName()}}};
+  const nlohmann::json via{{"via", {homeServerName()}}};
   const httplib::Result child =
       other.Put("/_matrix/client/v3/rooms/" + space.toStdString() + "/state/m.space.child/" + requests.toStdString(),
                 antonHeaders, via.dump(), "application/json");
@@ -506,6 +506,7 @@ TEST_F(AccountStartStepsFlow, EachStepOfTheAccountStartRunsItsService) {
 }
 
 TEST_F(AccountServicesFlow, ASignInLoadsTheThemeManifestAndFollowsTheChoiceOnTheAccount) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   {
     std::lock_guard lock(servers.appServer().state().mutex);
     servers.appServer().state().themes =
@@ -972,6 +973,7 @@ TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDe
 }
 
 TEST_F(AccountServicesFlow, ARoleLinkGivesTheRoleToTheMemberWhoRedeemsIt) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   registerAccount("space-bot");
   registerAccount("paula");
   accounts::SignInController& controller = composition->controller();
@@ -1179,6 +1181,7 @@ class CallFlow : public AccountServicesFlow {
 };
 
 TEST_F(CallFlow, AnOutgoingCallRingsThePartnerAndEndsWithHisHangUp) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   signInInes();
   ASSERT_TRUE(calls::AccountCalls::find(*graph)) << "the account's start started its calls";
   EXPECT_TRUE(calls().isStarted());
@@ -1207,6 +1210,7 @@ TEST_F(CallFlow, AnOutgoingCallRingsThePartnerAndEndsWithHisHangUp) {
 }
 
 TEST_F(CallFlow, AnOutgoingCallIsConnectedWhenThePartnersTrackArrivesInTheMediaRoom) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   signInInes();
   const std::optional<backend::DizCall> call = runTask(calls().startCall(roomId, backend::DizCallKind::voice), 60000);
   ASSERT_TRUE(call);
@@ -1710,6 +1714,7 @@ class GroupCallFlow : public CallFlow {
 };
 
 TEST_F(GroupCallFlow, AGroupCallInAnEncryptedRoomSharesItsKeyAndIsOverWithTheLastOneOut) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   signInInesAlone();
   bridge::DizSpiegel hugoDevice = nativeDevice("hugo");
   std::optional<QString> since = runTask(bridge::nativeCatchUp(hugoDevice, std::nullopt, 0), 60000).nextBatch;

@@ -34,7 +34,7 @@ class DeepLinksFlow : public ComposedAppFlow {
   DeepLinksFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
 
   nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) throw std::runtime_error("registration failed");
@@ -71,7 +71,7 @@ class DeepLinksFlow : public ComposedAppFlow {
   // A request of another member with his own token; the answer's body, empty on a failure.
   nlohmann::json request(const std::string& method, const std::string& token, const std::string& path,
                          const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
     const httplib::Result answer =
         method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body.dump(), "application/json");
@@ -81,6 +81,7 @@ class DeepLinksFlow : public ComposedAppFlow {
 };
 
 TEST_F(DeepLinksFlow, ARoleLinkAndAShortLinkBeforeTheSignInJoinTheSpaceAfterTheQuestionAndAskForTheRole) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   const nlohmann::json anna = registered("anna");
   const std::string annaToken = anna["access_token"];
   // The levels the app gives a new space: members may send its requests.
@@ -166,7 +167,7 @@ TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
   const nlohmann::json anna = registered("anna");
   const std::string annaId = anna["user_id"];
   {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + anna["access_token"].get<std::string>()}};
     const httplib::Result named = client.Put("/_matrix/client/v3/profile/" + annaId + "/displayname", headers,
                                              R"({"displayname":"Anna Berg"})", "application/json");

@@ -50,7 +50,7 @@ class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens, prote
  protected:
   PrivacyFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();

@@ -39,7 +39,7 @@ class ProfileFlow : public ComposedAppFlow, protected testing::QmlScreens, prote
  protected:
   ProfileFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();

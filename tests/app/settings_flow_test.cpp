@@ -37,7 +37,7 @@ class SettingsFlow : public ComposedAppFlow, protected testing::QmlScreens, prot
  protected:
   SettingsFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();

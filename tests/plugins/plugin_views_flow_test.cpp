@@ -48,7 +48,7 @@ class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens, p
  protected:
   PluginViewsFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
