@@ -32,6 +32,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -146,7 +147,7 @@ class ComposedAppFlow : public ::testing::Test {
   // The home server's name, the part of its user ids after the ":". A real server tells it through
   // the user id of an account registered once for the run.
   std::string homeServerName() {
-    if (!realHomeserver()) return homeServerName();
+    if (!realHomeserver()) return servers.homeserver().serverName();
     static const std::string name = [this] {
       httplib::Client client = homeserverClient();
       const nlohmann::json body{{"username", account("server-name")},
@@ -172,6 +173,18 @@ class ComposedAppFlow : public ::testing::Test {
     static const std::string suffix = "." + QByteArray::number(QDateTime::currentMSecsSinceEpoch(), 36).toStdString() +
                                       QByteArray::number(QCoreApplication::applicationPid(), 36).toStdString();
     return localpart + suffix;
+  }
+  // On a real server the account registered as `localpart` (with this run's suffix) is shown
+  // under the plain localpart, as the fake shows it.
+  void showPlainName(const nlohmann::json& registration, const std::string& localpart) {
+    if (!realHomeserver() || account(localpart) == localpart) return;
+    const std::string userId = registration.value("user_id", std::string());
+    httplib::Client client = homeserverClient();
+    const httplib::Result answer =
+        client.Put("/_matrix/client/v3/profile/" + QUrl::toPercentEncoding(q(userId)).toStdString() + "/displayname",
+                   httplib::Headers{{"Authorization", "Bearer " + registration.value("access_token", std::string())}},
+                   nlohmann::json{{"displayname", localpart}}.dump(), "application/json");
+    if (!answer || answer->status != 200) throw std::runtime_error("the display name was not set");
   }
   // "@" + the account's localpart on this run + ":", the start of its user id.
   static QString userIdStart(const std::string& localpart) { return q("@" + account(localpart) + ":"); }

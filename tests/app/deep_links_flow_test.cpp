@@ -35,10 +35,14 @@ class DeepLinksFlow : public ComposedAppFlow {
 
   nlohmann::json registered(const std::string& localpart) {
     httplib::Client client = homeserverClient();
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const nlohmann::json body{{"username", account(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
+    nlohmann::json made = nlohmann::json::parse(result->body);
+    showPlainName(made, localpart);
+    return made;
   }
   // A second signed-in device the test drives with its own native store: it keeps its device
   // keys on the server and reads the Olm-encrypted device messages sent to it.
@@ -116,7 +120,7 @@ TEST_F(DeepLinksFlow, ARoleLinkAndAShortLinkBeforeTheSignInJoinTheSpaceAfterTheQ
   EXPECT_EQ(servers.appServer().state().shortLinkResolves, 0);
 
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("bert")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   const std::string bertId = graph->mirrorService().userId()->toStdString();
 
@@ -175,7 +179,7 @@ TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
   }
   registered("bert");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("bert")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   const QString bertId = *graph->mirrorService().userId();
   AppLifecycle lifecycle;
@@ -243,7 +247,7 @@ TEST_F(DeepLinksFlow, AnInviteOnlySpaceIsJoinedThroughTheSpaceBotsInvitation) {
 
   registered("bert");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("bert")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   const std::string bertId = graph->mirrorService().userId()->toStdString();
   AppLifecycle lifecycle;
@@ -296,7 +300,7 @@ TEST_F(DeepLinksFlow, AScannedProfileCodeOpensItsChatOnceAndTheSameCodeAgainDoes
   const std::string annaId = anna["user_id"];
   registered("bert");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("bert")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   const QString bertId = *graph->mirrorService().userId();
   AppLifecycle lifecycle;

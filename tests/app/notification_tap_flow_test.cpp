@@ -50,7 +50,8 @@ class NotificationTapFlow : public ComposedAppFlow {
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) return false;
     accounts::SignInController& controller = composition->controller();
-    if (!runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000)) return false;
+    if (!runTask(controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
+      return false;
     return QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, 60000);
   }
 

@@ -63,7 +63,7 @@ class NotificationsFlow : public ComposedAppFlow {
       ASSERT_FALSE(registerUser(localpart).empty());
     }
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, 60000));
     // The steps after the first sync ran to their end: the quiet level follows the rooms.

@@ -40,7 +40,17 @@ class ServerCalls {
                               {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) return nullptr;
-    return nlohmann::json::parse(result->body);
+    nlohmann::json made = nlohmann::json::parse(result->body);
+    // A name given a suffix is shown under the plain one, as without it.
+    if (accountOf(localpart) != localpart &&
+        call("PUT", made.value("access_token", std::string()),
+             "/_matrix/client/v3/profile/" + encoded(QString::fromStdString(made.value("user_id", std::string()))) +
+                 "/displayname",
+             {{"displayname", localpart}})
+            .empty()) {
+      return nullptr;
+    }
+    return made;
   }
   // The same for an account the test cannot do without: throws when the server refused.
   nlohmann::json registered(const std::string& localpart) const {

@@ -114,7 +114,9 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     if (!result || result->status != 200) {
       throw std::runtime_error("registration failed" + (result ? ": " + result->body : std::string()));
     }
-    return nlohmann::json::parse(result->body);
+    nlohmann::json made = nlohmann::json::parse(result->body);
+    showPlainName(made, localpart);
+    return made;
   }
   void signIn(const std::string& localpart) {
     registered(localpart);

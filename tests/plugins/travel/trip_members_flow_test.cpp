@@ -73,7 +73,7 @@ class TripMembersFlow : public TravelScreensFlow {
     ASSERT_NO_FATAL_FAILURE(startOn(device));
     if (registering) registered(localpart);
     ASSERT_TRUE(diz::testing::runTask(
-        composition->controller().signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000));
+        composition->controller().signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000));
     ASSERT_NO_FATAL_FAILURE(awaitAccount());
     device.token = annaToken();
     device.userId = graph->mirrorService().userId().value_or(QString());

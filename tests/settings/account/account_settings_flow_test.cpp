@@ -86,7 +86,7 @@ class AccountSettingsFlow : public ComposedAppFlow, protected testing::QmlScreen
   void signIn(const std::string& localpart) {
     registerAccount(localpart);
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([this] { return chatlist::badgeServiceOf(*graph) != nullptr; }, kWait))
