@@ -46,7 +46,9 @@ class NotificationTapFlow : public ComposedAppFlow {
 
   bool registerAndSignIn(const std::string& localpart) {
     httplib::Client client = homeserverClient();
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const nlohmann::json body{{"username", account(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) return false;
     accounts::SignInController& controller = composition->controller();

@@ -53,7 +53,9 @@ class NotificationsFlow : public ComposedAppFlow {
   // A new account on the home server; its access token.
   std::string registerUser(const std::string& localpart) {
     httplib::Client client = homeserverClient();
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const nlohmann::json body{{"username", account(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) return {};
     return nlohmann::json::parse(result->body).value("access_token", std::string());
