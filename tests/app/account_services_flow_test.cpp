@@ -179,11 +179,15 @@ class AccountServicesFlow : public ComposedAppFlow {
   std::string registerAccount(const std::string& localpart) { return registered(localpart)["user_id"]; }
   // The server's answer: "user_id" and "access_token".
   nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    httplib::Client client = homeserverClient();
+    const nlohmann::json body{{"username", account(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
+    nlohmann::json made = nlohmann::json::parse(result->body);
+    showPlainName(made, localpart);
+    return made;
   }
   // Another member's request with his own token; the answer's body, empty on a failure.
   static std::string post(httplib::Client& client, const std::string& token, const std::string& path,
@@ -201,7 +205,7 @@ class AccountServicesFlow : public ComposedAppFlow {
     return count;
   }
   httplib::Result call(const std::string& method, const std::string& path, const std::string& body = {}) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + graph->mirrorService().accessToken()->toStdString()}};
     if (method == "PUT") return client.Put(path, headers, body, "application/json");
     return client.Get(path, headers);
@@ -227,7 +231,7 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
   registerAccount("wilma");
   EXPECT_EQ(chatServices(), nullptr);
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("wilma")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   ASSERT_NE(chatServices(), nullptr) << "startAccountServices made the account's chat services";
   EXPECT_TRUE(chatServices()->unreadCounters().isStarted()) << "the unread counters are watched";
@@ -269,7 +273,7 @@ TEST_F(AccountServicesFlow, TheAccountStartRunsItsStepsAndAnotherMembersMessageL
   const std::string antonToken = anton["access_token"];
   const QString wanda = q(registerAccount("wanda"));
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wanda"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("wanda")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   EXPECT_EQ(startSteps, AccountServiceStart::stepNames()) << "the nineteen steps once, in their order";
   notifications::AccountNotifications* notices = notifications::AccountNotifications::find(*graph);
@@ -281,7 +285,7 @@ TEST_F(AccountServicesFlow, TheAccountStartRunsItsStepsAndAnotherMembersMessageL
       << "the last step started the reminders";
 
   // Anton's room with Wanda, joined by her app; then Anton writes and sends a picture.
-  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  httplib::Client other = homeserverClient();
   const std::string made = post(other, antonToken, "/_matrix/client/v3/createRoom",
                                 {{"preset", "private_chat"}, {"invite", {wanda.toStdString()}}});
   ASSERT_FALSE(made.empty());
@@ -398,7 +402,7 @@ class AccountStartStepsFlow : public AccountServicesFlow {
   }
   std::string stateBody(const std::string& token, const QString& roomId, const std::string& type,
                         const std::string& key = {}) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Result answer =
         client.Get("/_matrix/client/v3/rooms/" + roomId.toStdString() + "/state/" + type + "/" + key,
                    httplib::Headers{{"Authorization", "Bearer " + token}});
@@ -419,7 +423,7 @@ TEST_F(AccountStartStepsFlow, EachStepOfTheAccountStartRunsItsService) {
   const nlohmann::json wilma = registered("wilma");
   const std::string wilmaToken = wilma["access_token"];
   const std::string wilmaId = wilma["user_id"];
-  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  httplib::Client other = homeserverClient();
   const auto roomOf = [](const std::string& made) {
     return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
   };
@@ -443,7 +447,7 @@ TEST_F(AccountStartStepsFlow, EachStepOfTheAccountStartRunsItsService) {
   ASSERT_FALSE(space.isEmpty());
   ASSERT_FALSE(requests.isEmpty());
   const httplib::Headers antonHeaders{{"Authorization", "Bearer " + antonToken}};
-  const nlohmann::json via{{"via", {servers.homeserver().serverName()}}};
+  const nlohmann::json via{{"via", {homeServerName()}}};
   const httplib::Result child =
       other.Put("/_matrix/client/v3/rooms/" + space.toStdString() + "/state/m.space.child/" + requests.toStdString(),
                 antonHeaders, via.dump(), "application/json");
@@ -459,7 +463,7 @@ TEST_F(AccountStartStepsFlow, EachStepOfTheAccountStartRunsItsService) {
   preferences->setString(backend::VaultExchangeService::kOldShareListKey, QStringLiteral("[]"));
 
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("wilma")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   EXPECT_EQ(startSteps, AccountServiceStart::stepNames());
   // 1: the update check.
@@ -506,6 +510,7 @@ TEST_F(AccountStartStepsFlow, EachStepOfTheAccountStartRunsItsService) {
 }
 
 TEST_F(AccountServicesFlow, ASignInLoadsTheThemeManifestAndFollowsTheChoiceOnTheAccount) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   {
     std::lock_guard lock(servers.appServer().state().mutex);
     servers.appServer().state().themes =
@@ -516,7 +521,7 @@ TEST_F(AccountServicesFlow, ASignInLoadsTheThemeManifestAndFollowsTheChoiceOnThe
       {QUrl(q(servers.baseUrl())), {}, [this] { return http; }, std::chrono::seconds(5)});
   // Another device of the same user chose the server's theme.
   const nlohmann::json account = registered("theo");
-  httplib::Client client("127.0.0.1", servers.homeserver().port());
+  httplib::Client client = homeserverClient();
   const httplib::Headers headers{{"Authorization", "Bearer " + account["access_token"].get<std::string>()}};
   const std::string path = "/_matrix/client/v3/user/" + account["user_id"].get<std::string>() + "/account_data/" +
                            settings::ThemeStore::kAccountDataType.toStdString();
@@ -524,7 +529,8 @@ TEST_F(AccountServicesFlow, ASignInLoadsTheThemeManifestAndFollowsTheChoiceOnThe
   ASSERT_TRUE(put && put->status == 200);
 
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("theo"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(
+      controller.signInWithPassword(q(ComposedAppFlow::account("theo")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return parts.themeStore.chosenId() == QStringLiteral("verein_gruen"); }, 30000))
       << "the account's choice, once the manifest named the theme";
@@ -537,7 +543,7 @@ TEST_F(AccountServicesFlow, ASignInLoadsTheThemeManifestAndFollowsTheChoiceOnThe
 TEST_F(AccountServicesFlow, ARestoredSessionRecordsThisInstallationAndSetsTheOwnPresenceAtLaunch) {
   const std::string userId = registerAccount("rosa");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("rosa"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("rosa")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   const QString installId = composition->devices().installId();
   ASSERT_TRUE(QTest::qWaitFor([&] { return presenceOf(userId) == "online"; }, 60000));
@@ -629,13 +635,13 @@ TEST_F(AccountServicesFlow, ARoomTheUserWasRemovedFromIsForgottenAndOneHeLeftIsK
   const std::string antonToken = anton["access_token"];
   const QString berta = q(registerAccount("berta"));
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("berta"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("berta")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   invites::KickedRoomCleaner* cleaner = invites::KickedRoomCleaner::find(*graph);
   ASSERT_NE(cleaner, nullptr);
   ASSERT_TRUE(cleaner->isStarted()) << "the start follows the removed rooms for every account";
   testing::LogCapture log;
-  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  httplib::Client other = homeserverClient();
 
   // Anton's room with Berta in it, joined by her app.
   const auto roomWithBerta = [&]() -> QString {
@@ -695,7 +701,7 @@ TEST_F(AccountServicesFlow, ARoomTheUserWasRemovedFromIsForgottenAndOneHeLeftIsK
 // his profile, asked at the home server through the signed-in account.
 TEST_F(AccountServicesFlow, TheCallScreenFillsThePartnersProfile) {
   const nlohmann::json carl = registered("carl");
-  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  httplib::Client other = homeserverClient();
   const httplib::Headers headers{{"Authorization", "Bearer " + carl["access_token"].get<std::string>()}};
   const std::string carlId = carl["user_id"];
   const httplib::Result named = other.Put("/_matrix/client/v3/profile/" + carlId + "/displayname", headers,
@@ -703,7 +709,7 @@ TEST_F(AccountServicesFlow, TheCallScreenFillsThePartnersProfile) {
   ASSERT_TRUE(named && named->status == 200);
   registerAccount("doris");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("doris"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("doris")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
 
   testing::FakeCallSource calls;
@@ -743,7 +749,7 @@ TEST_F(AccountServicesFlow, TwoCompositionsKeepCatalogsAndScreenTablesOfTheirOwn
 
   registerAccount("greta");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("greta"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("greta")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   EXPECT_EQ(&plugins::catalogOf(*graph), parts.catalog.get()) << "the start handed the account its app's catalog";
   EXPECT_EQ(&plugins::installedCatalog(), parts.catalog.get());
@@ -774,7 +780,7 @@ TEST_F(AccountServicesFlow, TheSignOutFreesEveryFamilyServiceOnTheAccountsPlugin
   registerAppPlugins(parts.themeStore, *parts.families);
   registerAccount("frieda");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("frieda"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("frieda")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   QSet<const void*> made;
   for (const std::shared_ptr<const plugins::BoardListKind>& kind : plugins::catalogOf(*graph).boardLists.all()) {
@@ -801,7 +807,7 @@ TEST_F(AccountServicesFlow, TheSignOutFreesEveryFamilyServiceOnTheAccountsPlugin
 TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) {
   registerAccount("lotte");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("lotte"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("lotte")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   // The store's backfill as a warm start begins it.
   ASSERT_TRUE(graph->mirrorService().handle());
@@ -822,7 +828,7 @@ TEST_F(AccountServicesFlow, TheSignOutForgetsTheWordsTheKeyboardLearned) {
   const auto uninstall = qScopeGuard([] { chat::EncryptedFileStore::install(nullptr); });
   registerAccount("greta");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("greta"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("greta")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
 
   chat::KeyboardDictionary& dictionary = chat::KeyboardDictionary::instance();
@@ -855,7 +861,7 @@ TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDe
   registerAccount("space-bot");
   registerAccount("paula");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("paula")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
   ASSERT_NE(rail, nullptr) << "the sign-in made the account's rail";
@@ -891,7 +897,7 @@ TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDe
 
   // A role made in the editor, given to a member who joined, then deleted from the roles list.
   const nlohmann::json otto = registered("otto");
-  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  httplib::Client other = homeserverClient();
   const std::string encodedSpace = QUrl::toPercentEncoding(spaceId).toStdString();
   ASSERT_FALSE(
       post(other, otto["access_token"], "/_matrix/client/v3/join/" + encodedSpace, nlohmann::json::object()).empty());
@@ -959,7 +965,7 @@ TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDe
 
   // Signed out and in again: a device of its own, which reads the layout the first one saved.
   runTask(controller.signOut(), 60000);
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("paula")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   spacenav::SpaceRailState* next = spacenav::spaceRailStateOf(*graph);
   ASSERT_NE(next, nullptr);
@@ -972,10 +978,11 @@ TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDe
 }
 
 TEST_F(AccountServicesFlow, ARoleLinkGivesTheRoleToTheMemberWhoRedeemsIt) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   registerAccount("space-bot");
   registerAccount("paula");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("paula")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
   ASSERT_NE(rail, nullptr);
@@ -1031,7 +1038,7 @@ TEST_F(AccountServicesFlow, ARoleLinkGivesTheRoleToTheMemberWhoRedeemsIt) {
   const nlohmann::json fritz = registered("fritz");
   const QString ottoId = q(otto["user_id"].get<std::string>());
   const QString fritzId = q(fritz["user_id"].get<std::string>());
-  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  httplib::Client other = homeserverClient();
   const std::string room = QUrl::toPercentEncoding(spaceId).toStdString();
   const auto ask = [&](const nlohmann::json& who, const std::string& token, const std::string& txn) {
     const httplib::Headers headers{{"Authorization", "Bearer " + who["access_token"].get<std::string>()}};
@@ -1074,7 +1081,7 @@ class CallFlow : public AccountServicesFlow {
     hugo = registered("hugo");
     registerAccount("ines");
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("ines"), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("ines")), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ShellHooks hooks;
     fillCallHooks(hooks, *graph);
@@ -1170,7 +1177,7 @@ class CallFlow : public AccountServicesFlow {
   backend::CallManager& calls() const { return graph->callManager(); }
 
   nlohmann::json hugo;
-  httplib::Client other{"127.0.0.1", servers.homeserver().port()};
+  httplib::Client other = homeserverClient();
   AppLifecycle lifecycle;
   QTemporaryDir nativeStores;
   std::unique_ptr<AppShell> shell;
@@ -1179,6 +1186,7 @@ class CallFlow : public AccountServicesFlow {
 };
 
 TEST_F(CallFlow, AnOutgoingCallRingsThePartnerAndEndsWithHisHangUp) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   signInInes();
   ASSERT_TRUE(calls::AccountCalls::find(*graph)) << "the account's start started its calls";
   EXPECT_TRUE(calls().isStarted());
@@ -1207,6 +1215,7 @@ TEST_F(CallFlow, AnOutgoingCallRingsThePartnerAndEndsWithHisHangUp) {
 }
 
 TEST_F(CallFlow, AnOutgoingCallIsConnectedWhenThePartnersTrackArrivesInTheMediaRoom) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   signInInes();
   const std::optional<backend::DizCall> call = runTask(calls().startCall(roomId, backend::DizCallKind::voice), 60000);
   ASSERT_TRUE(call);
@@ -1488,7 +1497,7 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
   const nlohmann::json bert = registered("bert");
   const nlohmann::json carla = registered("carla");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("paula")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   // What the start fills besides the account's start: the structure's hooks, and the device
   // owner's check (the platform's; here one that confirms).
@@ -1522,7 +1531,7 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
   ASSERT_FALSE(sectionId.isEmpty());
 
   // Bert and Carla join the space; Bert gets the role "Kassenwart".
-  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  httplib::Client other = homeserverClient();
   const std::string encodedSpace = QUrl::toPercentEncoding(spaceId).toStdString();
   const std::string encodedChannel = QUrl::toPercentEncoding(channelId).toStdString();
   for (const nlohmann::json* member : {&bert, &carla}) {
@@ -1710,6 +1719,7 @@ class GroupCallFlow : public CallFlow {
 };
 
 TEST_F(GroupCallFlow, AGroupCallInAnEncryptedRoomSharesItsKeyAndIsOverWithTheLastOneOut) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   signInInesAlone();
   bridge::DizSpiegel hugoDevice = nativeDevice("hugo");
   std::optional<QString> since = runTask(bridge::nativeCatchUp(hugoDevice, std::nullopt, 0), 60000).nextBatch;

@@ -33,7 +33,7 @@ class ChannelActionsFlow : public ComposedAppFlow, protected testing::ServerCall
  protected:
   ChannelActionsFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   std::optional<backend::DizRoom> mirrored(const QString& roomId) const { return graph->roomMirror().room(roomId); }
   static QStringList idsOf(const QVariantList& entries) {
@@ -44,6 +44,7 @@ class ChannelActionsFlow : public ComposedAppFlow, protected testing::ServerCall
 };
 
 TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   const testing::LanguageScope german(ui::AppLanguage::german);
   const nlohmann::json anna = registered("anna");
   const std::string annaToken = anna["access_token"];
@@ -55,7 +56,7 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
       annaToken, {{"name", "Verein"}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
   ASSERT_FALSE(call("PUT", annaToken,
                     "/_matrix/client/v3/rooms/" + encoded(space) + "/state/m.space.child/" + encoded(channel),
-                    {{"via", {servers.homeserver().serverName()}}})
+                    {{"via", {homeServerName()}}})
                    .empty());
   ASSERT_FALSE(call("POST", bertToken, "/_matrix/client/v3/join/" + encoded(channel)).empty());
   // A second channel, which its owner deletes from the row.
@@ -63,11 +64,11 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
   ASSERT_FALSE(old.isEmpty());
   ASSERT_FALSE(call("PUT", annaToken,
                     "/_matrix/client/v3/rooms/" + encoded(space) + "/state/m.space.child/" + encoded(old),
-                    {{"via", {servers.homeserver().serverName()}}})
+                    {{"via", {homeServerName()}}})
                    .empty());
   ASSERT_FALSE(call("PUT", annaToken,
                     "/_matrix/client/v3/rooms/" + encoded(old) + "/state/m.space.parent/" + encoded(space),
-                    {{"via", {servers.homeserver().serverName()}}})
+                    {{"via", {homeServerName()}}})
                    .empty());
   ASSERT_FALSE(call("POST", bertToken, "/_matrix/client/v3/join/" + encoded(old)).empty());
 

@@ -40,7 +40,7 @@ class CommunitiesTabFlow : public ComposedAppFlow, protected testing::QmlScreens
  protected:
   CommunitiesTabFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -125,7 +125,7 @@ TEST_F(CommunitiesTabFlow, AnnaJoinsTheCommunityAcceptsTheClubsRulesAndSeesBerts
   const QString club = publicSpace(bertToken, "Verein");
   ASSERT_FALSE(chat.isEmpty() || news.isEmpty() || club.isEmpty());
   for (const QString& channel : {chat, news}) {
-    ASSERT_TRUE(putState(bertToken, club, "m.space.child", channel, {{"via", {servers.homeserver().serverName()}}}));
+    ASSERT_TRUE(putState(bertToken, club, "m.space.child", channel, {{"via", {homeServerName()}}}));
   }
   ASSERT_TRUE(putState(
       bertToken, club, "com.diz.space_rules", QString(),

@@ -1,7 +1,9 @@
 // A test of the app as its start composes it, with the real native library against the local
 // servers over HTTPS: each launch makes a new account graph over the device's stores, a session
 // controller and a sign-in composition, with the account start and the sign-out resets the start
-// sequence gives them.
+// sequence gives them. When VYNORA_TEST_HOMESERVER names a real server, the app and the tests'
+// client-API calls go there instead of to the fake behind the local origin; the other local
+// servers stay as they are.
 #pragma once
 
 #include "app/app_parts.h"
@@ -17,16 +19,28 @@
 #include "local_servers.h"
 #include "native_account.h"
 #include "people/invites/kicked_room_cleaner.h"
+#include "people/rooms/bot_accounts.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "shared/http_client.h"
 #include "shared/trusted_roots.h"
+#include "test_homeserver.h"
 #include "test_text.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace diz::app {
@@ -68,20 +82,20 @@ class ComposedAppFlow : public ::testing::Test {
     session.reset();
     backend::DizBackend::uninstall();
     backend::AccountGraph::Options options;
-    options.homeServer = q(servers.baseUrl());
+    options.homeServer = q(homeServerUrl());
     options.stores.secureStore = deviceSecureStore;
     options.stores.preferences = preferences;
     options.storePath = dir.filePath(QStringLiteral("diz_native_store"));
     adjustGraph(options);
     std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
     graph = made.get();
-    graph->sessions().setRootCertificates({q(servers.caPem())});
+    graph->sessions().setRootCertificates(homeServerRoots());
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
     // As the start sequence does once the backend is installed.
     invites::startKickedRoomCleaner();
     session = std::make_shared<SessionController>();
     composition =
-        std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(servers.baseUrl())),
+        std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(homeServerUrl())),
                                                                      http,
                                                                      {},
                                                                      preferences,
@@ -102,7 +116,80 @@ class ComposedAppFlow : public ::testing::Test {
   // A password sign-in of an account the home server knows, as the sign-in screen runs it.
   bool signIn(const char* localpart) {
     return diz::testing::runTask(
-        composition->controller().signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
+        composition->controller().signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000);
+  }
+
+  // The real home server VYNORA_TEST_HOMESERVER names; nullptr: the fake behind the local origin.
+  static const diz::testing::TestHomeserver* realHomeserver() {
+    return diz::testing::TestHomeserver::externalNamed() ? &diz::testing::TestHomeserver::instance() : nullptr;
+  }
+  // The home server's address as the app is given it.
+  std::string homeServerUrl() const { return realHomeserver() ? realHomeserver()->baseUrl() : servers.baseUrl(); }
+  // The only roots the native core trusts for it; none for plain http on loopback.
+  QList<QString> homeServerRoots() const {
+    QList<QString> roots;
+    if (!realHomeserver()) {
+      roots.push_back(q(servers.caPem()));
+      return roots;
+    }
+    for (const std::string& pem : realHomeserver()->rootCertificates()) roots.push_back(q(pem));
+    return roots;
+  }
+  // A client of the home server's client API for the tests' own calls: the fake directly (plain
+  // HTTP behind the origin), or the real server.
+  httplib::Client homeserverClient() {
+    if (!realHomeserver()) return httplib::Client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client(realHomeserver()->baseUrl());
+    if (!realHomeserver()->caFile().empty()) client.set_ca_cert_path(realHomeserver()->caFile());
+    client.set_read_timeout(std::chrono::seconds(60));
+    return client;
+  }
+  // The home server's name, the part of its user ids after the ":". A real server tells it through
+  // the user id of an account registered once for the run.
+  std::string homeServerName() {
+    if (!realHomeserver()) return servers.homeserver().serverName();
+    static const std::string name = [this] {
+      httplib::Client client = homeserverClient();
+      const nlohmann::json body{{"username", account("server-name")},
+                                {"password", kPassword},
+                                {"auth", {{"type", "m.login.dummy"}}}};
+      const httplib::Result answer = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+      if (!answer || answer->status != 200) throw std::runtime_error("no registration on the home server");
+      const std::string userId = nlohmann::json::parse(answer->body).value("user_id", std::string());
+      return userId.substr(userId.find(':') + 1);
+    }();
+    return name;
+  }
+  // The same address for the tests' second client.
+  diz::testing::ServerCalls::Address homeserverAddress() {
+    if (!realHomeserver()) return {"http://127.0.0.1:" + std::to_string(servers.homeserver().port()), {}, {}};
+    return {realHomeserver()->baseUrl(), realHomeserver()->caFile(), &ComposedAppFlow::account};
+  }
+  // The localpart a flow's account has on this run's server. The fake is new for each test; a real
+  // server keeps its accounts, so there each name gets this run's suffix. The bots the app itself
+  // names keep theirs.
+  static std::string account(const std::string& localpart) {
+    if (!realHomeserver() || isBotName(localpart)) return localpart;
+    static const std::string suffix = "." + QByteArray::number(QDateTime::currentMSecsSinceEpoch(), 36).toStdString() +
+                                      QByteArray::number(QCoreApplication::applicationPid(), 36).toStdString();
+    return localpart + suffix;
+  }
+  // On a real server the account registered as `localpart` (with this run's suffix) is shown
+  // under the plain localpart, as the fake shows it.
+  void showPlainName(const nlohmann::json& registration, const std::string& localpart) {
+    if (!realHomeserver() || account(localpart) == localpart) return;
+    const std::string userId = registration.value("user_id", std::string());
+    httplib::Client client = homeserverClient();
+    const httplib::Result answer =
+        client.Put("/_matrix/client/v3/profile/" + QUrl::toPercentEncoding(q(userId)).toStdString() + "/displayname",
+                   httplib::Headers{{"Authorization", "Bearer " + registration.value("access_token", std::string())}},
+                   nlohmann::json{{"displayname", localpart}}.dump(), "application/json");
+    if (!answer || answer->status != 200) throw std::runtime_error("the display name was not set");
+  }
+  // "@" + the account's localpart on this run + ":", the start of its user id.
+  static QString userIdStart(const std::string& localpart) { return q("@" + account(localpart) + ":"); }
+  static bool isBotName(const std::string& localpart) {
+    return rooms::BotAccounts::defaultLocalparts().contains(q(localpart));
   }
 
   QTemporaryDir dir;

@@ -34,11 +34,15 @@ class DeepLinksFlow : public ComposedAppFlow {
   DeepLinksFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
 
   nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    httplib::Client client = homeserverClient();
+    const nlohmann::json body{{"username", account(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
+    nlohmann::json made = nlohmann::json::parse(result->body);
+    showPlainName(made, localpart);
+    return made;
   }
   // A second signed-in device the test drives with its own native store: it keeps its device
   // keys on the server and reads the Olm-encrypted device messages sent to it.
@@ -71,7 +75,7 @@ class DeepLinksFlow : public ComposedAppFlow {
   // A request of another member with his own token; the answer's body, empty on a failure.
   nlohmann::json request(const std::string& method, const std::string& token, const std::string& path,
                          const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
     const httplib::Result answer =
         method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body.dump(), "application/json");
@@ -81,6 +85,7 @@ class DeepLinksFlow : public ComposedAppFlow {
 };
 
 TEST_F(DeepLinksFlow, ARoleLinkAndAShortLinkBeforeTheSignInJoinTheSpaceAfterTheQuestionAndAskForTheRole) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   const nlohmann::json anna = registered("anna");
   const std::string annaToken = anna["access_token"];
   // The levels the app gives a new space: members may send its requests.
@@ -115,7 +120,7 @@ TEST_F(DeepLinksFlow, ARoleLinkAndAShortLinkBeforeTheSignInJoinTheSpaceAfterTheQ
   EXPECT_EQ(servers.appServer().state().shortLinkResolves, 0);
 
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("bert")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   const std::string bertId = graph->mirrorService().userId()->toStdString();
 
@@ -166,7 +171,7 @@ TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
   const nlohmann::json anna = registered("anna");
   const std::string annaId = anna["user_id"];
   {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + anna["access_token"].get<std::string>()}};
     const httplib::Result named = client.Put("/_matrix/client/v3/profile/" + annaId + "/displayname", headers,
                                              R"({"displayname":"Anna Berg"})", "application/json");
@@ -174,7 +179,7 @@ TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
   }
   registered("bert");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("bert")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   const QString bertId = *graph->mirrorService().userId();
   AppLifecycle lifecycle;
@@ -242,7 +247,7 @@ TEST_F(DeepLinksFlow, AnInviteOnlySpaceIsJoinedThroughTheSpaceBotsInvitation) {
 
   registered("bert");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("bert")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   const std::string bertId = graph->mirrorService().userId()->toStdString();
   AppLifecycle lifecycle;
@@ -295,7 +300,7 @@ TEST_F(DeepLinksFlow, AScannedProfileCodeOpensItsChatOnceAndTheSameCodeAgainDoes
   const std::string annaId = anna["user_id"];
   registered("bert");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("bert")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   const QString bertId = *graph->mirrorService().userId();
   AppLifecycle lifecycle;

@@ -45,12 +45,15 @@ class NotificationTapFlow : public ComposedAppFlow {
   }
 
   bool registerAndSignIn(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    httplib::Client client = homeserverClient();
+    const nlohmann::json body{{"username", account(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) return false;
     accounts::SignInController& controller = composition->controller();
-    if (!runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000)) return false;
+    if (!runTask(controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
+      return false;
     return QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, 60000);
   }
 
@@ -98,7 +101,7 @@ TEST_F(NotificationTapFlow, AClickOnAMessageNotificationOpensItsJoinedChat) {
 TEST_F(NotificationTapFlow, TheBackgroundTaskOfTheAppsFactoryRaisesNewMessages) {
   ASSERT_TRUE(server.start());
   ASSERT_TRUE(registerAndSignIn("uwe"));
-  httplib::Client client("127.0.0.1", servers.homeserver().port());
+  httplib::Client client = homeserverClient();
   const nlohmann::json body{{"username", "vera"}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
   const httplib::Result made = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
   ASSERT_TRUE(made && made->status == 200);

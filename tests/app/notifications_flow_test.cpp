@@ -52,8 +52,10 @@ class NotificationsFlow : public ComposedAppFlow {
 
   // A new account on the home server; its access token.
   std::string registerUser(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    httplib::Client client = homeserverClient();
+    const nlohmann::json body{{"username", account(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) return {};
     return nlohmann::json::parse(result->body).value("access_token", std::string());
@@ -63,7 +65,7 @@ class NotificationsFlow : public ComposedAppFlow {
       ASSERT_FALSE(registerUser(localpart).empty());
     }
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, 60000));
     // The steps after the first sync ran to their end: the quiet level follows the rooms.
@@ -72,7 +74,7 @@ class NotificationsFlow : public ComposedAppFlow {
   // A request of the account before this device signs in, with its own token.
   nlohmann::json asUser(const std::string& token, const std::string& method, const std::string& path,
                         const nlohmann::json& body) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
     const httplib::Result answer = method == "PUT" ? client.Put(path, headers, body.dump(), "application/json")
                                                    : client.Post(path, headers, body.dump(), "application/json");
@@ -80,14 +82,14 @@ class NotificationsFlow : public ComposedAppFlow {
     return nlohmann::json::parse(answer->body);
   }
   nlohmann::json get(const std::string& path) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + graph->mirrorService().accessToken()->toStdString()}};
     const httplib::Result answer = client.Get(path, headers);
     if (!answer || answer->status != 200) return nullptr;
     return nlohmann::json::parse(answer->body);
   }
   bool put(const std::string& path, const nlohmann::json& body) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + graph->mirrorService().accessToken()->toStdString()}};
     const httplib::Result answer = client.Put(path, headers, body.dump(), "application/json");
     return answer && answer->status == 200;

@@ -50,7 +50,7 @@ class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens, prote
  protected:
   PrivacyFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -85,7 +85,7 @@ class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens, prote
   void signIn(const std::string& localpart) {
     ASSERT_FALSE(registerUser(localpart).empty());
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
   }

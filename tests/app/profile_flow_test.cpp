@@ -39,7 +39,7 @@ class ProfileFlow : public ComposedAppFlow, protected testing::QmlScreens, prote
  protected:
   ProfileFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -55,7 +55,7 @@ class ProfileFlow : public ComposedAppFlow, protected testing::QmlScreens, prote
   }
 
   int loginStatus(const std::string& user, const std::string& password) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const nlohmann::json body{{"type", "m.login.password"},
                               {"identifier", {{"type", "m.id.user"}, {"user", user}}},
                               {"password", password}};
@@ -63,7 +63,7 @@ class ProfileFlow : public ComposedAppFlow, protected testing::QmlScreens, prote
     return answer ? answer->status : 0;
   }
   bool signIn(const char* localpart, const char* password = kPassword) {
-    return runTask(composition->controller().signInWithPassword(s(localpart), s(password)), 120000);
+    return runTask(composition->controller().signInWithPassword(q(account(localpart)), s(password)), 120000);
   }
   QString ownId() const { return graph->mirrorService().userId().value_or(QString()); }
 };

@@ -1,8 +1,8 @@
 // A second client beside the app in a flow test: plain requests to the local fake home server
 // over cpp-httplib, for what the test itself sets up on the server or reads back from it —
 // accounts registered through the dummy stage, rooms, their state and their members. A fixture
-// derives from it next to its app fixture and hands it the home server's port and the accounts'
-// password.
+// derives from it next to its app fixture and hands it the home server's port (or the address of
+// a real server) and the accounts' password.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -19,15 +20,37 @@ namespace diz::testing {
 
 class ServerCalls {
  public:
-  ServerCalls(int port, std::string password) : m_port(port), m_password(std::move(password)) {}
+  // Where the calls go: the base URL, the CA file for https (empty: none) and the localpart an
+  // account name has there (empty: the name itself).
+  struct Address {
+    std::string baseUrl;
+    std::string caFile;
+    std::function<std::string(const std::string&)> account;
+  };
+
+  ServerCalls(int port, std::string password)
+      : ServerCalls(Address{"http://127.0.0.1:" + std::to_string(port), {}, {}}, std::move(password)) {}
+  ServerCalls(Address address, std::string password) : m_address(std::move(address)), m_password(std::move(password)) {}
 
   // The registration's answer (user id, device id, access token); null when the server refused.
   nlohmann::json registration(const std::string& localpart) const {
-    httplib::Client client("127.0.0.1", m_port);
-    const nlohmann::json body{{"username", localpart}, {"password", m_password}, {"auth", {{"type", "m.login.dummy"}}}};
+    httplib::Client client = this->client();
+    const nlohmann::json body{{"username", accountOf(localpart)},
+                              {"password", m_password},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) return nullptr;
-    return nlohmann::json::parse(result->body);
+    nlohmann::json made = nlohmann::json::parse(result->body);
+    // A name given a suffix is shown under the plain one, as without it.
+    if (accountOf(localpart) != localpart &&
+        call("PUT", made.value("access_token", std::string()),
+             "/_matrix/client/v3/profile/" + encoded(QString::fromStdString(made.value("user_id", std::string()))) +
+                 "/displayname",
+             {{"displayname", localpart}})
+            .empty()) {
+      return nullptr;
+    }
+    return made;
   }
   // The same for an account the test cannot do without: throws when the server refused.
   nlohmann::json registered(const std::string& localpart) const {
@@ -38,9 +61,9 @@ class ServerCalls {
   // A password login of the account, as another device of it signs in; the new device's token,
   // empty when the server refused.
   std::string loginToken(const std::string& localpart) const {
-    httplib::Client client("127.0.0.1", m_port);
+    httplib::Client client = this->client();
     const nlohmann::json body{{"type", "m.login.password"},
-                              {"identifier", {{"type", "m.id.user"}, {"user", localpart}}},
+                              {"identifier", {{"type", "m.id.user"}, {"user", accountOf(localpart)}}},
                               {"password", m_password}};
     const httplib::Result result = client.Post("/_matrix/client/v3/login", body.dump(), "application/json");
     if (!result || result->status != 200) return {};
@@ -51,7 +74,7 @@ class ServerCalls {
   // GET); the answer's body, empty unless the server answered 200.
   std::string call(const std::string& method, const std::string& token, const std::string& path,
                    const nlohmann::json& body = nlohmann::json::object()) const {
-    httplib::Client client("127.0.0.1", m_port);
+    httplib::Client client = this->client();
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
     httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
                              : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
@@ -104,7 +127,16 @@ class ServerCalls {
   }
 
  private:
-  int m_port;
+  httplib::Client client() const {
+    httplib::Client made(m_address.baseUrl);
+    if (!m_address.caFile.empty()) made.set_ca_cert_path(m_address.caFile);
+    return made;
+  }
+  std::string accountOf(const std::string& localpart) const {
+    return m_address.account ? m_address.account(localpart) : localpart;
+  }
+
+  Address m_address;
   std::string m_password;
 };
 

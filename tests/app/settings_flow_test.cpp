@@ -37,7 +37,7 @@ class SettingsFlow : public ComposedAppFlow, protected testing::QmlScreens, prot
  protected:
   SettingsFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -122,7 +122,7 @@ class SettingsFlow : public ComposedAppFlow, protected testing::QmlScreens, prot
 TEST_F(SettingsFlow, FromTheTabAThemeIsPickedThenTheAccentEachSheetOpensAndTheProtocolIsCopied) {
   registerAccount("greta");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("greta"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("greta")), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
 
   Router::instance().go(QStringLiteral("/"));

@@ -58,7 +58,7 @@ class SetupKitsFlow : public ComposedAppFlow, protected testing::QmlScreens, pro
  protected:
   SetupKitsFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -157,6 +157,7 @@ class SetupKitsFlow : public ComposedAppFlow, protected testing::QmlScreens, pro
 };
 
 TEST_F(SetupKitsFlow, TheClubKitBuildsTheStructureThatASecondMembersClientSees) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   registered("space-bot");
   const std::string annaToken = registered("anna")["access_token"];
   const nlohmann::json bert = registered("bert");
@@ -257,6 +258,7 @@ TEST_F(SetupKitsFlow, TheClubKitBuildsTheStructureThatASecondMembersClientSees) 
 }
 
 TEST_F(SetupKitsFlow, TheStarterKitRunTwiceOnlySkipsTheSecondTime) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   registered("space-bot");
   registered("anna");
   ASSERT_TRUE(signIn("anna")) << composition->controller().errorTextOrEmpty().toStdString();

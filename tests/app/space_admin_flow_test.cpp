@@ -39,7 +39,7 @@ class SpaceAdminFlow : public ComposedAppFlow, protected testing::QmlScreens, pr
  protected:
   SpaceAdminFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -85,7 +85,7 @@ TEST_F(SpaceAdminFlow, TheActivityLogListsABanAndTheAccessScreenSaves) {
   for (const QString& channel : {general, cash}) {
     ASSERT_FALSE(call("PUT", annaToken,
                       "/_matrix/client/v3/rooms/" + encoded(space) + "/state/m.space.child/" + encoded(channel),
-                      {{"via", {servers.homeserver().serverName()}}})
+                      {{"via", {homeServerName()}}})
                      .empty());
   }
   for (const QString& room : {space, general, cash}) ASSERT_TRUE(join(bertToken, room));

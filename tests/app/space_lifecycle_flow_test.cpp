@@ -47,7 +47,7 @@ class SpaceLifecycleFlow : public ComposedAppFlow, protected testing::ServerCall
  protected:
   SpaceLifecycleFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   std::optional<backend::DizMembership> mirrored(const QString& roomId) const {
     const std::optional<backend::DizRoom> room = graph->roomMirror().room(roomId);
@@ -63,10 +63,9 @@ class SpaceLifecycleFlow : public ComposedAppFlow, protected testing::ServerCall
     QString space = createRoom(
         token, {{"name", name.toStdString()}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
     for (const QString& channel : channels) {
-      if (!putState(token, space, "m.space.child", channel, {{"via", {servers.homeserver().serverName()}}})) return {};
+      if (!putState(token, space, "m.space.child", channel, {{"via", {homeServerName()}}})) return {};
       // The channel names its space back, as a channel made in the app does.
-      if (!putState(token, channel, "m.space.parent", space,
-                    {{"via", {servers.homeserver().serverName()}}, {"canonical", true}})) {
+      if (!putState(token, channel, "m.space.parent", space, {{"via", {homeServerName()}}, {"canonical", true}})) {
         return {};
       }
     }
@@ -202,6 +201,7 @@ TEST_F(SpaceLifecycleFlow, AMemberIsJoinedOnceAndTheOwnerDestroysAChannelAfterIt
 }
 
 TEST_F(SpaceLifecycleFlow, TheOwnerDeletesASpaceAndARefusedRemovalIsReported) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   const testing::LanguageScope german(ui::AppLanguage::german);
   const nlohmann::json bert = registered("bert");
   registered("anna");

@@ -36,7 +36,7 @@ class SpaceMembersFlow : public ComposedAppFlow, protected testing::ServerCalls 
  protected:
   SpaceMembersFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   static bool lists(const QVariantList& rows, const QString& userId) {
     for (const QVariant& row : rows)
@@ -64,7 +64,7 @@ TEST_F(SpaceMembersFlow, TheOwnerRaisesBansAndUnbansAMemberAcrossTheSpace) {
   for (const QString& channel : {general, cash}) {
     ASSERT_FALSE(call("PUT", annaToken,
                       "/_matrix/client/v3/rooms/" + encoded(space) + "/state/m.space.child/" + encoded(channel),
-                      {{"via", {servers.homeserver().serverName()}}})
+                      {{"via", {homeServerName()}}})
                      .empty());
   }
   for (const QString& room : {space, general, cash}) ASSERT_TRUE(join(bertToken, room));

@@ -48,7 +48,7 @@ class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens,
  protected:
   SpaceSettingsFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -219,11 +219,12 @@ class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens,
 };
 
 TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReachTheServer) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   const nlohmann::json anna = registered("anna");
   const std::string annaToken = anna["access_token"];
   const nlohmann::json bert = registered("bert");
   const std::string bertToken = bert["access_token"];
-  const std::string server = servers.homeserver().serverName();
+  const std::string server = homeServerName();
   const QString general = createRoom(annaToken, {{"name", "Allgemein"}, {"preset", "public_chat"}});
   const QString cash = createRoom(annaToken, {{"name", "Kasse"}, {"preset", "public_chat"}});
   const QString spaceId = createRoom(
@@ -382,7 +383,7 @@ TEST_F(SpaceSettingsFlow, TheOwnerModeratesAMemberFromThePageAndItsLockReachesTh
   const nlohmann::json bert = registered("bert");
   const std::string bertToken = bert["access_token"];
   const QString bertId = q(bert["user_id"].get<std::string>());
-  const std::string server = servers.homeserver().serverName();
+  const std::string server = homeServerName();
   const QString general = createRoom(annaToken, {{"name", "Allgemein"}, {"preset", "public_chat"}});
   const QString cash = createRoom(annaToken, {{"name", "Kasse"}, {"preset", "public_chat"}});
   const QString spaceId = createRoom(

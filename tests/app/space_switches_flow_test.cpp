@@ -35,7 +35,7 @@ class SpaceSwitchesFlow : public ComposedAppFlow, protected testing::ServerCalls
  protected:
   SpaceSwitchesFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 };
 
 TEST_F(SpaceSwitchesFlow, TheOwnersScreenshotLockReachesTheMembersClient) {
@@ -52,7 +52,7 @@ TEST_F(SpaceSwitchesFlow, TheOwnersScreenshotLockReachesTheMembersClient) {
   for (const QString& channel : {general, cash}) {
     ASSERT_FALSE(call("PUT", annaToken,
                       "/_matrix/client/v3/rooms/" + encoded(space) + "/state/m.space.child/" + encoded(channel),
-                      {{"via", {servers.homeserver().serverName()}}})
+                      {{"via", {homeServerName()}}})
                      .empty());
   }
   for (const QString& room : {space, general, cash}) ASSERT_TRUE(join(bertToken, room));

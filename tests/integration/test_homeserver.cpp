@@ -61,6 +61,8 @@ void TestHomeserver::checkAddress(const std::string& url) {
   throw std::runtime_error("VYNORA_TEST_HOMESERVER: unknown scheme " + scheme);
 }
 
+bool TestHomeserver::externalNamed() { return !envText("VYNORA_TEST_HOMESERVER").empty(); }
+
 TestHomeserver& TestHomeserver::instance() {
   // Never destroyed: native workers and the fake's threads may still use it while the process
   // ends. Its folder of files goes at exit all the same, so runs leave nothing in the temp folder.

@@ -20,6 +20,8 @@ class TestHomeserver {
   // The one server of this test process, chosen and started on first use. Throws
   // std::runtime_error for a VYNORA_TEST_HOMESERVER that is not allowed.
   static TestHomeserver& instance();
+  // Whether VYNORA_TEST_HOMESERVER names a server (a real one): asks nothing and starts nothing.
+  static bool externalNamed();
 
   ~TestHomeserver();
   TestHomeserver(const TestHomeserver&) = delete;
@@ -55,7 +57,7 @@ class TestHomeserver {
 // Tests that steer the fake (failures, stalls, expired tokens, seeding) skip on a real server.
 #define DIZ_REQUIRE_FAKE_HOMESERVER()                                                  \
   do {                                                                                 \
-    if (!::diz::testing::TestHomeserver::instance().isFake())                          \
+    if (::diz::testing::TestHomeserver::externalNamed())                               \
       GTEST_SKIP() << "needs the fake home server's controls; VYNORA_TEST_HOMESERVER " \
                       "names a real server";                                           \
   } while (false)

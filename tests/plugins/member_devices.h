@@ -51,9 +51,9 @@ class MemberDevices : public Flow {
   void signInOn(Device& device, const std::string& localpart, bool registering = true) {
     ASSERT_NO_FATAL_FAILURE(startOn(device));
     if (registering) this->registered(localpart);
-    ASSERT_TRUE(diz::testing::runTask(
-        this->composition->controller().signInWithPassword(q(localpart), QString::fromLatin1(Flow::kPassword)),
-        120000));
+    ASSERT_TRUE(diz::testing::runTask(this->composition->controller().signInWithPassword(
+                                          q(this->account(localpart)), QString::fromLatin1(Flow::kPassword)),
+                                      120000));
     ASSERT_NO_FATAL_FAILURE(awaitAccount());
     device.token = this->annaToken();
     device.userId = this->graph->mirrorService().userId().value_or(QString());

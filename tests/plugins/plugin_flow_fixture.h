@@ -94,18 +94,35 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     ComposedAppFlow::TearDown();
   }
 
+  // The account `localpart` (this run's name of it) registered; a bot the app names, which a real
+  // server keeps from an earlier run, is signed in instead when it is there already.
   nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    httplib::Client client = homeserverClient();
+    const nlohmann::json body{{"username", account(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
+    if (result && result->status == 400 && realHomeserver() && isBotName(localpart) &&
+        nlohmann::json::parse(result->body, nullptr, false).value("errcode", "") == "M_USER_IN_USE") {
+      const nlohmann::json login{{"type", "m.login.password"},
+                                 {"identifier", {{"type", "m.id.user"}, {"user", localpart}}},
+                                 {"password", kPassword}};
+      const httplib::Result again = client.Post("/_matrix/client/v3/login", login.dump(), "application/json");
+      if (!again || again->status != 200) throw std::runtime_error("the bot's sign-in failed");
+      return nlohmann::json::parse(again->body);
+    }
+    if (!result || result->status != 200) {
+      throw std::runtime_error("registration failed" + (result ? ": " + result->body : std::string()));
+    }
+    nlohmann::json made = nlohmann::json::parse(result->body);
+    showPlainName(made, localpart);
+    return made;
   }
   void signIn(const std::string& localpart) {
     registered(localpart);
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(
-        diz::testing::runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(diz::testing::runTask(
+        controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
@@ -121,8 +138,8 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     diz::testing::runTask(composition->signOut(), 120000);
     launch();
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(
-        diz::testing::runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(diz::testing::runTask(
+        controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
@@ -195,7 +212,7 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
   // One call of the client API with the token; the answer's JSON (null on a failure).
   nlohmann::json call(const char* method, const std::string& path, const std::string& token,
                       const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
     const httplib::Result answer = std::string(method) == "PUT"
                                        ? client.Put(path, headers, body.dump(), "application/json")
@@ -205,7 +222,7 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
   }
   // A GET of the client API with the token; the answer's JSON (null on a failure).
   nlohmann::json getJson(const std::string& path, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
     if (!answer || answer->status != 200) return nullptr;
     return nlohmann::json::parse(answer->body);

@@ -48,7 +48,7 @@ class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens, p
  protected:
   PluginViewsFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -69,7 +69,7 @@ class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens, p
   void signIn(const std::string& localpart) {
     ASSERT_FALSE(registration(localpart).is_null());
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait))

@@ -55,8 +55,7 @@ class OneDeviceMembers : public PluginScreensFlow {
     diz::testing::runTask(composition->signOut(), 120000);
     launch();
     ASSERT_TRUE(diz::testing::runTask(
-        composition->controller().signInWithPassword(QString::fromUtf8(localpart), QString::fromLatin1(kPassword)),
-        120000));
+        composition->controller().signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000));
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
     ownerCheckOfThisDevice();
@@ -69,7 +68,7 @@ class OneDeviceMembers : public PluginScreensFlow {
   // Whether the home server holds content under the state key (sealed or not): a write recorded
   // on this device is sent on, and the next sign-in must not come before it arrives.
   bool serverHolds(const QString& room, const QString& type, const QString& key) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Result answer =
         client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + escaped(type) + "/" + escaped(key),
                    httplib::Headers{{"Authorization", "Bearer " + annaToken()}});

@@ -48,6 +48,7 @@ class ExpenseScreensFlow : public PluginScreensFlow {
 };
 
 TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   Member bernd;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-reise", "bernd-reise", bernd));
   QTemporaryDir folder;

@@ -50,7 +50,7 @@ class KanbanFlow : public PluginScreensFlow {
     return graph->roomStateAccess().readState(room, type, key);
   }
   nlohmann::json serverState(const QString& room, const QString& type, const QString& key, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const std::string path =
         "/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key);
     const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});

@@ -41,6 +41,7 @@ class DatePollsFlow : public PluginScreensFlow {
 };
 
 TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   Member bernd;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-termin", "bernd-termin", bernd));
   const std::string& berndToken = bernd.token;

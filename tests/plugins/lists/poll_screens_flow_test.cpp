@@ -38,6 +38,7 @@ class PollScreensFlow : public PluginScreensFlow {
 };
 
 TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   Member bernd;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-umfrage", "bernd-umfrage", bernd));
   const std::string& berndToken = bernd.token;

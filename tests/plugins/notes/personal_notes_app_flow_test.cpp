@@ -408,7 +408,8 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   runTask(composition->signOut(), 120000);
   launch();
   ASSERT_TRUE(
-      runTask(composition->controller().signInWithPassword(s("bernd-privat"), QString::fromLatin1(kPassword)), 120000));
+      runTask(composition->controller().signInWithPassword(q(account("bernd-privat")), QString::fromLatin1(kPassword)),
+              120000));
   ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
   list = openNotes();

@@ -53,7 +53,7 @@ class SprintFlow : public PluginScreensFlow {
     runTask(graph->roomStateAccess().writeState(room, type, key, Json::parse(content)), kWait);
   }
   nlohmann::json serverState(const QString& room, const QString& type, const QString& key, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const std::string path =
         "/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key);
     const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
@@ -62,7 +62,7 @@ class SprintFlow : public PluginScreensFlow {
   }
   bool putServerState(const QString& room, const QString& type, const QString& key, const nlohmann::json& content,
                       const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const std::string path =
         "/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key);
     const httplib::Result answer =

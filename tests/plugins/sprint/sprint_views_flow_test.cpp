@@ -50,7 +50,7 @@ class SprintViewsFlow : public TimeScreensFlow {
   }
   // The event as the server holds it, read with the token; null when it holds none.
   nlohmann::json heldByServer(const QString& room, const QString& type, const QString& key, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Result answer =
         client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key),
                    httplib::Headers{{"Authorization", "Bearer " + token}});

@@ -52,7 +52,7 @@ class TimeFlow : public TimeScreensFlow {
     return "/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key);
   }
   nlohmann::json serverState(const QString& room, const QString& type, const QString& key, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Result answer =
         client.Get(path(room, type, key), httplib::Headers{{"Authorization", "Bearer " + token}});
     if (!answer || answer->status != 200) return nullptr;
@@ -60,7 +60,7 @@ class TimeFlow : public TimeScreensFlow {
   }
   int putServerState(const QString& room, const QString& type, const QString& key, const nlohmann::json& content,
                      const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Result answer =
         client.Put(path(room, type, key), httplib::Headers{{"Authorization", "Bearer " + token}}, content.dump(),
                    "application/json");

@@ -38,7 +38,7 @@ namespace diz::app::travel_screens_flow {
 class TravelScreensFlow : public PluginScreensFlow {
  protected:
   nlohmann::json get(const std::string& path) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + annaToken()}};
     const httplib::Result answer = client.Get(path, headers);
     if (!answer || answer->status != 200) return nullptr;

@@ -354,7 +354,7 @@ TEST_F(TravelScreensFlow, APersonalTripsTabsFillThroughTheirEditorsAndItsShareCa
   EXPECT_EQ(room->agendaOfTrip(tripId).size(), 1);
   ASSERT_EQ(room->expensesOfTrip(tripId).size(), 2);
   for (const plugins::travel::TravelExpense& expense : room->expensesOfTrip(tripId)) {
-    EXPECT_TRUE(expense.paidBy.startsWith(QStringLiteral("@anna-tabs:"))) << expense.paidBy.toStdString();
+    EXPECT_TRUE(expense.paidBy.startsWith(userIdStart("anna-tabs"))) << expense.paidBy.toStdString();
   }
   EXPECT_EQ(room->paidExpenseSum(tripId), 550);
   plugins::travel::PersonalTravelStore& personal = plugins::travel::PersonalTravelStore::of(*graph);

@@ -80,7 +80,7 @@ class TripMembersFlow : public MemberDevices<TravelScreensFlow> {
   }
   // The room's events on the server, newest first, as the member sees them.
   nlohmann::json serverEvents(const QString& room, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
     const httplib::Result answer =
         client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/messages?dir=b&limit=1000", headers);

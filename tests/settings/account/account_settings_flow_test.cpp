@@ -52,7 +52,7 @@ class AccountSettingsFlow : public ComposedAppFlow, protected testing::QmlScreen
  protected:
   AccountSettingsFlow()
       : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
-        ServerCalls(servers.homeserver().port(), kPassword) {}
+        ServerCalls(homeserverAddress(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -86,7 +86,7 @@ class AccountSettingsFlow : public ComposedAppFlow, protected testing::QmlScreen
   void signIn(const std::string& localpart) {
     registerAccount(localpart);
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([this] { return chatlist::badgeServiceOf(*graph) != nullptr; }, kWait))
@@ -192,6 +192,7 @@ TEST_F(AccountSettingsFlow, ABlockedUserIsListedAndLeavesTheListOnceTheBlockIsLi
 }
 
 TEST_F(AccountSettingsFlow, TheStorageScreenShowsTheOwnUsageAndTheUnsentChangesOpen) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   ASSERT_NO_FATAL_FAILURE(signIn("mona"));
   {
     std::lock_guard lock(servers.appServer().state().mutex);
@@ -228,6 +229,7 @@ TEST_F(AccountSettingsFlow, TheStorageScreenShowsTheOwnUsageAndTheUnsentChangesO
 }
 
 TEST_F(AccountSettingsFlow, AfterSignOutTheNextAccountFindsTheProfileCachesEmpty) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   const auto [brunoId, brunoToken] = registerAccount("bruno", "Bruno Berg");
   {
     std::lock_guard lock(servers.appServer().state().mutex);

@@ -65,7 +65,7 @@ class EventCalendarFlow : public PluginScreensFlow {
     return graph->roomStateAccess().readState(room, type, key, space);
   }
   nlohmann::json serverState(const QString& room, const QString& type, const QString& key) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const std::string path =
         "/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key);
     const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + annaToken()}});

@@ -45,7 +45,7 @@ class BulletinFlow : public PluginScreensFlow {
     return labels;
   }
   nlohmann::json getJson(const std::string& path, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
     if (!answer || answer->status != 200) return nullptr;
     return nlohmann::json::parse(answer->body);

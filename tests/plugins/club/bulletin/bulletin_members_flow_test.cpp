@@ -82,7 +82,7 @@ class BulletinMembersFlow : public OneDeviceMembers {
     return board;
   }
   std::string serverState(const QString& room, const QString& type, const QString& key) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const httplib::Result answer =
         client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key),
                    httplib::Headers{{"Authorization", "Bearer " + annaToken()}});
@@ -186,7 +186,7 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
   // After signing in again the post still counts as read: no unread badge on her card.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        httplib::Client client("127.0.0.1", servers.homeserver().port());
+        httplib::Client client = homeserverClient();
         const httplib::Result answer = client.Get(
             "/_matrix/client/v3/user/" + escaped(bea.userId) + "/account_data/" + escaped(club::kBulletinReadType),
             httplib::Headers{{"Authorization", "Bearer " + annaToken()}});

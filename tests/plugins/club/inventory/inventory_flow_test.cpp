@@ -56,7 +56,7 @@ class InventoryFlow : public PluginScreensFlow {
   QQuickItem* shownNamed(const QString& name) { return shown(name.toUtf8().constData()); }
   // What the server gives a member for a state entry (null when it refuses).
   nlohmann::json serverState(const QString& room, const QString& type, const QString& key, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = homeserverClient();
     const std::string path =
         "/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + type.toStdString() + "/" + escaped(key);
     const httplib::Result answer = client.Get(path, httplib::Headers{{"Authorization", "Bearer " + token}});
