@@ -21,7 +21,8 @@ bool isTombstoneContent(const Json& content) {
   return found != content.end() && found->is_boolean() && found->get<bool>();
 }
 
-QList<std::pair<QString, const Json*>> CreatorGuard::follow(const QString& roomId, backend::StateSenderMap entries,
+QList<std::pair<QString, const Json*>> CreatorGuard::follow(const QString& roomId,
+                                                            const backend::StateSenderMap& entries,
                                                             const LevelOf& levelOf) {
   QHash<QString, Kept>& kept = m_kept[roomId];
   QHash<QString, Kept> next;

@@ -37,7 +37,7 @@ class CreatorGuard {
 
   // The taken version of each record of one read of the room's cards (state key → content), in no
   // set order; the contents stay owned by the guard until the next call for the room.
-  QList<std::pair<QString, const Json*>> follow(const QString& roomId, backend::StateSenderMap entries,
+  QList<std::pair<QString, const Json*>> follow(const QString& roomId, const backend::StateSenderMap& entries,
                                                 const LevelOf& levelOf);
   // The same over a read without senders, which costs less: the senders are read (`withSenders`,
   // then as above) only when an entry needs one, that is a live version of a record whose creator
