@@ -249,9 +249,9 @@ QList<std::pair<QString, const Json*>> KanbanService::takenCards(const QString& 
 
 QList<std::pair<QString, const Json*>> KanbanService::takenCards(const QString& roomId,
                                                                  const std::optional<Json>& levels,
-                                                                 backend::StateSenderMap entries) {
+                                                                 const backend::StateSenderMap& entries) {
   const auto levelOf = [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); };
-  return m_guard.follow(roomId, std::move(entries), levelOf);
+  return m_guard.follow(roomId, entries, levelOf);
 }
 
 QList<std::pair<QString, const Json*>> KanbanService::itemsOf(const QString& roomId, const QString& type,

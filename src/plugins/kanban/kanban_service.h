@@ -172,7 +172,7 @@ class KanbanService {
 
   QList<std::pair<QString, const Json*>> takenCards(const QString& roomId);
   QList<std::pair<QString, const Json*>> takenCards(const QString& roomId, const std::optional<Json>& levels,
-                                                    backend::StateSenderMap entries);
+                                                    const backend::StateSenderMap& entries);
   QList<std::pair<QString, const Json*>> itemsOf(const QString& roomId, const QString& type,
                                                  backend::StateContentMap& holder);
   void noteSkipped(const QString& roomId, const QString& stateKey, const QString& error);
