@@ -17,6 +17,11 @@ namespace {
 using backend::DizMessage;
 using Kind = chat::MessageListItem::Kind;
 
+// A row that shows one message (no day divider, no photo group).
+bool isOneMessage(const chat::MessageListItem& item) {
+  return item.kind != Kind::dayDivider && item.kind != Kind::imageGroup && !item.messages.isEmpty();
+}
+
 constexpr qsizetype kSpareCachedRows = 200;
 
 QString rowKindOf(const chat::MessageListItem& item) {
@@ -67,7 +72,7 @@ void MessageRowModel::recheckLinkPreviews() {
   const QList<chat::MessageListItem>& shown = items();
   for (qsizetype row = 0; row < shown.size(); ++row) {
     const chat::MessageListItem& item = shown.at(row);
-    if (item.kind == Kind::dayDivider || item.kind == Kind::imageGroup || item.messages.isEmpty()) continue;
+    if (!isOneMessage(item)) continue;
     const auto cached = m_cache.find(item.newest().eventId);
     if (cached == m_cache.end() || !cached->message.content.value().contains(chat::kLinkPreviewKey.toStdString())) {
       continue;
@@ -85,7 +90,7 @@ void MessageRowModel::recheckCalendarNotices() {
   const QList<chat::MessageListItem>& shown = items();
   for (qsizetype row = 0; row < shown.size(); ++row) {
     const chat::MessageListItem& item = shown.at(row);
-    if (item.kind == Kind::dayDivider || item.kind == Kind::imageGroup || item.messages.isEmpty()) continue;
+    if (!isOneMessage(item)) continue;
     const auto cached = m_cache.find(item.newest().eventId);
     if (cached == m_cache.end() || !cached->row.isCalendarNotice) continue;
     QVariantMap values = chat::calendarNoticeValues(chat::calendarNoticeOf(*cached->message.content), now);
@@ -100,7 +105,7 @@ std::optional<QDateTime> MessageRowModel::nextCalendarNoticeChange() const {
   const QDateTime now = m_context.now ? m_context.now() : QDateTime::currentDateTimeUtc();
   std::optional<QDateTime> next;
   for (const chat::MessageListItem& item : items()) {
-    if (item.kind == Kind::dayDivider || item.kind == Kind::imageGroup || item.messages.isEmpty()) continue;
+    if (!isOneMessage(item)) continue;
     const DizMessage& message = item.newest();
     if (!chat::isCalendarNoticeContent(*message.content)) continue;
     const std::optional<QDateTime> change =
