@@ -68,13 +68,17 @@ class OneDeviceMembers : public PluginScreensFlow {
   // Whether the home server holds content under the state key (sealed or not): a write recorded
   // on this device is sent on, and the next sign-in must not come before it arrives.
   bool serverHolds(const QString& room, const QString& type, const QString& key) {
+    const nlohmann::json content = serverContent(room, type, key);
+    return content.is_object() && !content.empty();
+  }
+  // The content the home server holds under the state key, as it hands it out; null when none.
+  nlohmann::json serverContent(const QString& room, const QString& type, const QString& key) {
     httplib::Client client = homeserverClient();
     const httplib::Result answer =
         client.Get("/_matrix/client/v3/rooms/" + escaped(room) + "/state/" + escaped(type) + "/" + escaped(key),
                    httplib::Headers{{"Authorization", "Bearer " + annaToken()}});
-    if (!answer || answer->status != 200) return false;
-    const nlohmann::json content = nlohmann::json::parse(answer->body, nullptr, false);
-    return content.is_object() && !content.empty();
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body, nullptr, false);
   }
   void waitUntilServerHolds(const QString& room, const QString& type, const QString& key) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return serverHolds(room, type, key); }, kWait))
@@ -95,6 +99,26 @@ class OneDeviceMembers : public PluginScreensFlow {
         kWait))
         << name;
     return found;
+  }
+  // The visible item under `under` whose text is `text` (a combo box's or a menu's entry).
+  static QQuickItem* withText(QQuickItem* under, const QString& text) {
+    for (QQuickItem* child : under->childItems()) {
+      if (!child->isVisible()) continue;
+      if (child->property("text").toString() == text && child->property("highlighted").isValid()) return child;
+      if (QQuickItem* found = withText(child, text)) return found;
+    }
+    return nullptr;
+  }
+  QQuickItem* shownWithText(const QString& text) {
+    QQuickItem* item = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          item = withText(m_window->contentItem(), text);
+          return item != nullptr;
+        },
+        kWait))
+        << text.toStdString();
+    return item;
   }
   // No visible item of the name.
   bool noneShown(const char* name) const { return visibleTexts(name).isEmpty(); }

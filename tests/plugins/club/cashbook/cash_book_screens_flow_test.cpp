@@ -67,26 +67,6 @@ class CashBookScreensFlow : public OneDeviceMembers {
     const QQuickItem* item = find(name);
     return item == nullptr || !item->isVisible();
   }
-  // The visible item under `under` whose text is `text` (a combo box's or a menu's entry).
-  static QQuickItem* withText(QQuickItem* under, const QString& text) {
-    for (QQuickItem* child : under->childItems()) {
-      if (!child->isVisible()) continue;
-      if (child->property("text").toString() == text && child->property("highlighted").isValid()) return child;
-      if (QQuickItem* found = withText(child, text)) return found;
-    }
-    return nullptr;
-  }
-  QQuickItem* shownWithText(const QString& text) {
-    QQuickItem* item = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          item = withText(m_window->contentItem(), text);
-          return item != nullptr;
-        },
-        kWait))
-        << text.toStdString();
-    return item;
-  }
   // The book's screen on top: the last one shown (an earlier start's page may still be leaving).
   QQuickItem* topScreen() {
     QQuickItem* top = nullptr;
