@@ -586,6 +586,10 @@ QString BoardListController::emptyText() const {
   return club::cashBookEmptyTexts(canManage()).text;
 }
 
+QString BoardListController::moveLabel() const {
+  return ui::I18n::translate(movesAfterRename() ? QStringLiteral("An anderen Kanal …") : QStringLiteral("Verschieben"));
+}
+
 QString BoardListController::settingsLabel() const {
   if (m_kind && m_kind->extra == BoardExtra::MemberList) return ui::I18n::translate(QStringLiteral("Spalten"));
   if (!m_kind || m_kind->extra != BoardExtra::CashBook) return {};

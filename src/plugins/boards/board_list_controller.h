@@ -41,6 +41,10 @@ class BoardListController : public QObject {
   Q_PROPERTY(bool canManage READ canManage NOTIFY changed)
   Q_PROPERTY(bool canMove READ canMove NOTIFY changed)
   Q_PROPERTY(bool canRename READ canRename NOTIFY changed)
+  // The card menu's move entry ("Verschieben", the member lists' "An anderen Kanal …") and whether
+  // it stands after "Umbenennen" (the member lists' order) rather than before.
+  Q_PROPERTY(QString moveLabel READ moveLabel NOTIFY changed)
+  Q_PROPERTY(bool movesAfterRename READ movesAfterRename NOTIFY changed)
   Q_PROPERTY(bool editsCompanyHeader READ editsCompanyHeader NOTIFY changed)
   Q_PROPERTY(bool editsFolderBoard READ editsFolderBoard NOTIFY changed)
   Q_PROPERTY(bool choosesInvoiceSource READ choosesInvoiceSource NOTIFY changed)
@@ -70,6 +74,8 @@ class BoardListController : public QObject {
   bool canManage() const;
   bool canMove() const { return m_kind && m_kind->canMove(); }
   bool canRename() const { return m_kind && m_kind->canRename(); }
+  QString moveLabel() const;
+  bool movesAfterRename() const { return m_kind && m_kind->extra == BoardExtra::MemberList; }
   bool editsCompanyHeader() const { return m_kind && m_kind->extra == BoardExtra::CompanyHeader; }
   bool editsFolderBoard() const { return m_kind && m_kind->extra == BoardExtra::FolderBoard; }
   bool choosesInvoiceSource() const { return m_kind && m_kind->extra == BoardExtra::CashBook; }

@@ -119,9 +119,9 @@ Page {
                 }
                 MenuItem {
                     objectName: "boardMove"
-                    visible: lists.canMove
+                    visible: lists.canMove && !lists.movesAfterRename
                     height: visible ? implicitHeight : 0
-                    text: I18n.t("Verschieben")
+                    text: lists.moveLabel
                     onTriggered: lists.startMove(row.modelData.id)
                 }
                 MenuItem {
@@ -130,6 +130,13 @@ Page {
                     height: visible ? implicitHeight : 0
                     text: I18n.t("Umbenennen")
                     onTriggered: lists.startRename(row.modelData.id)
+                }
+                MenuItem {
+                    objectName: "boardMove"
+                    visible: lists.canMove && lists.movesAfterRename
+                    height: visible ? implicitHeight : 0
+                    text: lists.moveLabel
+                    onTriggered: lists.startMove(row.modelData.id)
                 }
                 MenuItem {
                     objectName: "boardCompanyHeader"

@@ -268,6 +268,25 @@ TEST_F(MemberListMembersFlow, TwoMembersImportSortEditExportAndDeleteBehindTheSe
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-liste"));
   ASSERT_NO_FATAL_FAILURE(openOverview());
   tap(shownAny("boardMenuButton"));
+  // The card's menu for a manager, its shown entries in their order.
+  QStringList menu;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* first = shownAny("boardSettings");
+        QObject* popup = first ? first->property("menu").value<QObject*>() : nullptr;
+        if (!popup) return false;
+        menu.clear();
+        for (int at = 0; at < popup->property("count").toInt(); ++at) {
+          QQuickItem* entry = nullptr;
+          QMetaObject::invokeMethod(popup, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, at));
+          if (entry && entry->isVisible() && entry->height() > 0) menu << textOf(entry);
+        }
+        return menu.size() == 4;
+      },
+      kWait));
+  EXPECT_EQ(menu, (QStringList{s("Spalten"), s("Umbenennen"), s("An anderen Kanal …"), s("Löschen")}))
+      << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  saveShot(m_window, s("member-lists-menu"));
   tap(shownAny("boardSettings"));
   tap(shownAny("memberColumnAdd"));
   ASSERT_NO_FATAL_FAILURE(type(shownAny("memberListTextField"), s("Beitragsart")));
