@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Vynora.BoardLists
 import Vynora.Elements
@@ -162,6 +163,7 @@ Page {
                 MenuItem {
                     objectName: "boardDelete"
                     text: I18n.t("Löschen")
+                    M.Material.foreground: Theme.error
                     onTriggered: lists.startDelete(row.modelData.id)
                 }
             }

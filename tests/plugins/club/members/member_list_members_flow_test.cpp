@@ -98,6 +98,8 @@ class MemberListMembersFlow : public OneDeviceMembers {
         << title.toStdString();
     return found;
   }
+  // A popup (a menu, a dialog) fully open: its opening transition has ended.
+  static bool opened(const QObject* popup) { return popup && popup->property("opened").toBool(); }
   bool editorGone() {
     return QTest::qWaitFor([&] { return noneShown("memberEditorSave"); }, kWait);
   }
@@ -286,6 +288,8 @@ TEST_F(MemberListMembersFlow, TwoMembersImportSortEditExportAndDeleteBehindTheSe
       kWait));
   EXPECT_EQ(menu, (QStringList{s("Spalten"), s("Umbenennen"), s("An anderen Kanal …"), s("Löschen")}))
       << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return opened(shownAny("boardSettings")->property("menu").value<QObject*>()); }, kWait));
   saveShot(m_window, s("member-lists-menu"));
   tap(shownAny("boardSettings"));
   tap(shownAny("memberColumnAdd"));
@@ -350,6 +354,18 @@ TEST_F(MemberListMembersFlow, TwoMembersImportSortEditExportAndDeleteBehindTheSe
                       "Müller;Anna;;05.03.07;;;;\n"
                       "Schmidt;Bernd;;;;;;'=1+1\n")))
       << visibleTexts("memberListExportText").join(QLatin1Char('|')).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QObject* part : m_window->findChildren<QObject*>(s("memberListExportDialog"))) {
+          if (opened(part)) return true;
+        }
+        return false;
+      },
+      kWait));
+  // The text stands inside the dialog, above its button.
+  QQuickItem* exportText = shownAny("memberListExportText");
+  EXPECT_GE(shownAny("memberListExportClose")->mapToScene({}).y(),
+            exportText->mapToScene({0, exportText->height()}).y());
   saveShot(m_window, s("member-export-formula"));
   tap(shownAny("memberListExportClose"));
 

@@ -155,8 +155,9 @@ Page {
         title: I18n.t("Als CSV ausgeben")
         onAboutToShow: exportText.text = members.exportCsv()
         ScrollView {
-            width: parent.width
-            height: Math.min(500, screen.height * 0.6)
+            // The dialog takes its height from its content's implicit size.
+            implicitWidth: exportDialog.availableWidth
+            implicitHeight: Math.min(500, screen.height * 0.6)
             clip: true
             TextArea {
                 id: exportText
