@@ -318,6 +318,10 @@ TEST_F(MemberListMembersFlow, TwoMembersImportSortEditExportAndDeleteBehindTheSe
   tap(rowTitled(s("Schmidt Bernd")));
   ASSERT_TRUE(shows("memberEditorTitle", s("Mitglied")));
   ASSERT_NO_FATAL_FAILURE(type(shownAny("memberField_beitragsart_7"), s("=1+1")));
+  // A filled field keeps its column's label above its text.
+  EXPECT_TRUE(shows("memberFieldLabel_beitragsart_7", s("Beitragsart")));
+  EXPECT_TRUE(shows("memberFieldLabel_nachname", s("Nachname")));
+  EXPECT_TRUE(noneShown("memberFieldLabel_telefon"));
   saveShot(m_window, s("member-editor-new-column"));
   tap(shownAny("memberEditorSave"));
   ASSERT_TRUE(editorGone());

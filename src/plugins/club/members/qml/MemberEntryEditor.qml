@@ -56,14 +56,28 @@ CashBookSheet {
                 id: fields
                 model: sheet.controller.editorFields
                 delegate: TextField {
+                    id: field
                     required property var modelData
                     required property int index
                     readonly property string columnId: modelData.id
                     objectName: "memberField_" + modelData.id
                     Layout.fillWidth: true
+                    // The column's label stays above a filled field, where the placeholder is gone.
+                    topPadding: Theme.spacingLarge + Theme.spacingTiny
                     placeholderText: modelData.label
                     text: modelData.value
                     inputMethodHints: modelData.number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+
+                    Label {
+                        objectName: "memberFieldLabel_" + field.columnId
+                        x: field.leftPadding
+                        y: Theme.spacingTiny
+                        visible: field.text.length > 0
+                        text: field.modelData.label
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.textCaption
+                        color: field.activeFocus ? Theme.primary : Theme.textSecondary
+                    }
                 }
             }
 
