@@ -14,8 +14,11 @@ M.Button {
     font.pixelSize: control.flat ? Theme.flatButtonLabelSize : Theme.buttonLabelSize
     font.weight: control.flat ? Font.Medium : Theme.buttonLabelWeight
     M.Material.elevation: 0
-    // A screen that gives a button colours of its own sets these two.
-    M.Material.foreground: control.flat ? Theme.textButtonForeground : Theme.buttonForeground
+    // A screen that gives a button colours of its own sets these two. A dangerous action (a
+    // deletion) is marked by the error colour as its palette's button text, and drawn in it.
+    M.Material.foreground: Qt.colorEqual(control.palette.buttonText, Theme.error)
+                           ? Theme.error
+                           : control.flat ? Theme.textButtonForeground : Theme.buttonForeground
     M.Material.background: control.flat ? Qt.alpha(Theme.buttonBackground, 0) : Theme.buttonBackground
     icon.color: control.M.Material.foreground
 

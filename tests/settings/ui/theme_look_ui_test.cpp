@@ -207,6 +207,7 @@ TEST_F(ThemeLook, TheControlsStyleDrawsThePalette) {
       Column {
         x: 20; y: 20; spacing: 20
         Button { objectName: "raised"; text: "Speichern"; onClicked: dialog.open() }
+        Button { objectName: "danger"; flat: true; text: "Löschen"; palette.buttonText: Theme.error }
         Switch { objectName: "toggle" }
       }
       Dialog { id: dialog; objectName: "dialog"; x: 200; y: 40; width: 220; height: 160; modal: true })",
@@ -221,6 +222,13 @@ TEST_F(ThemeLook, TheControlsStyleDrawsThePalette) {
   EXPECT_EQ(buttonBackground->height(), look.buttonMinHeight());
   EXPECT_EQ(buttonBackground->property("radius").toReal(), look.buttonRadius());
   EXPECT_TRUE(near(pixelAt(m_window, buttonBackground, {6, buttonBackground->height() / 2}), look.primary()));
+
+  // A text button marked as dangerous draws its label in the error colour.
+  QQuickItem* danger = findInWindow(m_window, QStringLiteral("danger"));
+  ASSERT_NE(danger, nullptr);
+  auto* dangerLabel = danger->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(dangerLabel, nullptr);
+  EXPECT_EQ(dangerLabel->property("color").value<QColor>(), look.error());
 
   // The switch off: the thumb in the secondary text colour, the track in the divider colour.
   QQuickItem* thumb = findItem(toggle, QStringLiteral("switchThumb"));
