@@ -2,9 +2,12 @@
 // against the local servers: Anna (level 100) switches the inventory on in the space, opens it from
 // its module route ("Noch keine Inventare"), creates "Instrumente" on the channel "Orchester"
 // through the create dialog, opens it from its card and adds "Trompete" (number "B-014", kind
-// "C-Trompete", category "Blech", 2 pieces) through the add dialog: "2 Stück in 1 Einträgen". She
+// "C-Trompete", category "Blech", 2 pieces) through the add dialog: "2 Stück in 1 Einträgen". Bea
+// (level 0) signs in on the same device, holding the space's ring as Anna's device hands it over:
+// the channel's module entry shows her the item without the add button or the row's actions. Anna
 // hands it to Bea, listed from the channel in the person-or-name picker: the holder line shows
-// Bea's display name, the count line ends " · 1 zugeordnet". The CSV export goes to the share
+// Bea's display name, the count line ends " · 1 zugeordnet", and so on Bea's reopened screen,
+// with the member's symbol. The CSV export goes to the share
 // sheet and is saved where the test says; the PDF is saved through the save dialog's answer and
 // its text read back with pdftotext. Anna moves the inventory to the section "Musik": "Verschoben
 // nach Musik", the item lies in the space with the inventory's id, the channel holds {} under its
@@ -13,8 +16,9 @@
 // photographed.
 
 #include "backend/state/room_state_access.h"
+#include "backend/vault/vault_ring_store.h"
 #include "chats/visible_channels.h"
-#include "plugin_flow_fixture.h"
+#include "club/one_device_members.h"
 #include "plugins/club/inventory/inventory_records.h"
 #include "plugins/club/inventory/inventory_screens.h"
 #include "plugins/framework/switches/space_module_activation.h"
@@ -40,8 +44,9 @@ namespace {
 
 using diz::testing::runTask;
 
-class InventoryFlow : public PluginScreensFlow {
+class InventoryFlow : public OneDeviceMembers {
  protected:
+  QQuickItem* shownScreen = nullptr;
   QList<plugins::ModuleEntry> inventoryEntries(const QString& space, const QString& channel) {
     QList<plugins::ModuleEntry> found;
     for (const plugins::ModuleEntry& entry :
@@ -63,6 +68,34 @@ class InventoryFlow : public PluginScreensFlow {
     if (!answer || answer->status != 200) return nullptr;
     return nlohmann::json::parse(answer->body);
   }
+  // The inventory through the channel's module entry, as the space's module page lists it, and
+  // its controller once it shows the item.
+  club::InventoryController* openFromChannel(const QString& space, const QString& channel) {
+    Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps"));
+    QQuickItem* modulePage = shownAny("spaceModulesPage");
+    EXPECT_NE(modulePage, nullptr);
+    if (!modulePage) return nullptr;
+    bool opened = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QList<plugins::ModuleEntry> entries = inventoryEntries(space, channel);
+          if (!entries.isEmpty() && !opened) opened = plugins::openModule(modulePage, entries.first().open);
+          return opened;
+        },
+        kWait));
+    club::InventoryController* shownInventory = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QQuickItem* screen = shownAny("inventoryScreen");
+          shownScreen = screen;
+          shownInventory = screen ? screen->property("controller").value<club::InventoryController*>() : nullptr;
+          return shownInventory && shownInventory->found() && shownInventory->items()->rowCountValue() == 1;
+        },
+        kWait));
+    return shownInventory;
+  }
+  // Whether no item of the name shows on the inventory screen `openFromChannel` opened.
+  bool noneOnScreen(const std::string& name) const { return visibleTexts(name.c_str(), shownScreen).isEmpty(); }
   bool snackIs(const QString& text) { return ui::SnackBarHost::instance().text() == text; }
   // Whether the item is drawn in full: no opening or closing popup fades it.
   static bool opaque(QQuickItem* item) {
@@ -113,6 +146,9 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
       },
       kWait));
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, club::kInventoryPluginId), kWait);
+  // Both hold the space's ring: Bea's sign-ins on this device get Anna's.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->vaultRingStore().isVaultEnabled(space); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(keepRings({space}));
 
   // 1. The module route: the empty list with its create button.
   Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/inventory"));
@@ -186,6 +222,44 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   EXPECT_EQ(first->at("available"), 2);
   EXPECT_EQ(first->at("board_id"), boardId.toStdString());
 
+  // Anna's inventory again after another member used the device: the list from its route, the
+  // inventory from its card.
+  const auto annasInventory = [&] {
+    ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-inventar"));
+    Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/inventory"));
+    listScreen = shownAny("inventoryBoardListScreen");
+    ASSERT_NE(listScreen, nullptr);
+    list = listScreen->property("controller").value<club::InventoryBoardListController*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading() && list->boards()->rowCountValue() == 1; }, kWait));
+    tap(shownAny((QStringLiteral("inventoryBoard_") + boardId).toUtf8().constData()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          inventoryScreen = shownAny("inventoryScreen");
+          inventory =
+              inventoryScreen ? inventoryScreen->property("controller").value<club::InventoryController*>() : nullptr;
+          return inventory && inventory->found() && inventory->mayWrite() && inventory->items()->rowCountValue() == 1;
+        },
+        kWait));
+  };
+
+  // 3. Bea (level 0) on the device: the inventory from the channel's module entry shows the item
+  // without the add button or the row's actions.
+  ASSERT_NO_FATAL_FAILURE(waitUntilServerHolds(channel, club::kInventoryItemType, itemId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+  ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-inventar"));
+  {
+    club::InventoryController* beas = openFromChannel(space, channel);
+    ASSERT_NE(beas, nullptr);
+    EXPECT_FALSE(beas->mayWrite());
+    EXPECT_TRUE(shows(("inventoryNumber_" + itemId.toStdString()).c_str(), QStringLiteral("B-014")));
+    EXPECT_TRUE(noneOnScreen("inventoryAddItem"));
+    EXPECT_TRUE(noneOnScreen("inventoryAssign_" + itemId.toStdString()));
+    EXPECT_TRUE(noneOnScreen("inventoryEdit_" + itemId.toStdString()));
+    saveShot(m_window, QStringLiteral("inventory-member-view"));
+  }
+  ASSERT_NO_FATAL_FAILURE(annasInventory());
+
   // 3. Bea, listed from the channel, gets the trumpet.
   tap(shownNamed(QStringLiteral("inventoryAssign_") + itemId));
   QQuickItem* beaRow = shownNamed(QStringLiteral("personOrName_") + bea.userId);
@@ -249,6 +323,22 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   ASSERT_NE(inventory, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return inventory->items()->rowCountValue() == 1; }, kWait));
   EXPECT_EQ(textOf(shownNamed(QStringLiteral("inventoryHolder_") + itemId)), QStringLiteral("Bea Berger"));
+
+  // Bea's reopened screen: she holds it, shown by her display name with the member symbol.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+  ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-inventar"));
+  {
+    club::InventoryController* beas = openFromChannel(space, channel);
+    ASSERT_NE(beas, nullptr);
+    EXPECT_TRUE(shows(("inventoryHolder_" + itemId.toStdString()).c_str(), QStringLiteral("Bea Berger")));
+    EXPECT_TRUE(shows("inventoryCountLine", QStringLiteral("2 Stück in 1 Einträgen · 1 zugeordnet")));
+    QQuickItem* symbol = shownAny(("inventoryHolderSymbol_" + itemId.toStdString()).c_str());
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->property("codePoint").toInt(), 0xE7FD) << "the member's symbol, not a typed name's";
+    EXPECT_TRUE(noneOnScreen("inventoryAssign_" + itemId.toStdString()));
+    saveShot(m_window, QStringLiteral("inventory-member-holds"));
+  }
+  ASSERT_NO_FATAL_FAILURE(annasInventory());
 
   // 4. The CSV through the share sheet, the PDF through the save dialog's answer.
   QTemporaryDir folder;
