@@ -1,6 +1,7 @@
 // What followRoomState answers on an installed account whose state cache the tests fill: a second
 // read of the same cached items answers the first one's map, and every change that moves what the
 // rule accepts (a new version, the room's levels, a history read, a write on its way) answers anew.
+// A change of some items judges those alone: the answer equals what a follow of all entries gives.
 
 #include "backend/base/json.h"
 #include "backend/state/fetched_state_event.h"
@@ -13,13 +14,16 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace diz::plugins::followed_state_test {
 namespace {
@@ -111,9 +115,11 @@ TEST_F(FollowedState, ASecondReadOfTheSameItemsAnswersTheFirstMapAndEveryChangeA
     const QMap<QString, Json> after = read(accepted, c.ring);
     EXPECT_EQ(shown(after, "k"), std::string(c.k)) << c.name;
     EXPECT_EQ(shown(after, "j"), std::string(c.j)) << c.name;
-    if (!QString::fromUtf8(c.name).startsWith(s("nothing changes"))) {
-      EXPECT_FALSE(after.isSharedWith(before)) << c.name << ": a kept answer would be stale";
-    }
+    // An answer that moved is never the kept one; one that did not (nothing changed, a refused
+    // rewrite) is the same map, followed item by item without a copy.
+    const bool moved = shown(after, "k") != first || shown(after, "j") != "none";
+    EXPECT_EQ(after.isSharedWith(before), !moved)
+        << c.name << (moved ? ": a kept answer would be stale" : ": an unchanged answer was made anew");
   }
 }
 
@@ -282,6 +288,175 @@ TEST_F(FollowedState, ASealedHistoryCountsOpenedByTheRingTheDeviceHolds) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return learned == 1; }, 5000));
     const QMap<QString, Json> after = accepted.follow(kRoom, entries, noCreator, levelOf);
     EXPECT_EQ(shown(after, "k"), ringHeld ? ticked.dump() : std::string("none")) << ringHeld;
+  }
+}
+
+// "key:v" of each held record, in key order.
+std::string summary(const QMap<QString, Json>& held) {
+  std::string out;
+  for (auto it = held.cbegin(); it != held.cend(); ++it) {
+    if (!out.empty()) out += ' ';
+    out += it.key().toStdString() + ':' + it.value().value("v", Json()).dump();
+  }
+  return out;
+}
+
+// Versions of records one sync brings, all from one sender.
+struct Sync {
+  QList<std::pair<const char*, const char*>> versions;
+  const char* sender;
+};
+
+class FollowedItems;
+
+struct ItemStep {
+  const char* name;
+  QList<Sync> syncs;
+  // Besides the syncs.
+  std::function<void(FollowedItems&)> change;
+  // What shows once the history answered what the step asked of it.
+  const char* shown;
+};
+
+class FollowedItems : public FollowedState {
+ public:
+  // The record's version as a sync brings it, into the room's state and its history.
+  void sync(QList<std::pair<const char*, const char*>> versions, const char* sender) {
+    QList<backend::FetchedStateEvent> events;
+    for (const auto& [key, content] : versions) {
+      backend::FetchedStateEvent event{kType, s(key), s(sender), Json::parse(content), {}};
+      held.insert(event.stateKey, event);
+      log.append(event);
+      events.append(event);
+    }
+    graph->stateCache().applyStateEvents(kRoom, events);
+  }
+  // The state read anew without the record (its history keeps it).
+  void drop(const char* key) {
+    held.remove(s(key));
+    graph->stateCache().putType(kRoom, kType, held.values());
+  }
+  void ringOpens() {
+    fast->ringChanged(QString());
+    whole->ringChanged(QString());
+  }
+
+  QMap<QString, backend::FetchedStateEvent> held;
+  QList<backend::FetchedStateEvent> log;
+  int asked = 0;
+  std::unique_ptr<AcceptedStates> fast;
+  std::unique_ptr<AcceptedStates> whole;
+
+ protected:
+  RecordHistory history() {
+    RecordHistory made;
+    made.stateLog = [this](const QString&) {
+      ++asked;
+      return answered(log);
+    };
+    made.levelIn = [this](const QString&, const QString& userId) { return memberLevelIn(levelsNow(), userId); };
+    made.ownUserId = [] { return std::optional<QString>(kOwn); };
+    return made;
+  }
+  std::optional<Json> levelsNow() { return graph->roomStateAccess().readState(kRoom, kLevels, QString()); }
+  // Every history read asked for has answered: each turn of the event loop runs the reads
+  // started before it, until a turn starts none.
+  void settle() {
+    int before = 0;
+    do {
+      before = asked;
+      bool turned = false;
+      QTimer::singleShot(0, [&turned] { turned = true; });
+      ASSERT_TRUE(QTest::qWaitFor([&turned] { return turned; }, 5000));
+    } while (asked != before);
+  }
+};
+
+// The read that follows the cached items item by item answers what a follow of all the room's
+// entries answers, over a run of changes as syncs bring them: records added, changed, removed, a
+// change of sender or level, a ring that opens, a write on its way. What stayed the same keeps its
+// version, what changed gets a new one.
+TEST_F(FollowedItems, FollowingTheItemsOneByOneAnswersWhatAWholeFollowAnswers) {
+  const char* kLevelsWithB = R"({"users":{"@ich:example.org":100,"@mod:x":50,"@b":50},"state_default":50})";
+  const char* kOwnNew = R"({"creator":"@ich:example.org","v":1})";
+  const std::vector<ItemStep> steps = {
+      {"the room as first read",
+       {{{{"a", R"({"creator":"@a","v":1})"}, {"b", R"({"creator":"@a","v":1})"}}, "@a"},
+        {{{"b", R"({"creator":"@a","v":2})"}}, "@b"},
+        {{{"m", R"({"creator":"@z","v":1})"}}, "@mod:x"}},
+       {},
+       "a:1 b:1 m:1"},
+      {"the owner's new version", {{{{"a", R"({"creator":"@a","v":2})"}}, "@a"}}, {}, "a:2 b:1 m:1"},
+      {"a member's rewrite of another's record", {{{{"a", R"({"creator":"@a","v":3})"}}, "@b"}}, {}, "a:2 b:1 m:1"},
+      {"a member's new record", {{{{"c", R"({"creator":"@c","v":1})"}}, "@c"}}, {}, "a:2 b:1 c:1 m:1"},
+      {"the own user's new record", {{{{"o", kOwnNew}}, "@ich:example.org"}}, {}, "a:2 b:1 c:1 m:1 o:1"},
+      {"a moderator's deletion", {{{{"m", "{}"}}, "@mod:x"}}, {}, "a:2 b:1 c:1 o:1"},
+      {"the accepted version sent again by another member",
+       {{{{"a", R"({"creator":"@a","v":2})"}}, "@b"}},
+       {},
+       "a:2 b:1 c:1 o:1"},
+      {"two records in one sync, one of them not the sender's",
+       {{{{"b", R"({"creator":"@a","v":3})"}, {"c", R"({"creator":"@c","v":2})"}}, "@a"}},
+       {},
+       "a:2 b:3 c:1 o:1"},
+      {"a record gone from the state", {}, [](FollowedItems& t) { t.drop("c"); }, "a:2 b:3 o:1"},
+      {"the gone record back", {{{{"c", R"({"creator":"@c","v":3})"}}, "@c"}}, {}, "a:2 b:3 c:3 o:1"},
+      {"a member raised to 50 rewrites",
+       {{{{"a", R"({"creator":"@a","v":4})"}}, "@b"}},
+       [kLevelsWithB](FollowedItems& t) { t.levels(kLevelsWithB); },
+       "a:4 b:3 c:3 o:1"},
+      {"lowered again, his rewrite is refused",
+       {{{{"a", R"({"creator":"@a","v":5})"}}, "@b"}},
+       [](FollowedItems& t) { t.levels(kFirstLevels); },
+       "a:4 b:3 c:3 o:1"},
+      {"a ring opens", {}, [](FollowedItems& t) { t.ringOpens(); }, "a:4 b:3 c:3 o:1"},
+      {"a change after the ring opened", {{{{"b", R"({"creator":"@a","v":4})"}}, "@a"}}, {}, "a:4 b:4 c:3 o:1"},
+      // Last: the write stays on its way for the rest of the test.
+      {"the own write on its way",
+       {},
+       [](FollowedItems& t) { t.ownWrite("o", R"({"creator":"@ich:example.org","v":2})"); },
+       "a:4 b:4 c:3 o:2"},
+  };
+  noState(kRoom, kType);
+  fast = std::make_unique<AcceptedStates>(OwnerBook{}, history(), kType);
+  whole = std::make_unique<AcceptedStates>(OwnerBook{}, history(), kType);
+  const auto named = [](const QString&, const Json& content) { return creatorNamedBy(content, "creator"); };
+  QMap<QString, Json> before;
+  QHash<QString, quint64> versionsBefore;
+  for (const ItemStep& step : steps) {
+    SCOPED_TRACE(step.name);
+    // The levels before the syncs: a raised member's version comes after his raise.
+    if (step.change) step.change(*this);
+    for (const Sync& one : step.syncs) sync(one.versions, one.sender);
+    for (const char* when : {"at once", "once the history answered"}) {
+      if (std::string(when) != "at once") settle();
+      const AcceptedStates::AcceptedItems& items =
+          followRoomItems(*fast, graph->roomStateAccess(), kRoom, kType, std::nullopt, kOwn, "creator");
+      const QMap<QString, Json> contents = items.contents;
+      const QHash<QString, quint64> versions = items.versions;
+      const std::optional<Json> levelsRead = levelsNow();
+      const auto levelOf = [&levelsRead](const QString& userId) { return memberLevelIn(levelsRead, userId); };
+      const QMap<QString, Json> all =
+          whole->follow(kRoom, graph->roomStateAccess().readStatesWithSender(kRoom, kType), named, levelOf);
+      EXPECT_EQ(summary(contents), summary(all)) << when;
+      EXPECT_EQ(contents, all) << when;
+      for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        EXPECT_EQ(fast->creatorOf(kRoom, it.key()), whole->creatorOf(kRoom, it.key()))
+            << when << " " << it.key().toStdString();
+      }
+      EXPECT_EQ(QSet<QString>(versions.keyBegin(), versions.keyEnd()),
+                QSet<QString>(contents.keyBegin(), contents.keyEnd()))
+          << when << ": a version for each content";
+      for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was == before.cend()) continue;
+        EXPECT_EQ(versions.value(it.key()) == versionsBefore.value(it.key()), *was == it.value())
+            << when << " " << it.key().toStdString() << ": the version changes with the content alone";
+      }
+      before = contents;
+      versionsBefore = versions;
+    }
+    EXPECT_EQ(summary(before), step.shown);
   }
 }
 

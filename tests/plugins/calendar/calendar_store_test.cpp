@@ -8,7 +8,9 @@
 #include "plugins/calendar/calendars/calendar_screen_model.h"
 
 #include "backend/base/json.h"
+#include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
 #include "chatlist_fixture.h"
 #include "dev_log_capture.h"
 #include "plugins/framework/account_plugins.h"
@@ -17,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace diz::plugins::calendar::store_test {
 namespace {
@@ -225,6 +229,63 @@ TEST_F(CalendarStoreTest, LaterVersionsCountFromTheCreatorOrAModerator) {
   ASSERT_EQ(store->events(kRoom).at(0).creator, kBernd);
   putState(kRoom, kCalendarEventType, u8("b1"), "{}", kMod);
   EXPECT_TRUE(shown().isEmpty()) << "and a moderator's clear";
+}
+
+// Changes as a sync brings them, one event at a time after the first read: each read shows what
+// the rule counts, in the order of the starts, the changed event decoded anew and the others as
+// they were.
+TEST_F(CalendarStoreTest, EventsChangedOneByOneBySyncsShowAsTheRuleCountsThem) {
+  roles(R"({"@bernd:x":["r1"]})");
+  calendar("team", R"(["r1"])");
+  calendar("open", "[]");
+  const auto synced = [this](const char* id, const char* calendarId, const char* title, const char* start,
+                             const QString& sender) {
+    Json content{{"title", title},
+                 {"description", ""},
+                 {"start", start},
+                 {"end", "2026-03-09T20:00:00.000Z"},
+                 {"creator", sender.toStdString()},
+                 {"calendar_id", calendarId},
+                 {"category_id", ""},
+                 {"created_at", "2026-03-01T09:00:00.000Z"}};
+    if (std::string(title).empty()) content = Json::object();
+    graph->stateCache().applyStateEvents(
+        kRoom, {backend::FetchedStateEvent{kCalendarEventType, u8(id), sender, content, kNow.toUTC()}});
+  };
+  event("b1", "team", "Training", kBernd);
+  event("c1", "open", "Grillen", kClara);
+  ASSERT_EQ(shown(), (QStringList{u8("b1:Training"), u8("c1:Grillen")}));
+  struct Step {
+    const char* what;
+    std::function<void()> sync;
+    QStringList shown;
+  };
+  const std::vector<Step> steps = {
+      {"the creator moves his event before the other",
+       [&] { synced("b1", "team", "Frühtraining", "2026-03-04T07:00:00.000Z", kBernd); },
+       {u8("b1:Frühtraining"), u8("c1:Grillen")}},
+      {"another member's rewrite counts nowhere",
+       [&] { synced("b1", "team", "Abgesagt", "2026-03-04T07:00:00.000Z", kClara); },
+       {u8("b1:Frühtraining"), u8("c1:Grillen")}},
+      {"a new event of a member whom the calendar lets edit",
+       [&] { synced("b2", "team", "Spiel", "2026-03-04T06:00:00.000Z", kBernd); },
+       {u8("b2:Spiel"), u8("b1:Frühtraining"), u8("c1:Grillen")}},
+      {"a new event in a calendar its sender may not edit",
+       [&] { synced("c2", "team", "Eigenes", "2026-03-03T06:00:00.000Z", kClara); },
+       {u8("b2:Spiel"), u8("b1:Frühtraining"), u8("c1:Grillen")}},
+      {"the other creator moves hers to the front",
+       [&] { synced("c1", "open", "Grillen früher", "2026-03-02T18:00:00.000Z", kClara); },
+       {u8("c1:Grillen früher"), u8("b2:Spiel"), u8("b1:Frühtraining")}},
+      {"another member's clear counts nowhere",
+       [&] { synced("b2", "team", "", "", kClara); },
+       {u8("c1:Grillen früher"), u8("b2:Spiel"), u8("b1:Frühtraining")}},
+      {"a moderator's clear", [&] { synced("b1", "team", "", "", kMod); }, {u8("c1:Grillen früher"), u8("b2:Spiel")}},
+  };
+  for (const Step& step : steps) {
+    step.sync();
+    EXPECT_EQ(shown(), step.shown) << step.what;
+    EXPECT_EQ(shown(), step.shown) << step.what << ": read again";
+  }
 }
 
 TEST_F(CalendarStoreTest, TheOwnEditRightWalksLevelRolesAndDefaultRole) {

@@ -130,56 +130,69 @@ bool CalendarEventStore::mayWriteType(const QString& roomId, const QString& type
   return m_state.canWriteState(roomId, type);
 }
 
-QList<CalendarEvent> CalendarEventStore::counted(const QString& roomId, const backend::StateSenderMap& entries,
+QList<CalendarEvent> CalendarEventStore::counted(const QString& roomId, const backend::StateSenderMap* entries,
                                                  QMap<QString, Json>* contents) {
   RoomRules rules(*this, roomId);
   const auto levelOf = [&](const QString& userId) { return rules.levelOf(userId); };
   const auto namedCreator = [](const QString&, const Json& content) { return creatorNamedBy(content, "creator"); };
-  const QMap<QString, Json> accepted = m_events.followRead(roomId, entries, namedCreator, levelOf, rules.powerLevels);
+  // No write on its way and nothing sealed: the cached items, followed item by item.
+  std::optional<backend::StateItems> plain;
+  if (!entries) plain = m_state.readPlainItems(roomId, kCalendarEventType);
+  std::optional<backend::StateSenderMap> read;
+  if (!entries && !plain) entries = &read.emplace(m_state.readStatesWithSender(roomId, kCalendarEventType));
+  const plugins::AcceptedStates::AcceptedItems& accepted =
+      plain ? m_events.followItems(roomId, kCalendarEventType, *plain, namedCreator, levelOf, rules.powerLevels)
+            : m_events.followEntries(roomId, kCalendarEventType, *entries, namedCreator, levelOf, rules.powerLevels);
   const QList<CalendarEvent>* decoded = m_decoded.find(roomId, accepted);
   if (!decoded) {
     const QDateTime readAt = now();
     const auto skipped = [&](const QString& stateKey, const QString& key) {
       noteSkipped(roomId, kCalendarEventType, stateKey, key);
     };
-    QList<CalendarEvent> made;
-    made.reserve(accepted.size());
-    // After a change only the changed events are decoded.
-    plugins::DecodedByContent<std::optional<CalendarEvent>>& read = m_decodedEvents[roomId];
-    read.beginPass();
-    for (auto it = accepted.cbegin(); it != accepted.cend(); ++it) {
-      if (std::optional<CalendarEvent> event = read.decode(it.key(), it.value(), [&] {
-            return CalendarEvent::fromState(it.key(), roomId, it.value(), readAt, skipped);
-          })) {
-        made.append(std::move(*event));
+    // After a change only the changed events are decoded; the decoded ones are sorted in place
+    // of copies and copied once, in order.
+    plugins::DecodedByContent<std::optional<CalendarEvent>>& decodedEvents = m_decodedEvents[roomId];
+    QList<const CalendarEvent*> order;
+    order.reserve(accepted.contents.size());
+    decodedEvents.beginPass();
+    for (auto it = accepted.contents.cbegin(); it != accepted.contents.cend(); ++it) {
+      if (const std::optional<CalendarEvent>& event = decodedEvents.decode(
+              it.key(), accepted.versions.value(it.key()), it.value(),
+              [&] { return CalendarEvent::fromState(it.key(), roomId, it.value(), readAt, skipped); })) {
+        order.append(&*event);
       }
     }
-    read.endPass();
-    std::stable_sort(made.begin(), made.end(),
-                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
+    decodedEvents.endPass();
+    std::stable_sort(order.begin(), order.end(),
+                     [](const CalendarEvent* a, const CalendarEvent* b) { return a->start < b->start; });
+    QList<CalendarEvent> made;
+    made.reserve(order.size());
+    for (const CalendarEvent* event : order) made.append(*event);
     decoded = &m_decoded.keep(roomId, std::move(made), accepted);
   }
+  const auto senderOf = [&](const QString& stateKey) {
+    if (plain) {
+      const backend::StateRecord* record = plain->find(stateKey);
+      return record ? record->sender : QString();
+    }
+    const auto entry = entries->constFind(stateKey);
+    return entry != entries->cend() ? entry->sender : QString();
+  };
   QList<CalendarEvent> events;
   events.reserve(decoded->size());
-  for (const CalendarEvent& read : *decoded) {
+  for (const CalendarEvent& event : *decoded) {
     // The first counted version's sender; a manager's version met before the history named
     // the owner is judged by its own sender meanwhile.
-    QString creator = m_events.creatorOf(roomId, read.id).value_or(QString());
-    if (creator.isEmpty()) {
-      const auto entry = entries.constFind(read.id);
-      if (entry != entries.cend()) creator = entry->sender;
-    }
-    if (creator.isEmpty() || !rules.mayCreate(creator, read.calendarId)) continue;
-    CalendarEvent& event = events.emplace_back(read);
-    event.creator = creator;
-    if (contents) contents->insert(read.id, accepted.value(read.id));
+    QString creator = m_events.creatorOf(roomId, event.id).value_or(QString());
+    if (creator.isEmpty()) creator = senderOf(event.id);
+    if (creator.isEmpty() || !rules.mayCreate(creator, event.calendarId)) continue;
+    events.emplace_back(event).creator = creator;
+    if (contents) contents->insert(event.id, accepted.contents.value(event.id));
   }
   return events;
 }
 
-QList<CalendarEvent> CalendarEventStore::events(const QString& roomId) {
-  return counted(roomId, m_state.readStatesWithSender(roomId, kCalendarEventType));
-}
+QList<CalendarEvent> CalendarEventStore::events(const QString& roomId) { return counted(roomId, nullptr); }
 
 QList<CalendarEvent> CalendarEventStore::eventsOfCalendar(const QString& roomId, const QString& calendarId) {
   return eventsOfCalendarIn(events(roomId), calendarId);
@@ -195,7 +208,7 @@ QCoro::Task<QList<CalendarEvent>> CalendarEventStore::fetchEvents(QString roomId
   for (auto it = cached.begin(); it != cached.end();) {
     it = fetched.contains(it.key()) ? std::next(it) : cached.erase(it);
   }
-  co_return counted(roomId, cached);
+  co_return counted(roomId, &cached);
 }
 
 QCoro::Task<QList<CalendarEvent>> CalendarEventStore::fetchEventsOfCalendar(QString roomId, QString calendarId) {
@@ -246,7 +259,7 @@ QCoro::Task<void> CalendarEventStore::deleteEvent(QString roomId, QString eventI
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const backend::StateSenderMap raw = m_state.readStatesWithSender(roomId, kCalendarEventType);
   QMap<QString, Json> contents;
-  counted(roomId, raw, &contents);
+  counted(roomId, &raw, &contents);
   const auto accepted = contents.constFind(eventId);
   const auto current = raw.constFind(eventId);
   if (accepted != contents.cend() && current != raw.cend() && current->content != *accepted) {

@@ -97,7 +97,8 @@ class CalendarEventStore {
  private:
   struct RoomRules;
   rooms::MemberRoleTable memberRoleTable(const QString& spaceId);
-  QList<CalendarEvent> counted(const QString& roomId, const backend::StateSenderMap& entries,
+  // The counted events of the entries (none: the room's cached state as it is now).
+  QList<CalendarEvent> counted(const QString& roomId, const backend::StateSenderMap* entries,
                                QMap<QString, Json>* contents = nullptr);
   qint64 levelIn(const QString& roomId, const QString& userId);
   void noteSkipped(const QString& roomId, const QString& type, const QString& stateKey, const QString& key);
@@ -109,8 +110,8 @@ class CalendarEventStore {
   Parts m_parts;
   plugins::AcceptedStates m_events;
   // The events decoded from each room's last accepted contents, by start, while those stay the
-  // same shared map.
-  plugins::ReadMemo<QList<CalendarEvent>, QMap<QString, Json>> m_decoded;
+  // same (their version).
+  plugins::ReadMemo<QList<CalendarEvent>, plugins::AcceptedStates::AcceptedItems> m_decoded;
   // Room id → each accepted event as decoded from its content, for the next decode after a change.
   QHash<QString, plugins::DecodedByContent<std::optional<CalendarEvent>>> m_decodedEvents;
   QSet<QString> m_skipped;

@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <numeric>
 
 namespace diz::club {
 
@@ -33,9 +34,19 @@ void applyChange(std::optional<QString>& field, const InventoryFieldChange& chan
 }
 
 void sortByName(QList<InventoryItem>& items) {
-  std::stable_sort(items.begin(), items.end(), [](const InventoryItem& a, const InventoryItem& b) {
-    return QString::compare(a.name.toLower(), b.name.toLower(), Qt::CaseSensitive) < 0;
+  // Each name lowered once, not at every comparison.
+  QStringList lowered;
+  lowered.reserve(items.size());
+  for (const InventoryItem& item : items) lowered.append(item.name.toLower());
+  QList<qsizetype> order(items.size());
+  std::iota(order.begin(), order.end(), qsizetype(0));
+  std::stable_sort(order.begin(), order.end(), [&lowered](qsizetype a, qsizetype b) {
+    return QString::compare(lowered.at(a), lowered.at(b), Qt::CaseSensitive) < 0;
   });
+  QList<InventoryItem> sorted;
+  sorted.reserve(items.size());
+  for (const qsizetype at : order) sorted.append(std::move(items[at]));
+  items = std::move(sorted);
 }
 
 }  // namespace
@@ -153,8 +164,12 @@ QCoro::Task<plugins::MoveCounts> InventoryCache::moveBoard(QString spaceId, QStr
   co_return counts;
 }
 
+const plugins::AcceptedStates::AcceptedItems& InventoryCache::followItems(const QString& spaceId, const QString& room) {
+  return plugins::followRoomItems(m_items, m_state, room, kInventoryItemType, spaceId, ownUserId(), "created_by");
+}
+
 backend::StateContentMap InventoryCache::acceptedItems(const QString& spaceId, const QString& room) {
-  return plugins::followRoomState(m_items, m_state, room, kInventoryItemType, spaceId, ownUserId(), "created_by");
+  return followItems(spaceId, room).contents;
 }
 
 std::optional<InventoryItem> InventoryCache::readItem(const QString& room, const QString& itemId, const Json& content) {
@@ -174,26 +189,28 @@ std::optional<InventoryItem> InventoryCache::readItem(const QString& room, const
 
 InventoryCache::HeldItems InventoryCache::heldItems(const QString& spaceId, const QString& room,
                                                     const InventoryBoard& board) {
-  backend::StateContentMap entries = acceptedItems(spaceId, room);
+  // Held by the accepted reads and changed in place after a change: only its versions are kept.
+  const plugins::AcceptedStates::AcceptedItems& accepted = followItems(spaceId, room);
+  const backend::StateContentMap& entries = accepted.contents;
   // The same accepted state as the inventory's last read: its items again, not read anew.
   const QString key =
       room + QLatin1Char('|') + board.id + QLatin1Char('|') + QString::number(static_cast<int>(board.targetType));
-  if (const HeldItems* kept = m_listed.find(key, entries)) return *kept;
+  if (const HeldItems* kept = m_listed.find(key, accepted)) return *kept;
   HeldItems made;
   // After a change only the changed items are read anew.
   plugins::DecodedByContent<std::optional<InventoryItem>>& read = m_readItems[key];
   read.beginPass();
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (isEmptyContent(it.value()) || !itemBelongsTo(it.value(), board)) continue;
-    const std::optional<InventoryItem>& item =
-        read.decode(it.key(), it.value(), [&] { return readItem(room, it.key(), it.value()); });
+    const std::optional<InventoryItem>& item = read.decode(it.key(), accepted.versions.value(it.key()), it.value(),
+                                                           [&] { return readItem(room, it.key(), it.value()); });
     if (!item) continue;
     made.listed.insert(it.key());
     made.items.append(*item);
   }
   read.endPass();
   sortByName(made.items);
-  return m_listed.keep(key, std::move(made), entries);
+  return m_listed.keep(key, std::move(made), accepted);
 }
 
 QList<InventoryItem> InventoryCache::loadItems(const QString& spaceId, const InventoryBoard& board,
@@ -258,7 +275,7 @@ qint64 InventoryCache::totalQuantity(const QString& spaceId, const InventoryBoar
 
 std::optional<InventoryItem> InventoryCache::findItem(const QString& spaceId, const QString& itemRoom,
                                                       const QString& itemId) {
-  const backend::StateContentMap entries = acceptedItems(spaceId, itemRoom);
+  const backend::StateContentMap& entries = followItems(spaceId, itemRoom).contents;
   const auto stored = entries.constFind(itemId);
   const QString key = pendingKey(itemRoom, itemId);
   if (stored != entries.cend() && !isEmptyContent(*stored)) {

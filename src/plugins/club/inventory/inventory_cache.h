@@ -100,7 +100,9 @@ class InventoryCache {
   void setWriteItem(WriteItem write) { m_writeItem = std::move(write); }
 
  private:
-  // The accepted item contents of the room, read with the space's ring.
+  // The accepted item contents of the room, read with the space's ring: as the accepted reads hold
+  // them (valid until the next read), and a copy.
+  const plugins::AcceptedStates::AcceptedItems& followItems(const QString& spaceId, const QString& room);
   backend::StateContentMap acceptedItems(const QString& spaceId, const QString& room);
   std::optional<InventoryItem> readItem(const QString& room, const QString& itemId, const Json& content);
   // The items of the inventory the room's accepted state holds, by name, with the ids of all of
@@ -122,7 +124,7 @@ class InventoryCache {
   plugins::AcceptedStates m_items;
   QHash<QString, Json> m_pending;
   // The last items made of each inventory's accepted state, while the room holds it unchanged.
-  plugins::ReadMemo<HeldItems, backend::StateContentMap> m_listed;
+  plugins::ReadMemo<HeldItems, plugins::AcceptedStates::AcceptedItems> m_listed;
   // Each inventory's items as read from their contents, by the same key.
   QHash<QString, plugins::DecodedByContent<std::optional<InventoryItem>>> m_readItems;
   WriteItem m_writeItem;

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <utility>
 
 namespace diz::plugins {
@@ -32,77 +33,84 @@ AcceptedStates::AcceptedStates(OwnerBook book, RecordHistory history, QString ty
 
 AcceptedStates::~AcceptedStates() { QObject::disconnect(m_ringWatch); }
 
+namespace {
+
+quint64 nextAcceptedVersion() {
+  static std::atomic<quint64> last{0};
+  return ++last;
+}
+
+}  // namespace
+
+std::optional<AcceptedStates::Kept> AcceptedStates::judge(const QString& roomId, const QString& key,
+                                                          const Json& content, const QString& sender, const Kept* known,
+                                                          const NamedCreator& namedCreator, const LevelOf& levelOf,
+                                                          const std::optional<QString>& ownUser) {
+  const auto isManager = [&](const QString& who) { return levelOf && levelOf(who) >= kEditorLevel; };
+  const auto mayWrite = [&](const QString& who, const QString& creator) {
+    return (m_rule.ownerWrites && !creator.isEmpty() && who == creator) || isManager(who);
+  };
+  if (known) {
+    if (known->content == content || mayWrite(sender, known->creator) ||
+        amends(roomId, key, sender, known->content, content)) {
+      return Kept{known->creator, content};
+    }
+    noteRefused(roomId, key, sender);
+    return *known;
+  }
+  // Nothing held yet.
+  const bool empty = !content.is_object() || content.empty();
+  const std::optional<QString> booked = bookedOwner(roomId, key);
+  const bool reachable = m_history.stateLog && !m_histories.value(roomId).beyondReach.contains(key);
+  if (empty) {
+    // A deletion by someone not allowed to delete hides the record only until the history
+    // shows its last valid version.
+    const bool allowed = booked ? mayWrite(sender, *booked) : isManager(sender);
+    if (!allowed && reachable) askHistory(roomId, key, sender);
+    return std::nullopt;
+  }
+  if (booked) {
+    if (mayWrite(sender, *booked)) return Kept{*booked, content};
+    noteRefused(roomId, key, sender);
+    if (reachable) askHistory(roomId, key, sender);
+    return std::nullopt;
+  }
+  if (reachable) {
+    // The owner is the sender of the first version, which the history names. Meanwhile the own
+    // user's new record and a manager's version show; nothing else does.
+    askHistory(roomId, key, sender);
+    const QString creator = namedCreator(key, content);
+    if (ownUser && !ownUser->isEmpty() && sender == *ownUser && creator == *ownUser) return Kept{*ownUser, content};
+    if (isManager(sender)) return Kept{QString(), content};
+    return std::nullopt;
+  }
+  // Without a history that reaches the first version, the first version seen counts only from
+  // the creator it names or from a manager.
+  const QString creator = namedCreator(key, content);
+  if (!mayWrite(sender, creator)) {
+    noteRefused(roomId, key, sender);
+    return std::nullopt;
+  }
+  if (!creator.isEmpty()) bookOwner(roomId, key, creator);
+  return Kept{creator, content};
+}
+
 QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend::StateSenderMap& entries,
                                            const NamedCreator& namedCreator, const LevelOf& levelOf) {
   // What a kept follow answered may no longer be what this one leaves.
   ++m_generations[roomId];
   QHash<QString, Kept>& kept = m_kept[roomId];
-  const auto isManager = [&](const QString& sender) { return levelOf && levelOf(sender) >= kEditorLevel; };
-  const auto mayWrite = [&](const QString& sender, const QString& creator) {
-    return (m_rule.ownerWrites && !creator.isEmpty() && sender == creator) || isManager(sender);
-  };
-  const bool withHistory = static_cast<bool>(m_history.stateLog);
   const std::optional<QString> ownUser = m_history.ownUserId ? m_history.ownUserId() : std::nullopt;
   QHash<QString, Kept> next;
   qsizetype heldStill = 0;
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     const QString& key = it.key();
     if (key.isEmpty()) continue;
-    const Json& content = it.value().content;
-    const QString& sender = it.value().sender;
-    const bool empty = !content.is_object() || content.empty();
     const auto known = kept.constFind(key);
-    if (known != kept.constEnd()) {
-      ++heldStill;
-      if (known->content == content || mayWrite(sender, known->creator) ||
-          amends(roomId, key, sender, known->content, content)) {
-        next.insert(key, {known->creator, content});
-      } else {
-        noteRefused(roomId, key, sender);
-        next.insert(key, *known);
-      }
-      continue;
-    }
-    // Nothing held yet.
-    const std::optional<QString> booked = bookedOwner(roomId, key);
-    const bool reachable = withHistory && !m_histories.value(roomId).beyondReach.contains(key);
-    if (empty) {
-      // A deletion by someone not allowed to delete hides the record only until the history
-      // shows its last valid version.
-      const bool allowed = booked ? mayWrite(sender, *booked) : isManager(sender);
-      if (!allowed && reachable) askHistory(roomId, key, sender);
-      continue;
-    }
-    if (booked) {
-      if (mayWrite(sender, *booked)) {
-        next.insert(key, {*booked, content});
-        continue;
-      }
-      noteRefused(roomId, key, sender);
-      if (reachable) askHistory(roomId, key, sender);
-      continue;
-    }
-    if (reachable) {
-      // The owner is the sender of the first version, which the history names. Meanwhile the own
-      // user's new record and a manager's version show; nothing else does.
-      askHistory(roomId, key, sender);
-      const QString creator = namedCreator(key, content);
-      if (ownUser && !ownUser->isEmpty() && sender == *ownUser && creator == *ownUser) {
-        next.insert(key, {*ownUser, content});
-      } else if (isManager(sender)) {
-        next.insert(key, {QString(), content});
-      }
-      continue;
-    }
-    // Without a history that reaches the first version, the first version seen counts only from
-    // the creator it names or from a manager.
-    const QString creator = namedCreator(key, content);
-    if (!mayWrite(sender, creator)) {
-      noteRefused(roomId, key, sender);
-      continue;
-    }
-    if (!creator.isEmpty()) bookOwner(roomId, key, creator);
-    next.insert(key, {creator, content});
+    if (known != kept.constEnd()) ++heldStill;
+    std::optional<Kept> judged = judge(roomId, key, it.value().content, it.value().sender,
+                                       known != kept.constEnd() ? &*known : nullptr, namedCreator, levelOf, ownUser);
+    if (judged) next.insert(key, std::move(*judged));
   }
   if (heldStill < kept.size()) {
     // What the state no longer holds (an own write refused) is judged anew at its next sight,
@@ -117,6 +125,122 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
     if (it->content.is_object() && !it->content.empty()) accepted.insert(it.key(), it->content);
   }
   return accepted;
+}
+
+void AcceptedStates::renew(AcceptedItems& answer, QMap<QString, Json> contents) {
+  QHash<QString, quint64> versions;
+  versions.reserve(contents.size());
+  for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+    const auto held = answer.contents.constFind(it.key());
+    versions.insert(it.key(), held != answer.contents.cend() && *held == it.value() ? answer.versions.value(it.key())
+                                                                                    : nextAcceptedVersion());
+  }
+  answer.contents = std::move(contents);
+  answer.versions = std::move(versions);
+  answer.version = nextAcceptedVersion();
+}
+
+const AcceptedStates::AcceptedItems& AcceptedStates::followItems(const QString& roomId, const QString& type,
+                                                                 const backend::StateItems& items,
+                                                                 const NamedCreator& namedCreator,
+                                                                 const LevelOf& levelOf,
+                                                                 const std::optional<Json>& levels) {
+  const std::optional<QString> ownUser = m_history.ownUserId ? m_history.ownUserId() : std::nullopt;
+  const std::optional<QString> ring = m_rings.value(roomId);
+  FollowedItems& followed = m_followedItems[roomId + QLatin1Char('|') + type];
+  const bool same = followed.itemsVersion != 0 && followed.generation == generation(roomId) &&
+                    followed.ownUserId == ownUser && followed.ringId == ring && followed.levels == levels;
+  if (same && followed.itemsVersion == items.version()) return followed.answer;
+  if (!same) {
+    // Every item judged anew, as `follow` judges the room's entries.
+    backend::StateSenderMap entries;
+    QHash<QString, quint64> versions;
+    versions.reserve(items.size());
+    for (const backend::StateItems::Item& item : items) {
+      entries.insert(entries.cend(), item.stateKey, {item.record.content, item.record.sender});
+      if (!item.stateKey.isEmpty()) versions.insert(item.stateKey, item.version);
+    }
+    renew(followed.answer, follow(roomId, entries, namedCreator, levelOf));
+    followed.itemVersions = std::move(versions);
+  } else {
+    // Only the items whose version changed are judged again: what `follow` decides of one entry
+    // depends on that entry and what is held of its key alone, and nothing else changed since.
+    ++m_generations[roomId];
+    QHash<QString, Kept>& kept = m_kept[roomId];
+    AcceptedItems& answer = followed.answer;
+    bool changed = false;
+    const auto take = [&](const QString& key) {
+      const auto held = kept.constFind(key);
+      const bool shows = held != kept.cend() && held->content.is_object() && !held->content.empty();
+      const auto was = answer.contents.constFind(key);
+      if (shows) {
+        if (was != answer.contents.cend() && *was == held->content) return;
+        answer.contents.insert(key, held->content);
+        answer.versions.insert(key, nextAcceptedVersion());
+        changed = true;
+      } else if (was != answer.contents.cend()) {
+        answer.contents.remove(key);
+        answer.versions.remove(key);
+        changed = true;
+      }
+    };
+    qsizetype seen = 0;
+    for (const backend::StateItems::Item& item : items) {
+      const QString& key = item.stateKey;
+      if (key.isEmpty()) continue;
+      ++seen;
+      const auto judgedAt = followed.itemVersions.find(key);
+      if (judgedAt != followed.itemVersions.end()) {
+        if (*judgedAt == item.version) continue;
+        *judgedAt = item.version;
+      } else {
+        followed.itemVersions.insert(key, item.version);
+      }
+      const auto known = kept.constFind(key);
+      std::optional<Kept> judged = judge(roomId, key, item.record.content, item.record.sender,
+                                         known != kept.constEnd() ? &*known : nullptr, namedCreator, levelOf, ownUser);
+      if (judged) {
+        kept.insert(key, std::move(*judged));
+      } else {
+        kept.remove(key);
+      }
+      take(key);
+    }
+    if (seen < followed.itemVersions.size()) {
+      // The keys the items no longer hold: what was held of them is judged anew at their next
+      // sight, as `follow` leaves them.
+      for (auto it = followed.itemVersions.begin(); it != followed.itemVersions.end();) {
+        if (items.contains(it.key())) {
+          ++it;
+          continue;
+        }
+        if (kept.remove(it.key()) > 0) askAgainFor(roomId, it.key());
+        take(it.key());
+        it = followed.itemVersions.erase(it);
+      }
+    }
+    if (changed) answer.version = nextAcceptedVersion();
+  }
+  followed.itemsVersion = items.version();
+  followed.levels = levels;
+  followed.ownUserId = ownUser;
+  followed.ringId = ring;
+  followed.generation = generation(roomId);
+  return followed.answer;
+}
+
+const AcceptedStates::AcceptedItems& AcceptedStates::followEntries(const QString& roomId, const QString& type,
+                                                                   const backend::StateSenderMap& entries,
+                                                                   const NamedCreator& namedCreator,
+                                                                   const LevelOf& levelOf,
+                                                                   const std::optional<Json>& levels) {
+  QMap<QString, Json> contents = followRead(roomId, entries, namedCreator, levelOf, levels);
+  FollowedItems& followed = m_followedItems[roomId + QLatin1Char('|') + type];
+  // Not followed from items: the next followItems judges every item anew.
+  followed.itemsVersion = 0;
+  followed.itemVersions.clear();
+  if (!followed.answer.contents.isSharedWith(contents)) renew(followed.answer, std::move(contents));
+  return followed.answer;
 }
 
 QMap<QString, Json> AcceptedStates::followRead(const QString& roomId, const backend::StateSenderMap& entries,
@@ -324,44 +448,11 @@ std::optional<QString> AcceptedStates::creatorOf(const QString& roomId, const QS
   return found->creator;
 }
 
-const AcceptedStates::Followed* AcceptedStates::followed(const QString& roomId, const QString& type) const {
-  const auto found = m_followed.constFind(roomId + QLatin1Char('|') + type);
-  return found != m_followed.cend() ? &*found : nullptr;
-}
-
-void AcceptedStates::keepFollowed(const QString& roomId, const QString& type, const Followed& followed) {
-  m_followed.insert(roomId + QLatin1Char('|') + type, followed);
-}
-
-QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomStateAccess& state, const QString& roomId,
-                                    const QString& type, const std::optional<QString>& ringId, const QString& ownUserId,
-                                    const char* creatorKey) {
+const AcceptedStates::AcceptedItems& followRoomItems(AcceptedStates& accepted, backend::RoomStateAccess& state,
+                                                     const QString& roomId, const QString& type,
+                                                     const std::optional<QString>& ringId, const QString& ownUserId,
+                                                     const char* creatorKey) {
   const std::optional<Json> levels = state.readState(roomId, QStringLiteral("m.room.power_levels"), QString());
-  // No write on its way and nothing sealed: the cached items are the contents and their senders.
-  std::optional<backend::StateItems> plain = state.readPlainItems(roomId, type);
-  if (plain) {
-    const AcceptedStates::Followed* kept = accepted.followed(roomId, type);
-    if (kept && kept->generation == accepted.generation(roomId) && kept->itemsVersion == plain->version() &&
-        kept->ownUserId == ownUserId && kept->levels == levels) {
-      return kept->accepted;
-    }
-  }
-  accepted.readWithRing(roomId, ringId);
-  backend::StateSenderMap entries;
-  // A named ring is read as the caller names it (its keys asked for, its locked count noted); a
-  // second read of the same plain items would do the same again.
-  if (plain && !ringId) {
-    for (const backend::StateItems::Item& item : *plain) {
-      entries.insert(entries.cend(), item.stateKey, {item.record.content, item.record.sender});
-    }
-  } else {
-    const backend::StateContentMap contents = state.readStates(roomId, type, ringId);
-    const backend::StateSenderMap senders = state.readStatesWithSender(roomId, type);
-    for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
-      const auto sent = senders.constFind(it.key());
-      entries.insert(entries.cend(), it.key(), {it.value(), sent != senders.cend() ? sent->sender : ownUserId});
-    }
-  }
   QHash<QString, qint64> known;
   const auto levelOf = [&](const QString& userId) {
     const auto found = known.constFind(userId);
@@ -371,10 +462,27 @@ QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomState
     return level;
   };
   const auto named = [creatorKey](const QString&, const Json& content) { return creatorNamedBy(content, creatorKey); };
-  QMap<QString, Json> result = accepted.follow(roomId, entries, named, levelOf);
-  if (plain)
-    accepted.keepFollowed(roomId, type, {plain->version(), levels, ownUserId, accepted.generation(roomId), result});
-  return result;
+  accepted.readWithRing(roomId, ringId);
+  // No write on its way and nothing sealed: the cached items are the contents and their senders,
+  // followed item by item. A named ring is read as the caller names it (its keys asked for, its
+  // locked count noted) once.
+  if (const std::optional<backend::StateItems> plain = state.readPlainItems(roomId, type, ringId)) {
+    return accepted.followItems(roomId, type, *plain, named, levelOf, levels);
+  }
+  backend::StateSenderMap entries;
+  const backend::StateContentMap contents = state.readStates(roomId, type, ringId);
+  const backend::StateSenderMap senders = state.readStatesWithSender(roomId, type);
+  for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+    const auto sent = senders.constFind(it.key());
+    entries.insert(entries.cend(), it.key(), {it.value(), sent != senders.cend() ? sent->sender : ownUserId});
+  }
+  return accepted.followEntries(roomId, type, entries, named, levelOf, levels);
+}
+
+QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomStateAccess& state, const QString& roomId,
+                                    const QString& type, const std::optional<QString>& ringId, const QString& ownUserId,
+                                    const char* creatorKey) {
+  return followRoomItems(accepted, state, roomId, type, ringId, ownUserId, creatorKey).contents;
 }
 
 }  // namespace diz::plugins

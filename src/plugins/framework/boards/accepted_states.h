@@ -84,7 +84,10 @@ class AcceptedStates {
     bool ownerWrites = true;
     Amendment amendment;
   };
-  void setRule(Rule rule) { m_rule = std::move(rule); }
+  void setRule(Rule rule) {
+    m_rule = std::move(rule);
+    m_followedItems.clear();
+  }
 
   // The accepted contents of one room's entries (state key → non-empty object); entries with an
   // empty state key are left out.
@@ -100,21 +103,30 @@ class AcceptedStates {
   // The creator of the record under the key, as the first accepted version named it.
   std::optional<QString> creatorOf(const QString& roomId, const QString& stateKey) const;
 
-  // What the last follow of a room's type accepted from the cached items as they are, kept for
-  // the next read of the same items (see followRoomState). It holds while the cache holds the same
-  // version of the items, the room's levels and the own user are the same, and nothing else moved
-  // what `follow` decides in the room (another follow, a history read): its generation counts
-  // those.
-  struct Followed {
-    // The version of the items (StateItems::version), not a copy: the cache changes them in place.
-    quint64 itemsVersion = 0;
-    std::optional<Json> levels;
-    QString ownUserId;
-    quint64 generation = 0;
-    QMap<QString, Json> accepted;
+  // What a follow of one type in a room keeps of its answer: the accepted contents (state key →
+  // non-empty object), the version of each, new whenever the content under its key changed, and
+  // the version of the whole answer, new whenever any of it changed (neither given twice in a
+  // run). Held here and changed in place by the next follow of the room's type: a reader that
+  // keeps the versions rather than a copy of the contents leaves nothing to copy.
+  struct AcceptedItems {
+    QMap<QString, Json> contents;
+    QHash<QString, quint64> versions;
+    quint64 version = 0;
   };
-  const Followed* followed(const QString& roomId, const QString& type) const;
-  void keepFollowed(const QString& roomId, const QString& type, const Followed& followed);
+  // `follow` over the cached items of the type in the room (no write on its way, nothing sealed),
+  // followed item by item: while the room's levels, the own user and the ring its reads name are
+  // the same as at the last follow of these items and nothing else moved what `follow` decides in
+  // the room (another follow, a history read, a ring), only the items whose version changed are
+  // judged again and taken and the keys gone are dropped, each as `follow` would; else every item
+  // is judged anew.
+  const AcceptedItems& followItems(const QString& roomId, const QString& type, const backend::StateItems& items,
+                                   const NamedCreator& namedCreator, const LevelOf& levelOf,
+                                   const std::optional<Json>& levels);
+  // `followRead` over entries read otherwise (a write on its way, a sealed item, a fetch), its
+  // answer kept as followItems keeps one: what stayed the same keeps its version.
+  const AcceptedItems& followEntries(const QString& roomId, const QString& type, const backend::StateSenderMap& entries,
+                                     const NamedCreator& namedCreator, const LevelOf& levelOf,
+                                     const std::optional<Json>& levels);
   quint64 generation(const QString& roomId) const { return m_generations.value(roomId); }
 
   // The ring the reads of the room name (none: the room's own); the history's sealed versions
@@ -174,8 +186,27 @@ class AcceptedStates {
   // room id → (state key → kept version)
   QHash<QString, QHash<QString, Kept>> m_kept;
   QSet<QString> m_noted;
-  // room id + "|" + type → the last follow of the cached items
-  QHash<QString, Followed> m_followed;
+  // What followItems and followEntries followed last of one room's type.
+  struct FollowedItems {
+    // The version of the items judged (StateItems::version), 0 when the answer came of entries.
+    quint64 itemsVersion = 0;
+    // The version of each item judged, by state key.
+    QHash<QString, quint64> itemVersions;
+    std::optional<Json> levels;
+    std::optional<QString> ownUserId;
+    std::optional<QString> ringId;
+    quint64 generation = 0;
+    AcceptedItems answer;
+  };
+  // room id + "|" + type → what was followed last
+  QHash<QString, FollowedItems> m_followedItems;
+  // The answer made anew of a whole follow's contents, each version kept where its content stayed.
+  static void renew(AcceptedItems& answer, QMap<QString, Json> contents);
+  // The judgement of one entry as `follow` makes it, given what is held of its key (null: none):
+  // the version to hold next, none when nothing is held.
+  std::optional<Kept> judge(const QString& roomId, const QString& key, const Json& content, const QString& sender,
+                            const Kept* known, const NamedCreator& namedCreator, const LevelOf& levelOf,
+                            const std::optional<QString>& ownUser);
   // What followRead answered last, by room id.
   struct FollowedRead {
     backend::StateSenderMap entries;
@@ -201,9 +232,21 @@ QString creatorNamedBy(const Json& content, const char* key);
 // content names it under `creatorKey`. While no write is on its way and no item is sealed, the
 // cached items are read as they are, and a second read of the same items answers the first one's
 // map (shared, not copied): a caller may keep what it made of a map while the next read answers
-// one that `isSharedWith` it.
+// one that `isSharedWith` it. After a change of some of the items only those are judged again.
+// followRoomItems answers the same as followItems keeps it, with its versions: a reader that keeps
+// only those leaves the answer to be changed in place.
+const AcceptedStates::AcceptedItems& followRoomItems(AcceptedStates& accepted, backend::RoomStateAccess& state,
+                                                     const QString& roomId, const QString& type,
+                                                     const std::optional<QString>& ringId, const QString& ownUserId,
+                                                     const char* creatorKey);
 QMap<QString, Json> followRoomState(AcceptedStates& accepted, backend::RoomStateAccess& state, const QString& roomId,
                                     const QString& type, const std::optional<QString>& ringId, const QString& ownUserId,
                                     const char* creatorKey);
+
+// What a reader's memo (ReadMemo) remembers of an accepted answer: its version, not a copy.
+inline quint64 readMark(const AcceptedStates::AcceptedItems& read) { return read.version; }
+inline bool sameRead(quint64 keptVersion, const AcceptedStates::AcceptedItems& read) {
+  return keptVersion == read.version;
+}
 
 }  // namespace diz::plugins

@@ -83,13 +83,18 @@ class DecodedByContent {
   const Value& decode(const backend::StateItems::Item& item, Decode&& decode) {
     return decodeOnce(item.stateKey, item.version, item.record.content, std::forward<Decode>(decode));
   }
+  // The same for an accepted content, told the same by its version (AcceptedItems::versions).
+  template <typename Decode>
+  const Value& decode(const QString& key, quint64 version, const Json& content, Decode&& decode) {
+    return decodeOnce(key, version, content, std::forward<Decode>(decode));
+  }
   void endPass() { m_kept = std::exchange(m_next, {}); }
 
  private:
   struct Entry {
     Json content;
     Value value;
-    // The version of the cached item it was decoded from, 0 when not known.
+    // The version of the cached item (or accepted content) it was decoded from, 0 when not known.
     quint64 itemVersion = 0;
   };
 

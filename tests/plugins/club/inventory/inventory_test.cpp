@@ -4,7 +4,9 @@
 // versions count, and the moves of an inventory with its items.
 
 #include "backend/base/user_message_error.h"
+#include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
 #include "base/text.h"
 #include "chatlist_fixture.h"
 #include "plugins/club/inventory/inventory_cache.h"
@@ -16,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <tuple>
+#include <vector>
 
 namespace diz::club::inventory_test {
 namespace {
@@ -305,6 +310,45 @@ TEST_F(InventoryCacheTest, ItemsAreBoundSortedAndCountedAndOnlyWritersVersionsCo
   levels(kChannel, 0);
   EXPECT_FALSE(cache->canWriteItems(kSpace, tools));
   EXPECT_TRUE(cache->canWriteItems(kSpace, notes));
+}
+
+// Items changed one at a time as a sync brings them, after the first read: each read shows what
+// the rule counts, sorted by name, with its count.
+TEST_F(InventoryCacheTest, ItemsChangedOneByOneBySyncsShowAsTheRuleCountsThem) {
+  // Read from the state as another device wrote it: no write of this one is on its way.
+  const InventoryBoard tools{s("instrumente"), s("Instrumente"), InventoryTargetType::channel, kChannel, 0};
+  putState(kSpace, kInventoryConfigType, tools.id, tools.toJson().dump().c_str());
+  const auto item = [&tools](const char* name, int quantity) {
+    return Json{{"name", name},
+                {"quantity", quantity},
+                {"board_id", tools.id.toStdString()},
+                {"created_by", kOwn.toStdString()},
+                {"created_at", "2026-01-10T10:00:00.000Z"}};
+  };
+  putState(kChannel, kInventoryItemType, s("t1"), item("Tuba", 1).dump().c_str());
+  putState(kChannel, kInventoryItemType, s("h1"), item("Horn", 2).dump().c_str());
+  ASSERT_EQ(names(tools), (QStringList{s("Horn"), s("Tuba")}));
+  // What a sync brings, then the names shown and their total.
+  const auto sync = [](const char* key, const Json& content, const QString& sender) {
+    return backend::FetchedStateEvent{kInventoryItemType, s(key), sender, content, {}};
+  };
+  const std::vector<std::tuple<const char*, backend::FetchedStateEvent, QStringList, qint64>> steps = {
+      {"renamed to the front", sync("t1", item("Alphorn", 1), kOwn), {s("Alphorn"), s("Horn")}, 3},
+      {"another quantity", sync("h1", item("Horn", 5), kOwn), {s("Alphorn"), s("Horn")}, 6},
+      {"a member who may not write renames it", sync("h1", item("Fremd", 9), kMember), {s("Alphorn"), s("Horn")}, 6},
+      {"a new item", sync("z1", item("Zimbel", 1), kOwn), {s("Alphorn"), s("Horn"), s("Zimbel")}, 7},
+      {"a member who may not write clears one",
+       sync("z1", Json::object(), kMember),
+       {s("Alphorn"), s("Horn"), s("Zimbel")},
+       7},
+      {"one cleared", sync("t1", Json::object(), kOwn), {s("Horn"), s("Zimbel")}, 6},
+  };
+  for (const auto& [what, event, shown, total] : steps) {
+    graph->stateCache().applyStateEvents(kChannel, {event});
+    EXPECT_EQ(names(tools), shown) << what;
+    EXPECT_EQ(cache->itemCount(kSpace, tools), shown.size()) << what;
+    EXPECT_EQ(cache->totalQuantity(kSpace, tools), total) << what;
+  }
 }
 
 TEST_F(InventoryCacheTest, PendingItemsShowAtOnceAndGoWhenReadBackRefusedOrSignedOut) {
