@@ -157,8 +157,19 @@ class CashBookService : public plugins::BoardService {
   Clock m_now;
   InvoiceDoor m_invoices;
   UploadReport m_uploadReport;
-  // Per channel and book: the bookings the last read made while that read is unchanged, and the
-  // records decoded from each item's content, so a changed read decodes only what changed.
+  // Per channel and book, while nothing lies over the cached bookings and nothing is sealed: the
+  // record of each item and the book's bookings in readBookings' order, brought up to a change
+  // item by item, so a draw after one changed booking decodes and places that one alone.
+  struct FollowedBookings {
+    plugins::FollowedItems<std::optional<CashBooking>> items;
+    QList<CashBooking> ordered;
+  };
+  const QList<CashBooking>& followBookings(const QString& key, const backend::StateItems& items,
+                                           const QString& bookId) const;
+  mutable QHash<QString, FollowedBookings> m_followedBookings;
+  // Otherwise (writes on their way, sealed items): the bookings the last read made while that read
+  // is unchanged, and the records decoded from each item's content, so a changed read decodes only
+  // what changed.
   mutable plugins::ReadMemo<QList<CashBooking>, backend::StateContentMap> m_bookingsRead;
   mutable QHash<QString, plugins::DecodedByContent<std::optional<CashBooking>>> m_decodedBookings;
 };
