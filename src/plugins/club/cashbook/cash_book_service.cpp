@@ -399,7 +399,8 @@ qint64 CashBookService::totalBalance(const CashBookConfig& book, const std::opti
   return total;
 }
 
-CashBookDraw CashBookService::drawFigures(const CashBookConfig& book, const CashBookPeriod& period) const {
+CashBookDraw CashBookService::drawFigures(const CashBookConfig& book, const CashBookPeriod& period,
+                                          bool everyYear) const {
   CashBookDraw draw;
   const QList<CashBooking> bookings = loadBookings(book);
   draw.balances.reserve(book.accounts.size());
@@ -408,7 +409,7 @@ CashBookDraw CashBookService::drawFigures(const CashBookConfig& book, const Cash
     return period.contains(booking.date);
   }));
   for (const CashBooking& booking : bookings) {
-    if (!(booking.date < period.end)) continue;
+    if (!everyYear && !(booking.date < period.end)) continue;
     for (qsizetype i = 0; i < book.accounts.size(); ++i) {
       draw.balances[i] += BookingFigures::effectOn(booking.kind, booking.accountId, booking.targetAccountId,
                                                    booking.amountCents, book.accounts.at(i).id);
