@@ -97,7 +97,7 @@ class FollowedReads : public backend::testing::StateRoad {
     const char* key = nullptr;
     bool shown = false;
   };
-  static Step arrives(const char* name, std::vector<FetchedStateEvent> events, bool plain = true) {
+  static Step arrives(const char* name, const std::vector<FetchedStateEvent>& events, bool plain = true) {
     return {name,
             [events](FollowedReads& t) {
               t.m_cache->applyStateEvents(kKasse, QList<FetchedStateEvent>(events.cbegin(), events.cend()));
@@ -109,7 +109,7 @@ class FollowedReads : public backend::testing::StateRoad {
     step.shown = shown;
     return step;
   }
-  static Step putAnew(const char* name, QString type, std::vector<FetchedStateEvent> events) {
+  static Step putAnew(const char* name, const QString& type, const std::vector<FetchedStateEvent>& events) {
     return {name, [type, events](FollowedReads& t) {
               t.m_cache->putType(kKasse, type, QList<FetchedStateEvent>(events.cbegin(), events.cend()));
             }};
