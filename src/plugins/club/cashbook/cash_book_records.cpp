@@ -342,6 +342,29 @@ QList<CashBookConfig> readCashBooks(const backend::StateContentMap& entries) {
   return books;
 }
 
+namespace {
+
+// A live entry of the book. Another book's entries are not read at all, so a broken one of theirs
+// costs no log line here.
+bool isBookingOf(const QString& stateKey, const Json& content, const std::string& bookId) {
+  if (!isLiveCashEntry(stateKey, content)) return false;
+  const auto book = content.find("buch_id");
+  return book != content.end() && book->is_string() && book->get_ref<const std::string&>() == bookId;
+}
+
+}  // namespace
+
+std::optional<CashBooking> readBooking(const QString& stateKey, const Json& content, const std::string& bookId) {
+  if (!isBookingOf(stateKey, content, bookId)) return std::nullopt;
+  try {
+    return CashBooking::fromJson(stateKey, content);
+  } catch (const std::exception& e) {
+    log::devLog(QStringLiteral("Kasse"), QStringLiteral("Buchung ") + stateKey + QStringLiteral(" übersprungen: ") +
+                                             QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
+}
+
 QList<CashBooking> readBookings(const backend::StateContentMap& entries, const QString& bookId,
                                 plugins::DecodedByContent<std::optional<CashBooking>>* decoded) {
   QList<CashBooking> bookings;
@@ -349,19 +372,9 @@ QList<CashBooking> readBookings(const backend::StateContentMap& entries, const Q
   const std::string wanted = toStdString(bookId);
   if (decoded) decoded->beginPass();
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-    if (!isLiveCashEntry(it.key(), it.value())) continue;
-    // Another book's entries are not read at all, so a broken one of theirs costs no log line here.
-    const auto book = it.value().find("buch_id");
-    if (book == it.value().end() || !book->is_string() || book->get_ref<const std::string&>() != wanted) continue;
-    const auto parse = [&it]() -> std::optional<CashBooking> {
-      try {
-        return CashBooking::fromJson(it.key(), it.value());
-      } catch (const std::exception& e) {
-        log::devLog(QStringLiteral("Kasse"), QStringLiteral("Buchung ") + it.key() + QStringLiteral(" übersprungen: ") +
-                                                 QString::fromUtf8(e.what()));
-        return std::nullopt;
-      }
-    };
+    // Tombstones and other books' entries are told apart without a decode and without a keep.
+    if (!isBookingOf(it.key(), it.value(), wanted)) continue;
+    const auto parse = [&it, &wanted] { return readBooking(it.key(), it.value(), wanted); };
     std::optional<CashBooking> booking = decoded ? decoded->decode(it.key(), it.value(), parse) : parse();
     if (booking) bookings.append(std::move(*booking));
   }

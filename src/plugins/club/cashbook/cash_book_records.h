@@ -202,9 +202,18 @@ bool isLiveCashEntry(const QString& stateKey, const Json& content);
 // books by name (UTF-16 code units), the book's bookings newest first.
 QList<CashBookConfig> readCashBooks(const backend::StateContentMap& entries);
 // With `decoded`, an entry whose content is the one it was decoded from last is not decoded again
-// (and a broken one logged once per content).
+// (and a broken one logged once per content). A reader of one entry at a time keeps them in the
+// same order through bookingDrawnBefore.
 QList<CashBooking> readBookings(const backend::StateContentMap& entries, const QString& bookId,
                                 plugins::DecodedByContent<std::optional<CashBooking>>* decoded = nullptr);
+
+// The booking of one entry as readBookings reads it: none for a tombstone, another book's entry
+// (not read at all) or a broken one (with its log line).
+std::optional<CashBooking> readBooking(const QString& stateKey, const Json& content, const std::string& bookId);
+// The order of readBookings: the newer day first, of one day by id (the state key).
+inline bool bookingDrawnBefore(const CashBooking& a, const CashBooking& b) {
+  return a.date != b.date ? a.date > b.date : a.id < b.id;
+}
 
 // The books of the space from the server (tombstones and empty entries skipped), by name.
 QCoro::Task<QList<CashBookConfig>> fetchCashBooks(backend::RoomStateAccess& state, QString spaceId);

@@ -243,28 +243,19 @@ void CashBookController::draw() {
           : year.label();
 
   // The header's balances count every booking of every year; the result only the shown year's.
-  const QList<CashBooking> all = service->loadBookings(book);
+  CashBookDraw figures = service->drawFigures(book, year, true);
   m_accounts.clear();
-  qint64 total = 0;
-  const QList<BookingFigures> allFigures = figuresOf(all);
-  for (const CashBookAccount& account : book.accounts) {
-    qint64 balance = account.openingCents;
-    for (const BookingFigures& figures : allFigures) balance += figures.effectOn(account.id);
-    total += balance;
-    m_accounts.append(
-        QVariantMap{{QStringLiteral("name"), account.name}, {QStringLiteral("balance"), money(book, balance)}});
+  for (qsizetype i = 0; i < book.accounts.size(); ++i) {
+    m_accounts.append(QVariantMap{{QStringLiteral("name"), book.accounts.at(i).name},
+                                  {QStringLiteral("balance"), money(book, figures.balances.at(i))}});
   }
-  m_totalText = money(book, total);
-  QList<CashBooking> inYear;
-  for (const CashBooking& booking : all) {
-    if (year.contains(booking.date)) inYear.append(booking);
-  }
-  const qint64 result = yearResultOf(figuresOf(inYear));
+  m_totalText = money(book, figures.total);
+  const qint64 result = figures.yearResult;
   m_resultLabel = I18n::translate(QStringLiteral("Ergebnis {jahr}")).replace(QStringLiteral("{jahr}"), year.label());
   m_resultText = money(book, result);
   m_resultNegative = result < 0;
 
-  m_inYear = inYear;
+  m_inYear = std::move(figures.yearBookings);
   m_inYearRows = m_rowsMade.rowsOf(book, m_inYear);
   drawFilters();
 

@@ -212,10 +212,64 @@ QCoro::Task<void> CashBookService::deleteBoard(QString spaceId, CashBookConfig b
   co_await m_state.writeState(spaceId, kCashBookConfigType, book.id, plugins::kDeletedBoard);
 }
 
+namespace {
+
+// More changed bookings than this in one pass are placed by sorting the book anew.
+constexpr qsizetype kPlacedOneByOne = 64;
+
+// The position of the booking in a list in readBookings' order, or the end when it is not there.
+qsizetype placeOf(const QList<CashBooking>& ordered, const CashBooking& booking) {
+  const auto at = std::lower_bound(ordered.cbegin(), ordered.cend(), booking, &bookingDrawnBefore);
+  return at != ordered.cend() && at->id == booking.id ? at - ordered.cbegin() : ordered.size();
+}
+
+}  // namespace
+
+const QList<CashBooking>& CashBookService::followBookings(const QString& key, const backend::StateItems& items,
+                                                          const QString& bookId) const {
+  FollowedBookings& followed = m_followedBookings[key];
+  const std::string wanted = toStdString(bookId);
+  const auto decode = [&wanted](const backend::StateItems::Item& item) {
+    return readBooking(item.stateKey, item.record.content, wanted);
+  };
+  const auto pass = followed.items.follow(items, decode, kPlacedOneByOne);
+  if (pass.same) return followed.ordered;
+  QList<CashBooking>& ordered = followed.ordered;
+  bool placed = !pass.many;
+  for (const auto& change : pass.changes) {
+    if (change.before && *change.before) {
+      const qsizetype at = placeOf(ordered, **change.before);
+      if (at == ordered.size()) {
+        placed = false;
+        break;
+      }
+      ordered.removeAt(at);
+    }
+    if (change.after && *change.after) {
+      const CashBooking& booking = **change.after;
+      ordered.insert(
+          std::lower_bound(ordered.cbegin(), ordered.cend(), booking, &bookingDrawnBefore) - ordered.cbegin(), booking);
+    }
+  }
+  if (!placed) {
+    // The first pass, many changes, or a list that no longer matched its records: made anew.
+    ordered.clear();
+    ordered.reserve(static_cast<qsizetype>(followed.items.entries().size()));
+    for (const auto& entry : followed.items.entries()) {
+      if (entry.value) ordered.append(*entry.value);
+    }
+    std::sort(ordered.begin(), ordered.end(), &bookingDrawnBefore);
+  }
+  return ordered;
+}
+
 QList<CashBooking> CashBookService::loadBookings(const CashBookConfig& book) const {
   if (book.targetId.isEmpty()) return {};
-  const backend::StateContentMap read = m_state.readStates(book.targetId, kCashBookingType);
   const QString key = book.targetId + QLatin1Char('\n') + book.id;
+  if (const std::optional<backend::StateItems> plain = m_state.readPlainItems(book.targetId, kCashBookingType)) {
+    return followBookings(key, *plain, book.id);
+  }
+  const backend::StateContentMap read = m_state.readStates(book.targetId, kCashBookingType);
   if (const QList<CashBooking>* kept = m_bookingsRead.find(key, read)) return *kept;
   return m_bookingsRead.keep(key, readBookings(read, book.id, &m_decodedBookings[key]), read);
 }
@@ -345,7 +399,8 @@ qint64 CashBookService::totalBalance(const CashBookConfig& book, const std::opti
   return total;
 }
 
-CashBookDraw CashBookService::drawFigures(const CashBookConfig& book, const CashBookPeriod& period) const {
+CashBookDraw CashBookService::drawFigures(const CashBookConfig& book, const CashBookPeriod& period,
+                                          bool everyYear) const {
   CashBookDraw draw;
   const QList<CashBooking> bookings = loadBookings(book);
   draw.balances.reserve(book.accounts.size());
@@ -354,7 +409,7 @@ CashBookDraw CashBookService::drawFigures(const CashBookConfig& book, const Cash
     return period.contains(booking.date);
   }));
   for (const CashBooking& booking : bookings) {
-    if (!(booking.date < period.end)) continue;
+    if (!everyYear && !(booking.date < period.end)) continue;
     for (qsizetype i = 0; i < book.accounts.size(); ++i) {
       draw.balances[i] += BookingFigures::effectOn(booking.kind, booking.accountId, booking.targetAccountId,
                                                    booking.amountCents, book.accounts.at(i).id);

@@ -52,7 +52,7 @@ struct NewCashBooking {
 // The figures one draw of a book shows for a fiscal year, read from one read of the bookings.
 struct CashBookDraw {
   QList<CashBooking> yearBookings;
-  // At the end of the year, one per account in list order.
+  // One per account in list order: at the end of the year, or after every booking of the book.
   QList<qint64> balances;
   qint64 total = 0;
   qint64 yearResult = 0;
@@ -135,8 +135,9 @@ class CashBookService : public plugins::BoardService {
                         const std::optional<CashBookPeriod>& period = std::nullopt) const;
   qint64 totalBalance(const CashBookConfig& book, const std::optional<CashBookPeriod>& period = std::nullopt) const;
   static qint64 yearResult(const QList<BookingFigures>& figures) { return yearResultOf(figures); }
-  // A year's figures from one read of the bookings.
-  CashBookDraw drawFigures(const CashBookConfig& book, const CashBookPeriod& period) const;
+  // A year's figures from one read of the bookings; the balances at the year's end, or with
+  // `everyYear` over every booking (the screen's header).
+  CashBookDraw drawFigures(const CashBookConfig& book, const CashBookPeriod& period, bool everyYear = false) const;
 
   // The room's name on this device; its id when the device has none.
   QString roomName(const QString& roomId) const;
@@ -157,8 +158,19 @@ class CashBookService : public plugins::BoardService {
   Clock m_now;
   InvoiceDoor m_invoices;
   UploadReport m_uploadReport;
-  // Per channel and book: the bookings the last read made while that read is unchanged, and the
-  // records decoded from each item's content, so a changed read decodes only what changed.
+  // Per channel and book, while nothing lies over the cached bookings and nothing is sealed: the
+  // record of each item and the book's bookings in readBookings' order, brought up to a change
+  // item by item, so a draw after one changed booking decodes and places that one alone.
+  struct FollowedBookings {
+    plugins::FollowedItems<std::optional<CashBooking>> items;
+    QList<CashBooking> ordered;
+  };
+  const QList<CashBooking>& followBookings(const QString& key, const backend::StateItems& items,
+                                           const QString& bookId) const;
+  mutable QHash<QString, FollowedBookings> m_followedBookings;
+  // Otherwise (writes on their way, sealed items): the bookings the last read made while that read
+  // is unchanged, and the records decoded from each item's content, so a changed read decodes only
+  // what changed.
   mutable plugins::ReadMemo<QList<CashBooking>, backend::StateContentMap> m_bookingsRead;
   mutable QHash<QString, plugins::DecodedByContent<std::optional<CashBooking>>> m_decodedBookings;
 };

@@ -274,20 +274,27 @@ QHash<QString, ContributionAssignment> readContributionAssignments(const backend
   return assignments;
 }
 
+std::optional<ContributionPayment> readContributionPayment(const QString& stateKey, const Json& content,
+                                                           const std::string& bookId) {
+  if (!isLiveCashEntry(stateKey, content)) return std::nullopt;
+  try {
+    if (!ofBook(content, bookId)) return std::nullopt;
+    return ContributionPayment::fromJson(stateKey, content);
+  } catch (const std::exception& e) {
+    skipped("Zahlung", stateKey, e);
+    return std::nullopt;
+  }
+}
+
 QHash<QString, QList<ContributionPayment>> readContributionPayments(const backend::StateContentMap& entries,
                                                                     const QString& bookId) {
   const std::string book = toStdString(bookId);
   QHash<QString, QList<ContributionPayment>> payments;
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-    if (!isLiveCashEntry(it.key(), it.value())) continue;
-    try {
-      if (!ofBook(it.value(), book)) continue;
-      ContributionPayment payment = ContributionPayment::fromJson(it.key(), it.value());
-      const QString member = payment.memberId;
-      payments[member].append(std::move(payment));
-    } catch (const std::exception& e) {
-      skipped("Zahlung", it.key(), e);
-    }
+    std::optional<ContributionPayment> payment = readContributionPayment(it.key(), it.value(), book);
+    if (!payment) continue;
+    const QString member = payment->memberId;
+    payments[member].append(std::move(*payment));
   }
   for (QList<ContributionPayment>& own : payments) {
     std::stable_sort(own.begin(), own.end(),

@@ -134,6 +134,14 @@ QHash<QString, ContributionAssignment> readContributionAssignments(const backend
 // The book's payments by member, each member's newest first.
 QHash<QString, QList<ContributionPayment>> readContributionPayments(const backend::StateContentMap& entries,
                                                                     const QString& bookId);
+// The payment of one entry as readContributionPayments reads it: none for a tombstone, another
+// book's entry or a broken one (with its log line).
+std::optional<ContributionPayment> readContributionPayment(const QString& stateKey, const Json& content,
+                                                           const std::string& bookId);
+// The order of a member's payments: the newer day first, of one day by id (the state key).
+inline bool paymentListedBefore(const ContributionPayment& a, const ContributionPayment& b) {
+  return a.date != b.date ? a.date > b.date : a.id < b.id;
+}
 // The assignment stored under one key; none when missing, a tombstone, foreign or broken.
 std::optional<ContributionAssignment> readContributionAssignment(const std::optional<Json>& content,
                                                                  const QString& bookId);

@@ -4,6 +4,7 @@
 #include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
 #include "backend/state/room_state_access.h"
+#include "base/text.h"
 #include "plugins/framework/boards/plugin_board.h"
 #include "plugins/framework/family_services.h"
 #include "shared/local_id.h"
@@ -11,6 +12,8 @@
 #include "ui/user_error_text.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 namespace diz::club {
 
@@ -41,14 +44,88 @@ QString ContributionService::newId() {
   return shared::localIdFrom(static_cast<qint64>(micros), static_cast<int>(m_random.bounded(0xffffU)));
 }
 
+namespace {
+
+// More changed payments than this in one pass are grouped anew.
+constexpr qsizetype kPlacedOneByOne = 64;
+
+// Takes the payment out of its member's list; false when it is not there.
+bool takeOut(QHash<QString, QList<ContributionPayment>>& payments, const ContributionPayment& payment) {
+  const auto own = payments.find(payment.memberId);
+  if (own == payments.end()) return false;
+  const auto at = std::lower_bound(own->cbegin(), own->cend(), payment, &paymentListedBefore);
+  if (at == own->cend() || at->id != payment.id) return false;
+  own->removeAt(at - own->cbegin());
+  if (own->isEmpty()) payments.erase(own);
+  return true;
+}
+
+void putIn(QHash<QString, QList<ContributionPayment>>& payments, const ContributionPayment& payment) {
+  QList<ContributionPayment>& own = payments[payment.memberId];
+  own.insert(std::lower_bound(own.cbegin(), own.cend(), payment, &paymentListedBefore) - own.cbegin(), payment);
+}
+
+}  // namespace
+
+const ContributionLedger& ContributionService::followLedger(const QString& key, const CashBookConfig& book,
+                                                            const backend::StateItems& tiers,
+                                                            const backend::StateItems& assignments,
+                                                            const backend::StateItems& payments) const {
+  FollowedLedger& followed = m_followedLedgers[key];
+  ContributionLedger& out = followed.ledger;
+  // Tiers and assignments are few and seldom change: read anew when their items did.
+  if (!followed.made || followed.tiersVersion != tiers.version()) {
+    out.tiers = readContributionTiers(m_state.readStates(book.targetId, kContributionTierType), book.id);
+    followed.tiersVersion = tiers.version();
+  }
+  if (!followed.made || followed.assignmentsVersion != assignments.version()) {
+    out.assignments =
+        readContributionAssignments(m_state.readStates(book.targetId, kContributionAssignmentType), book.id);
+    followed.assignmentsVersion = assignments.version();
+  }
+  followed.made = true;
+  const std::string wanted = toStdString(book.id);
+  const auto decode = [&wanted](const backend::StateItems::Item& item) {
+    return readContributionPayment(item.stateKey, item.record.content, wanted);
+  };
+  const auto pass = followed.payments.follow(payments, decode, kPlacedOneByOne);
+  if (pass.same) return out;
+  bool placed = !pass.many;
+  for (const auto& change : pass.changes) {
+    if (change.before && *change.before && !takeOut(out.payments, **change.before)) {
+      placed = false;
+      break;
+    }
+    if (change.after && *change.after) putIn(out.payments, **change.after);
+  }
+  if (!placed) {
+    // The first pass, many changes, or lists that no longer matched their records: grouped anew.
+    out.payments.clear();
+    for (const auto& entry : followed.payments.entries()) {
+      if (entry.value) out.payments[entry.value->memberId].append(*entry.value);
+    }
+    for (QList<ContributionPayment>& own : out.payments) std::sort(own.begin(), own.end(), &paymentListedBefore);
+  }
+  return out;
+}
+
 ContributionLedger ContributionService::ledger(const CashBookConfig& book) const {
   ContributionLedger out;
   if (book.targetId.isEmpty()) return out;
+  const QString key = book.targetId + QLatin1Char('|') + book.id;
+  // Nothing over the cached items and nothing sealed: the change followed item by item.
+  if (const std::optional<backend::StateItems> plainTiers =
+          m_state.readPlainItems(book.targetId, kContributionTierType)) {
+    const std::optional<backend::StateItems> plainAssignments =
+        m_state.readPlainItems(book.targetId, kContributionAssignmentType);
+    const std::optional<backend::StateItems> plainPayments =
+        plainAssignments ? m_state.readPlainItems(book.targetId, kContributionPaymentType) : std::nullopt;
+    if (plainPayments) return followLedger(key, book, *plainTiers, *plainAssignments, *plainPayments);
+  }
   backend::StateContentMap tiers = m_state.readStates(book.targetId, kContributionTierType);
   backend::StateContentMap assignments = m_state.readStates(book.targetId, kContributionAssignmentType);
   backend::StateContentMap payments = m_state.readStates(book.targetId, kContributionPaymentType);
   // The same reads as the book's last ledger: that one again, not read anew.
-  const QString key = book.targetId + QLatin1Char('|') + book.id;
   if (const ContributionLedger* kept = m_ledgers.find(key, tiers, assignments, payments)) return *kept;
   out.tiers = readContributionTiers(tiers, book.id);
   out.assignments = readContributionAssignments(assignments, book.id);

@@ -87,7 +87,22 @@ class ContributionService {
   StateWrite m_write;
   Clock m_now;
   QRandomGenerator m_random;
-  // The last ledger of each book, while its channel holds the three types unchanged.
+  // Per book, while nothing lies over the cached items of the three types and nothing is sealed:
+  // the ledger, the versions of the tier and assignment items it read, and each payment item's
+  // record, so a changed payment is decoded and placed alone.
+  struct FollowedLedger {
+    ContributionLedger ledger;
+    bool made = false;
+    quint64 tiersVersion = 0;
+    quint64 assignmentsVersion = 0;
+    plugins::FollowedItems<std::optional<ContributionPayment>> payments;
+  };
+  const ContributionLedger& followLedger(const QString& key, const CashBookConfig& book,
+                                         const backend::StateItems& tiers, const backend::StateItems& assignments,
+                                         const backend::StateItems& payments) const;
+  mutable QHash<QString, FollowedLedger> m_followedLedgers;
+  // Otherwise (writes on their way, sealed items) the last ledger of each book, while its channel
+  // holds the three types unchanged.
   mutable plugins::ReadMemo<ContributionLedger, backend::StateContentMap, backend::StateContentMap,
                             backend::StateContentMap>
       m_ledgers;

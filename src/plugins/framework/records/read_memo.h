@@ -11,12 +11,15 @@
 #include "backend/state/state_items.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace diz::plugins {
 
@@ -114,6 +117,124 @@ class DecodedByContent {
 
   QHash<QString, std::shared_ptr<Entry>> m_kept;
   QHash<QString, std::shared_ptr<Entry>> m_next;
+};
+
+// What a reader made of each cached item of one type, followed item by item: a pass over a
+// changed list decodes only the items whose version it has not met and tells the reader each
+// value that went and came, so what the reader built of the other items stays as it is. Items of
+// the same version are one content (the cache gives a new version to every item it puts).
+template <typename Value>
+class FollowedItems {
+ public:
+  struct Entry {
+    QString key;
+    quint64 version = 0;
+    Value value;
+  };
+  // One key whose value changed: none before when it came, none after when it went.
+  struct Change {
+    QString key;
+    std::optional<Value> before;
+    std::optional<Value> after;
+  };
+  struct Pass {
+    // The items are the ones the last pass followed: nothing changed.
+    bool same = false;
+    // More keys changed than the reader wanted told one by one: changes is empty, the reader
+    // builds anew from entries().
+    bool many = false;
+    QList<Change> changes;
+  };
+
+  // Brings the kept values up to the items. decode(item) makes the value of an item and must not
+  // throw. The first pass (or one after clear) tells every item as come.
+  template <typename Decode>
+  Pass follow(const backend::StateItems& items, Decode&& decode, qsizetype mostChanges) {
+    Pass pass;
+    if (m_followed && m_version == items.version()) {
+      pass.same = true;
+      return pass;
+    }
+    // What went is moved out of the kept entry, what came copied, only while they are told.
+    const auto tell = [&pass, mostChanges](const QString& key, Value* before, const Value* after) {
+      if (pass.many) return;
+      if (pass.changes.size() >= mostChanges) {
+        pass.many = true;
+        pass.changes.clear();
+        return;
+      }
+      Change change{key, std::nullopt, std::nullopt};
+      if (before) change.before.emplace(std::move(*before));
+      if (after) change.after.emplace(*after);
+      pass.changes.append(std::move(change));
+    };
+    if (alignedWith(items)) {
+      // The same keys: only the items of another version are decoded again.
+      auto entry = m_entries.begin();
+      for (const backend::StateItems::Item& item : items) {
+        if (entry->version != item.version) {
+          Value value = decode(item);
+          tell(item.stateKey, &entry->value, &value);
+          entry->value = std::move(value);
+          entry->version = item.version;
+        }
+        ++entry;
+      }
+    } else {
+      // Keys came or went: the list is made anew in key order, taking over what stayed.
+      std::vector<Entry> next;
+      next.reserve(static_cast<std::size_t>(items.size()));
+      auto old = m_entries.begin();
+      for (const backend::StateItems::Item& item : items) {
+        while (old != m_entries.end() && old->key < item.stateKey) {
+          tell(old->key, &old->value, nullptr);
+          ++old;
+        }
+        if (old != m_entries.end() && old->key == item.stateKey) {
+          if (old->version == item.version) {
+            next.push_back(std::move(*old));
+          } else {
+            Value value = decode(item);
+            tell(item.stateKey, &old->value, &value);
+            next.push_back(Entry{item.stateKey, item.version, std::move(value)});
+          }
+          ++old;
+        } else {
+          Value value = decode(item);
+          tell(item.stateKey, nullptr, &value);
+          next.push_back(Entry{item.stateKey, item.version, std::move(value)});
+        }
+      }
+      for (; old != m_entries.end(); ++old) tell(old->key, &old->value, nullptr);
+      m_entries = std::move(next);
+    }
+    m_version = items.version();
+    m_followed = true;
+    return pass;
+  }
+
+  // The values of the last pass, in key order.
+  const std::vector<Entry>& entries() const { return m_entries; }
+  void clear() {
+    m_entries.clear();
+    m_version = 0;
+    m_followed = false;
+  }
+
+ private:
+  bool alignedWith(const backend::StateItems& items) const {
+    if (static_cast<qsizetype>(m_entries.size()) != items.size()) return false;
+    auto entry = m_entries.cbegin();
+    for (const backend::StateItems::Item& item : items) {
+      if (entry->key != item.stateKey) return false;
+      ++entry;
+    }
+    return true;
+  }
+
+  std::vector<Entry> m_entries;
+  quint64 m_version = 0;
+  bool m_followed = false;
 };
 
 }  // namespace diz::plugins

@@ -251,6 +251,13 @@ TEST_F(CashBookServiceTest, BalancesTotalsAndTheDrawReadTheRoomsBookings) {
   EXPECT_EQ(draw.balances, (QList<qint64>{10000, 3000}));
   EXPECT_EQ(draw.total, 13000);
   EXPECT_EQ(draw.yearResult, 3999);
+  // The screen's header: the balances over every booking of the book, the year's rows and result.
+  const CashBookDraw everyYear = service->drawFigures(book, year2024, true);
+  EXPECT_EQ(everyYear.yearBookings, inYear);
+  EXPECT_EQ(everyYear.balances, (QList<qint64>{service->accountBalance(book, book.accounts.at(0)),
+                                               service->accountBalance(book, book.accounts.at(1))}));
+  EXPECT_EQ(everyYear.total, service->totalBalance(book));
+  EXPECT_EQ(everyYear.yearResult, 3999);
 
   CashBookConfig empty = book;
   empty.accounts.clear();
