@@ -164,6 +164,29 @@ TEST_F(AttendanceScreensUi, TheListsScreenShowsItsCardsAndTheFormOffersChannelsA
   EXPECT_EQ(visibleTexts("attendanceListCardName"), QStringList{s("Training")}) << "cancel deletes nothing";
 }
 
+TEST_F(AttendanceScreensUi, TheOpenOverviewFollowsListsThatAnotherModeratorAddsAndDeletes) {
+  putState(kSpace, s("m.room.power_levels"), QString(),
+           R"({"users":{"@ich:example.org":50,"@mod:example.org":50},"events":{"com.diz.anwesenheit.termin":0},)"
+           R"("state_default":50})");
+  QQuickItem* page =
+      show("AttendanceListsScreen { anchors.fill: parent; spaceId: \"!verein:x\" }", "attendanceListsScreen");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceListCardName") == QStringList{s("Training")}; }));
+  putState(kSpace, kAttendanceListType, s("l2"),
+           R"({"name":"Kurs","target_type":"channel","target_id":"!halle:x","self_check_in":false,)"
+           R"("stats_public":false,"order":1,"custom_members":{},"min_view_level":0,"allowed_roles":[]})",
+           s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceListType}});
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return visibleTexts("attendanceListCardName") == (QStringList{s("Training"), s("Kurs")});
+  })) << visibleTexts("attendanceListCardName").join(s(", ")).toStdString();
+  putState(kSpace, kAttendanceListType, s("l1"), "{}", s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceListType}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceListCardName") == QStringList{s("Kurs")}; }))
+      << visibleTexts("attendanceListCardName").join(s(", ")).toStdString();
+  noWarningsYet("followed lists");
+}
+
 TEST_F(AttendanceScreensUi, AnUnknownSpaceShowsSpaceNotFoundWithoutTheAddButton) {
   QQuickItem* page =
       show("AttendanceListsScreen { anchors.fill: parent; spaceId: \"!fremd:x\" }", "attendanceListsScreen");
@@ -214,6 +237,93 @@ TEST_F(AttendanceScreensUi, TheScreenShowsSessionsTheSheetTheSeriesDialogTheNumb
   ASSERT_TRUE(opened("attendanceSettingsDialog"));
   noWarningsYet("settings");
   saveShot(m_window, s("attendance-settings-ui"));
+}
+
+TEST_F(AttendanceScreensUi, TheOpenScreenAndSheetFollowTicksSessionsAndSettingsOthersWrite) {
+  putState(kSpace, s("m.room.power_levels"), QString(),
+           R"({"users":{"@ich:example.org":50,"@mod:example.org":50},"events":{"com.diz.anwesenheit.termin":0},)"
+           R"("state_default":50})");
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceSessionCount").size() == 2; }));
+  tap(shown("attendanceSessionCard_t2"));
+  ASSERT_TRUE(opened("attendanceSessionSheet"));
+  EXPECT_EQ(textOf(shown("attendanceSheetCount")), s("0/2"));
+
+  // Another moderator ticks the guest in the open session: the sheet and the card follow.
+  putState(kSpace, kAttendanceSessionType, s("t2"),
+           R"({"liste_id":"l1","title":"Mittwoch","date":"2026-03-11T17:00:00.000Z","present_members":["custom::g1"]})",
+           s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceSessionType}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("attendanceSheetCount")) == s("1/2"); }))
+      << textOf(item("attendanceSheetCount")).toStdString();
+  QQuickItem* guestTick = findItem(shown("attendanceSheetRow_custom::g1"), s("attendanceSheetTick"));
+  ASSERT_NE(guestTick, nullptr);
+  EXPECT_TRUE(guestTick->property("checked").toBool());
+  // The own tick then builds on it: both stay.
+  tap(shown("attendanceSheetRow_@ich:example.org"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("attendanceSheetCount")) == s("2/2"); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const std::optional<AttendanceSession> written = screen->session(s("t2"));
+    return written && written->presentMembers.size() == 2;
+  }));
+  EXPECT_TRUE(screen->session(s("t2"))->presentMembers.contains(s("custom::g1")));
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() / 2, 4));
+  ASSERT_TRUE(opened("attendanceSessionSheet", false));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return visibleTexts("attendanceSessionCount") == (QStringList{s("1/2"), s("2/2")});
+  })) << visibleTexts("attendanceSessionCount").join(s(", ")).toStdString();
+
+  // A new session, and one of another list that this screen does not show; the server holds
+  // the own tick beside the other's.
+  putState(kSpace, kAttendanceSessionType, s("t2"),
+           R"({"liste_id":"l1","title":"Mittwoch","date":"2026-03-11T17:00:00.000Z",)"
+           R"("present_members":["custom::g1","@ich:example.org"]})");
+  putState(kSpace, kAttendanceSessionType, s("t3"),
+           R"({"liste_id":"l1","title":"Freitag","date":"2026-03-20T17:00:00.000Z","present_members":[]})",
+           s("@mod:example.org"));
+  putState(kSpace, kAttendanceSessionType, s("x1"),
+           R"({"liste_id":"l9","title":"Fremd","date":"2026-03-21T17:00:00.000Z","present_members":[]})",
+           s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceSessionType}});
+  const auto shownTitles = [&] {
+    QStringList titles = visibleTexts("attendanceSessionTitle");
+    titles.sort();
+    return titles;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return shownTitles() == (QStringList{s("Freitag"), s("Mittwoch"), s("Montag")});
+  })) << shownTitles().join(s(", ")).toStdString();
+  QStringList modelTitles;
+  for (const QVariantMap& row : screen->sessions()->rows()) modelTitles << row.value(s("title")).toString();
+  EXPECT_EQ(modelTitles, (QStringList{s("Freitag"), s("Montag"), s("Mittwoch")})) << "latest first";
+
+  // Changed settings: a new name and a second guest; the cards count her.
+  putState(kSpace, kAttendanceListType, s("l1"),
+           R"({"name":"Hallentraining","target_type":"channel","target_id":"!halle:x","self_check_in":true,)"
+           R"("stats_public":false,"order":0,"custom_members":{"custom::g1":"Gina","custom::g2":"Hugo"},)"
+           R"("min_view_level":0,"allowed_roles":[]})",
+           s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceListType}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("attendanceTitle")) == s("Hallentraining"); }));
+  const auto counts = [&] {
+    QStringList shown;
+    for (const QVariantMap& row : screen->sessions()->rows()) {
+      shown << row.value(s("title")).toString() + s(" ") + row.value(s("count")).toString();
+    }
+    return shown;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return counts() == (QStringList{s("Freitag 0/3"), s("Montag 1/3"), s("Mittwoch 2/3")});
+  })) << counts().join(s(", ")).toStdString();
+  QStringList cardCounts = visibleTexts("attendanceSessionCount");
+  cardCounts.sort();
+  EXPECT_EQ(cardCounts, (QStringList{s("0/3"), s("1/3"), s("2/3")}));
+  EXPECT_EQ(screen->memberCount(), 3);
+  noWarningsYet("followed screen");
 }
 
 TEST_F(AttendanceScreensUi, AFailedTickPutsTheBoxBackAndShowsTheError) {
