@@ -33,6 +33,7 @@
 #include "ui/snack_bar.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -376,6 +377,18 @@ TEST_F(GalleryFlow, AModeratorsGalleryWithAMembersPhotosFromTheModulePageToTheDe
     EXPECT_EQ(textOf(find("viewerCounter")), s("2 / 3"));
     EXPECT_EQ(picture->property("eventId").toString(), pictureOf(cells.at(1))->property("eventId").toString())
         << "the pressed picture";
+    // And it draws that picture: Bernd's green one.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QColor middle = m_window->grabWindow().pixelColor(
+              picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
+          return middle.green() > 150 && middle.red() < 100 && middle.blue() < 100;
+        },
+        kWait))
+        << m_window->grabWindow()
+               .pixelColor(picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint())
+               .name()
+               .toStdString();
     saveShot(m_window, s("gallery-chat-viewer"));
     ASSERT_NO_FATAL_FAILURE(tapShown("viewerClose"));
     ASSERT_TRUE(QTest::qWaitFor(
