@@ -5,9 +5,11 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "log/dev_log.h"
 #include "plugins/attendance/attendance_index.h"
 #include "plugins/attendance/attendance_words.h"
 #include "plugins/framework/screens/plugin_labels.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "shared/pdf_save.h"
 #include "shared/share_anchor.h"
 #include "ui/app_language.h"
@@ -45,6 +47,22 @@ QString sessionDateText(const QDateTime& date) {
 }
 
 constexpr qint64 kEditLevel = 50;
+
+// A watch of the space for the screen, rebuilding through `rebuild`; none without an installed
+// account.
+std::unique_ptr<RoomStateWatch> watchSpace(QObject* screen, const QString& spaceId, QStringList types,
+                                           std::function<void()> rebuild) {
+  if (!installedGraph() || spaceId.isEmpty()) return nullptr;
+  auto watch = std::make_unique<RoomStateWatch>(screen, std::move(types), std::move(rebuild));
+  watch->setRooms({spaceId});
+  try {
+    watch->watchChanges();
+  } catch (const std::exception& error) {
+    log::devLog(QStringLiteral("Anwesenheit"),
+                QStringLiteral("Ohne Änderungsmeldungen: ") + QString::fromUtf8(error.what()));
+  }
+  return watch;
+}
 constexpr qint64 kSeriesDays = 84;
 
 }  // namespace
@@ -134,10 +152,15 @@ void markSheetRow(QList<QVariantMap>& rows, const QString& id, bool present, boo
 AttendanceListsController::AttendanceListsController(QObject* parent)
     : QObject(parent), m_rows({"key", "name", "target"}) {}
 
+AttendanceListsController::~AttendanceListsController() = default;
+
 void AttendanceListsController::setSpaceId(const QString& spaceId) {
   if (spaceId == m_spaceId) return;
   m_spaceId = spaceId;
   emit spaceIdChanged();
+  // Lists another member adds or deletes, and a changed level, show while the overview is open.
+  m_watch =
+      watchSpace(this, m_spaceId, {kAttendanceListType, QStringLiteral("m.room.power_levels")}, [this] { reload(); });
   reload();
 }
 
@@ -145,6 +168,7 @@ void AttendanceListsController::reload() { backend::startDetached(load()); }
 
 QCoro::Task<void> AttendanceListsController::load() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
+  const int run = ++m_loadRun;
   backend::AccountGraph* graph = installedGraph();
   m_spaceFound = roomKnown(m_spaceId);
   if (!m_spaceFound || !graph) {
@@ -156,6 +180,7 @@ QCoro::Task<void> AttendanceListsController::load() {
   QCoro::Task<QList<rooms::SpaceSection>> naming = sectionsForNames(m_spaceId);
   QList<rooms::SpaceSection> sections = co_await std::move(naming);
   guard.check();
+  if (run != m_loadRun) co_return;
   m_shown = std::move(lists);
   m_sections = std::move(sections);
   m_loading = false;
@@ -386,10 +411,13 @@ AttendanceScreenController::AttendanceScreenController(QObject* parent)
       m_sessionRows({"key", "title", "day", "date", "count", "full"}),
       m_statRows({"key", "name", "letter", "ratio", "count", "percent"}) {}
 
+AttendanceScreenController::~AttendanceScreenController() = default;
+
 void AttendanceScreenController::setSpaceId(const QString& spaceId) {
   if (spaceId == m_spaceId) return;
   m_spaceId = spaceId;
   emit idsChanged();
+  watch();
   if (!m_listId.isEmpty()) reload();
 }
 
@@ -398,6 +426,15 @@ void AttendanceScreenController::setListId(const QString& listId) {
   m_listId = listId;
   emit idsChanged();
   if (!m_spaceId.isEmpty()) reload();
+}
+
+void AttendanceScreenController::watch() {
+  // Another member's tick, a new or deleted session, changed settings or guests, a changed level
+  // and members who come or go show while the screen is open.
+  m_watch = watchSpace(this, m_spaceId,
+                       {kAttendanceListType, kAttendanceSessionType, QStringLiteral("m.room.power_levels"),
+                        QStringLiteral("m.room.member")},
+                       [this] { reload(); });
 }
 
 QString AttendanceScreenController::title() const { return m_list ? m_list->name : word("lists"); }
@@ -431,6 +468,7 @@ void AttendanceScreenController::reload() { backend::startDetached(load()); }
 
 QCoro::Task<void> AttendanceScreenController::load() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
+  const int run = ++m_loadRun;
   backend::AccountGraph* graph = installedGraph();
   // Without the room in the mirror the screen keeps loading.
   if (!graph || !roomKnown(m_spaceId) || m_listId.isEmpty()) co_return;
@@ -440,6 +478,8 @@ QCoro::Task<void> AttendanceScreenController::load() {
   QCoro::Task<QList<backend::DizUser>> loading = graph->roomsFacade().loadMembers(m_spaceId);
   QList<backend::DizUser> users = co_await std::move(loading);
   guard.check();
+  // A newer read started meanwhile: it shows the newer state.
+  if (run != m_loadRun) co_return;
   if (users.isEmpty()) users = graph->roomsFacade().members(m_spaceId);
   AttendanceMembers members;
   for (const backend::DizUser& user : users) {
@@ -734,10 +774,27 @@ void AttendanceSessionSheetController::open(AttendanceScreenController* screen, 
   m_ownUserId = screen->ownUserId();
   m_canMark = screen->canMark();
   m_canManage = screen->canEdit();
+  QObject::disconnect(m_following);
+  m_following = connect(screen, &AttendanceScreenController::changed, this, [this] { follow(); });
+  redraw();
+}
+
+void AttendanceSessionSheetController::follow() {
+  if (!m_screen || !m_busy.isEmpty() || m_guestWrites > 0) return;
+  const std::optional<AttendanceSession> session = m_screen->session(m_session.id);
+  // A session deleted meanwhile keeps what the sheet showed; its ticks then fail with the error.
+  if (!session) return;
+  m_session = *session;
+  m_written = *session;
+  m_present = QSet<QString>(session->presentMembers.cbegin(), session->presentMembers.cend());
+  m_members = m_screen->allMembers();
+  m_canMark = m_screen->canMark();
+  m_canManage = m_screen->canEdit();
   redraw();
 }
 
 void AttendanceSessionSheetController::close() {
+  QObject::disconnect(m_following);
   m_screen = nullptr;
   emit changed();
 }
@@ -824,8 +881,10 @@ QCoro::Task<void> AttendanceSessionSheetController::runAddGuest(QString name) {
     QCoro::Task<AttendanceList> writing = screen->addGuest(name);
     changed = co_await std::move(writing);
   };
+  ++m_guestWrites;
   const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this), adding);
   guard.check();
+  --m_guestWrites;
   if (!done || !changed) co_return;
   for (const auto& guest : changed->customMembers) {
     if (before.contains(guest.first)) continue;
@@ -852,8 +911,10 @@ QCoro::Task<void> AttendanceSessionSheetController::runRemoveGuest(QString guest
     QCoro::Task<AttendanceList> writing = screen->removeGuest(guestId);
     co_await std::move(writing);
   };
+  ++m_guestWrites;
   const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this), removing);
   guard.check();
+  --m_guestWrites;
   if (!done) co_return;
   m_members.removeIf([&](const QPair<QString, QString>& member) { return member.first == guestId; });
   redraw();

@@ -31,7 +31,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
+
+namespace diz::plugins {
+class RoomStateWatch;
+}
 
 namespace diz::plugins::attendance {
 
@@ -101,6 +106,7 @@ class AttendanceListsController : public QObject {
 
  public:
   explicit AttendanceListsController(QObject* parent = nullptr);
+  ~AttendanceListsController() override;
 
   QString spaceId() const { return m_spaceId; }
   void setSpaceId(const QString& spaceId);
@@ -131,6 +137,9 @@ class AttendanceListsController : public QObject {
   bool m_spaceFound = false;
   bool m_loading = true;
   bool m_canManage = false;
+  // The newest read: an older one that finishes later is dropped.
+  int m_loadRun = 0;
+  std::unique_ptr<RoomStateWatch> m_watch;
   QList<AttendanceList> m_shown;
   QList<rooms::SpaceSection> m_sections;
   KeyedRowModel m_rows;
@@ -241,6 +250,7 @@ class AttendanceScreenController : public QObject {
 
  public:
   explicit AttendanceScreenController(QObject* parent = nullptr);
+  ~AttendanceScreenController() override;
 
   QString spaceId() const { return m_spaceId; }
   void setSpaceId(const QString& spaceId);
@@ -303,11 +313,14 @@ class AttendanceScreenController : public QObject {
  private:
   AttendanceRights rights() const;
   void redraw();
+  void watch();
   QCoro::Task<std::optional<QString>> askSavePath(QString title, QString proposedName);
 
   QString m_spaceId;
   QString m_listId;
   bool m_loading = true;
+  int m_loadRun = 0;
+  std::unique_ptr<RoomStateWatch> m_watch;
   std::optional<AttendanceList> m_list;
   QList<AttendanceSession> m_sessions;
   AttendanceMembers m_members;
@@ -368,6 +381,9 @@ class AttendanceSessionSheetController : public QObject {
 
  private:
   void redraw();
+  // The screen read the room afresh: with no tick or guest being written, the sheet takes the
+  // session, the members and the rights as they now are.
+  void follow();
   // Only the row of one id, after its tick changed.
   void redrawRow(const QString& id);
   QString nameOf(const QString& id) const;
@@ -381,6 +397,9 @@ class AttendanceSessionSheetController : public QObject {
   QString m_ownUserId;
   bool m_canMark = false;
   bool m_canManage = false;
+  // Guest additions and removals under way.
+  int m_guestWrites = 0;
+  QMetaObject::Connection m_following;
   QList<QVariantMap> m_shownRows;
   KeyedRowModel m_rows;
   backend::LifetimeToken m_lifetime{"AttendanceSessionSheetController"};

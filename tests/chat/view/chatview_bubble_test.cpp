@@ -282,6 +282,41 @@ TEST(MessageImages, ACacheThatGoesWhileAPictureIsComingLeavesItsViewsAlone) {
   EXPECT_EQ(item->status(), QStringLiteral("loading"));
 }
 
+// Red for the first encrypted file, green for the second.
+QCoro::Task<std::optional<QByteArray>> answerByAddress(backend::MediaReference reference) {
+  const Json file = reference.source.value("file", Json::object());
+  co_return pngOf({12, 12}, file.value("url", std::string()) == "mxc://hs/second" ? Qt::green : Qt::red);
+}
+
+Request viewerPicture(const char* event, const char* address) {
+  const QString url = QString::fromLatin1(address);
+  return {Purpose::full, QString::fromLatin1(event), url, true,
+          QStringLiteral(R"({"msgtype":"m.image","body":"p.png","file":{"url":")") + url +
+              QStringLiteral(R"(","v":"v2"}})")};
+}
+
+// A viewer paging on hands its picture the event, then the address, then the content, one
+// binding at a time: the picture loaded is the new event's own, and so is the one kept for it.
+TEST(MessageImages, ARequestChangedPartByPartLoadsOnlyTheNewPicture) {
+  MessageImageCache cache(
+      [](backend::MediaReference reference, int, int, bool) { return answerByAddress(std::move(reference)); });
+  QSignalSpy loaded(&cache, &MessageImageCache::imageLoaded);
+  const Request first = viewerPicture("$first", "mxc://hs/first");
+  const Request second = viewerPicture("$second", "mxc://hs/second");
+  const std::unique_ptr<MessageImage> item = imageOn(cache, first);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item->status() == QStringLiteral("ready"); }, 10000));
+  EXPECT_EQ(cache.image(first).pixelColor(6, 6), QColor(Qt::red));
+  item->setEventId(second.eventId);
+  item->setMediaUrl(second.mediaUrl);
+  item->setSource(second.source);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.size() == 2; }, 10000));
+  EXPECT_EQ(loaded.at(1).at(0).toString(), MessageImageCache::keyOf(second));
+  EXPECT_EQ(loaded.at(1).at(1).value<QImage>().pixelColor(6, 6), QColor(Qt::green));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item->status() == QStringLiteral("ready"); }, 10000));
+  EXPECT_EQ(cache.image(second).pixelColor(6, 6), QColor(Qt::green)) << "the second event keeps its own picture";
+  EXPECT_EQ(cache.image(first).pixelColor(6, 6), QColor(Qt::red));
+}
+
 TEST(Attachments, NamesStayInsideTheirFolder) {
   const struct {
     const char* name;

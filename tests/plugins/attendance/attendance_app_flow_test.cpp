@@ -177,6 +177,13 @@ TEST_F(AttendanceAppFlow, ListsSessionsSheetNumbersExportsAndDeletionThroughTheA
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return visibleTexts("attendanceListCardName") == QStringList{s("Training")}; }, kWait));
   EXPECT_EQ(visibleTexts("attendanceListCardTarget"), QStringList{s("Channel: Halle")});
+  // The form has gone from over the overview.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QObject* page = popup("attendanceListEditorPage");
+        return page && !page->property("visible").toBool();
+      },
+      kWait));
   saveShot(m_window, s("attendance-lists-app"));
   const QList<AttendanceList> made = AttendanceIndex::of(*graph).listsOf(space);
   ASSERT_EQ(made.size(), 1);

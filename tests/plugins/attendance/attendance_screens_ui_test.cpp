@@ -6,6 +6,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "base/diz_error.h"
 #include "chatlist_fixture.h"
+#include "coroutine_gate.h"
 #include "plugins/attendance/attendance_index.h"
 #include "plugins/attendance/attendance_records.h"
 #include "plugins/attendance/attendance_screens.h"
@@ -74,6 +75,12 @@ class AttendanceScreensUi : public chatlist::testing::ChatListAccountTest, prote
     if (m_window) m_window->resize(480, 900);
     return screen;
   }
+  // A second moderator, "@mod:example.org", who writes lists and sessions beside the own user.
+  void moderatorBeside() {
+    putState(kSpace, s("m.room.power_levels"), QString(),
+             R"({"users":{"@ich:example.org":50,"@mod:example.org":50},"events":{"com.diz.anwesenheit.termin":0},)"
+             R"("state_default":50})");
+  }
   QQuickItem* item(const char* name) const { return findInWindow(m_window, QString::fromUtf8(name)); }
   QQuickItem* shown(const QString& name) {
     QQuickItem* found = nullptr;
@@ -98,6 +105,19 @@ class AttendanceScreensUi : public chatlist::testing::ChatListAccountTest, prote
   bool opened(const char* popupName, bool open = true) {
     QObject* popup = m_window->findChild<QObject*>(QString::fromUtf8(popupName));
     return popup && QTest::qWaitFor([&] { return popup->property("opened").toBool() == open; });
+  }
+  // A press held on the item until the popup asks, then let go.
+  void holdUntil(QQuickItem* target, const char* popupName) {
+    ASSERT_NE(target, nullptr);
+    const QPoint middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, middle);
+    ASSERT_TRUE(opened(popupName));
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, middle);
+  }
+  // The popup has closed, its dimming too.
+  bool gone(const char* popupName) {
+    QObject* popup = m_window->findChild<QObject*>(QString::fromUtf8(popupName));
+    return popup && QTest::qWaitFor([&] { return !popup->property("visible").toBool(); });
   }
   void noWarningsYet(const char* step) {
     EXPECT_TRUE(m_qmlWarnings.isEmpty()) << step << ": " << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
@@ -164,6 +184,27 @@ TEST_F(AttendanceScreensUi, TheListsScreenShowsItsCardsAndTheFormOffersChannelsA
   EXPECT_EQ(visibleTexts("attendanceListCardName"), QStringList{s("Training")}) << "cancel deletes nothing";
 }
 
+TEST_F(AttendanceScreensUi, TheOpenOverviewFollowsListsThatAnotherModeratorAddsAndDeletes) {
+  moderatorBeside();
+  QQuickItem* page =
+      show("AttendanceListsScreen { anchors.fill: parent; spaceId: \"!verein:x\" }", "attendanceListsScreen");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceListCardName") == QStringList{s("Training")}; }));
+  putState(kSpace, kAttendanceListType, s("l2"),
+           R"({"name":"Kurs","target_type":"channel","target_id":"!halle:x","self_check_in":false,)"
+           R"("stats_public":false,"order":1,"custom_members":{},"min_view_level":0,"allowed_roles":[]})",
+           s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceListType}});
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return visibleTexts("attendanceListCardName") == (QStringList{s("Training"), s("Kurs")});
+  })) << visibleTexts("attendanceListCardName").join(s(", ")).toStdString();
+  putState(kSpace, kAttendanceListType, s("l1"), "{}", s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceListType}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceListCardName") == QStringList{s("Kurs")}; }))
+      << visibleTexts("attendanceListCardName").join(s(", ")).toStdString();
+  noWarningsYet("followed lists");
+}
+
 TEST_F(AttendanceScreensUi, AnUnknownSpaceShowsSpaceNotFoundWithoutTheAddButton) {
   QQuickItem* page =
       show("AttendanceListsScreen { anchors.fill: parent; spaceId: \"!fremd:x\" }", "attendanceListsScreen");
@@ -216,6 +257,91 @@ TEST_F(AttendanceScreensUi, TheScreenShowsSessionsTheSheetTheSeriesDialogTheNumb
   saveShot(m_window, s("attendance-settings-ui"));
 }
 
+TEST_F(AttendanceScreensUi, TheOpenScreenAndSheetFollowTicksSessionsAndSettingsOthersWrite) {
+  moderatorBeside();
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attendanceSessionCount").size() == 2; }));
+  tap(shown("attendanceSessionCard_t2"));
+  ASSERT_TRUE(opened("attendanceSessionSheet"));
+  EXPECT_EQ(textOf(shown("attendanceSheetCount")), s("0/2"));
+
+  // Another moderator ticks the guest in the open session: the sheet and the card follow.
+  putState(kSpace, kAttendanceSessionType, s("t2"),
+           R"({"liste_id":"l1","title":"Mittwoch","date":"2026-03-11T17:00:00.000Z","present_members":["custom::g1"]})",
+           s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceSessionType}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("attendanceSheetCount")) == s("1/2"); }))
+      << textOf(item("attendanceSheetCount")).toStdString();
+  QQuickItem* guestTick = findItem(shown("attendanceSheetRow_custom::g1"), s("attendanceSheetTick"));
+  ASSERT_NE(guestTick, nullptr);
+  EXPECT_TRUE(guestTick->property("checked").toBool());
+  // The own tick then builds on it: both stay.
+  tap(shown("attendanceSheetRow_@ich:example.org"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("attendanceSheetCount")) == s("2/2"); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const std::optional<AttendanceSession> written = screen->session(s("t2"));
+    return written && written->presentMembers.size() == 2;
+  }));
+  EXPECT_TRUE(screen->session(s("t2"))->presentMembers.contains(s("custom::g1")));
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() / 2, 4));
+  ASSERT_TRUE(opened("attendanceSessionSheet", false));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return visibleTexts("attendanceSessionCount") == (QStringList{s("1/2"), s("2/2")});
+  })) << visibleTexts("attendanceSessionCount").join(s(", ")).toStdString();
+
+  // A new session, and one of another list that this screen does not show; the server holds
+  // the own tick beside the other's.
+  putState(kSpace, kAttendanceSessionType, s("t2"),
+           R"({"liste_id":"l1","title":"Mittwoch","date":"2026-03-11T17:00:00.000Z",)"
+           R"("present_members":["custom::g1","@ich:example.org"]})");
+  putState(kSpace, kAttendanceSessionType, s("t3"),
+           R"({"liste_id":"l1","title":"Freitag","date":"2026-03-20T17:00:00.000Z","present_members":[]})",
+           s("@mod:example.org"));
+  putState(kSpace, kAttendanceSessionType, s("x1"),
+           R"({"liste_id":"l9","title":"Fremd","date":"2026-03-21T17:00:00.000Z","present_members":[]})",
+           s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceSessionType}});
+  const auto shownTitles = [&] {
+    QStringList titles = visibleTexts("attendanceSessionTitle");
+    titles.sort();
+    return titles;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return shownTitles() == (QStringList{s("Freitag"), s("Mittwoch"), s("Montag")});
+  })) << shownTitles().join(s(", ")).toStdString();
+  QStringList modelTitles;
+  for (const QVariantMap& row : screen->sessions()->rows()) modelTitles << row.value(s("title")).toString();
+  EXPECT_EQ(modelTitles, (QStringList{s("Freitag"), s("Montag"), s("Mittwoch")})) << "latest first";
+
+  // Changed settings: a new name and a second guest; the cards count her.
+  putState(kSpace, kAttendanceListType, s("l1"),
+           R"({"name":"Hallentraining","target_type":"channel","target_id":"!halle:x","self_check_in":true,)"
+           R"("stats_public":false,"order":0,"custom_members":{"custom::g1":"Gina","custom::g2":"Hugo"},)"
+           R"("min_view_level":0,"allowed_roles":[]})",
+           s("@mod:example.org"));
+  emit graph->roomMirror().roomChanged({kSpace, {kAttendanceListType}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("attendanceTitle")) == s("Hallentraining"); }));
+  const auto counts = [&] {
+    QStringList shown;
+    for (const QVariantMap& row : screen->sessions()->rows()) {
+      shown << row.value(s("title")).toString() + s(" ") + row.value(s("count")).toString();
+    }
+    return shown;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return counts() == (QStringList{s("Freitag 0/3"), s("Montag 1/3"), s("Mittwoch 2/3")});
+  })) << counts().join(s(", ")).toStdString();
+  QStringList cardCounts = visibleTexts("attendanceSessionCount");
+  cardCounts.sort();
+  EXPECT_EQ(cardCounts, (QStringList{s("0/3"), s("1/3"), s("2/3")}));
+  EXPECT_EQ(screen->memberCount(), 3);
+  noWarningsYet("followed screen");
+}
+
 TEST_F(AttendanceScreensUi, AFailedTickPutsTheBoxBackAndShowsTheError) {
   QQuickItem* page =
       show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
@@ -241,6 +367,79 @@ TEST_F(AttendanceScreensUi, AFailedTickPutsTheBoxBackAndShowsTheError) {
   EXPECT_FALSE(sheet->present().contains(s("@ich:example.org"))) << "the box went back";
   EXPECT_EQ(textOf(shown("attendanceSheetCount")), s("0/2"));
   AttendanceIndex::of(*graph).setStateWrite({});
+}
+
+TEST_F(AttendanceScreensUi, ATapOnARowWhoseTickIsBeingWrittenStartsNoSecondWrite) {
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }));
+  diz::testing::CoroutineGate gate;
+  int writes = 0;
+  AttendanceIndex::of(*graph).setStateWrite([&](QString, QString, QString, Json) -> QCoro::Task<void> {
+    ++writes;
+    co_await gate.wait();
+  });
+  tap(shown("attendanceSessionCard_t2"));
+  ASSERT_TRUE(opened("attendanceSessionSheet"));
+  tap(shown("attendanceSheetRow_@ich:example.org"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.isWaiting(); }));
+  QQuickItem* busy = findItem(shown("attendanceSheetRow_@ich:example.org"), s("attendanceSheetBusy"));
+  ASSERT_NE(busy, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return busy->isVisible(); }));
+  tap(shown("attendanceSheetRow_@ich:example.org"));
+  EXPECT_EQ(writes, 1) << "the busy row ignores the tap";
+  gate.open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("attendanceSheetCount")) == s("1/2"); }));
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(screen->session(s("t2"))->presentMembers, QStringList{s("@ich:example.org")});
+  AttendanceIndex::of(*graph).setStateWrite({});
+}
+
+TEST_F(AttendanceScreensUi, AFailedGuestOrSessionWriteShowsItsErrorAndTheRoomsState) {
+  QQuickItem* page =
+      show("AttendanceScreen { anchors.fill: parent; spaceId: \"!verein:x\"; listeId: \"l1\" }", "attendanceScreen");
+  ASSERT_NE(page, nullptr);
+  auto* screen = page->property("controller").value<AttendanceScreenController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }));
+  AttendanceIndex::of(*graph).setStateWrite([](QString, QString, QString, Json) -> QCoro::Task<void> {
+    throw DizError(s("Der Server hat abgelehnt"));
+    co_return;
+  });
+  const auto snackShown = [] { return QTest::qWaitFor([] { return !ui::SnackBarHost::instance().text().isEmpty(); }); };
+  // A guest who cannot be added.
+  ui::SnackBarHost::instance().show(QString());
+  tap(shown("attendanceSessionCard_t1"));
+  ASSERT_TRUE(opened("attendanceSessionSheet"));
+  tap(shown("attendanceSheetAddGuest"));
+  ASSERT_TRUE(opened("attendanceGuestDialog"));
+  type(shown("attendanceGuestName"), s("Carla"));
+  tap(shown("attendanceGuestAdd"));
+  ASSERT_TRUE(snackShown());
+  ASSERT_TRUE(gone("attendanceGuestDialog"));
+  EXPECT_EQ(textOf(shown("attendanceSheetCount")), s("1/2")) << "no row for Carla";
+  ASSERT_TRUE(screen->list());
+  EXPECT_EQ(screen->list()->customMembers.size(), 1);
+  // A guest who cannot be removed stays.
+  ui::SnackBarHost::instance().show(QString());
+  ASSERT_NO_FATAL_FAILURE(holdUntil(shown("attendanceSheetRow_custom::g1"), "attendanceRemoveGuestDialog"));
+  tap(shown("attendanceRemoveGuestConfirm"));
+  ASSERT_TRUE(snackShown());
+  ASSERT_TRUE(gone("attendanceRemoveGuestDialog"));
+  EXPECT_NE(item("attendanceSheetRow_custom::g1"), nullptr);
+  EXPECT_EQ(textOf(item("attendanceSheetCount")), s("1/2"));
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() / 2, 4));
+  ASSERT_TRUE(gone("attendanceSessionSheet"));
+  // A session that cannot be deleted comes back with the reload.
+  ui::SnackBarHost::instance().show(QString());
+  ASSERT_NO_FATAL_FAILURE(holdUntil(shown("attendanceSessionCard_t2"), "attendanceDeleteSessionDialog"));
+  tap(shown("attendanceDeleteSessionConfirm"));
+  ASSERT_TRUE(snackShown());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->sessions()->rowCountValue() == 2; }));
+  EXPECT_TRUE(screen->session(s("t2")).has_value());
+  AttendanceIndex::of(*graph).setStateWrite({});
+  noWarningsYet("failed writes");
 }
 
 TEST_F(AttendanceScreensUi, AMemberWithSelfCheckInTicksOnlyHimselfAndSeesNoEditing) {

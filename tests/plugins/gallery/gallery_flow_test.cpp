@@ -5,12 +5,13 @@
 // module "Foto-Galerie" and creates "Sommerfest" on the channel "Allgemein" for everyone (the
 // server holds the record only as a vault envelope). Bernd (level 0) opens it from the channel's
 // module tab and uploads three pictures through the picker's seam ("0/3" … "2/3", no caption
-// asked). Anna's grid shows them newest first and her channel's timeline holds them as images;
-// she uploads one with a caption, pages through the photos in the viewer and removes one of
-// Bernd's there. Bernd's grid no longer shows it; he may remove his own photos but not Anna's,
-// and removes one by a long press. Anna switches the gallery to moderators only: Bernd's grid
-// has no upload button, and an image he then sends into the channel with the gallery's id stays
-// out of it. Anna renames the gallery and deletes it; its photos stay in the chat.
+// asked). Anna's grid shows them newest first, her channel's timeline holds them as images and her
+// chat page shows them as one collage of loaded pictures, opening the chat's viewer; she uploads
+// one with a caption, pages through the photos in the viewer and removes one of Bernd's there.
+// Bernd's grid no longer shows it; he may remove his own photos but not Anna's, and removes one by
+// a long press. Anna switches the gallery to moderators only: Bernd's grid has no upload button,
+// and an image he then sends into the channel with the gallery's id stays out of it. Anna renames
+// the gallery and deletes it; its photos stay in the chat.
 
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/outgoing_attachment.h"
@@ -32,6 +33,7 @@
 #include "ui/snack_bar.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -41,6 +43,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 
 namespace diz::app::gallery_flow {
@@ -175,6 +178,17 @@ class GalleryFlow : public MemberDevices<PluginScreensFlow> {
     if (!grid || !QTest::qWaitFor([&] { return !grid->loading(); }, kWait)) return nullptr;
     EXPECT_TRUE(grid->errorText().isEmpty()) << grid->errorText().toStdString();
     return grid;
+  }
+  // The message picture a collage cell draws, and its load state ("ready" once shown).
+  static QQuickItem* pictureOf(QQuickItem* cell) {
+    for (QQuickItem* child : cell->childItems()) {
+      if (child->property("purpose").toString() == s("image")) return child;
+    }
+    return nullptr;
+  }
+  static QString pictureStatus(QQuickItem* cell) {
+    QQuickItem* picture = pictureOf(cell);
+    return picture ? picture->property("status").toString() : QString();
   }
   // The timeline's messages of the channel whose image bodies are named, not redacted.
   static QStringList imagesIn(const backend::RoomTimeline& timeline, const QStringList& bodies) {
@@ -320,6 +334,73 @@ TEST_F(GalleryFlow, AModeratorsGalleryWithAMembersPhotosFromTheModulePageToTheDe
         kWait));
     runTask(timeline->close(), kWait);
   }
+  // Her chat page of the channel shows them as images: one collage of Bernd's three, each cell
+  // drawn from its loaded picture; a press on a cell opens the chat's viewer on that picture.
+  {
+    Router::instance().go(s("/chat/") + channel);
+    QQuickItem* chatScreen = shown("chatScreen");
+    ASSERT_NE(chatScreen, nullptr) << warnings().toStdString();
+    // The grid has given way and the chat page stands where it is pressed.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          QQuickItem* gallery = find("galleryScreen");
+          return (!gallery || !gallery->isVisible()) && qFuzzyIsNull(chatScreen->mapToScene(QPointF(0, 0)).x());
+        },
+        kWait));
+    QQuickItem* group = nullptr;
+    QList<QQuickItem*> cells;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          group = nullptr;
+          for (QQuickItem* found : findItems(m_window->contentItem(), s("imageGroup"))) {
+            if (found->isVisible()) group = found;
+          }
+          if (!group) return false;
+          cells = findItems(group, s("imageGroupThumb"));
+          return cells.size() == 3 && std::all_of(cells.cbegin(), cells.cend(),
+                                                  [](QQuickItem* cell) { return pictureStatus(cell) == s("ready"); });
+        },
+        kWait))
+        << (group ? cells.size() : -1);
+    EXPECT_TRUE(textOf(findItem(group, s("imageGroupCaption"))).startsWith(s("3 Fotos · ")));
+    saveShot(m_window, s("gallery-chat-images"));
+    tap(cells.at(1));
+    // The viewer lies over the window, from the pressed picture on, drawing it whole.
+    QQuickItem* picture = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          picture = find("viewerImage");
+          return picture && picture->isVisible() && picture->property("status").toString() == s("ready");
+        },
+        kWait))
+        << (picture ? picture->property("status").toString().toStdString() : std::string("no viewer"));
+    EXPECT_EQ(textOf(find("viewerCounter")), s("2 / 3"));
+    EXPECT_EQ(picture->property("eventId").toString(), pictureOf(cells.at(1))->property("eventId").toString())
+        << "the pressed picture";
+    // And it draws that picture: Bernd's green one.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QColor middle = m_window->grabWindow().pixelColor(
+              picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
+          return middle.green() > 150 && middle.red() < 100 && middle.blue() < 100;
+        },
+        kWait))
+        << m_window->grabWindow()
+               .pixelColor(picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint())
+               .name()
+               .toStdString();
+    saveShot(m_window, s("gallery-chat-viewer"));
+    ASSERT_NO_FATAL_FAILURE(tapShown("viewerClose"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          QQuickItem* left = find("viewerImage");
+          return !left || !left->isVisible();
+        },
+        kWait));
+  }
+  grid = openFromList(space, albumId);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->photos().size() == 3; }, kWait)) << grid->photos().size();
 
   // Anna's picture with its caption.
   const QList<QUrl> one{picture(s("see.jpg"), Qt::cyan)};

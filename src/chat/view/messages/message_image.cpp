@@ -1,5 +1,6 @@
 #include "chat/view/messages/message_image.h"
 
+#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -107,7 +108,18 @@ MessageImageCache* MessageImage::cache() const {
 
 void MessageImage::requestEdited() {
   emit requestChanged();
-  if (isComponentComplete()) reload();
+  if (!isComponentComplete() || m_reloadQueued) return;
+  // The request's parts arrive one binding at a time (a viewer paging on sets the event, then
+  // the address, then the content): one reload once they all have, never one of a mixed request,
+  // whose picture would be kept under the new event's key.
+  m_reloadQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!m_reloadQueued) return;
+        reload();
+      },
+      Qt::QueuedConnection);
 }
 
 void MessageImage::componentComplete() {
@@ -116,6 +128,7 @@ void MessageImage::componentComplete() {
 }
 
 void MessageImage::reload() {
+  m_reloadQueued = false;
   disconnect(m_loaded);
   disconnect(m_failed);
   const Readiness readiness = MessageImageCache::readinessOf(m_request);

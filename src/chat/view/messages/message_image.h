@@ -86,6 +86,7 @@ class MessageImage : public QQuickPaintedItem {
   QPointer<MessageImageCache> m_cache;
   QMetaObject::Connection m_loaded;
   QMetaObject::Connection m_failed;
+  bool m_reloadQueued = false;
 };
 
 }  // namespace diz::chatview

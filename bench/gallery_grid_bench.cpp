@@ -1,0 +1,232 @@
+// The first frame of a gallery's grid of 300 photos whose bytes the account's message image cache
+// already holds decoded (each a 1600 × 1600 JPEG fetched once, decoded as the cells decode it),
+// offscreen on the UI thread: the grid of the gallery screen with its cells (GalleryPhotoCell
+// through the app's image backend, MessageImage over MessageImageCache), created, its cells handed
+// the cache, and the frame rendered (goal: under 16 ms of UI-thread time). The floor
+// BM_FirstFrameOfEmptyCells: the same grid of 300 cells without a picture, in the same run; the
+// first frame of the photos reports its ratio to it.
+
+#include "app/app_engine.h"
+#include "app/app_parts.h"
+#include "backend/services/media_service.h"
+#include "chat/view/messages/message_image.h"
+#include "chat/view/messages/message_image_cache.h"
+
+#include "view_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+
+using diz::bench::findNamed;
+using diz::bench::uiThreadCpuMs;
+using diz::chatview::MessageImage;
+using diz::chatview::MessageImageCache;
+
+namespace {
+
+constexpr int kPhotos = 300;
+
+QString mediaOf(int n) { return QStringLiteral("mxc://bench.example/m%1").arg(n); }
+QString eventOf(int n) { return QStringLiteral("$photo%1").arg(n); }
+
+// A photograph as the upload leaves it: 1600 × 1600, JPEG at quality 80.
+QByteArray photoBytes() {
+  QImage image(1600, 1600, QImage::Format_RGB32);
+  QPainter painter(&image);
+  for (int band = 0; band < 16; ++band) {
+    painter.fillRect(0, band * 100, 1600, 100, QColor::fromHsv(band * 22, 160, 200));
+  }
+  painter.setPen(Qt::white);
+  painter.drawEllipse(400, 400, 800, 800);
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG", 80);
+  return bytes;
+}
+
+// The grid's rows as the gallery screen's controller gives them, newest first.
+QVariantList photoRows(bool withPictures) {
+  QVariantList rows;
+  for (int n = 0; n < kPhotos; ++n) {
+    QVariantMap row{{QStringLiteral("key"), eventOf(n)}, {QStringLiteral("canDelete"), false}};
+    if (withPictures) {
+      row.insert(QStringLiteral("mediaUrl"), mediaOf(n));
+      row.insert(QStringLiteral("encrypted"), false);
+      row.insert(QStringLiteral("source"), QString());
+      row.insert(QStringLiteral("hasCaption"), n % 3 == 0);
+      row.insert(QStringLiteral("caption"), QStringLiteral("Am See"));
+    }
+    rows.append(row);
+  }
+  return rows;
+}
+
+struct Grid {
+  std::unique_ptr<diz::app::AppParts> parts = std::make_unique<diz::app::AppParts>(qGuiApp);
+  std::unique_ptr<QQmlApplicationEngine> engine;
+  std::unique_ptr<QQmlComponent> window;
+  std::unique_ptr<MessageImageCache> cache;
+  int cached = 0;
+};
+
+// The engine as the app prepares it, the window's component (the gallery screen's grid and cell),
+// and the cache holding all 300 pictures decoded.
+Grid& prepared() {
+  static Grid* const g = [] {
+    auto* out = new Grid;
+    out->engine = std::make_unique<QQmlApplicationEngine>();
+    diz::app::prepareEngine(*out->engine, *out->parts);
+    out->window = std::make_unique<QQmlComponent>(out->engine.get());
+    out->window->setData(
+        "import QtQuick\nimport QtQuick.Window\nimport Vynora.Gallery\nimport Vynora.Shared\n"
+        "Window { id: shown; width: 480; height: 900; visible: true; color: Theme.background\n"
+        "  property var photos: []\n"
+        "  GridView { id: photoGrid; objectName: \"galleryGrid\"; x: Theme.spacingTiny; y: Theme.spacingTiny\n"
+        "    width: shown.width - 2 * Theme.spacingTiny; height: shown.height - 2 * Theme.spacingTiny\n"
+        "    clip: true\n"
+        "    cellWidth: Math.floor(width / 3); cellHeight: cellWidth; model: shown.photos\n"
+        "    delegate: GalleryPhotoCell { required property var modelData; required property int index\n"
+        "      width: photoGrid.cellWidth; height: photoGrid.cellHeight; photo: modelData } } }\n",
+        QUrl(QStringLiteral("bench:/GalleryGrid.qml")));
+    const QByteArray bytes = photoBytes();
+    out->cache = std::make_unique<MessageImageCache>(
+        [bytes](diz::backend::MediaReference, int, int, bool) -> QCoro::Task<std::optional<QByteArray>> {
+          co_return bytes;
+        });
+    QObject::connect(out->cache.get(), &MessageImageCache::imageLoaded, out->cache.get(),
+                     [out](const QString&, const QImage&) { ++out->cached; });
+    // The last photos first, so that the newest, which the first screen shows, are the freshest
+    // in the cache's bounded memory.
+    for (int n = kPhotos - 1; n >= 0; --n) {
+      MessageImageCache::Request request;
+      request.purpose = MessageImageCache::Purpose::image;
+      request.eventId = eventOf(n);
+      request.mediaUrl = mediaOf(n);
+      out->cache->load(request);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (out->cached < kPhotos && waited.elapsed() < 120'000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return out;
+  }();
+  return *g;
+}
+
+// The cells' pictures through the cache, as the installed account's would be.
+struct Handed {
+  int pictures = 0;
+  int ready = 0;
+};
+void handCache(QQuickItem* root, MessageImageCache* cache, Handed& handed) {
+  const QList<QQuickItem*> children = root->childItems();
+  for (QQuickItem* child : children) {
+    if (auto* picture = qobject_cast<MessageImage*>(child)) {
+      picture->setCache(cache);
+      picture->reload();
+      ++handed.pictures;
+      if (picture->status() == QStringLiteral("ready")) ++handed.ready;
+    }
+    handCache(child, cache, handed);
+  }
+}
+
+struct FirstFrame {
+  diz::bench::FrameTimes times;
+  int cells = 0;
+  Handed handed;
+  bool failed = false;
+};
+
+FirstFrame firstFrames(benchmark::State& state, bool withPictures) {
+  Grid& g = prepared();
+  FirstFrame result;
+  const QVariantList rows = photoRows(withPictures);
+  for (auto _ : state) {
+    const double start = uiThreadCpuMs();
+    std::unique_ptr<QObject> root(g.window->createWithInitialProperties({{QStringLiteral("photos"), rows}}));
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+      result.failed = true;
+      break;
+    }
+    QQuickItem* grid = findNamed(window->contentItem(), QStringLiteral("galleryGrid"));
+    // The cells of the first screen, as the frame's layout makes them.
+    if (grid) QMetaObject::invokeMethod(grid, "forceLayout");
+    result.handed = {};
+    if (grid) handCache(grid, g.cache.get(), result.handed);
+    QImage frame = window->grabWindow();
+    result.times.add(uiThreadCpuMs() - start);
+    benchmark::DoNotOptimize(frame);
+    result.cells = grid ? grid->property("count").toInt() : 0;
+    state.PauseTiming();
+    root.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  return result;
+}
+
+double g_floorMs = 0;
+
+void BM_FirstFrameOfEmptyCells(benchmark::State& state) {
+  const FirstFrame result = firstFrames(state, false);
+  if (result.failed) {
+    state.SkipWithError("the grid did not load");
+    return;
+  }
+  g_floorMs = result.times.meanMs();
+  result.times.report(state);
+  state.counters["cells"] = result.cells;
+  state.counters["cells_made"] = result.handed.pictures;
+}
+BENCHMARK(BM_FirstFrameOfEmptyCells)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_FirstFrameOf300LoadedPhotos(benchmark::State& state) {
+  if (prepared().cached < kPhotos) {
+    state.SkipWithError("the cache did not decode the 300 photos");
+    return;
+  }
+  const FirstFrame result = firstFrames(state, true);
+  if (result.failed) {
+    state.SkipWithError("the grid did not load");
+    return;
+  }
+  if (result.handed.ready == 0) {
+    state.SkipWithError("no cell drew its picture from the cache");
+    return;
+  }
+  result.times.report(state);
+  state.counters["cells"] = result.cells;
+  state.counters["cells_made"] = result.handed.pictures;
+  state.counters["pictures_drawn"] = result.handed.ready;
+  state.counters["goal_ms"] = diz::bench::kFrameBudgetMs;
+  if (g_floorMs > 0) state.counters["ratio_to_floor"] = result.times.meanMs() / g_floorMs;
+}
+BENCHMARK(BM_FirstFrameOf300LoadedPhotos)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+
+int main(int argc, char** argv) { return diz::bench::runViewBenchmarks(argc, argv); }
