@@ -11,6 +11,22 @@ FamilyServices& FamilyServices::of(backend::AccountGraph& graph) {
 
 FamilyServices* FamilyServices::find(backend::AccountGraph& graph) { return graph.kept<FamilyServices>(); }
 
+void FamilyServices::countWork(const QString& name, std::shared_ptr<const backend::WorkCount> count) {
+  if (!count) return;
+  for (const Work& known : m_work) {
+    if (known.count == count) return;
+  }
+  m_work.append({name, std::move(count)});
+}
+
+QStringList FamilyServices::namesAtWork() const {
+  QStringList names;
+  for (const Work& work : m_work) {
+    if (work.count->underWay() > 0 && !names.contains(work.name)) names.append(work.name);
+  }
+  return names;
+}
+
 void FamilyServices::releaseAll(backend::AccountGraph& graph) {
   // Taken first: a service's destructor that asks for the list finds it empty.
   const QList<std::function<void(backend::AccountGraph&)>> releases = std::exchange(m_releases, {});
