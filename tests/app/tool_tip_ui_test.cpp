@@ -33,11 +33,12 @@ class AppToolTip : public diz::testing::QmlFixture {
   // second page by `how` ("push" or "replace").
   QQuickItem* showPages(const char* how) {
     const QByteArray element =
-        QByteArray("StackView { id: pages; objectName: \"pages\"; anchors.fill: parent\n"
-                   "  initialItem: Page { objectName: \"first\"\n"
-                   "    ToolButton { objectName: \"opener\"; x: 40; y: 40; text: \"Z\"\n"
-                   "      ToolTip.visible: hovered; ToolTip.delay: 0; ToolTip.text: \"Zeitleiste\"\n"
-                   "      onClicked: pages.") +
+        QByteArray(
+            "StackView { id: pages; objectName: \"pages\"; anchors.fill: parent\n"
+            "  initialItem: Page { objectName: \"first\"\n"
+            "    ToolButton { objectName: \"opener\"; x: 40; y: 40; text: \"Z\"\n"
+            "      ToolTip.visible: hovered; ToolTip.delay: 0; ToolTip.text: \"Zeitleiste\"\n"
+            "      onClicked: pages.") +
         how +
         "(next) } }\n"
         "  Component { id: next; Page { objectName: \"second\"\n"
@@ -50,7 +51,6 @@ class AppToolTip : public diz::testing::QmlFixture {
   QQuickItem* named(const char* name) const { return findInWindow(m_window, s(name)); }
 
   bool m_hoverWas = false;
-
 };
 
 TEST_F(AppToolTip, NoTipOfTheButtonThatOpenedAPageStandsOverThatPage) {
