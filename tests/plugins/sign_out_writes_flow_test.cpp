@@ -32,15 +32,23 @@ using diz::testing::runTask;
 
 const QString kProbeType = QStringLiteral("com.diz.probe.kette");
 
+// What the chains did, kept by the test: the service goes at sign-out.
+struct ChainCounts {
+  int reads = 0;
+  int finished = 0;
+};
+
 // A family's service over one room's state, made and kept as a family's is.
 class ChainedWriter {
  public:
-  explicit ChainedWriter(backend::RoomStateAccess& state) : m_state(state) {}
+  ChainedWriter(backend::RoomStateAccess& state, std::shared_ptr<ChainCounts> counts)
+      : m_state(state), m_counts(std::move(counts)) {}
 
-  static ChainedWriter& of(backend::AccountGraph& graph) {
+  static ChainedWriter& of(backend::AccountGraph& graph, std::shared_ptr<ChainCounts> counts) {
     if (ChainedWriter* existing = graph.kept<ChainedWriter>()) return *existing;
     const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
-    return plugins::keepFamilyService(graph, std::make_shared<ChainedWriter>(graph.roomStateAccess()));
+    return plugins::keepFamilyService(graph,
+                                      std::make_shared<ChainedWriter>(graph.roomStateAccess(), std::move(counts)));
   }
 
   // "eins", the type read back from the server, then "zwei".
@@ -53,10 +61,10 @@ class ChainedWriter {
     guard.check();
     const backend::StateContentMap read = co_await m_state.fetchStates(room, type);
     guard.check();
-    ++m_reads;
+    ++m_counts->reads;
     co_await m_state.writeState(room, type, second, Json{{"n", 2}, {"gelesen", read.size()}});
     guard.check();
-    ++m_finished;
+    ++m_counts->finished;
   }
   // Two versions of "eins" one after the other; the second is sent once the first has ended.
   QCoro::Task<void> writeTwice(QString room) {
@@ -67,16 +75,12 @@ class ChainedWriter {
     guard.check();
     co_await m_state.writeState(room, type, key, Json{{"n", 2}});
     guard.check();
-    ++m_finished;
+    ++m_counts->finished;
   }
-
-  int reads() const { return m_reads; }
-  int finished() const { return m_finished; }
 
  private:
   backend::RoomStateAccess& m_state;
-  int m_reads = 0;
-  int m_finished = 0;
+  std::shared_ptr<ChainCounts> m_counts;
   backend::LifetimeToken m_lifetime{"ChainedWriter"};
 };
 
@@ -123,6 +127,7 @@ class SignOutWritesFlow : public PluginScreensFlow {
 
   Member bea;
   QString room;
+  const std::shared_ptr<ChainCounts> counts = std::make_shared<ChainCounts>();
 };
 
 TEST_F(SignOutWritesFlow, AChainOfWritesUnderWayWritesOnToItsEndBeforeTheAccountGoes) {
@@ -136,11 +141,11 @@ TEST_F(SignOutWritesFlow, AChainOfWritesUnderWayWritesOnToItsEndBeforeTheAccount
   // The next read of the room's state is held: the chain's, the room's state being loaded.
   server.answerLateNext(stateReads);
 
-  ChainedWriter& writer = ChainedWriter::of(*graph);
+  ChainedWriter& writer = ChainedWriter::of(*graph, counts);
   const std::shared_ptr<backend::AccountGraph> account = graph->shared_from_this();
   backend::startDetached(writer.writeReadWrite(room));
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("GET", stateReads) > readsBefore; }, kWait));
-  ASSERT_EQ(writer.reads(), 0);
+  ASSERT_EQ(counts->reads, 0);
   EXPECT_FALSE(plugins::accountWritesUnderWay(*graph).services.isEmpty());
 
   const std::shared_ptr<bool> signedOut = startSignOut();
@@ -156,7 +161,7 @@ TEST_F(SignOutWritesFlow, AChainOfWritesUnderWayWritesOnToItsEndBeforeTheAccount
   server.releaseLateAnswers();
   ASSERT_TRUE(QTest::qWaitFor([&] { return *signedOut; }, kWait));
 
-  EXPECT_EQ(writer.finished(), 1);
+  EXPECT_EQ(counts->finished, 1);
   EXPECT_EQ(onServer("eins"), (nlohmann::json{{"n", 1}}));
   const nlohmann::json second = onServer("zwei");
   EXPECT_TRUE(second.is_object() && second.value("n", 0) == 2) << second.dump();
@@ -173,10 +178,10 @@ TEST_F(SignOutWritesFlow, AWriteStillOnItsWayReachesTheServerBeforeTheTokenEnds)
       "/_matrix/client/v3/rooms/" + room.toStdString() + "/state/" + kProbeType.toStdString() + "/eins";
   server.stallNext(item, std::chrono::milliseconds(1500));
 
-  ChainedWriter& writer = ChainedWriter::of(*graph);
+  ChainedWriter& writer = ChainedWriter::of(*graph, counts);
   runTask(writer.writeTwice(room), kWait);
   // Both versions recorded; the second's send waits for the first's, which the server holds.
-  ASSERT_EQ(writer.finished(), 1);
+  ASSERT_EQ(counts->finished, 1);
   ASSERT_GT(graph->roomStateAccess().sendsUnderWay(), 0);
   ASSERT_EQ(plugins::accountWritesUnderWay(*graph).sends, graph->roomStateAccess().sendsUnderWay());
 
@@ -192,19 +197,19 @@ TEST_F(SignOutWritesFlow, AChainThatDoesNotEndIsLeftAfterTheLimitAndNamed) {
   const std::string stateReads = "/_matrix/client/v3/rooms/" + room.toStdString() + "/state";
   const int readsBefore = server.requestCount("GET", stateReads);
   server.answerLateNext(stateReads);
-  ChainedWriter& writer = ChainedWriter::of(*graph);
+  ChainedWriter& writer = ChainedWriter::of(*graph, counts);
   backend::startDetached(writer.writeReadWrite(room));
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("GET", stateReads) > readsBefore; }, kWait));
 
   // Nothing else runs: the wait ends at its limit and names what still runs.
   runTask(plugins::finishAccountWrites(graph->shared_from_this(), std::chrono::milliseconds(200)), kWait);
-  EXPECT_EQ(writer.finished(), 0);
+  EXPECT_EQ(counts->finished, 0);
   EXPECT_TRUE(logHolds(QStringLiteral("noch unterwegs, endet mit dem Konto: ")));
   EXPECT_TRUE(logHolds(QStringLiteral("ChainedWriter")));
 
   // Released, the chain ends, and the next wait has nothing to wait for.
   server.releaseLateAnswers();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return writer.finished() == 1; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counts->finished == 1; }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return plugins::accountWritesUnderWay(*graph).none(); }, kWait));
   log::DebugLog::instance().clear();
   runTask(plugins::finishAccountWrites(graph->shared_from_this(), std::chrono::milliseconds(200)), kWait);
