@@ -205,7 +205,7 @@ TEST_F(SignOutWritesFlow, AChainThatDoesNotEndIsLeftAfterTheLimitAndNamed) {
   runTask(plugins::finishAccountWrites(graph->shared_from_this(), std::chrono::milliseconds(200)), kWait);
   EXPECT_EQ(counts->finished, 0);
   EXPECT_TRUE(logHolds(QStringLiteral("noch unterwegs, endet mit dem Konto: ")));
-  EXPECT_TRUE(logHolds(QStringLiteral("ChainedWriter")));
+  EXPECT_TRUE(logHolds(QStringLiteral("diz::app::sign_out_writes_flow::(anonymous namespace)::ChainedWriter")));
 
   // Released, the chain ends, and the next wait has nothing to wait for.
   server.releaseLateAnswers();

@@ -48,12 +48,15 @@ class FamilyServices {
       m_releases.append([](backend::AccountGraph& account) { account.release<Service>(); });
     }
     // Made in the family's anchor scope (as every family service is), which still lives here.
-    countWork(type, backend::LifetimeAnchor::currentWork());
+    countWork(readableTypeName(typeid(Service).name()), backend::LifetimeAnchor::currentWork());
     return graph.keep(std::move(made));
   }
 
   qsizetype count() const { return m_held.size(); }
   const QList<Held>& held() const { return m_held; }
+  // "diz::club::BulletinBoardService" for the compiler's name of the type (as it is when it
+  // cannot be read).
+  static QString readableTypeName(const char* mangled);
   // Counts the work of the objects made in an anchor scope (none: nothing), once per scope.
   void countWork(const QString& name, std::shared_ptr<const backend::WorkCount> count);
   // The names of the counts with member coroutines under way now, each once.
