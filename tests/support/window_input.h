@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -310,7 +311,40 @@ inline ::testing::AssertionResult swipeToStart(QQuickWindow* window, QQuickItem*
   return ::testing::AssertionSuccess();
 }
 
+// The pointer moved onto the item's centre through the window (a hover), once a press there would
+// reach the item (see pointToPress).
+inline ::testing::AssertionResult hoverThrough(QQuickWindow* window, QQuickItem* item, int timeoutMs = 5000) {
+  QPointF point;
+  ::testing::AssertionResult ready = pointToPress(window, item, Qt::LeftButton, timeoutMs, point);
+  if (!ready) return ready;
+  QTest::mouseMove(window, point.toPoint());
+  return ::testing::AssertionSuccess();
+}
+
+// The texts of the tool tips the window shows now; the app's snack bar, a tool tip as well, is
+// left out.
+inline QStringList shownToolTips(QQuickWindow* window) {
+  QStringList texts;
+  if (!window) return texts;
+  QList<const QObject*> seen;
+  QList<QQuickItem*> open{window->contentItem()};
+  while (!open.isEmpty()) {
+    QQuickItem* item = open.takeLast();
+    // The tip's own items (its frame, its text) belong to it as well: each tip counts once.
+    const QObject* popup = item->parent();
+    if (item->isVisible() && popup && !seen.contains(popup) &&
+        window_input_detail::inheritsClass(popup, "QQuickToolTip") &&
+        popup->objectName() != QStringLiteral("snackBar")) {
+      seen.append(popup);
+      texts.append(popup->property("text").toString());
+    }
+    open.append(item->childItems());
+  }
+  return texts;
+}
+
 namespace window_input_detail {
+
 // One notch of the mouse wheel at the scene point, then the view left to settle. Each notch later
 // than the one before: the window leaves a notch of the same time unhandled.
 inline void wheelNotch(QQuickWindow* window, const QQuickItem* view, const QPointF& at, const QPoint& delta) {

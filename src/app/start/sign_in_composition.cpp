@@ -296,6 +296,13 @@ QCoro::Task<void> SignInComposition::discardDeletedAccount() {
 }
 
 QCoro::Task<void> SignInComposition::signOut() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  // What the user did last reaches the server first: an operation still running writes on to
+  // its end and its written items are sent, while the token holds and the services are there.
+  if (backend::DizBackend::isInstalled()) {
+    co_await plugins::finishAccountWrites(installedGraph().shared_from_this());
+    guard.check();
+  }
   SessionController::SignOutSteps steps;
   steps.serverSignOut = [this] { return runServerSignOut(); };
   steps.endAccountServices = [this]() -> QCoro::Task<void> {

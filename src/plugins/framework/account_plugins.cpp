@@ -11,8 +11,12 @@
 #include "backend/vault/room_vault.h"
 #include "backend/vault/vault_ring_changes.h"
 #include "backend/vault/vault_ring_store.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 #include "plugins/framework/history/record_fold.h"
 
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 namespace diz::plugins {
@@ -48,7 +52,9 @@ AccountPlugins& AccountPlugins::of(backend::AccountGraph& graph, Options options
   if (AccountPlugins* existing = find(graph)) return *existing;
   // Anchored like the graph's own objects: a call under way holds the account.
   const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
-  return graph.keep(std::make_shared<AccountPlugins>(graph, std::move(options)));
+  AccountPlugins& made = graph.keep(std::make_shared<AccountPlugins>(graph, std::move(options)));
+  FamilyServices::of(graph).countWork(QStringLiteral("AccountPlugins"), backend::LifetimeAnchor::currentWork());
+  return made;
 }
 
 AccountPlugins* AccountPlugins::find(backend::AccountGraph& graph) { return graph.kept<AccountPlugins>(); }
@@ -96,6 +102,54 @@ void endAccountPlugins(backend::AccountGraph& graph) {
   graph.release<AccountTimelineStores>();
   graph.release<AccountPlugins>();
   releaseAccountCatalog(graph);
+}
+
+QString AccountWritesUnderWay::text() const {
+  QStringList parts;
+  if (!services.isEmpty()) parts.append(services.join(QStringLiteral(", ")));
+  if (sends > 0) parts.append(QString::number(sends) + QStringLiteral(" Sendung(en)"));
+  return parts.join(QStringLiteral("; "));
+}
+
+AccountWritesUnderWay accountWritesUnderWay(backend::AccountGraph& graph) {
+  AccountWritesUnderWay running;
+  if (const FamilyServices* services = FamilyServices::find(graph)) running.services = services->namesAtWork();
+  if (const AccountTimelineStores* stores = AccountTimelineStores::find(graph); stores && stores->atWork()) {
+    running.services.append(QStringLiteral("AccountTimelineStores"));
+  }
+  running.sends = graph.roomStateAccess().sendsUnderWay();
+  return running;
+}
+
+namespace {
+
+// A line of the developer log and of the app's debug protocol.
+void signOutNote(const QString& text) {
+  log::devLog(QStringLiteral("Abmelden"), text);
+  log::DebugLog::instance().note(QStringLiteral("Abmelden: ") + text);
+}
+
+}  // namespace
+
+QCoro::Task<void> finishAccountWrites(std::shared_ptr<backend::AccountGraph> graph, std::chrono::milliseconds limit) {
+  // Asked again at short steps: a guard that ends tells nobody.
+  constexpr std::chrono::milliseconds kStep{20};
+  QElapsedTimer waited;
+  waited.start();
+  AccountWritesUnderWay running = accountWritesUnderWay(*graph);
+  if (running.none()) co_return;
+  signOutNote(QStringLiteral("wartet auf laufende Schreibvorgänge: ") + running.text());
+  while (!running.none()) {
+    if (waited.elapsed() >= limit.count()) {
+      signOutNote(QStringLiteral("nach ") + QString::number(static_cast<double>(limit.count()) / 1000.0) +
+                  QStringLiteral(" s noch unterwegs, endet mit dem Konto: ") + running.text());
+      co_return;
+    }
+    co_await QCoro::sleepFor(kStep);
+    running = accountWritesUnderWay(*graph);
+  }
+  signOutNote(QStringLiteral("laufende Schreibvorgänge beendet nach ") + QString::number(waited.elapsed()) +
+              QStringLiteral(" ms"));
 }
 
 }  // namespace diz::plugins

@@ -16,7 +16,11 @@
 #include "plugins/framework/space_record_parts.h"
 #include "plugins/framework/switches/space_module_activation.h"
 
+#include <QCoroTask>
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
 
 #include <memory>
 #include <optional>
@@ -107,5 +111,28 @@ Service& accountSpaceService(backend::AccountGraph& graph, const QString& record
 // then the framework's, and the stores' timelines are closed.
 void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options);
 void endAccountPlugins(backend::AccountGraph& graph);
+
+// What of the account's writing still runs: the plugin services (the framework's, the families'
+// and the timeline-backed stores) with a member coroutine under way, and the sends of written
+// room state that have not ended.
+struct AccountWritesUnderWay {
+  QStringList services;
+  int sends = 0;
+
+  bool none() const { return services.isEmpty() && sends == 0; }
+  // "BulletinBoardService; 1 Sendung(en)"
+  QString text() const;
+};
+AccountWritesUnderWay accountWritesUnderWay(backend::AccountGraph& graph);
+
+inline constexpr std::chrono::milliseconds kAccountWritesLimit{20000};
+
+// Before a sign-out ends anything of the account: an operation of its plugin services still
+// running (a move that writes its entries and then the board's new place) goes on to its end and
+// every item written is sent, so nothing the user did is lost; the wait ends when nothing runs
+// any more, at the latest after `limit`, when what still runs is logged ("Abmelden") and ends
+// with the account. A failed write is reported as any other. Never fails.
+QCoro::Task<void> finishAccountWrites(std::shared_ptr<backend::AccountGraph> graph,
+                                      std::chrono::milliseconds limit = kAccountWritesLimit);
 
 }  // namespace diz::plugins

@@ -415,7 +415,19 @@ QCoro::Task<void> ProfileController::runSignOut() {
   if (!confirmed || !guard.alive() || !m_parts.signOut) co_return;
   // Once started, the sign-out runs to its end also when the screen goes meanwhile.
   const std::function<QCoro::Task<void>()> signOut = m_parts.signOut;
-  co_await signOut();
+  m_signingOut = true;
+  emit changed();
+  std::exception_ptr failure;
+  try {
+    co_await signOut();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (guard.alive()) {
+    m_signingOut = false;
+    emit changed();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace diz::profile

@@ -50,6 +50,8 @@ class ProfileController : public QObject {
   Q_PROPERTY(bool handleRefused READ handleRefused NOTIFY handleCheckChanged)
   Q_PROPERTY(bool handleChecking READ handleChecking NOTIFY handleCheckChanged)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  // A confirmed sign-out runs: the account's last writes are still being finished.
+  Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
 
  public:
   // With the parts of the source (see setPartsSource), the rest the app's.
@@ -113,6 +115,7 @@ class ProfileController : public QObject {
   Q_INVOKABLE void manageContacts();
   Q_INVOKABLE void confirmSignOut();
   Q_INVOKABLE void answerSignOut(bool signOut);
+  bool signingOut() const { return m_signingOut; }
 
   // The operations behind the buttons, awaited by tests.
   QCoro::Task<void> load();

@@ -97,6 +97,10 @@ Row rowOf(ProfileText text) {
       return {u"Möchtest du dich wirklich abmelden?", u"Do you really want to sign out?",   u"Wil je je echt afmelden?",
               u"Veux-tu vraiment te déconnecter ?",   u"¿De verdad quieres cerrar sesión?", u"Vuoi davvero uscire?",
               u"Queres mesmo terminar a sessão?"};
+    case ProfileText::signingOut:
+      return {u"Abmeldung läuft …",      u"Signing out …",     u"Afmelden …",
+              u"Déconnexion en cours …", u"Cerrando sesión …", u"Disconnessione in corso …",
+              u"A terminar sessão …"};
     case ProfileText::copyLink:
       return {u"Link kopieren", u"Copy link",  u"Link kopiëren", u"Copier le lien",
               u"Copiar enlace", u"Copia link", u"Copiar ligação"};
@@ -140,6 +144,7 @@ QVariantMap profileTexts() {
       {QStringLiteral("manageContacts"), profileText(ProfileText::manageContacts)},
       {QStringLiteral("signOut"), profileText(ProfileText::signOut)},
       {QStringLiteral("signOutQuestion"), profileText(ProfileText::signOutQuestion)},
+      {QStringLiteral("signingOut"), profileText(ProfileText::signingOut)},
       {QStringLiteral("copyLink"), profileText(ProfileText::copyLink)},
       {QStringLiteral("linkCopied"), profileText(ProfileText::linkCopied)},
   };

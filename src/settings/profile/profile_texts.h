@@ -28,6 +28,7 @@ enum class ProfileText {
   manageContacts,
   signOut,
   signOutQuestion,
+  signingOut,
   copyLink,
   linkCopied,
 };

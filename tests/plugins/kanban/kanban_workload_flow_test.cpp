@@ -32,14 +32,17 @@
 #include "spaces/space_creation.h"
 #include "sprint/time_screens_steps.h"
 #include "ui/app_language.h"
+#include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +57,18 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 class KanbanWorkloadFlow : public TimeScreensFlow {
  protected:
+  // The desktop's pointer hovers (the offscreen platform says it does not): the board's buttons
+  // show their tips.
+  void SetUp() override {
+    m_hoverWas = QGuiApplication::styleHints()->useHoverEffects();
+    QGuiApplication::styleHints()->setUseHoverEffects(true);
+    TimeScreensFlow::SetUp();
+  }
+  void TearDown() override {
+    TimeScreensFlow::TearDown();
+    QGuiApplication::styleHints()->setUseHoverEffects(m_hoverWas);
+  }
+  bool m_hoverWas = false;
   kanban::KanbanService& service() { return kanban::KanbanService::of(*graph); }
   std::optional<kanban::KanbanCard> cardNamed(const QString& title) {
     for (const kanban::KanbanCard& card : service().loadKanbanCards(space, boardId)) {
@@ -109,10 +124,16 @@ class KanbanWorkloadFlow : public TimeScreensFlow {
     }
     return editor;
   }
-  // The workload page through the board's "Auslastung", once it has read the board.
+  // The workload page through the board's "Auslastung", once it has read the board: the pointer
+  // rests on the button and its tip shows; the click opens the page, and no tip stands over it.
   kanban::KanbanWorkloadController* openWorkload() {
     QQuickItem* button = shown("kanbanWorkload");
     if (!button) return nullptr;
+    QTest::mouseMove(m_window, QPoint(m_window->width() - 4, m_window->height() - 4));
+    EXPECT_TRUE(diz::testing::hoverThrough(m_window, button, kWait));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return diz::testing::shownToolTips(m_window).contains(ui::I18n::translate(s("Auslastung"))); }, kWait))
+        << "hovered " << button->property("hovered").toBool();
     tap(button);
     QQuickItem* page = shown("kanbanWorkloadScreen");
     if (!page) return nullptr;
@@ -122,6 +143,8 @@ class KanbanWorkloadFlow : public TimeScreensFlow {
     if (!QTest::qWaitFor([&] { return page->mapToScene(QPointF(0, 0)).x() == 0 && page->opacity() == 1.0; }, kWait)) {
       return nullptr;
     }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return diz::testing::shownToolTips(m_window).isEmpty(); }, 5000))
+        << "over the workload page: " << diz::testing::shownToolTips(m_window).join(u'|').toStdString();
     return workload;
   }
   void leave(const char* screenName) {

@@ -57,7 +57,7 @@ class ProfileScreenUi : public diz::testing::QmlFixture {
       };
       parts.signOut = [this]() -> QCoro::Task<void> {
         ++signOuts;
-        co_return;
+        if (signOutGate) co_await signOutGate->wait();
       };
       parts.shortUserId = [](const QString& id) { return id.section(QLatin1Char(':'), 0, 0); };
       parts.shortUserName = [](const QString& id) { return id.section(QLatin1Char(':'), 0, 0).mid(1); };
@@ -122,6 +122,7 @@ class ProfileScreenUi : public diz::testing::QmlFixture {
 
   CoroutineGate* fetchGate = nullptr;
   CoroutineGate* searchGate = nullptr;
+  CoroutineGate* signOutGate = nullptr;
   bool fetchFails = false;
   std::optional<QString> handle = s("anna.berg");
   QList<DizUser> contacts;
@@ -277,6 +278,32 @@ TEST_F(ProfileScreenUi, TheSignOutAndRenewalQuestionsAnswerTheController) {
   click(m_window, inDialog("renewalDialog", "questionCancel"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialogGone("renewalDialog"); }));
   EXPECT_TRUE(snacks.isEmpty()) << "cancelled: nothing renewed";
+}
+
+// While the account finishes its last writes the sign-out shows it runs and takes no second press.
+TEST_F(ProfileScreenUi, TheSignOutButtonShowsTheSignOutUnderWay) {
+  QQuickItem* screen = show();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("profileView"); }));
+  CoroutineGate finishing;
+  signOutGate = &finishing;
+  QQuickItem* button = find("signOut");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(textOf(button), s("Abmelden"));
+  click(m_window, button);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened("signOutDialog"); }));
+  click(m_window, inDialog("signOutDialog", "questionConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finishing.isWaiting(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(button) == s("Abmeldung läuft …"); }))
+      << textOf(button).toStdString();
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_TRUE(controllerOf(screen)->signingOut());
+
+  finishing.open();
+  signOutGate = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(button) == s("Abmelden"); })) << textOf(button).toStdString();
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(signOuts, 1);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 // guard taken from its token also holds the graph, so the account stays until every member
 // coroutine under way in it has ended. Objects built elsewhere have no anchor; their guards
 // only watch.
+//
+// Each Scope also counts the member coroutines under way of the objects made while it lived
+// (their guards alive, WorkCount): a keeper of such objects takes the count of the scope it made
+// them in (LifetimeAnchor::currentWork) and can tell whether any of their work still runs.
 
 #include "base/diz_error.h"
 
@@ -37,25 +41,51 @@ class ObjectGone : public StateError {
       : StateError(QLatin1String(owner) + QStringLiteral(" ist nicht mehr da — der Aufruf wurde abgebrochen")) {}
 };
 
+// The guards alive of the objects made while one anchor scope lived: each holds the count's mark.
+class WorkCount {
+ public:
+  // How many of those guards are alive now: 0 when none of the objects' member coroutines runs.
+  long underWay() const { return m_mark.use_count() - 1; }
+
+ private:
+  friend class LifetimeToken;
+  std::shared_ptr<const int> m_mark = std::make_shared<const int>(0);
+};
+
 // What the tokens made on this thread while a Scope lives are anchored to: the account graph
 // under construction.
 class LifetimeAnchor {
  public:
   class Scope {
    public:
-    explicit Scope(std::weak_ptr<const void> graph) : m_previous(std::exchange(current(), std::move(graph))) {}
-    ~Scope() { current() = std::move(m_previous); }
+    explicit Scope(std::weak_ptr<const void> graph)
+        : m_previous(std::exchange(current(), std::move(graph))),
+          m_previousWork(std::exchange(work(), std::make_shared<const WorkCount>())) {}
+    ~Scope() {
+      current() = std::move(m_previous);
+      work() = std::move(m_previousWork);
+    }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
    private:
     std::weak_ptr<const void> m_previous;
+    std::shared_ptr<const WorkCount> m_previousWork;
   };
 
   // Empty outside every Scope.
   static std::weak_ptr<const void>& current() {
     thread_local std::weak_ptr<const void> anchor;
     return anchor;
+  }
+  // The count of the innermost Scope living now; none outside every Scope.
+  static std::shared_ptr<const WorkCount> currentWork() { return work(); }
+
+ private:
+  friend class LifetimeToken;
+  static std::shared_ptr<const WorkCount>& work() {
+    thread_local std::shared_ptr<const WorkCount> count;
+    return count;
   }
 };
 
@@ -88,9 +118,12 @@ class LifetimeGuard {
     const char* owner;
     // The anchored object's graph, held while the guard lives; none without an anchor.
     std::shared_ptr<const void> lease;
+    // The mark of the WorkCount of the scope the object was made in; none outside every scope.
+    std::shared_ptr<const int> work;
   };
-  LifetimeGuard(std::weak_ptr<const int> token, const char* owner, std::shared_ptr<const void> lease) {
-    m_watched.append({std::move(token), owner, std::move(lease)});
+  LifetimeGuard(std::weak_ptr<const int> token, const char* owner, std::shared_ptr<const void> lease,
+                std::shared_ptr<const int> work) {
+    m_watched.append({std::move(token), owner, std::move(lease), std::move(work)});
   }
 
   QVarLengthArray<Watched, 2> m_watched;
@@ -107,12 +140,15 @@ class LifetimeToken {
   // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
   LifetimeToken& operator=(const LifetimeToken&) { return *this; }
 
-  LifetimeGuard guard() const { return LifetimeGuard(m_token, m_owner, m_anchor.lock()); }
+  LifetimeGuard guard() const {
+    return LifetimeGuard(m_token, m_owner, m_anchor.lock(), m_work ? m_work->m_mark : nullptr);
+  }
 
  private:
   std::shared_ptr<const int> m_token = std::make_shared<const int>(0);
   const char* m_owner;
   std::weak_ptr<const void> m_anchor = LifetimeAnchor::current();
+  std::shared_ptr<const WorkCount> m_work = LifetimeAnchor::work();
 };
 
 }  // namespace diz::backend

@@ -274,6 +274,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
                                                     QString type, QString itemKey, quint64 pendingToken) {
   // Started detached: when the access or the outbox went meanwhile (sign-out, another
   // account), it ends quietly at its guard.
+  const std::shared_ptr<const int> underWay = m_sendMark;
   const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
   // Two sends of one item in flight could reach the server in either order and leave the older
   // content there: this one starts when the one before it has ended.

@@ -101,6 +101,9 @@ class RoomStateAccess : public QObject {
 
   // The number of pending writes held (expired ones are dropped on the next overlay).
   int pendingWriteCount() const { return m_pending.size(); }
+  // The sends of written items that have not ended yet: neither taken by the server, nor
+  // refused, nor queued in the outbox.
+  int sendsUnderWay() const { return static_cast<int>(m_sendMark.use_count() - 1); }
 
  signals:
   // The cached state or the outbox changed; readers read again.
@@ -150,6 +153,8 @@ class RoomStateAccess : public QObject {
   // The newest send of each item (room, type, state key) that has not ended yet; the next send
   // of the item waits for it, so the server ends with the newest content.
   QHash<QString, std::shared_ptr<OneShot>> m_lastSends;
+  // Held by each send under way, which may outlive this object.
+  std::shared_ptr<const int> m_sendMark = std::make_shared<const int>(0);
   // room id → (type and ring → the kept read)
   QHash<QString, QHash<QString, KeptRead>> m_keptReads;
   LifetimeToken m_lifetime{"RoomStateAccess"};

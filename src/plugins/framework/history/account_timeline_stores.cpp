@@ -12,6 +12,7 @@
 #include "plugins/framework/history/record_fold.h"
 #include "plugins/framework/history/room_store_families.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace diz::plugins {
@@ -97,6 +98,7 @@ AccountTimelineStores::AccountTimelineStores(backend::AccountGraph& graph, const
       m_roomStores(options.roomStores),
       m_expenseRoom(expenseRoomLookup(graph)),
       m_notesRoom(personalNotesRoomLookup(graph)) {
+  m_work.append(backend::LifetimeAnchor::currentWork());
   m_parts.dropRoomStore = [self = std::weak_ptr<const void>(m_self), this](const QString& family,
                                                                            const QString& roomId) {
     if (self.expired()) return;
@@ -110,6 +112,12 @@ AccountTimelineStores& AccountTimelineStores::of(backend::AccountGraph& graph, c
   if (AccountTimelineStores* existing = find(graph)) return *existing;
   const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
   return graph.keep(std::make_shared<AccountTimelineStores>(graph, options));
+}
+
+bool AccountTimelineStores::atWork() const {
+  return std::any_of(m_work.cbegin(), m_work.cend(), [](const std::shared_ptr<const backend::WorkCount>& work) {
+    return work && work->underWay() > 0;
+  });
 }
 
 AccountTimelineStores* AccountTimelineStores::find(backend::AccountGraph& graph) {
@@ -127,6 +135,7 @@ std::shared_ptr<TimelineRecordStore> AccountTimelineStores::storeFor(const QStri
   // Anchored like the graph's own objects: a load under way holds the account.
   const backend::LifetimeAnchor::Scope anchored(m_anchor);
   std::shared_ptr<TimelineRecordStore> made = make(roomId);
+  m_work.append(backend::LifetimeAnchor::currentWork());
   m_stores.insert(key, made);
   return made;
 }
@@ -140,7 +149,9 @@ RoomStoreRegistry& AccountTimelineStores::registry(const QString& family) {
                                                     // Anchored like the graph's own objects: a load under way holds the
                                                     // account.
                                                     const backend::LifetimeAnchor::Scope anchored(m_anchor);
-                                                    return maker(roomId, m_parts);
+                                                    std::shared_ptr<RoomStore> made = maker(roomId, m_parts);
+                                                    m_work.append(backend::LifetimeAnchor::currentWork());
+                                                    return made;
                                                   });
   m_registries.insert(family, made);
   return *made;

@@ -5,6 +5,7 @@
 // themselves, one per family and room (and one per personal family), made on first use. Kept by
 // the account graph and gone with it at sign-out, which closes every store's timeline.
 
+#include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "plugins/framework/history/room_store_families.h"
 #include "plugins/framework/history/room_store_registry.h"
@@ -12,6 +13,7 @@
 #include "plugins/framework/history/timeline_record_store.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -82,6 +84,8 @@ class AccountTimelineStores {
 
   // Every store disposed (its timeline closed) and dropped, the registries' sweeps stopped.
   void disposeAll();
+  // Whether a member coroutine of this object or of a store it made is under way.
+  bool atWork() const;
 
  private:
   using Factory = std::function<std::shared_ptr<TimelineRecordStore>(const QString& roomId)>;
@@ -96,6 +100,8 @@ class AccountTimelineStores {
   TimelineRecordStore::RoomLookup m_notesRoom;
   QHash<QString, std::shared_ptr<TimelineRecordStore>> m_stores;
   QHash<QString, std::shared_ptr<RoomStoreRegistry>> m_registries;
+  // The counts of the anchor scopes this object and its stores were made in.
+  QList<std::shared_ptr<const backend::WorkCount>> m_work;
 };
 
 // The parts of the graph's account; `options` adds the storage booking and release.

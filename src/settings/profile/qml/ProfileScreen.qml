@@ -430,7 +430,9 @@ Page {
                 objectName: "signOut"
                 Layout.fillWidth: true
                 flat: true
-                text: screen.texts.signOut
+                // While the account's last writes are finished, the sign-out shows it runs.
+                enabled: !profile.signingOut
+                text: profile.signingOut ? screen.texts.signingOut : screen.texts.signOut
                 Material.foreground: Theme.error
                 onClicked: profile.confirmSignOut()
 

@@ -135,8 +135,6 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
   ASSERT_NO_FATAL_FAILURE(waitUntilServerHolds(channel, club::kBulletinPostType, postId));
 
   // 3. Bea on the device: the card's unread badge, then the board from the channel's module entry.
-  // The module's switch reaches the server before Anna signs out.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-aushang"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -286,8 +284,7 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
       << serverState(channel, club::kBulletinPostType, postId);
 
   // Bea's reopened board shows the post from the space. The move wrote the board's new place after
-  // its posts: it reaches the server before Anna signs out.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+  // its posts; Anna's sign-out lets it reach the server.
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-aushang"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
