@@ -172,7 +172,7 @@ void TallyIndex::keepItemKeys(const QString& spaceId, const backend::StateConten
     }
     lastKeys->append(it.key());
   }
-  m_itemKeys.insert(spaceId, std::move(keys));
+  m_itemKeys.emplace(spaceId, std::move(keys));
 }
 
 std::optional<QList<TallyItem>> TallyIndex::itemsByKey(const QString& spaceId, const QString& sheetId) {

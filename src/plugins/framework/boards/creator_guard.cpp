@@ -88,7 +88,7 @@ void CreatorGuard::followItems(const QString& roomId, const backend::StateItems&
     if (known != kept.end()) {
       *known = std::move(judged);
     } else {
-      kept.insert(key, std::move(judged));
+      kept.emplace(key, std::move(judged));
     }
     logChange(roomId, key);
   };
