@@ -1,6 +1,7 @@
 // What the kanban board screen's reload costs for a board of 8 columns with 60 cards each (with
 // two labels, an estimate and a due date each) and 6 labels: the three loaders, the cards grouped
-// by column once into the board's rows, and the rows set into the screen's model, with one card
+// by column once into the board's rows (made again only where they changed, as the screen does),
+// and the rows set into the screen's model, with one card
 // in another column on every other pass as after a move; beside the three loaders alone (goal:
 // under 8 ms per reload). And the same reload after the sync brought a moved card.
 
@@ -105,6 +106,7 @@ BENCHMARK(BM_ThreeLoadersFloor)->Unit(benchmark::kMicrosecond);
 void BM_BoardReload(benchmark::State& state) {
   Board board;
   diz::plugins::KeyedRowModel model({"key", "name", "colour", "count", "cards"});
+  diz::kanban::KanbanBoardRows rows;
   bool moved = false;
   for (auto _ : state) {
     const auto columns = board.service->loadKanbanColumns(kSpace, kBoard);
@@ -112,7 +114,7 @@ void BM_BoardReload(benchmark::State& state) {
     const auto labels = board.service->loadKanbanLabels(kSpace, kBoard);
     if (moved && !cards.isEmpty()) cards.first().columnId = QStringLiteral("col_1");
     moved = !moved;
-    model.setRows(diz::kanban::kanbanColumnRows(columns, cards, labels));
+    model.setRows(rows.rows(columns, cards, labels));
     if (model.rowCountValue() != kColumns) state.SkipWithError("columns missing");
   }
 }
@@ -124,6 +126,7 @@ BENCHMARK(BM_BoardReload)->Unit(benchmark::kMicrosecond);
 void BM_BoardReloadAfterACardMoved(benchmark::State& state) {
   Board board;
   diz::plugins::KeyedRowModel model({"key", "name", "colour", "count", "cards"});
+  diz::kanban::KanbanBoardRows rows;
   const std::optional<Json> stored =
       board.graph->roomStateAccess().readState(kSpace, diz::kanban::kCardType, QStringLiteral("card_0_0"));
   if (!stored) {
@@ -140,7 +143,7 @@ void BM_BoardReloadAfterACardMoved(benchmark::State& state) {
     const auto columns = board.service->loadKanbanColumns(kSpace, kBoard);
     const QList<diz::kanban::KanbanCard> cards = board.service->loadKanbanCards(kSpace, kBoard);
     const auto labels = board.service->loadKanbanLabels(kSpace, kBoard);
-    model.setRows(diz::kanban::kanbanColumnRows(columns, cards, labels));
+    model.setRows(rows.rows(columns, cards, labels));
     if (model.rowCountValue() != kColumns) state.SkipWithError("columns missing");
   }
 }

@@ -73,38 +73,73 @@ QList<KanbanLabel> labelsOfCard(const KanbanCard& card, const QList<KanbanLabel>
   return named;
 }
 
+namespace {
+
+QVariantMap cardRow(const KanbanCard& card, const QList<KanbanLabel>& labels) {
+  QVariantList named;
+  for (const KanbanLabel& label : labelsOfCard(card, labels)) {
+    named.append(
+        QVariantMap{{QStringLiteral("name"), label.name}, {QStringLiteral("colour"), QColor::fromRgba(label.colour)}});
+  }
+  return QVariantMap{
+      {QStringLiteral("id"), card.id},
+      {QStringLiteral("title"), card.title},
+      {QStringLiteral("labels"), named},
+      {QStringLiteral("estimate"), card.estimateHours > 0 ? formatEstimateHours(card.estimateHours) : QString()},
+      {QStringLiteral("due"),
+       card.dueDate ? card.dueDate->time.toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy")) : QString()}};
+}
+
+QVariantMap columnRow(const KanbanColumn& column, const QVariantList& shown) {
+  return {{QStringLiteral("key"), column.id},
+          {QStringLiteral("name"), column.name},
+          {QStringLiteral("colour"), QColor::fromRgba(column.colour)},
+          {QStringLiteral("count"), static_cast<int>(shown.size())},
+          {QStringLiteral("cards"), shown}};
+}
+
+}  // namespace
+
 QList<QVariantMap> kanbanColumnRows(const QList<KanbanColumn>& columns, const QList<KanbanCard>& cards,
                                     const QList<KanbanLabel>& labels) {
-  const QHash<QString, QList<KanbanCard>> grouped = cardsByColumn(cards);
+  return KanbanBoardRows().rows(columns, cards, labels);
+}
+
+QList<QVariantMap> KanbanBoardRows::rows(const QList<KanbanColumn>& columns, const QList<KanbanCard>& cards,
+                                         const QList<KanbanLabel>& labels) {
+  // Another label list: every card's chips may read otherwise.
+  if (labels != m_labels) {
+    m_cards.clear();
+    m_labels = labels;
+  }
+  QHash<QString, CardRow> madeCards;
+  madeCards.reserve(cards.size());
+  QHash<QString, QVariantList> byColumn;
+  for (const KanbanCard& card : cards) {
+    const auto kept = m_cards.constFind(card.id);
+    const CardRow& row = kept != m_cards.cend() && kept->card == card
+                             ? madeCards.insert(card.id, *kept).value()
+                             : madeCards.insert(card.id, CardRow{card, cardRow(card, labels)}).value();
+    byColumn[card.columnId].append(row.row);
+  }
+  m_cards = std::move(madeCards);
+  QHash<QString, ColumnRow> madeColumns;
+  madeColumns.reserve(columns.size());
   QList<QVariantMap> rows;
   rows.reserve(columns.size());
   for (const KanbanColumn& column : columns) {
-    QVariantList shown;
-    const auto found = grouped.constFind(column.id);
-    if (found != grouped.constEnd()) {
-      shown.reserve(found->size());
-      for (const KanbanCard& card : *found) {
-        QVariantList named;
-        for (const KanbanLabel& label : labelsOfCard(card, labels)) {
-          named.append(QVariantMap{{QStringLiteral("name"), label.name},
-                                   {QStringLiteral("colour"), QColor::fromRgba(label.colour)}});
-        }
-        shown.append(QVariantMap{
-            {QStringLiteral("id"), card.id},
-            {QStringLiteral("title"), card.title},
-            {QStringLiteral("labels"), named},
-            {QStringLiteral("estimate"), card.estimateHours > 0 ? formatEstimateHours(card.estimateHours) : QString()},
-            {QStringLiteral("due"), card.dueDate
-                                        ? card.dueDate->time.toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy"))
-                                        : QString()}});
-      }
+    QVariantList shown = byColumn.value(column.id);
+    const auto kept = m_columns.constFind(column.id);
+    // The same cards' rows are the same shared maps: told equal without being compared through.
+    if (kept != m_columns.cend() && kept->column == column && kept->cards == shown) {
+      rows.append(kept->row);
+      madeColumns.insert(column.id, *kept);
+      continue;
     }
-    rows.append({{QStringLiteral("key"), column.id},
-                 {QStringLiteral("name"), column.name},
-                 {QStringLiteral("colour"), QColor::fromRgba(column.colour)},
-                 {QStringLiteral("count"), static_cast<int>(shown.size())},
-                 {QStringLiteral("cards"), shown}});
+    rows.append(columnRow(column, shown));
+    madeColumns.insert(column.id, ColumnRow{column, std::move(shown), rows.constLast()});
   }
+  m_columns = std::move(madeColumns);
   return rows;
 }
 

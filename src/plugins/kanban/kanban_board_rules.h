@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <optional>
@@ -59,6 +61,29 @@ QList<KanbanLabel> labelsOfCard(const KanbanCard& card, const QList<KanbanLabel>
 // grouped by column once.
 QList<QVariantMap> kanbanColumnRows(const QList<KanbanColumn>& columns, const QList<KanbanCard>& cards,
                                     const QList<KanbanLabel>& labels);
+
+// The same rows, made again only where the board changed since the last call: a card whose record
+// and the board's labels are the same keeps its row, a column whose record and cards' rows are the
+// same keeps its row; kept rows are shared, so the model tells them unchanged at once.
+class KanbanBoardRows {
+ public:
+  QList<QVariantMap> rows(const QList<KanbanColumn>& columns, const QList<KanbanCard>& cards,
+                          const QList<KanbanLabel>& labels);
+
+ private:
+  struct CardRow {
+    KanbanCard card;
+    QVariant row;
+  };
+  struct ColumnRow {
+    KanbanColumn column;
+    QVariantList cards;
+    QVariantMap row;
+  };
+  QList<KanbanLabel> m_labels;
+  QHash<QString, CardRow> m_cards;
+  QHash<QString, ColumnRow> m_columns;
+};
 
 // The due date range of the card editor's picker.
 inline constexpr char kFirstDueDay[] = "2020-01-01";

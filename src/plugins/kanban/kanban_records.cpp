@@ -187,16 +187,24 @@ std::optional<QString> attachmentEventId(const Json& entry) {
   return toQString(found->get<std::string>());
 }
 
+bool shownOnBoard(const Json& content, const QString& boardId) {
+  if (isDeletedContent(content)) return false;
+  if (!content.is_object()) throw KanbanFormatError(QStringLiteral("kein Objekt"));
+  return !optionalText(content, "column_id").value_or(QString()).isEmpty() && sameBoard(content, boardId);
+}
+
+bool cardShownBefore(const KanbanCard& a, const KanbanCard& b) {
+  return a.order != b.order ? a.order < b.order : a.id < b.id;
+}
+
 QList<KanbanCard> cardsOfBoard(const QList<std::pair<QString, const Json*>>& items, const QString& boardId,
                                const RecordTime& now, const SkippedItem& skipped,
                                plugins::DecodedByContent<KanbanCard>* decoded) {
   QList<KanbanCard> cards;
   if (decoded) decoded->beginPass();
   for (const auto& [key, content] : items) {
-    if (isDeletedContent(*content)) continue;
     try {
-      if (!content->is_object()) throw KanbanFormatError(QStringLiteral("kein Objekt"));
-      if (!optionalText(*content, "column_id").value_or(QString()).isEmpty() && sameBoard(*content, boardId)) {
+      if (shownOnBoard(*content, boardId)) {
         const QString& id = key;
         const Json& card = *content;
         const auto read = [&id, &card, &now] { return KanbanCard::fromJson(id, card, now); };
@@ -207,8 +215,7 @@ QList<KanbanCard> cardsOfBoard(const QList<std::pair<QString, const Json*>>& ite
     }
   }
   if (decoded) decoded->endPass();
-  std::stable_sort(cards.begin(), cards.end(),
-                   [](const KanbanCard& a, const KanbanCard& b) { return a.order < b.order; });
+  std::sort(cards.begin(), cards.end(), cardShownBefore);
   return cards;
 }
 

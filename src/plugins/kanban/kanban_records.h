@@ -117,11 +117,16 @@ using SkippedItem = std::function<void(const QString& stateKey, const QString& e
 
 // The readers over one read of the room's items of a type (state key → content): deleted items
 // and those of other boards left out, a malformed one skipped and told; sorted.
-// Cards: only those with a column id; by order, equal orders in no defined order.
+// Cards: only those with a column id; by order, equal orders by id (cardShownBefore).
 // With `decoded`, a card whose content is the one decoded in the last pass is not decoded again.
 QList<KanbanCard> cardsOfBoard(const QList<std::pair<QString, const Json*>>& items, const QString& boardId,
                                const plugins::RecordTime& now, const SkippedItem& skipped,
                                plugins::DecodedByContent<KanbanCard>* decoded = nullptr);
+// Whether the board shows the item as a card: no deletion, a column id, the board's id (a
+// KanbanFormatError for an item that is no object or holds a key of a wrong type).
+bool shownOnBoard(const Json& content, const QString& boardId);
+// The order of a board's cards: by order, equal orders by id.
+bool cardShownBefore(const KanbanCard& a, const KanbanCard& b);
 // By order.
 QList<KanbanColumn> columnsOfBoard(const QList<std::pair<QString, const Json*>>& items, const QString& boardId,
                                    const SkippedItem& skipped);

@@ -293,7 +293,7 @@ QCoro::Task<void> KanbanBoardController::runReload() {
 }
 
 void KanbanBoardController::rebuild() {
-  m_columnRows.setRows(kanbanColumnRows(m_columns, m_cards, m_labels));
+  m_columnRows.setRows(m_boardRows.rows(m_columns, m_cards, m_labels));
   emit changed();
 }
 

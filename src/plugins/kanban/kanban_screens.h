@@ -186,6 +186,7 @@ class KanbanBoardController : public QObject {
   QList<KanbanCard> m_cards;
   QList<KanbanLabel> m_labels;
   plugins::KeyedRowModel m_columnRows;
+  KanbanBoardRows m_boardRows;
   backend::LifetimeToken m_lifetime{"KanbanBoardController"};
 };
 

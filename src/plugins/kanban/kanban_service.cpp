@@ -243,8 +243,17 @@ KanbanService::KanbanService(backend::RoomStateAccess& state, backend::RoomsFaca
 QList<SpaceBoard> KanbanService::boardsOf(const QString& spaceId) { return KanbanIndex::boardsOf(m_state, spaceId); }
 
 QList<std::pair<QString, const Json*>> KanbanService::takenCards(const QString& roomId) {
-  return takenCards(roomId, m_state.readState(roomId, kPowerLevelsType, QString()),
-                    m_state.readStatesWithSender(roomId, kCardType));
+  const std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
+  if (followPlainCards(roomId, levels)) return m_guard.taken(roomId);
+  return takenCards(roomId, levels, m_state.readStatesWithSender(roomId, kCardType));
+}
+
+bool KanbanService::followPlainCards(const QString& roomId, const std::optional<Json>& levels) {
+  const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kCardType);
+  if (!plain) return false;
+  m_guard.followItems(roomId, *plain, levels,
+                      [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); });
+  return true;
 }
 
 QList<std::pair<QString, const Json*>> KanbanService::takenCards(const QString& roomId,
@@ -272,24 +281,56 @@ void KanbanService::noteSkipped(const QString& roomId, const QString& stateKey, 
 }
 
 QList<KanbanCard> KanbanService::loadKanbanCards(const QString& roomId, const QString& boardId) {
-  std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
-  // The same cached cards (nothing lying over them), levels and guard as the board's last load:
-  // its cards again. The guard takes the same versions from the same entries. Told by the items'
-  // version, so no copy of the read is held and the next change of it is not copied whole.
-  const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kCardType);
-  const QString board = roomId + QLatin1Char('|') + boardId;
-  if (plain) {
-    if (const LoadedCards* kept = m_loadedCards.find(board, *plain);
-        kept && kept->levels == levels && kept->turn == m_guard.turn(roomId)) {
-      return kept->cards;
+  const std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
+  const QString boardKey = roomId + QLatin1Char('|') + boardId;
+  const auto skipped = [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); };
+  // The cached cards as they are (nothing lying over them): the guard judges only the cards that
+  // changed since, and the board takes over only the ones it judged anew.
+  if (!followPlainCards(roomId, levels)) {
+    m_boardCards.remove(boardKey);
+    return cardsOfBoard(takenCards(roomId, levels, m_state.readStatesWithSender(roomId, kCardType)), boardId, now(),
+                        skipped, &m_decodedCards[boardKey]);
+  }
+  BoardCards& board = m_boardCards[boardKey];
+  if (const std::optional<QStringList> changed = m_guard.changesSince(roomId, board.seen)) {
+    if (!changed->isEmpty()) followCards(board, roomId, boardId, *changed);
+  } else {
+    keepCards(board, cardsOfBoard(m_guard.taken(roomId), boardId, now(), skipped, &m_decodedCards[boardKey]));
+  }
+  return board.cards;
+}
+
+void KanbanService::keepCards(BoardCards& board, QList<KanbanCard> cards) {
+  board.orders.clear();
+  board.orders.reserve(cards.size());
+  for (const KanbanCard& card : cards) board.orders.insert(card.id, card.order);
+  board.cards = std::move(cards);
+}
+
+void KanbanService::followCards(BoardCards& board, const QString& roomId, const QString& boardId,
+                                const QStringList& keys) {
+  const plugins::RecordTime time = now();
+  for (const QString& key : keys) {
+    if (const auto shown = board.orders.constFind(key); shown != board.orders.cend()) {
+      KanbanCard probe;
+      probe.id = key;
+      probe.order = *shown;
+      const auto at = std::lower_bound(board.cards.begin(), board.cards.end(), probe, cardShownBefore);
+      if (at != board.cards.end() && at->id == key) board.cards.erase(at);
+      board.orders.erase(shown);
+    }
+    const Json* content = m_guard.takenContent(roomId, key);
+    if (!content) continue;
+    try {
+      if (!shownOnBoard(*content, boardId)) continue;
+      KanbanCard card = KanbanCard::fromJson(key, *content, time);
+      board.orders.insert(key, card.order);
+      const auto at = std::lower_bound(board.cards.begin(), board.cards.end(), card, cardShownBefore);
+      board.cards.insert(at, std::move(card));
+    } catch (const KanbanFormatError& error) {
+      noteSkipped(roomId, key, error.message());
     }
   }
-  QList<KanbanCard> cards = cardsOfBoard(
-      takenCards(roomId, levels, m_state.readStatesWithSender(roomId, kCardType)), boardId, now(),
-      [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); }, &m_decodedCards[board]);
-  if (!plain) return cards;
-  const quint64 turn = m_guard.turn(roomId);
-  return m_loadedCards.keep(board, LoadedCards{std::move(levels), turn, std::move(cards)}, *plain).cards;
 }
 
 QList<KanbanCard> KanbanService::loadKanbanCardsInColumn(const QString& roomId, const QString& boardId,
@@ -313,17 +354,15 @@ QList<KanbanLabel> KanbanService::loadKanbanLabels(const QString& roomId, const 
 }
 
 std::optional<KanbanCard> KanbanService::cardOf(const QString& roomId, const QString& cardId) {
-  for (const auto& [key, content] : takenCards(roomId)) {
-    if (key != cardId) continue;
-    if (!content->is_object() || content->empty() || isDeletedContent(*content)) return std::nullopt;
-    try {
-      return KanbanCard::fromJson(key, *content, now());
-    } catch (const KanbanFormatError& error) {
-      noteSkipped(roomId, key, error.message());
-      return std::nullopt;
-    }
+  takenCards(roomId);
+  const Json* content = m_guard.takenContent(roomId, cardId);
+  if (!content || !content->is_object() || content->empty() || isDeletedContent(*content)) return std::nullopt;
+  try {
+    return KanbanCard::fromJson(cardId, *content, now());
+  } catch (const KanbanFormatError& error) {
+    noteSkipped(roomId, cardId, error.message());
+    return std::nullopt;
   }
-  return std::nullopt;
 }
 
 RecordTime KanbanService::now() const { return RecordTime::fromMicrosLocal(nowMicros()); }

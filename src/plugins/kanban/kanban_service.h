@@ -173,6 +173,8 @@ class KanbanService {
   QList<std::pair<QString, const Json*>> takenCards(const QString& roomId);
   QList<std::pair<QString, const Json*>> takenCards(const QString& roomId, const std::optional<Json>& levels,
                                                     const backend::StateSenderMap& entries);
+  // The guard over the cached cards as they are; false while something lies over them.
+  bool followPlainCards(const QString& roomId, const std::optional<Json>& levels);
   QList<std::pair<QString, const Json*>> itemsOf(const QString& roomId, const QString& type,
                                                  backend::StateContentMap& holder);
   void noteSkipped(const QString& roomId, const QString& stateKey, const QString& error);
@@ -194,16 +196,20 @@ class KanbanService {
   std::shared_ptr<plugins::PluginPermissionService> m_permissions;
   Parts m_parts;
   CreatorGuard m_guard;
-  // The last cards of each board, with the levels and the guard's turn they were taken with,
-  // while the room holds the same cards.
-  struct LoadedCards {
-    std::optional<Json> levels;
-    quint64 turn = 0;
+  // The cards of each board as its last load left them, by room id + "|" + board id: brought up
+  // to the guard's changes since, card by card, while the cached cards are read as they are.
+  struct BoardCards {
+    CreatorGuard::Seen seen;
+    // The shown cards in their order (cardShownBefore), and each one's order by id.
     QList<KanbanCard> cards;
+    QHash<QString, qint64> orders;
   };
-  plugins::ReadMemo<LoadedCards, backend::StateItems> m_loadedCards;
-  // The cards decoded in the last load of each board, by room id + "|" + board id.
+  QHash<QString, BoardCards> m_boardCards;
+  // The cards decoded in the last whole load of each board, by room id + "|" + board id.
   QHash<QString, plugins::DecodedByContent<KanbanCard>> m_decodedCards;
+  // Brings the board's cards up to the guard's changes of these keys.
+  void followCards(BoardCards& board, const QString& roomId, const QString& boardId, const QStringList& keys);
+  void keepCards(BoardCards& board, QList<KanbanCard> cards);
   KanbanAttachmentService m_attachments{*this};
   QSet<QString> m_skippedNoted;
   qint64 m_lastMicros = 0;

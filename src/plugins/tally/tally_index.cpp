@@ -4,6 +4,7 @@
 #include "backend/mirror/room_change.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
 #include "base/text.h"
 #include "plugins/framework/family_services.h"
 #include "shared/local_id.h"
@@ -21,7 +22,8 @@ void sortByOrder(QList<Record>& records) {
 
 }  // namespace
 
-TallyIndex::TallyIndex(backend::RoomStateAccess& state, backend::RoomMirror* changes) : m_state(state) {
+TallyIndex::TallyIndex(backend::RoomStateAccess& state, backend::RoomMirror* changes, backend::StateCache* cache)
+    : m_state(state), m_cache(cache) {
   if (changes) {
     m_changes = connect(changes, &backend::RoomMirror::roomChanged, this,
                         [this](const backend::RoomChange& change) { onRoomChange(change); });
@@ -33,7 +35,8 @@ TallyIndex::~TallyIndex() { disconnect(m_changes); }
 TallyIndex& TallyIndex::of(backend::AccountGraph& graph) {
   if (TallyIndex* existing = graph.kept<TallyIndex>()) return *existing;
   const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
-  return keepFamilyService(graph, std::make_shared<TallyIndex>(graph.roomStateAccess(), &graph.roomMirror()));
+  return keepFamilyService(
+      graph, std::make_shared<TallyIndex>(graph.roomStateAccess(), &graph.roomMirror(), &graph.stateCache()));
 }
 
 void TallyIndex::onRoomChange(const backend::RoomChange& change) {
@@ -44,7 +47,9 @@ void TallyIndex::onRoomChange(const backend::RoomChange& change) {
 }
 
 QList<TallySheet> TallyIndex::readSheets(const QString& spaceId) {
-  return talliesFromState(m_state.readStates(spaceId, kTallySheetType));
+  const backend::StateContentMap entries = m_state.readStates(spaceId, kTallySheetType);
+  if (const QList<TallySheet>* kept = m_readSheets.find(spaceId, entries)) return *kept;
+  return m_readSheets.keep(spaceId, talliesFromState(entries), entries);
 }
 
 QList<TallyItem> TallyIndex::readItems(const QString& spaceId) {
@@ -75,10 +80,16 @@ std::optional<TallySheet> TallyIndex::tallyForSection(const QString& spaceId, co
 }
 
 std::optional<TallySheet> TallyIndex::findTally(const QString& spaceId, const QString& sheetId) {
-  for (const TallySheet& sheet : talliesOf(spaceId)) {
-    if (sheet.id == sheetId) return sheet;
+  if (const auto working = m_sheets.constFind(spaceId); working != m_sheets.cend()) {
+    for (const TallySheet& sheet : *working) {
+      if (sheet.id == sheetId) return sheet;
+    }
+    return std::nullopt;
   }
-  return std::nullopt;
+  // The one entry, as the room's read would hold it.
+  if (sheetId.isEmpty()) return std::nullopt;
+  const std::optional<Json> content = m_state.readState(spaceId, kTallySheetType, sheetId);
+  return content ? TallySheet::fromState(sheetId, *content) : std::nullopt;
 }
 
 QList<TallyItem> TallyIndex::itemsOfRoom(const QString& spaceId) {
@@ -86,6 +97,21 @@ QList<TallyItem> TallyIndex::itemsOfRoom(const QString& spaceId) {
   if (working != m_items.cend()) return QList<TallyItem>(working->cbegin(), working->cend());
   return readItems(spaceId);
 }
+
+namespace {
+
+// The sheet an item's content names under "bierdeckel_id"; null for none.
+const std::string* namedSheet(const Json& content) {
+  const auto named = content.is_object() ? content.find("bierdeckel_id") : content.end();
+  return named != content.end() && named->is_string() ? &named->get_ref<const std::string&>() : nullptr;
+}
+
+bool namesSheet(const Json& content, const std::string& wanted) {
+  const std::string* named = namedSheet(content);
+  return named && *named == wanted;
+}
+
+}  // namespace
 
 QList<TallyItem> TallyIndex::itemsOf(const QString& spaceId, const QString& sheetId) {
   QList<TallyItem> items;
@@ -95,18 +121,85 @@ QList<TallyItem> TallyIndex::itemsOf(const QString& spaceId, const QString& shee
   const auto working = m_items.constFind(spaceId);
   if (working != m_items.cend()) {
     for (const TallyItem& item : *working) keep(item);
+  } else if (std::optional<QList<TallyItem>> byKey = itemsByKey(spaceId, sheetId)) {
+    items = std::move(*byKey);
   } else {
     // Only the sheet's entries are turned into items: those whose "bierdeckel_id" names it.
     const std::string wanted = toStdString(sheetId);
+    const std::optional<backend::StateItems> cached =
+        m_cache ? m_cache->statesOfType(spaceId, kTallyItemType) : std::nullopt;
     const backend::StateContentMap entries = m_state.readStates(spaceId, kTallyItemType);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-      const Json& content = it.value();
-      const auto named = content.is_object() ? content.find("bierdeckel_id") : content.end();
-      if (named == content.end() || !named->is_string() || named->get_ref<const std::string&>() != wanted) continue;
-      if (std::optional<TallyItem> item = TallyItem::fromState(it.key(), content)) keep(*item);
+      if (!namesSheet(it.value(), wanted)) continue;
+      if (std::optional<TallyItem> item = TallyItem::fromState(it.key(), it.value())) keep(*item);
     }
+    keepItemKeys(spaceId, entries, cached);
   }
   sortByOrder(items);
+  return items;
+}
+
+void TallyIndex::keepItemKeys(const QString& spaceId, const backend::StateContentMap& entries,
+                              const std::optional<backend::StateItems>& cached) {
+  // Every cached item must have been read: one this device could not read yet (its ring closed)
+  // may be read later without the cache changing. Both are in state-key order.
+  bool everyOne = cached.has_value();
+  if (everyOne) {
+    auto read = entries.cbegin();
+    for (const backend::StateItems::Item& item : *cached) {
+      while (read != entries.cend() && read.key() < item.stateKey) ++read;
+      if (read == entries.cend() || read.key() != item.stateKey) {
+        everyOne = false;
+        break;
+      }
+    }
+  }
+  if (!everyOne) {
+    m_itemKeys.remove(spaceId);
+    return;
+  }
+  ItemKeys keys;
+  keys.cachedVersion = cached->version();
+  // A sheet's keys begin with its id, so its items mostly follow each other.
+  const std::string* lastSheet = nullptr;
+  QStringList* lastKeys = nullptr;
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    const std::string* named = namedSheet(it.value());
+    if (!named) continue;
+    if (!lastSheet || *lastSheet != *named) {
+      lastSheet = named;
+      lastKeys = &keys.bySheet[toQString(*named)];
+    }
+    lastKeys->append(it.key());
+  }
+  m_itemKeys.emplace(spaceId, std::move(keys));
+}
+
+std::optional<QList<TallyItem>> TallyIndex::itemsByKey(const QString& spaceId, const QString& sheetId) {
+  const auto known = m_itemKeys.constFind(spaceId);
+  if (known == m_itemKeys.cend() || !m_cache) return std::nullopt;
+  const std::optional<backend::StateItems> cached = m_cache->statesOfType(spaceId, kTallyItemType);
+  if (!cached || cached->version() != known->cachedVersion) return std::nullopt;
+  const std::string wanted = toStdString(sheetId);
+  // The sheet's keys of the whole read, and those of this device's writes that lie over the cache
+  // now and name the sheet; each is read as readStates would answer it, in state-key order.
+  QStringList keys = known->bySheet.value(sheetId);
+  const auto addOver = [&](const backend::StateContentMap& over) {
+    for (auto it = over.cbegin(); it != over.cend(); ++it) {
+      if (namesSheet(it.value(), wanted)) keys.append(it.key());
+    }
+  };
+  addOver(m_state.pendingOverlay(spaceId, kTallyItemType, {}));
+  addOver(m_state.pendingWrites(spaceId, kTallyItemType));
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  QList<TallyItem> items;
+  items.reserve(keys.size());
+  for (const QString& key : std::as_const(keys)) {
+    const std::optional<Json> content = m_state.readState(spaceId, kTallyItemType, key);
+    if (!content || !namesSheet(*content, wanted)) continue;
+    if (std::optional<TallyItem> item = TallyItem::fromState(key, *content)) items.append(std::move(*item));
+  }
   return items;
 }
 

@@ -3,10 +3,15 @@
 // The tally sheets and items of the spaces, read from and written to the space room's state
 // through RoomStateAccess (this device's pending writes included). After a sheet or an item was
 // created here, the index keeps working lists of the room's sheets and items until the room's
-// next change notice of a tally type; reads go to the state otherwise. Kept per account
-// (`of`), released at sign-out.
+// next change notice of a tally type; reads go to the state otherwise. A sheet's items are read
+// item by item while the cache holds the same items as the last whole read of them, which could
+// read every one: the keys that read found for the sheet and those this device's writes lay over
+// the cache. Kept per account (`of`), released at sign-out.
 
 #include "backend/base/lifetime_token.h"
+#include "backend/state/state_content_map.h"
+#include "backend/state/state_items.h"
+#include "plugins/framework/records/read_memo.h"
 #include "plugins/tally/tally_records.h"
 
 #include <QCoroTask>
@@ -22,6 +27,7 @@ namespace diz::backend {
 class AccountGraph;
 class RoomMirror;
 class RoomStateAccess;
+class StateCache;
 struct RoomChange;
 }  // namespace diz::backend
 
@@ -32,7 +38,9 @@ class TallyIndex : public QObject {
 
  public:
   // `changes`: the mirror whose room change notices end the working lists; none: they last.
-  TallyIndex(backend::RoomStateAccess& state, backend::RoomMirror* changes);
+  // `cache`: the account's state cache, which tells whether the items changed since the last whole
+  // read; none: every read of a sheet's items reads them all.
+  TallyIndex(backend::RoomStateAccess& state, backend::RoomMirror* changes, backend::StateCache* cache = nullptr);
   ~TallyIndex() override;
 
   // The account's, made on first use; gone at sign-out.
@@ -83,8 +91,24 @@ class TallyIndex : public QObject {
   std::optional<TallyItem> storedItem(const QString& spaceId, const TallyItem& item);
   QCoro::Task<void> writeCount(QString spaceId, TallyItem item, int step);
   void replaceWorkingItem(const QString& spaceId, const TallyItem& item);
+  // The sheet's items read one by one, none while the keys the last whole read found are not known
+  // to hold.
+  std::optional<QList<TallyItem>> itemsByKey(const QString& spaceId, const QString& sheetId);
+  // What a whole read of the room's items taught of their keys.
+  void keepItemKeys(const QString& spaceId, const backend::StateContentMap& entries,
+                    const std::optional<backend::StateItems>& cached);
 
   backend::RoomStateAccess& m_state;
+  backend::StateCache* m_cache = nullptr;
+  // The item keys of each sheet by the last whole read of a room's items (which read every cached
+  // item), with the version of the cached items it was made of.
+  struct ItemKeys {
+    quint64 cachedVersion = 0;
+    QHash<QString, QStringList> bySheet;
+  };
+  QHash<QString, ItemKeys> m_itemKeys;
+  // The sheets made of the last read of each room's sheets.
+  plugins::ReadMemo<QList<TallySheet>, backend::StateContentMap> m_readSheets;
   QHash<QString, QList<TallySheet>> m_sheets;
   QHash<QString, QList<TallyItem>> m_items;
   QMetaObject::Connection m_changes;

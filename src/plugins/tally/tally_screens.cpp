@@ -367,7 +367,14 @@ bool TallySheetController::showReset() const {
 void TallySheetController::redraw() {
   QList<QVariantMap> rows;
   rows.reserve(m_shown.size());
+  QHash<QString, Tile> tiles;
+  tiles.reserve(m_shown.size());
   for (const TallyItem& item : m_shown) {
+    if (const auto kept = m_tiles.constFind(item.id); kept != m_tiles.cend() && kept->item == item) {
+      rows.append(kept->row);
+      tiles.insert(item.id, *kept);
+      continue;
+    }
     const QString line = item.count >= 1 ? QStringLiteral("x") + QString::number(item.count) + QStringLiteral(" = ") +
                                                formatTallyAmount(item.priceCents * item.count)
                                          : QString();
@@ -377,7 +384,9 @@ void TallySheetController::redraw() {
                             {QStringLiteral("count"), item.count},
                             {QStringLiteral("line"), line},
                             {QStringLiteral("muted"), item.count <= 0}});
+    tiles.insert(item.id, Tile{item, rows.constLast()});
   }
+  m_tiles = std::move(tiles);
   m_rows.setRows(rows);
   emit changed();
 }

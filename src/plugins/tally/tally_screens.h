@@ -210,6 +210,13 @@ class TallySheetController : public QObject {
   QList<TallyItem> m_shown;
   bool m_loading = true;
   KeyedRowModel m_rows;
+  // The tile of each item as the last redraw made it, by item id: an item unchanged since keeps
+  // its row (shared, so the model tells it unchanged at once).
+  struct Tile {
+    TallyItem item;
+    QVariantMap row;
+  };
+  QHash<QString, Tile> m_tiles;
   std::unique_ptr<RoomStateWatch> m_watch;
   int m_reloads = 0;
   backend::LifetimeToken m_lifetime{"TallySheetController"};

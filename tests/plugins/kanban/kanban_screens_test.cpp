@@ -140,6 +140,68 @@ TEST(KanbanBoardRules, CardsAreGroupedByColumnInListOrderAndShowTheirLabelsInBoa
   EXPECT_EQ(named, (QStringList{s("l1"), s("l3")}));
 }
 
+TEST(KanbanBoardRules, TheBoardsRowsMadeAgainOnlyWhereItChangedAreTheRowsMadeAfresh) {
+  QList<KanbanColumn> columns;
+  for (const char* id : {"open", "doing", "done"}) {
+    KanbanColumn column;
+    column.id = s(id);
+    column.name = s(id);
+    columns.append(column);
+  }
+  QList<KanbanLabel> labels;
+  for (const char* id : {"l1", "l2"}) {
+    KanbanLabel label;
+    label.id = s(id);
+    label.name = s(id);
+    labels.append(label);
+  }
+  QList<KanbanCard> cards{cardIn("a", "open", 0, {s("l1")}), cardIn("b", "open", 1),
+                          cardIn("c", "doing", 0, {s("l2")})};
+  cards[1].estimateHours = 1.5;
+  cards[2].dueDate = plugins::RecordTime{QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC), 0};
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"as first made", [] {}},
+      {"nothing changed", [] {}},
+      {"a card's title", [&] { cards[0].title = s("A!"); }},
+      {"a card moved to another column", [&] { cards[1].columnId = s("done"); }},
+      {"a card's estimate and due date",
+       [&] {
+         cards[2].estimateHours = 2.0;
+         cards[2].dueDate.reset();
+       }},
+      {"a label renamed", [&] { labels[0].name = s("Dringend"); }},
+      {"a label taken off a card", [&] { cards[0].labelIds.clear(); }},
+      {"a column renamed", [&] { columns[1].name = s("In Arbeit"); }},
+      {"a column's colour", [&] { columns[2].colour = 0xFF10B981; }},
+      {"a card gone", [&] { cards.removeAt(0); }},
+      {"a card added",
+       [&] {
+         cards.append(cardIn("d", "open", 0, {s("l2"), s("l1")}));
+       }},
+      {"a column gone", [&] { columns.removeAt(0); }},
+  };
+  KanbanBoardRows rows;
+  plugins::KeyedRowModel model({"key", "name", "colour", "count", "cards"});
+  for (const Step& step : steps) {
+    step.change();
+    const QList<QVariantMap> made = rows.rows(columns, cards, labels);
+    EXPECT_EQ(made, kanbanColumnRows(columns, cards, labels)) << step.name;
+    model.setRows(made);
+    EXPECT_EQ(model.rowCountValue(), columns.size()) << step.name;
+  }
+  // The last steps' rows as the screen shows them.
+  EXPECT_EQ(model.rowAt(0).value(s("name")).toString(), s("In Arbeit"));
+  const QVariantList doing = model.rowAt(0).value(s("cards")).toList();
+  ASSERT_EQ(doing.size(), 1);
+  EXPECT_EQ(doing.at(0).toMap().value(s("estimate")).toString(), s("2"));
+  EXPECT_EQ(doing.at(0).toMap().value(s("due")).toString(), QString());
+  EXPECT_EQ(model.rowAt(1).value(s("count")).toInt(), 1);
+}
+
 TEST(KanbanBoardRules, TheColourChoicesStartWithTheirPreselectedColour) {
   EXPECT_EQ(kanbanColumnColors().size(), 6);
   EXPECT_EQ(kanbanColumnColors().first(), 0xFF6366F1u);

@@ -5,12 +5,16 @@
 #include "plugins/kanban/kanban_service.h"
 
 #include "backend/base/json.h"
+#include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
 #include "base/diz_error.h"
 #include "base/text.h"
 #include "chatlist_fixture.h"
 #include "dev_log_capture.h"
 #include "plugins/framework/account_plugins.h"
+#include "plugins/framework/boards/creator_guard.h"
+#include "plugins/framework/history/record_fold.h"
 #include "run_task.h"
 
 #include <QCoroTimer>
@@ -256,6 +260,115 @@ TEST_F(KanbanServiceTest, ATombstoneCountsOnlyFromTheCreatorOrAModerator) {
   service = std::make_unique<KanbanService>(graph->roomStateAccess(), graph->roomsFacade(),
                                             plugins::AccountPlugins::of(*graph).sharedPermissions(), parts());
   EXPECT_TRUE(titles().isEmpty());
+}
+
+TEST_F(KanbanServiceTest, AfterEachChangeTheBoardsAreWhatAWholeReadMakesOfTheRoom) {
+  const auto content = [](const char* title, const char* column, const char* board, int order, const char* by) {
+    return Json{{"title", title},
+                {"column_id", column},
+                {"order", order},
+                {"created_by", by},
+                {"board_id", board},
+                {"created_at", "2025-01-01T10:00:00.000Z"},
+                {"label_ids", Json::array()}};
+  };
+  card("card_1", "@anna:x", content("Eins", "c", "b", 0, "@anna:x").dump().c_str());
+  card("card_2", "@anna:x", content("Zwei", "c", "b", 1, "@anna:x").dump().c_str());
+  card("card_3", "@anna:x", content("Drei", "d", "b", 0, "@anna:x").dump().c_str());
+  card("card_4", "@anna:x", content("Vier", "d", "b", 0, "@anna:x").dump().c_str());
+  card("card_5", "@bernd:x", content("Fünf", "c", "x", 0, "@bernd:x").dump().c_str());
+  card("card_6", "@bernd:x", content("Ohne Spalte", "", "b", 0, "@bernd:x").dump().c_str());
+  // One card as a sync brings it: the room's other cards keep their versions.
+  const auto arrive = [this](const char* key, const char* sender, const Json& fields) {
+    graph->stateCache().applyStateEvents(
+        kRoom, {backend::FetchedStateEvent{kCardType, s(key), s(sender), fields, QDateTime::currentDateTimeUtc()}});
+  };
+  // The whole read: a guard of its own that followed every read of the room's cards.
+  plugins::CreatorGuard whole(s("Kanban"));
+  const auto wholeRead = [&](const QString& board) {
+    backend::RoomStateAccess& state = graph->roomStateAccess();
+    const std::optional<Json> levels = state.readState(kRoom, s("m.room.power_levels"), QString());
+    const auto levelOf = [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); };
+    return cardsOfBoard(whole.follow(kRoom, state.readStatesWithSender(kRoom, kCardType), levelOf), board,
+                        plugins::RecordTime{}, {});
+  };
+  QString own;
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"as first read", [] {}},
+      {"an own new card",
+       [&] {
+         const KanbanCard made = runTask(service->createKanbanCard(kRoom, s("b"), s("c"), s("Neu")));
+         whole.takeOwn(kRoom, made.id, kOwn, made.toJson());
+         own = made.id;
+       }},
+      {"another member edits a card", [&] { arrive("card_1", "@bernd:x", content("Eins!", "c", "b", 5, "@bernd:x")); }},
+      {"another member's new card", [&] { arrive("card_7", "@bernd:x", content("Sieben", "d", "b", 0, "@bernd:x")); }},
+      {"a card moved to the other board",
+       [&] { arrive("card_2", "@bernd:x", content("Zwei", "c", "x", 1, "@anna:x")); }},
+      {"a member's tombstone of another's card",
+       [&] {
+         arrive("card_3", "@bernd:x", Json{{"deleted", true}});
+       }},
+      {"the creator's tombstone",
+       [&] {
+         arrive("card_4", "@anna:x", Json{{"deleted", true}});
+       }},
+      {"a member's tombstone of the own new card",
+       [&] {
+         arrive(own.toUtf8().constData(), "@bernd:x", Json{{"deleted", true}});
+       }},
+      {"a malformed card",
+       [&] {
+         arrive("card_8", "@bernd:x", Json{{"title", Json::array({"kaputt"})}, {"column_id", "c"}, {"board_id", "b"}});
+       }},
+      {"the tombstoning member raised to 50",
+       [&] {
+         graph->stateCache().applyStateEvents(
+             kRoom, {backend::FetchedStateEvent{s("m.room.power_levels"), QString(), kAdmin,
+                                                Json::parse(R"({"users":{"@ich:example.org":100,"@admin:x":50,)"
+                                                            R"("@bernd:x":50},"state_default":50,)"
+                                                            R"("events":{"com.diz.kanban.card":0}})"),
+                                                QDateTime::currentDateTimeUtc()}});
+       }},
+      {"a moderator's tombstone",
+       [&] {
+         arrive("card_7", "@admin:x", Json{{"deleted", true}});
+       }},
+      {"the creator brings a deleted card back",
+       [&] { arrive("card_4", "@anna:x", content("Vier!", "d", "b", 2, "@anna:x")); }},
+      {"the cards read anew without one",
+       [&] {
+         QList<backend::FetchedStateEvent> kept;
+         const std::optional<backend::StateItems> held = graph->stateCache().statesOfType(kRoom, kCardType);
+         ASSERT_TRUE(held.has_value());
+         for (const backend::StateItems::Item& one : *held) {
+           if (one.stateKey == s("card_5")) continue;
+           kept.append({kCardType, one.stateKey, one.record.sender, one.record.content, one.record.time});
+         }
+         graph->stateCache().putType(kRoom, kCardType, kept);
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    for (const QString& board : {s("b"), s("x")}) {
+      const QList<KanbanCard> expected = wholeRead(board);
+      // Twice: the second load answers from what the first one kept.
+      EXPECT_EQ(service->loadKanbanCards(kRoom, board), expected) << step.name << " " << board.toStdString();
+      EXPECT_EQ(service->loadKanbanCards(kRoom, board), expected) << step.name << " " << board.toStdString();
+      for (const KanbanCard& shown : expected) {
+        EXPECT_EQ(service->cardOf(kRoom, shown.id), shown) << step.name << " " << shown.id.toStdString();
+      }
+    }
+  }
+  // The table changed what it meant to.
+  EXPECT_EQ(titles(), (QStringList{s("Vier!"), s("Eins!")}));
+  QStringList other;
+  for (const KanbanCard& c : service->loadKanbanCards(kRoom, s("x"))) other.append(c.title);
+  EXPECT_EQ(other, (QStringList{s("Zwei")}));
 }
 
 TEST_F(KanbanServiceTest, SavesReadTheCardFirstAndKeepWhatOthersChanged) {

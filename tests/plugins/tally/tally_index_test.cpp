@@ -1,12 +1,14 @@
 // The tally index over an installed account whose state cache the tests fill: the orders after
 // a deletion, the write order of a sheet's deletion, the reset, the strokes counted from the
-// state at the moment of the write, the working lists until the next notice, and the stroke
-// right.
+// state at the moment of the write, the working lists until the next notice, the stroke right,
+// and a sheet read key by key answering what a whole read of the items answers.
 
 #include "plugins/tally/tally_index.h"
 #include "backend/mirror/room_change.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
 #include "chatlist_fixture.h"
 #include "run_task.h"
 
@@ -31,7 +33,7 @@ class TallyIndexTest : public chatlist::testing::ChatListAccountTest {
     noState(kSpace, kTallySheetType);
     noState(kSpace, kTallyItemType);
     putState(kSpace, u("m.room.power_levels"), QString(), R"({"state_default":50})");
-    index = std::make_unique<TallyIndex>(graph->roomStateAccess(), &graph->roomMirror());
+    index = std::make_unique<TallyIndex>(graph->roomStateAccess(), &graph->roomMirror(), &graph->stateCache());
   }
   void TearDown() override {
     index.reset();
@@ -209,6 +211,118 @@ TEST_F(TallyIndexTest, TheStrokeRightFollowsThePowerLevelsOfTheItemType) {
   }
   // A space the mirror does not hold gives false.
   EXPECT_FALSE(index->mayTally(u("!unknown:example.org")));
+}
+
+// One item of the cache changed as a sync brings it: the others keep their versions.
+void arrive(backend::AccountGraph& graph, const QString& space, const QString& key, const char* content,
+            const QString& sender) {
+  graph.stateCache().applyStateEvents(
+      space, {backend::FetchedStateEvent{kTallyItemType, key, sender, Json::parse(content),
+                                         QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC)}});
+}
+
+TEST_F(TallyIndexTest, ASheetReadKeyByKeyAnswersWhatTheWholeReadAnswers) {
+  sheet("s1", "Erster", 0);
+  sheet("s2", "Zweiter", 1);
+  item("s1", "a", "Helles", 1, 2);
+  item("s1", "b", "Dunkles", 0, 1);
+  item("s1", "c", "Radler", 3, 1);
+  item("s2", "a", "Wasser", 2, 0);
+  const QString anna = u("@anna:x");
+  // What the sheet's items are by one whole read of the room's items.
+  const auto wholeRead = [&](const QString& sheetId) {
+    QList<TallyItem> items;
+    const backend::StateContentMap entries = graph->roomStateAccess().readStates(kSpace, kTallyItemType);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+      std::optional<TallyItem> item = TallyItem::fromState(it.key(), it.value());
+      if (item && item->bierdeckelId == sheetId) items.append(*item);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const TallyItem& x, const TallyItem& y) { return x.order < y.order; });
+    return items;
+  };
+  const auto itemOf = [&](const char* key) {
+    for (const QString& sheetId : {u("s1"), u("s2")}) {
+      for (const TallyItem& held : wholeRead(sheetId)) {
+        if (held.stateKey == u(key)) return held;
+      }
+    }
+    ADD_FAILURE() << key << " missing";
+    return TallyItem{};
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"as first read", [] {}},
+      {"another member's stroke",
+       [&] {
+         arrive(*graph, kSpace, u("s1_a"),
+                R"({"bierdeckel_id":"s1","name":"Helles","price_cents":380,"count":2,"order":2})", anna);
+       }},
+      {"another member's new item",
+       [&] {
+         arrive(*graph, kSpace, u("s1_d"),
+                R"({"bierdeckel_id":"s1","name":"Cola","price_cents":250,"count":0,"order":0})", anna);
+       }},
+      {"an own stroke not yet echoed", [&] { runTask(index->incrementItem(kSpace, itemOf("s1_b"))); }},
+      {"a second own stroke on another item", [&] { runTask(index->incrementItem(kSpace, itemOf("s1_c"))); }},
+      {"an own new item not yet echoed",
+       [&] {
+         runTask(index->addItem(kSpace, u("s1"), u("Schorle"), 300));
+         index->invalidate(kSpace);
+       }},
+      {"an item moved to the other sheet",
+       [&] {
+         arrive(*graph, kSpace, u("s1_d"),
+                R"({"bierdeckel_id":"s2","name":"Cola","price_cents":250,"count":0,"order":3})", anna);
+       }},
+      {"an own take-back", [&] { runTask(index->decrementItem(kSpace, itemOf("s1_c"))); }},
+      {"an item emptied by another member", [&] { arrive(*graph, kSpace, u("s1_a"), "{}", anna); }},
+      {"an own deletion not yet echoed", [&] { runTask(index->deleteItem(kSpace, itemOf("s2_a"))); }},
+      {"an item of a wrong name type",
+       [&] { arrive(*graph, kSpace, u("s2_x"), R"({"bierdeckel_id":"s2","name":5})", anna); }},
+      {"an item this device cannot open",
+       [&] {
+         arrive(*graph, kSpace, u("s1_z"), R"({"v":1,"alg":"A256GCM","ct":"AAAA","iv":"AAAA","kid":"ring"})", anna);
+       }},
+      {"another change beside the closed one",
+       [&] {
+         arrive(*graph, kSpace, u("s1_c"),
+                R"({"bierdeckel_id":"s1","name":"Radler","price_cents":330,"count":9,"order":1})", anna);
+       }},
+      {"the items read anew without one",
+       [&] {
+         QList<backend::FetchedStateEvent> kept;
+         const std::optional<backend::StateItems> held = graph->stateCache().statesOfType(kSpace, kTallyItemType);
+         ASSERT_TRUE(held.has_value());
+         for (const backend::StateItems::Item& one : *held) {
+           if (one.stateKey == u("s1_z")) continue;
+           kept.append({kTallyItemType, one.stateKey, one.record.sender, one.record.content, one.record.time});
+         }
+         graph->stateCache().putType(kSpace, kTallyItemType, kept);
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    // What the change notice does.
+    index->invalidate(kSpace);
+    for (const QString& sheetId : {u("s1"), u("s2")}) {
+      // Twice: the second read answers from what the first one kept.
+      EXPECT_EQ(index->itemsOf(kSpace, sheetId), wholeRead(sheetId)) << step.name << " " << sheetId.toStdString();
+      EXPECT_EQ(index->itemsOf(kSpace, sheetId), wholeRead(sheetId)) << step.name << " " << sheetId.toStdString();
+      const QList<TallySheet> sheets = index->talliesOf(kSpace);
+      const auto listed =
+          std::find_if(sheets.cbegin(), sheets.cend(), [&](const TallySheet& s) { return s.id == sheetId; });
+      ASSERT_NE(listed, sheets.cend()) << step.name;
+      EXPECT_EQ(index->findTally(kSpace, sheetId)->name, listed->name) << step.name;
+    }
+  }
+  // The table changed what it meant to.
+  EXPECT_EQ(names(index->itemsOf(kSpace, u("s1"))), (QStringList{u("Dunkles:1"), u("Radler:9"), u("Schorle:0")}));
+  EXPECT_EQ(names(index->itemsOf(kSpace, u("s2"))), (QStringList{u("Cola:0")}));
+  EXPECT_FALSE(index->findTally(kSpace, u("s3")).has_value());
 }
 
 }  // namespace

@@ -122,6 +122,53 @@ TEST_F(TallyScreensTest, TheSheetsTakeBackAtZeroResetButtonAndLineTotal) {
   EXPECT_EQ(none.items()->rowCountValue(), 0);
 }
 
+TEST_F(TallyScreensTest, AfterEachChangeTheTilesAreTheOnesAFreshSheetDraws) {
+  putState(kSpace, kTallyItemType, w("s1_i2"),
+           R"({"bierdeckel_id":"s1","name":"Brezel","price_cents":250,"count":2,"order":1})", w("@anna:x"));
+  TallySheetController sheet;
+  sheet.setSpaceId(kSpace);
+  sheet.setSheetId(w("s1"));
+  const auto rowsOf = [](TallySheetController& screen) {
+    QList<QVariantMap> rows;
+    for (int i = 0; i < screen.items()->rowCountValue(); ++i) rows.append(screen.items()->rowAt(i));
+    return rows;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int tilesRedrawn;
+  };
+  const auto arrive = [&](const char* key, const char* content) {
+    putState(kSpace, kTallyItemType, w(key), content, w("@anna:x"));
+  };
+  const Step steps[] = {
+      {"another member's stroke",
+       [&] { arrive("s1_i2", R"({"bierdeckel_id":"s1","name":"Brezel","price_cents":250,"count":3,"order":1})"); }, 1},
+      {"a new price",
+       [&] { arrive("s1_i1", R"({"bierdeckel_id":"s1","name":"Helles","price_cents":400,"count":0,"order":0})"); }, 1},
+      {"a new name",
+       [&] {
+         arrive("s1_i2", R"({"bierdeckel_id":"s1","name":"Laugenbrezel","price_cents":250,"count":3,"order":1})");
+       },
+       1},
+      {"an own stroke", [&] { ASSERT_TRUE(runTask(sheet.runStroke(sheet.shown().at(0).id, 1))); }, 0},
+      {"an item emptied", [&] { arrive("s1_i2", "{}"); }, 0},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const int before = sheet.reloads();
+    emit graph->roomMirror().roomChanged(backend::RoomChange{kSpace, {kTallyItemType}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.reloads() > before; }, 5000)) << step.name;
+    TallySheetController fresh;
+    fresh.setSpaceId(kSpace);
+    fresh.setSheetId(w("s1"));
+    EXPECT_EQ(rowsOf(sheet), rowsOf(fresh)) << step.name;
+    if (step.tilesRedrawn > 0) EXPECT_EQ(sheet.items()->lastChanges().updated, step.tilesRedrawn) << step.name;
+  }
+  ASSERT_EQ(sheet.items()->rowCountValue(), 1);
+  EXPECT_EQ(sheet.items()->rowAt(0).value(w("line")).toString(), w("x1 = 4,00 €"));
+}
+
 TEST_F(TallyScreensTest, WithoutTheStrokeRightTheModerationSnackAndNothingWritten) {
   setLevel(0);
   TallySheetController sheet;

@@ -9,6 +9,7 @@
 
 #include "backend/base/json.h"
 #include "backend/state/state_content_map.h"
+#include "backend/state/state_items.h"
 #include "plugins/framework/history/owner_book.h"
 
 #include <QHash>
@@ -46,6 +47,26 @@ class CreatorGuard {
   QList<std::pair<QString, const Json*>> follow(const QString& roomId, backend::StateContentMap contents,
                                                 const std::function<backend::StateSenderMap()>& withSenders,
                                                 const LevelOf& levelOf);
+  // The same over the cached items as they are (RoomStateAccess::readPlainItems), which carry
+  // their senders: only the items whose version differs from the one this guard judged last are
+  // judged again, while the room's levels (`levels`, compared as they are) stay the same; a change
+  // of the levels, or a follow over a read since, judges every item again.
+  void followItems(const QString& roomId, const backend::StateItems& items, const std::optional<Json>& levels,
+                   const LevelOf& levelOf);
+  // The taken version of one record as the last follow left it; null when none is taken.
+  const Json* takenContent(const QString& roomId, const QString& stateKey) const;
+  // What a reader of the taken versions has seen of a room's changes.
+  struct Seen {
+    quint64 epoch = 0;
+    qsizetype position = 0;
+  };
+  // The keys whose taken version may have changed since the reader's last call (each may come more
+  // than once), and the reader's mark moved on; none when any record may have changed since (the
+  // reader starts from `follow`'s whole answer or `taken`).
+  std::optional<QStringList> changesSince(const QString& roomId, Seen& seen) const;
+  // Every taken version of the room, as `follow` answered it last.
+  QList<std::pair<QString, const Json*>> taken(const QString& roomId) const;
+
   // A record this client just created: taken at once with the own user as its creator, so a
   // member's tombstone that arrives before the next read does not count.
   void takeOwn(const QString& roomId, const QString& cardId, const QString& ownUser, const Json& content);
@@ -65,13 +86,36 @@ class CreatorGuard {
     bool hidden = false;
   };
 
-  QList<std::pair<QString, const Json*>> taken(const QString& roomId);
+  // The version taken from one entry, given the one taken last under its key (null: none); a
+  // creator met for the first time is kept for the next `m_owners.flush()`.
+  Kept judge(const QString& roomId, const QString& key, const Json& content, const QString& sender, Kept* known,
+             const LevelOf& levelOf);
+  // What followItems met of a room's items last, in the items' order; and which keys' taken
+  // versions changed since the room's epoch began.
+  struct Followed {
+    bool valid = false;
+    quint64 itemsVersion = 0;
+    std::optional<Json> levels;
+    QStringList keys;
+    QList<quint64> versions;
+    // Keys taken other than from the items (takeOwn): judged again at the next followItems.
+    QSet<QString> dirty;
+  };
+  struct ChangeLog {
+    quint64 epoch = 1;
+    QStringList keys;
+  };
+  // Every taken version of the room may have changed: readers start again.
+  void restart(const QString& roomId);
+  void logChange(const QString& roomId, const QString& key);
 
   QString m_tag;
   OwnerLedger m_owners;
   QHash<QString, QHash<QString, Kept>> m_kept;
   QSet<QString> m_noted;
   QHash<QString, quint64> m_turns;
+  QHash<QString, Followed> m_followed;
+  QHash<QString, ChangeLog> m_changes;
 };
 
 }  // namespace diz::plugins
