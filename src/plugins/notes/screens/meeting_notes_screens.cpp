@@ -591,6 +591,42 @@ QCoro::Task<void> MeetingNotesListController::runAction(QString noteId, Action a
 }
 
 // ---------------------------------------------------------------------------------------------
+// The note screen's formatting toolbar.
+
+void NoteToolbarController::setWidth(qreal width) {
+  if (m_width == width) return;
+  m_width = width;
+  emit changed();
+}
+
+void NoteToolbarController::setExpanded(bool expanded) {
+  if (m_expanded == expanded) return;
+  m_expanded = expanded;
+  emit changed();
+}
+
+QString NoteToolbarController::form() const {
+  if (m_floating) return QStringLiteral("floating");
+  return isWide(m_width) ? QStringLiteral("row") : QStringLiteral("tile");
+}
+
+void NoteToolbarController::firstFrame() {
+  if (!isWide(m_width)) return;
+  m_expanded = true;
+  m_floating = true;
+  emit changed();
+}
+
+void NoteToolbarController::editorFocused() {
+  if (!m_floating && !isWide(m_width)) setExpanded(false);
+}
+
+void NoteToolbarController::togglePin() {
+  m_floating = !m_floating;
+  emit changed();
+}
+
+// ---------------------------------------------------------------------------------------------
 // One note.
 
 MeetingNoteController::MeetingNoteController(QObject* parent) : QObject(parent) {

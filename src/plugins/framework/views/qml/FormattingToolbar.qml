@@ -6,7 +6,8 @@ import Vynora.PluginViews
 import Vynora.Shared
 
 // The one formatting toolbar of every note editor: inline formats, headings, lists, quote,
-// code block, undo and redo on the bound editor. Never font or size.
+// code block, undo and redo on the bound editor. Never font or size. Its buttons take no focus:
+// the editor keeps it, with its selection, while a format is applied.
 Flow {
     id: toolbar
 
@@ -40,6 +41,7 @@ Flow {
         delegate: ToolButton {
             required property var modelData
             objectName: "format_" + modelData.name
+            focusPolicy: Qt.NoFocus
             text: modelData.label
             enabled: toolbar.editor !== null && !toolbar.editor.readOnly
             font.pixelSize: Theme.textSmall
@@ -48,12 +50,14 @@ Flow {
     }
     ToolButton {
         objectName: "format_undo"
+        focusPolicy: Qt.NoFocus
         text: "↶"
         enabled: toolbar.editor !== null && toolbar.editor.edit.canUndo
         onClicked: toolbar.editor.edit.undo()
     }
     ToolButton {
         objectName: "format_redo"
+        focusPolicy: Qt.NoFocus
         text: "↷"
         enabled: toolbar.editor !== null && toolbar.editor.edit.canRedo
         onClicked: toolbar.editor.edit.redo()

@@ -11,7 +11,8 @@ import Vynora.Shared
 import Vynora.Ui
 
 // One meeting note written as one rich text: the title, the attachments, the formatting toolbar
-// and the body, saved by itself 3 s after the last change and once more when the screen goes.
+// (docked in the column or floating over the body) and the body, saved by itself 3 s after the
+// last change and once more when the screen goes.
 Page {
     id: screen
 
@@ -30,7 +31,24 @@ Page {
         noteId: screen.noteId
         onClosed: Navigation.back()
         onDetailsReady: detailsPanel.show(screen.roomId, screen.noteId)
-        onLoadedChanged: if (loaded) note.attachBody(bodyEditor.document)
+        onLoadedChanged: {
+            if (!loaded)
+                return;
+            note.attachBody(bodyEditor.document);
+            // Once the note shows, a wide screen gets the toolbar floating and open.
+            Qt.callLater(toolbar.firstFrame);
+        }
+    }
+    NoteToolbarController {
+        id: toolbar
+        width: screen.width
+    }
+    Connections {
+        target: bodyEditor
+        function onEditorFocusChanged() {
+            if (bodyEditor.editorFocus)
+                toolbar.editorFocused();
+        }
     }
 
     Component.onDestruction: note.leave()
@@ -73,24 +91,44 @@ Page {
             Layout.fillWidth: true
             note: note
         }
-        FormattingToolbar {
+        NoteFormattingBar {
             objectName: "dockedToolbar"
             Layout.fillWidth: true
-            visible: note.editable
+            visible: note.editable && !toolbar.floating
+            toolbar: toolbar
             editor: bodyEditor
+            title: note.text("Formatierung")
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: Theme.dividerThickness
             color: Theme.divider
         }
-        RichTextEditor {
-            id: bodyEditor
-            objectName: "noteBodyEditor"
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            readOnly: !note.editable
-            placeholder: note.text("Nachricht schreiben…")
+
+            // The body keeps the top free for the floating panel.
+            RichTextEditor {
+                id: bodyEditor
+                objectName: "noteBodyEditor"
+                anchors.fill: parent
+                topPadding: floatingBar.visible ? floatingBar.height + Theme.spacingSmall : 0
+                readOnly: !note.editable
+                placeholder: note.text("Nachricht schreiben…")
+            }
+            NoteFormattingBar {
+                id: floatingBar
+                objectName: "floatingToolbarPanel"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: implicitHeight
+                visible: note.editable && toolbar.floating
+                toolbar: toolbar
+                editor: bodyEditor
+                title: note.text("Formatierung")
+            }
         }
     }
 
