@@ -10,10 +10,12 @@
 // closed without a choice opens a free note on the note screen, whose formatting toolbar floats
 // open on a wide window, closes by its header, docks by its pin and, narrow, folds into a tile
 // that the editor's focus closes; the screen takes the picked folder "Projekt" as the one chip
-// "Projekt.zip" and its menu deletes it. Bernd's reopened list shows the restored note. Pictures
-// of each screen are saved.
+// "Projekt.zip", which a tap opens as a private copy, and its menu deletes it. Bernd's reopened list shows the restored
+// note. Pictures of each screen are saved.
 
 #include "backend/mirror/mirror_service.h"
+#include "backend/services/media_service.h"
+#include "chat/view/messages/attachment_opening.h"
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
@@ -21,6 +23,7 @@
 #include "plugins/notes/meeting/meeting_note_store.h"
 #include "plugins/notes/screens/meeting_notes_screens.h"
 #include "run_task.h"
+#include "shared/open_local_file.h"
 #include "shared/private_folder.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
@@ -28,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,6 +188,8 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
             notes::noteTileDate(QDateTime::currentDateTime(), ui::languageCode(ui::currentLanguage())) +
                 s(" · Daily Review"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return row->mapToScene(QPointF(0, 0)).x() == 0; }, kWait));
+  // The pointer leaves the module button, and its tooltip with it.
+  QTest::mouseMove(m_window, QPoint(m_window->width() / 2, m_window->height() / 2));
   saveShot(m_window, s("meeting-notes-list-member"));
   tap(row);
   editor = shown("meetingNoteTemplateEditor");
@@ -234,6 +240,9 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
   ASSERT_TRUE(QTest::qWaitFor([&] { return store->read(channel, noteId)->tasks[0].assignee == bernd.userId; }, kWait));
   EXPECT_TRUE(visibleTexts("historyLine").contains(s("• Aufgabe hinzugefügt: „\"")))
       << visibleTexts("historyLine").join(s(" | ")).toStdString();
+  QObject* assigneeSheet = m_window->findChild<QObject*>(s("assigneeSheet"));
+  ASSERT_NE(assigneeSheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !assigneeSheet->property("visible").toBool(); }, kWait));
   saveShot(m_window, s("meeting-notes-details"));
   tap(shown("detailsClose"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !find("addTask") || !find("addTask")->isVisible(); }, kWait));
@@ -347,7 +356,9 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
   EXPECT_FALSE(findItem(docked, s("rowButtons"))->isVisible());
   EXPECT_FALSE(findItem(docked, s("panelButtons"))->isVisible());
   tap(tileHeader);
-  ASSERT_NE(inside(docked, "panelButtons"), nullptr);
+  QQuickItem* tileButtons = inside(docked, "panelButtons");
+  ASSERT_NE(tileButtons, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tileButtons->opacity() == 1; }, kWait));
   saveShot(m_window, s("meeting-notes-toolbar-tile"));
   QQuickItem* body = findItem(bodyEditor, s("richTextEdit"));
   ASSERT_NE(body, nullptr);
@@ -391,6 +402,35 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
   EXPECT_TRUE(QDir(*packing).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
   EXPECT_TRUE(QDir(QDir::tempPath()).entryList({s("*Projekt.zip")}, QDir::Files).isEmpty());
   saveShot(m_window, s("meeting-notes-note-screen"));
+  // A tap on the chip opens the archive: downloaded into this run's private folder of opened
+  // copies and handed to the system's opener, which the run stands in for.
+  chatview::AttachmentOpening opening;
+  opening.folder = chatview::openAttachmentsDir();
+  opening.download = [&media = graph->mediaService()](backend::MediaReference reference) {
+    return media.download(std::move(reference));
+  };
+  QString opened;
+  opening.opener = [&opened](const QUrl& file) {
+    opened = file.toLocalFile();
+    return shared::OpenOutcome::Opened;
+  };
+  free->setAttachmentOpening(opening);
+  QQuickItem* chip = nullptr;
+  for (QQuickItem* item : findItems(freeScreen, s("attachmentChip"))) {
+    if (textOf(item) == s("📄 Projekt.zip")) chip = item;
+  }
+  ASSERT_NE(chip, nullptr);
+  tap(chip);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, kWait));
+  EXPECT_EQ(QFileInfo(opened).absolutePath(), QDir(opening.folder).absolutePath());
+  EXPECT_EQ(QFileInfo(opened).fileName(), s("Projekt.zip"));
+  EXPECT_EQ(QFile(opened).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
+  {
+    QFile copy(opened);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.read(2) == QByteArray("PK"));
+  }
   tap(shown("noteMenuButton"));
   tap(shown("noteMenu_delete"));
   tap(shown("noteDeleteConfirm"));

@@ -8,6 +8,7 @@
 // (notesScreenText); section titles, hints, save marks and history texts stay German.
 
 #include "backend/base/lifetime_token.h"
+#include "chat/view/messages/attachment_opening.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/framework/views/rich_text_item.h"
 #include "plugins/notes/meeting/meeting_note_records.h"
@@ -343,6 +344,12 @@ class MeetingNoteController : public QObject {
   Q_INVOKABLE void attachFile(const QUrl& file);
   // A chip's delete mark, after its question: the entry leaves the list, its message is redacted.
   Q_INVOKABLE void removeAttachment(const QString& eventId);
+  // A tapped chip: its message fetched, its file downloaded into this run's private folder of
+  // opened copies and opened with the system (a file that could run only after the question); a
+  // failure is shown.
+  Q_INVOKABLE void openAttachment(const QString& eventId);
+  // How attachments open; unset: the account's media, this run's folder and the desktop.
+  void setAttachmentOpening(std::optional<chatview::AttachmentOpening> opening) { m_opening = std::move(opening); }
   // The details button: a waiting change is saved first, then detailsReady.
   Q_INVOKABLE void openDetails();
 
@@ -364,10 +371,12 @@ class MeetingNoteController : public QObject {
   QCoro::Task<void> runClose(bool deleting);
   QCoro::Task<void> runUpload(backend::OutgoingAttachment file, bool image);
   QCoro::Task<void> runRemoveAttachment(QString eventId);
+  QCoro::Task<void> runOpenAttachment(QString eventId);
 
   QString m_roomId;
   QString m_noteId;
   std::optional<MeetingNote> m_note;
+  std::optional<chatview::AttachmentOpening> m_opening;
   bool m_editable = false;
   QString m_title;
   QString m_bodyDeltaJson;
