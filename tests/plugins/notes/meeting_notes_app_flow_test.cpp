@@ -9,13 +9,15 @@
 // swipe archives it behind its question and one in the archive view restores it; the chooser
 // closed without a choice opens a free note on the note screen, whose formatting toolbar floats
 // open on a wide window, closes by its header, docks by its pin and, narrow, folds into a tile
-// that the editor's focus closes; the screen takes the picked folder "Projekt" as the one chip
+// that the editor's focus closes, and whose link button sets a link that a click opens through the
+// app's link opener; the screen takes the picked folder "Projekt" as the one chip
 // "Projekt.zip", which a tap opens as a private copy, and its menu deletes it. Bernd's reopened list shows the restored
 // note. Pictures of each screen are saved.
 
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/media_service.h"
 #include "chat/view/messages/attachment_opening.h"
+#include "chat/view/messages/link_opener.h"
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
@@ -371,6 +373,37 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
       },
       kWait));
   const QString freeId = free->noteId();
+  // The tile opened again without taking the focus; its link button sets a link over the
+  // selected text, which a click then opens through the app's link opener.
+  press(Qt::Key_A, Qt::ControlModifier);
+  tap(tileHeader);
+  QQuickItem* linkButton = inside(tileButtons, "format_link");
+  ASSERT_NE(linkButton, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return linkButton->isEnabled(); }, kWait));
+  tap(linkButton);
+  QQuickItem* address = shown("linkAddress");
+  ASSERT_NE(address, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(address, s("https://example.org/plan")));
+  tap(shown("linkOk"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<notes::MeetingNote> held = store->read(channel, freeId);
+        return held && held->noteDeltaJson && held->noteDeltaJson->contains(s("\"link\":\"https://example.org/plan\""));
+      },
+      kWait))
+      << store->read(channel, freeId)->noteDeltaJson.value_or(QString()).toStdString();
+  auto* links = freeScreen->findChild<chatview::LinkOpener*>(s("noteLinkOpener"));
+  ASSERT_NE(links, nullptr);
+  QUrl followed;
+  links->setOpenAppLink([&followed](const QUrl& url) {
+    followed = url;
+    return true;
+  });
+  const QPointF onLink =
+      body->mapToScene(QPointF(body->property("leftPadding").toReal() + 6, body->property("topPadding").toReal() + 6));
+  QTest::mouseClick(m_window, Qt::LeftButton, {}, onLink.toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return followed.isValid(); }, kWait));
+  EXPECT_EQ(followed, QUrl(s("https://example.org/plan")));
 
   // 4. A picked folder goes out as one archive named after it, and no archive stays behind.
   QTemporaryDir picked;

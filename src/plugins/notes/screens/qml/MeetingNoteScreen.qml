@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Vynora.Chat
 import Vynora.Elements
 import Vynora.Notes
 import Vynora.PluginViews
@@ -36,7 +37,7 @@ Page {
                 return;
             note.attachBody(bodyEditor.document);
             // Once the note shows, a wide screen gets the toolbar floating and open.
-            Qt.callLater(toolbar.firstFrame);
+            Qt.callLater(toolbar.firstFrame); // qmllint disable
         }
     }
     NoteToolbarController {
@@ -116,6 +117,7 @@ Page {
                 topPadding: floatingBar.visible ? floatingBar.height + Theme.spacingSmall : 0
                 readOnly: !note.editable
                 placeholder: note.text("Nachricht schreiben…")
+                onLinkClicked: link => links.open(link)
             }
             NoteFormattingBar {
                 id: floatingBar
@@ -157,6 +159,15 @@ Page {
     MeetingNoteDetailsPanel {
         id: detailsPanel
         onClosed: note.reloadAttachments()
+    }
+    // The document's links leave only through the app's link opener, a doubtful one after its
+    // warning.
+    LinkOpener {
+        id: links
+        objectName: "noteLinkOpener"
+    }
+    LinkWarningDialog {
+        opener: links
     }
     SharePanel {
         id: sharePanel
