@@ -417,9 +417,10 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
   tap(shown("attachFolder"));
   QObject* folderPicker = freeScreen->findChild<QObject*>(s("attachmentFolderPicker"));
   ASSERT_NE(folderPicker, nullptr);
-  // The platform's folder dialog answers with the folder; what the screen does with it runs.
+  // The platform's folder dialog answers with the folder, and the screen's own answer to it runs.
   QMetaObject::invokeMethod(folderPicker, "close");
-  free->attachFile(QUrl::fromLocalFile(picked.filePath(s("Projekt"))));
+  ASSERT_TRUE(folderPicker->setProperty("selectedFolder", QUrl::fromLocalFile(picked.filePath(s("Projekt")))));
+  ASSERT_TRUE(QMetaObject::invokeMethod(folderPicker, "accepted"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("attachmentChip").contains(s("📄 Projekt.zip")); }, kWait))
       << visibleTexts("attachmentChip").join(s(", ")).toStdString();
   ASSERT_TRUE(QTest::qWaitFor(
