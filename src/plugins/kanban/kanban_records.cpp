@@ -255,17 +255,4 @@ QList<KanbanLabel> labelsOfBoard(const QList<std::pair<QString, const Json*>>& i
   return labels;
 }
 
-QString safeFileName(const QString& name) {
-  QString safe = name;
-  for (QChar& c : safe) {
-    const char16_t u = c.unicode();
-    const bool kept = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
-                      u == u'.' || u == u'-';
-    if (!kept) c = QLatin1Char('_');
-  }
-  const bool dotsOnly = std::all_of(safe.cbegin(), safe.cend(), [](QChar c) { return c == QLatin1Char('.'); });
-  if (safe.isEmpty() || dotsOnly) return QStringLiteral("datei");
-  return safe;
-}
-
 }  // namespace diz::kanban

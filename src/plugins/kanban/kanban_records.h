@@ -10,6 +10,7 @@
 #include "base/diz_error.h"
 #include "plugins/framework/boards/record_time.h"
 #include "plugins/framework/records/read_memo.h"
+#include "plugins/framework/records/safe_file_name.h"
 
 #include <QList>
 #include <QString>
@@ -134,8 +135,7 @@ QList<KanbanColumn> columnsOfBoard(const QList<std::pair<QString, const Json*>>&
 QList<KanbanLabel> labelsOfBoard(const QList<std::pair<QString, const Json*>>& items, const QString& boardId,
                                  const SkippedItem& skipped);
 
-// A file name for the local file system: every character but ASCII letters, digits, "_", "."
-// and "-" becomes "_"; "datei" for an empty name or one of dots only.
-QString safeFileName(const QString& name);
+// The framework's file name for the local file system.
+using plugins::safeFileName;
 
 }  // namespace diz::kanban

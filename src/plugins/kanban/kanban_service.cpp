@@ -13,6 +13,7 @@
 #include "plugins/framework/history/record_fold.h"
 #include "plugins/framework/history/timeline_record_store.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
+#include "plugins/framework/share/live_message.h"
 #include "shared/local_id.h"
 
 #include <QCoroSignal>
@@ -193,16 +194,7 @@ QCoro::Task<void> KanbanAttachmentService::removeAttachment(QString roomId, QStr
 
 QCoro::Task<std::optional<backend::DizMessage>> KanbanAttachmentService::fetchAttachmentMessage(QString roomId,
                                                                                                 QString eventId) {
-  std::optional<backend::DizMessage> message;
-  try {
-    message = co_await m_service.m_parts.fetchEvent(roomId, eventId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    co_return std::nullopt;
-  }
-  if (!message || message->isRedacted) co_return std::nullopt;
-  co_return message;
+  co_return co_await plugins::liveMessage(m_service.m_parts.fetchEvent(roomId, eventId));
 }
 
 void KanbanAttachmentService::forget(const QString& roomId, const QString& cardId) {

@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <set>
+#include <vector>
 
 namespace diz::notes::screens_test {
 namespace {
@@ -202,6 +203,54 @@ TEST(MeetingNotesRules, TheMenuAndTheSharedText) {
   ui::setCurrentLanguage(ui::AppLanguage::german);
   EXPECT_EQ(sharedNoteText(s("  "), s("Text"), false), s("Ohne Titel\n\nText"));
   EXPECT_EQ(sharedNoteText(s(" Plan "), s("- a"), true), s("# Plan\n\n- a"));
+}
+
+// The toolbar's place and state after a run of steps at a width: "first" (the first frame),
+// "focus" (the editor takes the focus), "pin", "header" (the tile's or panel's header).
+TEST(MeetingNotesRules, TheToolbarsDockedAndFloatingForms) {
+  struct Case {
+    const char* name;
+    qreal width;
+    std::vector<const char*> steps;
+    const char* form;
+    bool expanded;
+  };
+  const std::vector<Case> cases{
+      {"narrow starts as a closed tile", 599, {"first"}, "tile", false},
+      {"600 px start floating and open", 600, {"first"}, "floating", true},
+      {"wide starts floating and open", 900, {"first"}, "floating", true},
+      {"the tile's header opens it", 480, {"first", "header"}, "tile", true},
+      {"focus closes the narrow tile", 480, {"first", "header", "focus"}, "tile", false},
+      {"focus leaves the floating panel open", 900, {"first", "focus"}, "floating", true},
+      {"the panel's header closes it", 900, {"first", "header"}, "floating", false},
+      {"the pin docks a wide toolbar as a row", 900, {"first", "pin"}, "row", true},
+      {"focus leaves the wide row open", 900, {"first", "pin", "focus"}, "row", true},
+      {"the pin floats a narrow tile", 480, {"first", "header", "pin"}, "floating", true},
+      {"focus leaves the narrow floating panel open", 480, {"first", "header", "pin", "focus"}, "floating", true},
+      {"the pin twice docks it again", 480, {"first", "pin", "pin"}, "tile", false},
+  };
+  for (const Case& step : cases) {
+    NoteToolbarController toolbar;
+    toolbar.setWidth(step.width);
+    for (const char* action : step.steps) {
+      const std::string name(action);
+      if (name == "first") toolbar.firstFrame();
+      if (name == "focus") toolbar.editorFocused();
+      if (name == "pin") toolbar.togglePin();
+      if (name == "header") toolbar.toggleExpanded();
+    }
+    EXPECT_EQ(toolbar.form(), s(step.form)) << step.name;
+    EXPECT_EQ(toolbar.expanded(), step.expanded) << step.name;
+  }
+  // A screen that grows past 600 px after the first frame keeps its docked toolbar, as a row.
+  NoteToolbarController growing;
+  growing.setWidth(480);
+  growing.firstFrame();
+  QSignalSpy changes(&growing, &NoteToolbarController::changed);
+  growing.setWidth(720);
+  EXPECT_EQ(growing.form(), s("row"));
+  EXPECT_FALSE(growing.floating());
+  EXPECT_EQ(changes.size(), 1);
 }
 
 TEST(MeetingNotesRules, TheTileDateInTheLanguage) {

@@ -61,6 +61,7 @@ QString labelAddItem() {
 QString labelRename() {
   return sharedWord({u"Umbenennen", u"Rename", u"Hernoemen", u"Renommer", u"Renombrar", u"Rinomina", u"Renomear"});
 }
+QString labelLink() { return sharedWord({u"Link", u"Link", u"Link", u"Lien", u"Enlace", u"Collegamento", u"Ligação"}); }
 QString labelAddExpense() {
   return sharedWord({u"Ausgabe hinzufügen", u"Add expense", u"Uitgave toevoegen", u"Ajouter une dépense",
                      u"Agregar gasto", u"Aggiungi spesa", u"Adicionar despesa"});

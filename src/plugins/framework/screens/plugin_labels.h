@@ -38,6 +38,8 @@ QString labelAdd();
 QString labelName();
 QString labelAddItem();
 QString labelRename();
+// "Link" (Link): a link in a rich text.
+QString labelLink();
 QString labelAddExpense();
 QString labelNoChannelsYet();
 QString labelNoSectionsYet();
@@ -95,6 +97,7 @@ class PluginLabels : public QObject {
   Q_INVOKABLE static QString name() { return labelName(); }
   Q_INVOKABLE static QString addItem() { return labelAddItem(); }
   Q_INVOKABLE static QString rename() { return labelRename(); }
+  Q_INVOKABLE static QString link() { return labelLink(); }
   Q_INVOKABLE static QString addExpense() { return labelAddExpense(); }
   Q_INVOKABLE static QString noChannelsYet() { return labelNoChannelsYet(); }
   Q_INVOKABLE static QString noSectionsYet() { return labelNoSectionsYet(); }

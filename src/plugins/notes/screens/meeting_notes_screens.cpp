@@ -11,6 +11,8 @@
 #include "log/dev_log.h"
 #include "plugins/framework/records/date_skeleton.h"
 #include "plugins/framework/screens/plugin_labels.h"
+#include "plugins/framework/share/attachment_files.h"
+#include "plugins/framework/share/live_message.h"
 #include "plugins/framework/share/receipt_photo_source.h"
 #include "plugins/framework/views/rich_text_document.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
@@ -42,8 +44,8 @@ namespace {
 std::optional<NotesScreenParts> g_testParts;
 
 // German, English, Dutch, French, Spanish, Italian, Portuguese.
-const std::array<InlineText, 36>& inlineTexts() {
-  static const std::array<InlineText, 36> texts{{
+const std::array<InlineText, 38>& inlineTexts() {
+  static const std::array<InlineText, 38> texts{{
       {u"Noch keine Notizen in diesem Channel.",
        {u"Noch keine Notizen in diesem Channel.", u"No notes in this channel yet.", u"Nog geen notities in dit kanaal.",
         u"Pas encore de notes dans ce canal.", u"Aún no hay notas en este canal.",
@@ -137,6 +139,14 @@ const std::array<InlineText, 36>& inlineTexts() {
        {u"Anhang „%1\" löschen?", u"Delete attachment \"%1\"?", u"Bijlage \"%1\" verwijderen?",
         u"Supprimer la pièce jointe « %1 » ?", u"¿Eliminar el adjunto \"%1\"?", u"Eliminare l'allegato \"%1\"?",
         u"Eliminar o anexo \"%1\"?"}},
+      {u"Anhang nicht mehr vorhanden.",
+       {u"Anhang nicht mehr vorhanden.", u"The attachment is no longer there.", u"De bijlage is er niet meer.",
+        u"La pièce jointe n'existe plus.", u"El adjunto ya no existe.", u"L'allegato non c'è più.",
+        u"O anexo já não existe."}},
+      {u"Datei konnte nicht geladen werden.",
+       {u"Datei konnte nicht geladen werden.", u"The file could not be loaded.",
+        u"Het bestand kon niet worden geladen.", u"Le fichier n'a pas pu être chargé.",
+        u"No se pudo cargar el archivo.", u"Impossibile caricare il file.", u"Não foi possível carregar o ficheiro."}},
       {u"Kopieren", {u"Kopieren", u"Copy", u"Kopiëren", u"Copier", u"Copiar", u"Copia", u"Copiar"}},
       {u"Schließen", {u"Schließen", u"Close", u"Sluiten", u"Fermer", u"Cerrar", u"Chiudi", u"Fechar"}},
   }};
@@ -591,6 +601,42 @@ QCoro::Task<void> MeetingNotesListController::runAction(QString noteId, Action a
 }
 
 // ---------------------------------------------------------------------------------------------
+// The note screen's formatting toolbar.
+
+void NoteToolbarController::setWidth(qreal width) {
+  if (m_width == width) return;
+  m_width = width;
+  emit changed();
+}
+
+void NoteToolbarController::setExpanded(bool expanded) {
+  if (m_expanded == expanded) return;
+  m_expanded = expanded;
+  emit changed();
+}
+
+QString NoteToolbarController::form() const {
+  if (m_floating) return QStringLiteral("floating");
+  return isWide(m_width) ? QStringLiteral("row") : QStringLiteral("tile");
+}
+
+void NoteToolbarController::firstFrame() {
+  if (!isWide(m_width)) return;
+  m_expanded = true;
+  m_floating = true;
+  emit changed();
+}
+
+void NoteToolbarController::editorFocused() {
+  if (!m_floating && !isWide(m_width)) setExpanded(false);
+}
+
+void NoteToolbarController::togglePin() {
+  m_floating = !m_floating;
+  emit changed();
+}
+
+// ---------------------------------------------------------------------------------------------
 // One note.
 
 MeetingNoteController::MeetingNoteController(QObject* parent) : QObject(parent) {
@@ -939,6 +985,32 @@ QCoro::Task<void> MeetingNoteController::runRemoveAttachment(QString eventId) {
   });
   guard.check();
   emit attachmentsChanged();
+}
+
+void MeetingNoteController::openAttachment(const QString& eventId) {
+  if (eventId.isEmpty() || !m_note || !backend::DizBackend::isInstalled()) return;
+  backend::startDetached(runOpenAttachment(eventId));
+}
+
+QCoro::Task<void> MeetingNoteController::runOpenAttachment(QString eventId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const QPointer<QObject> self(this);
+  const QString roomId = m_roomId;
+  // A message that is gone, redacted or not to be had counts as missing.
+  auto fetch = [roomId, eventId]() {
+    return plugins::liveMessage(backend::DizBackend::instance().graph().roomsFacade().fetchEvent(roomId, eventId));
+  };
+  try {
+    const std::optional<QString> problem = co_await plugins::openBoardAttachment(m_opening, std::move(fetch));
+    guard.check();
+    if (!problem || problem->isEmpty()) co_return;
+    const QString shown = notesScreenText(*problem);
+    ui::showSnack(self, shown == *problem ? ui::I18n::translate(*problem) : shown);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    ui::showErrorSnack(self, std::current_exception());
+  }
 }
 
 void MeetingNoteController::openDetails() {

@@ -8,6 +8,7 @@
 // (notesScreenText); section titles, hints, save marks and history texts stay German.
 
 #include "backend/base/lifetime_token.h"
+#include "chat/view/messages/attachment_opening.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/framework/views/rich_text_item.h"
 #include "plugins/notes/meeting/meeting_note_records.h"
@@ -223,6 +224,49 @@ class MeetingNotesListController : public QObject {
   backend::LifetimeToken m_lifetime{"MeetingNotesListController"};
 };
 
+// Where the note screen's formatting toolbar lies and whether it is open. Docked in the column it
+// is a tile "Formatierung" on a screen narrower than 600 px and a row from 600 px on; floating it
+// lies over the top of the body with a header that opens and closes it. A screen of 600 px or
+// more starts with it floating and open; the pin moves it between the two places; the editor
+// taking the focus closes the docked one on a narrow screen.
+class NoteToolbarController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY changed)
+  Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY changed)
+  Q_PROPERTY(bool floating READ floating NOTIFY changed)
+  // "tile", "row" or "floating".
+  Q_PROPERTY(QString form READ form NOTIFY changed)
+
+ public:
+  static constexpr qreal kWideFrom = 600;
+  static bool isWide(qreal width) { return width >= kWideFrom; }
+
+  explicit NoteToolbarController(QObject* parent = nullptr) : QObject(parent) {}
+
+  qreal width() const { return m_width; }
+  void setWidth(qreal width);
+  bool expanded() const { return m_expanded; }
+  void setExpanded(bool expanded);
+  bool floating() const { return m_floating; }
+  QString form() const;
+
+  // After the first frame of a loaded note.
+  Q_INVOKABLE void firstFrame();
+  // The editor took the focus.
+  Q_INVOKABLE void editorFocused();
+  Q_INVOKABLE void togglePin();
+  Q_INVOKABLE void toggleExpanded() { setExpanded(!m_expanded); }
+
+ signals:
+  void changed();
+
+ private:
+  qreal m_width = 0;
+  bool m_expanded = false;
+  bool m_floating = false;
+};
+
 // One note: the title, the body as one document or the template's sections each with its own,
 // the save mark with its auto-save, the attachments, the menu and the shared text.
 class MeetingNoteController : public QObject {
@@ -300,6 +344,12 @@ class MeetingNoteController : public QObject {
   Q_INVOKABLE void attachFile(const QUrl& file);
   // A chip's delete mark, after its question: the entry leaves the list, its message is redacted.
   Q_INVOKABLE void removeAttachment(const QString& eventId);
+  // A tapped chip: its message fetched, its file downloaded into this run's private folder of
+  // opened copies and opened with the system (a file that could run only after the question); a
+  // failure is shown.
+  Q_INVOKABLE void openAttachment(const QString& eventId);
+  // How attachments open; unset: the account's media, this run's folder and the desktop.
+  void setAttachmentOpening(std::optional<chatview::AttachmentOpening> opening) { m_opening = std::move(opening); }
   // The details button: a waiting change is saved first, then detailsReady.
   Q_INVOKABLE void openDetails();
 
@@ -321,10 +371,12 @@ class MeetingNoteController : public QObject {
   QCoro::Task<void> runClose(bool deleting);
   QCoro::Task<void> runUpload(backend::OutgoingAttachment file, bool image);
   QCoro::Task<void> runRemoveAttachment(QString eventId);
+  QCoro::Task<void> runOpenAttachment(QString eventId);
 
   QString m_roomId;
   QString m_noteId;
   std::optional<MeetingNote> m_note;
+  std::optional<chatview::AttachmentOpening> m_opening;
   bool m_editable = false;
   QString m_title;
   QString m_bodyDeltaJson;

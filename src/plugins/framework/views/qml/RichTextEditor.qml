@@ -4,7 +4,8 @@ import Vynora.PluginViews
 import Vynora.Shared
 
 // One rich-text field: a Qt Quick TextEdit whose document the RichTextDocument reads and fills.
-// Members' text enters only as text with formats; links in it are not followed from here.
+// Members' text enters only as text with formats; a clicked link is only announced, for the
+// screen to open through the app's link opener.
 ScrollView {
     id: editor
 
@@ -13,6 +14,9 @@ ScrollView {
     readonly property RichDocument document: richDocument
     readonly property alias edit: textEdit
     readonly property bool editorFocus: textEdit.activeFocus
+
+    // A link of the document was clicked; the screen opens it through the app's link opener.
+    signal linkClicked(string link)
 
     clip: true
 
@@ -29,6 +33,7 @@ ScrollView {
         color: Theme.textPrimary
         inputMethodHints: Qt.ImhNone
         background: null
+        onLinkActivated: link => editor.linkClicked(link)
     }
 
     property RichDocument held: RichDocument {

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Vynora.Chat
 import Vynora.Elements
 import Vynora.Notes
 import Vynora.PluginViews
@@ -11,7 +12,8 @@ import Vynora.Shared
 import Vynora.Ui
 
 // One meeting note written as one rich text: the title, the attachments, the formatting toolbar
-// and the body, saved by itself 3 s after the last change and once more when the screen goes.
+// (docked in the column or floating over the body) and the body, saved by itself 3 s after the
+// last change and once more when the screen goes.
 Page {
     id: screen
 
@@ -30,7 +32,24 @@ Page {
         noteId: screen.noteId
         onClosed: Navigation.back()
         onDetailsReady: detailsPanel.show(screen.roomId, screen.noteId)
-        onLoadedChanged: if (loaded) note.attachBody(bodyEditor.document)
+        onLoadedChanged: {
+            if (!loaded)
+                return;
+            note.attachBody(bodyEditor.document);
+            // Once the note shows, a wide screen gets the toolbar floating and open.
+            Qt.callLater(toolbar.firstFrame); // qmllint disable
+        }
+    }
+    NoteToolbarController {
+        id: toolbar
+        width: screen.width
+    }
+    Connections {
+        target: bodyEditor
+        function onEditorFocusChanged() {
+            if (bodyEditor.editorFocus)
+                toolbar.editorFocused();
+        }
     }
 
     Component.onDestruction: note.leave()
@@ -73,24 +92,45 @@ Page {
             Layout.fillWidth: true
             note: note
         }
-        FormattingToolbar {
+        NoteFormattingBar {
             objectName: "dockedToolbar"
             Layout.fillWidth: true
-            visible: note.editable
+            visible: note.editable && !toolbar.floating
+            toolbar: toolbar
             editor: bodyEditor
+            title: note.text("Formatierung")
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: Theme.dividerThickness
             color: Theme.divider
         }
-        RichTextEditor {
-            id: bodyEditor
-            objectName: "noteBodyEditor"
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            readOnly: !note.editable
-            placeholder: note.text("Nachricht schreiben…")
+
+            // The body keeps the top free for the floating panel.
+            RichTextEditor {
+                id: bodyEditor
+                objectName: "noteBodyEditor"
+                anchors.fill: parent
+                topPadding: floatingBar.visible ? floatingBar.height + Theme.spacingSmall : 0
+                readOnly: !note.editable
+                placeholder: note.text("Nachricht schreiben…")
+                onLinkClicked: link => links.open(link)
+            }
+            NoteFormattingBar {
+                id: floatingBar
+                objectName: "floatingToolbarPanel"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: implicitHeight
+                visible: note.editable && toolbar.floating
+                toolbar: toolbar
+                editor: bodyEditor
+                title: note.text("Formatierung")
+            }
         }
     }
 
@@ -119,6 +159,15 @@ Page {
     MeetingNoteDetailsPanel {
         id: detailsPanel
         onClosed: note.reloadAttachments()
+    }
+    // The document's links leave only through the app's link opener, a doubtful one after its
+    // warning.
+    LinkOpener {
+        id: links
+        objectName: "noteLinkOpener"
+    }
+    LinkWarningDialog {
+        opener: links
     }
     SharePanel {
         id: sharePanel

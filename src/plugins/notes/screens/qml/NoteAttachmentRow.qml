@@ -7,7 +7,8 @@ import Vynora.Notes
 import Vynora.Plugins
 import Vynora.Shared
 
-// The note's attachments as chips, each with its kind's mark and its name cut at 160 pixels.
+// The note's attachments as chips, each with its kind's mark and its name cut at 160 pixels; a
+// tap opens one.
 Flow {
     id: row
 
@@ -32,6 +33,10 @@ Flow {
                 background: Rectangle {
                     color: Theme.cardBackground
                     radius: Theme.radiusLarge
+                }
+                // A tap opens the attachment.
+                TapHandler {
+                    onTapped: row.note.openAttachment(chip.modelData.eventId)
                 }
             }
             ToolButton {

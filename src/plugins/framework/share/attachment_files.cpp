@@ -1,15 +1,15 @@
-#include "plugins/kanban/kanban_files.h"
+#include "plugins/framework/share/attachment_files.h"
 
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/services/media_service.h"
 #include "base/text.h"
-#include "plugins/kanban/kanban_records.h"
+#include "plugins/framework/records/safe_file_name.h"
 
 #include <exception>
 #include <utility>
 
-namespace diz::kanban {
+namespace diz::plugins {
 
 std::optional<backend::MediaReference> attachmentMediaOf(const backend::DizMessage& message) {
   const Json& content = *message.content;
@@ -75,4 +75,4 @@ QCoro::Task<std::optional<QString>> openBoardAttachment(
   co_return problem;
 }
 
-}  // namespace diz::kanban
+}  // namespace diz::plugins
