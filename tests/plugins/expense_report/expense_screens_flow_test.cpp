@@ -543,6 +543,13 @@ class ExpenseMembersFlow : public MemberDevices<ExpenseScreensFlow> {
         << name;
     return item;
   }
+  // The report screen on top, once its report is stored; null without one.
+  er::ExpenseReportController* shownReport() {
+    QQuickItem* screen = shown("expenseReportScreen");
+    auto* report = screen ? screen->property("controller").value<er::ExpenseReportController*>() : nullptr;
+    if (report) EXPECT_TRUE(QTest::qWaitFor([&] { return report->exists(); }, kWait));
+    return report;
+  }
   // The date picker a button opened, left through "Abbrechen".
   void pickerOpenedAndCancelled(QQuickItem* opener) {
     tap(opener);
@@ -631,11 +638,8 @@ TEST_F(ExpenseMembersFlow, BerndsTripExpenseFromHisBudgetIsOfferedUncheckedAndEv
   ASSERT_NO_FATAL_FAILURE(type(shown("expenseReportTitleField"), QStringLiteral("Hamburg")));
   ASSERT_NO_FATAL_FAILURE(pickerOpenedAndCancelled(visibleOne("expenseReportFrom")));
   tap(visibleOne("expenseReportDialogConfirm"));
-  QQuickItem* reportScreen = shown("expenseReportScreen");
-  ASSERT_NE(reportScreen, nullptr);
-  auto* report = reportScreen->property("controller").value<er::ExpenseReportController*>();
+  er::ExpenseReportController* report = shownReport();
   ASSERT_NE(report, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return report->exists(); }, kWait));
   const QString reportId = report->reportId();
 
   // "Angaben bearbeiten" with the end's picker, left unchanged.
