@@ -1,17 +1,17 @@
 // Two members of a trip in the app as its start composes it, each on his own device with his own
 // screens, with the real native library against the local servers and ordinary sync. Anna plans
 // "Lissabon 2026" with a record of every kind; her second device, its account-data cache empty,
-// opens it with the same records. She attaches it to her encrypted chat with Bernd; Bernd's
-// planner lists it, its five tabs show the same, and he ticks "Adapter", marks "Taxi" paid, swipes
-// the ticket away and renames the trip; Anna's planner lists it under "Geteilte Reisen" with 2
-// members and her page shows all of it. After Anna raised the packing list's level to 50 Bernd's
-// tick of "Pass" is refused with "Keine Berechtigung für diese Aktion" and the box shows the
-// stored state again. Anna deletes the trip behind the shown code: her superseded versions are
-// cleaned up by her alone, the server holds only ciphertext and Bernd's planner reads "Noch keine
-// Reise". A trip shared into a group made for it: Bernd, invited from the member sheet after the
-// share, accepts the invitation above his chat list, reads its first version and its new name
-// from his room's planner with the leave button, follows its deletion there and leaves the room,
-// his store gone from the account.
+// opens it with the same records. She attaches it to her encrypted chat with Bernd, who accepted
+// its invitation above his chat list; Bernd's planner lists it, its five tabs show the same, and
+// he ticks "Adapter", marks "Taxi" paid, swipes the ticket away and renames the trip; Anna's
+// planner lists it under "Geteilte Reisen" with 2 members and her page shows all of it. After
+// Anna raised the packing list's level to 50 Bernd's tick of "Pass" is refused with "Keine
+// Berechtigung für diese Aktion" and the box shows the stored state again. Anna deletes the trip
+// behind the shown code: her superseded versions are cleaned up by her alone, the server holds
+// only ciphertext and Bernd's planner reads "Noch keine Reise". A trip shared into a group made
+// for it: Bernd, invited from the member sheet after the share, accepts the invitation above his
+// chat list, reads its first version and its new name from his room's planner with the leave
+// button, follows its deletion there and leaves the room, his store gone from the account.
 
 #include "travel_screens_flow.h"
 
@@ -141,7 +141,10 @@ TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefused
         {{{"type", "m.room.encryption"}, {"state_key", ""}, {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}}}}}}});
   ASSERT_FALSE(created.is_null());
   const QString chat = q(created["room_id"].get<std::string>());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(chat) + "/join", bernds.token).is_null());
+  // Bernd accepts above his chat list.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(bernds));
+  ASSERT_NO_FATAL_FAILURE(acceptInvitationTo(chat, QStringLiteral("Lissabon-Gruppe")));
+  ASSERT_NO_FATAL_FAILURE(resumeOn(annas));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const std::optional<backend::DizRoom> known = graph->roomsFacade().room(chat);
@@ -410,9 +413,9 @@ TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefused
 }
 
 // A trip shared into a room made for it: Bernd, invited from the member sheet after the share,
-// accepts the invitation's row above his chat list and reads the trip's first version (the invite handed his device the
-// room's earlier keys) and then its new name; his planner there has the leave button, follows the deletion and leaves
-// the room, and his store goes from the account.
+// accepts the invitation's row above his chat list and reads the trip's first version (the
+// invite handed his device the room's earlier keys) and then its new name; his planner there has
+// the leave button, follows the deletion and leaves the room, and his store goes from the account.
 TEST_F(TripMembersFlow,
        InARoomMadeForTheTripTheInvitedMemberReadsTheFirstVersionAndTheRenameFollowsTheDeletionAndLeaves) {
   namespace tr = plugins::travel;
