@@ -158,16 +158,40 @@ QCoro::Task<void> TravelRoomStore::updateTrip(TravelTrip trip) { co_await sendRe
 
 QCoro::Task<void> TravelRoomStore::deleteTrip(QString tripId) {
   // Each record's tombstone is awaited before the next; a failure stops there, what was marked
-  // stays deleted, the trip and the rest stay.
-  for (const TravelLeg& leg : legsOfTrip(tripId)) co_await deleteRecord<TravelLeg>(leg.id, false);
-  for (const TravelStay& stay : staysOfTrip(tripId)) co_await deleteRecord<TravelStay>(stay.id, false);
-  for (const TravelDocument& doc : documentsOfTrip(tripId)) co_await deleteRecord<TravelDocument>(doc.id, false);
-  for (const TravelPackingItem& item : packingOfTrip(tripId)) co_await deleteRecord<TravelPackingItem>(item.id, false);
-  for (const TravelExpense& expense : expensesOfTrip(tripId)) {
-    co_await deleteRecord<TravelExpense>(expense.id, false);
+  // stays deleted, the trip and the rest stay. The revision moves once at the end, after a failure
+  // too once anything was marked, so that the screens show what the room now holds.
+  const backend::LifetimeGuard guard = lifetimeGuard();
+  bool marked = false;
+  try {
+    for (const TravelLeg& leg : legsOfTrip(tripId)) {
+      co_await deleteRecord<TravelLeg>(leg.id, false);
+      marked = true;
+    }
+    for (const TravelStay& stay : staysOfTrip(tripId)) {
+      co_await deleteRecord<TravelStay>(stay.id, false);
+      marked = true;
+    }
+    for (const TravelDocument& doc : documentsOfTrip(tripId)) {
+      co_await deleteRecord<TravelDocument>(doc.id, false);
+      marked = true;
+    }
+    for (const TravelPackingItem& item : packingOfTrip(tripId)) {
+      co_await deleteRecord<TravelPackingItem>(item.id, false);
+      marked = true;
+    }
+    for (const TravelExpense& expense : expensesOfTrip(tripId)) {
+      co_await deleteRecord<TravelExpense>(expense.id, false);
+      marked = true;
+    }
+    for (const TravelAgendaItem& item : agendaOfTrip(tripId)) {
+      co_await deleteRecord<TravelAgendaItem>(item.id, false);
+      marked = true;
+    }
+    co_await deleteRecord<TravelTrip>(tripId, false);
+  } catch (...) {
+    if (marked && guard.alive()) bumpRevision();
+    throw;
   }
-  for (const TravelAgendaItem& item : agendaOfTrip(tripId)) co_await deleteRecord<TravelAgendaItem>(item.id, false);
-  co_await deleteRecord<TravelTrip>(tripId, false);
   bumpRevision();
 }
 

@@ -5,11 +5,13 @@
 // trip's three expenses (Bernd's one is offered unchecked), marks the report submitted, exports
 // the PDF through the save dialog (a path where no file can be written fails in the step
 // "Teilen", logged and shown) and switches mileage off in the settings; the master data open
-// from the menu.
+// from the menu. Bernd, on a device of his own, writes a trip expense in the trip's budget; Anna's
+// import offers it unchecked as his, and each dialog of the report opens on the way.
 
 #include "app_state.h"
 #include "backend/timeline/room_timeline.h"
 #include "dev_log_capture.h"
+#include "member_devices.h"
 #include "plugin_flow_fixture.h"
 
 #include "plugins/expense_report/expense_report_screens.h"
@@ -43,6 +45,22 @@ class ExpenseScreensFlow : public PluginScreensFlow {
     PluginScreensFlow::SetUp();
   }
   QString snackText() const { return ui::SnackBarHost::instance().text(); }
+  // On the import's expense sheet: the one expense offered, unchecked with its `line`, checked and
+  // taken over.
+  void takeTheOneUncheckedOffer(er::ExpenseReportController* report, const QString& line) {
+    ASSERT_NE(shown("expenseImportTake"), nullptr);
+    const QList<QVariantMap> offered = report->expenses()->rows();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_FALSE(offered.first().value(QStringLiteral("chosen")).toBool());
+    EXPECT_EQ(offered.first().value(QStringLiteral("line")).toString(), line);
+    const QByteArray choice =
+        (QStringLiteral("expenseChoice_") + offered.first().value(QStringLiteral("key")).toString()).toUtf8();
+    tap(shown(choice.constData()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("expenseImportTake")->isEnabled(); }, kWait));
+    tap(find("expenseImportTake"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("1 Position übernommen."); }, kWait))
+        << snackText().toStdString();
+  }
 
   QTemporaryDir caFolder;
 };
@@ -385,19 +403,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
       kWait))
       << visibleTexts("expenseTripLine").join(QStringLiteral(" | ")).toStdString();
   tap(hamburgRow);
-  ASSERT_NE(shown("expenseImportTake"), nullptr);
-  const QList<QVariantMap> hamburgOffered = report->expenses()->rows();
-  ASSERT_EQ(hamburgOffered.size(), 1);
-  EXPECT_FALSE(hamburgOffered.first().value(QStringLiteral("chosen")).toBool());
-  EXPECT_EQ(hamburgOffered.first().value(QStringLiteral("line")).toString(),
-            QStringLiteral("20,00 € · bezahlt von bernd-reise"));
-  const QByteArray taxiChoice =
-      (QStringLiteral("expenseChoice_") + hamburgOffered.first().value(QStringLiteral("key")).toString()).toUtf8();
-  tap(shown(taxiChoice.constData()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return find("expenseImportTake")->isEnabled(); }, kWait));
-  tap(find("expenseImportTake"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("1 Position übernommen."); }, kWait))
-      << snackText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(takeTheOneUncheckedOffer(report, QStringLiteral("20,00 € · bezahlt von bernd-reise")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 2; }, kWait));
   QStringList secondItems;
   for (const er::ExpenseItem& item : store.itemsOf(secondId)) {
@@ -512,6 +518,187 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   EXPECT_EQ(order.first(), secondId);
   EXPECT_TRUE(order.contains(secondItems.at(0)) && order.contains(secondItems.at(1)));
   saveShot(m_window, QStringLiteral("expense-list-after-delete"));
+}
+
+// Anna and Bernd each on a device of his own.
+class ExpenseMembersFlow : public MemberDevices<ExpenseScreensFlow> {
+ protected:
+  void leaveScreens() override {
+    Router::instance().go(QStringLiteral("/"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("tripDetailScreen") && !find("expenseReportScreen"); }, kWait));
+  }
+  // The first visible item of that name, also inside an open popup, once there is one.
+  QQuickItem* visibleOne(const char* name) {
+    QQuickItem* content = m_window->contentItem();
+    QQuickItem* root = content->parentItem() ? content->parentItem() : content;
+    QQuickItem* item = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (QQuickItem* candidate : findItems(root, QString::fromLatin1(name))) {
+            if (candidate->isVisible()) item = candidate;
+          }
+          return item != nullptr;
+        },
+        kWait))
+        << name;
+    return item;
+  }
+  // The report screen on top, once its report is stored; null without one.
+  er::ExpenseReportController* shownReport() {
+    QQuickItem* screen = shown("expenseReportScreen");
+    auto* report = screen ? screen->property("controller").value<er::ExpenseReportController*>() : nullptr;
+    if (report) EXPECT_TRUE(QTest::qWaitFor([&] { return report->exists(); }, kWait));
+    return report;
+  }
+  // The date picker a button opened, left through "Abbrechen".
+  void pickerOpenedAndCancelled(QQuickItem* opener) {
+    tap(opener);
+    ASSERT_NE(visibleOne("datePickerGrid"), nullptr);
+    tap(visibleOne("datePickerCancel"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !find("datePickerGrid") || !find("datePickerGrid")->isVisible(); }, kWait));
+  }
+};
+
+// Bernd writes his expense of the trip "Hamburg" on his own screens, the trip's budget and its
+// expense sheet; Anna's import offers only that one (her own of 0 € is left out), unchecked and
+// "bezahlt von" Bernd, and takes it over dated on the trip's start. On the way every dialog of the
+// report opens once: "Neue Abrechnung" with its date picker, "Angaben bearbeiten" with its picker,
+// the kind sheet, the editor's date card and "Anderer Satz", and "Position löschen"; the flow's
+// fixture fails on any QML or Qt warning.
+TEST_F(ExpenseMembersFlow, BerndsTripExpenseFromHisBudgetIsOfferedUncheckedAndEveryReportDialogOpens) {
+  namespace tv = plugins::travel;
+  Device annas = makeDevice("anna-geraet");
+  Device bernds = makeDevice("bernd-geraet");
+  ASSERT_NO_FATAL_FAILURE(signInOn(bernds, "bernd-beleg"));
+  ASSERT_NO_FATAL_FAILURE(signInOn(annas, "anna-beleg"));
+  showRouterView(480, 900);
+
+  // Anna's trip "Hamburg" in a chat with Bernd that has the travel planner, with her coffee of 0 €.
+  QString travelRoom;
+  ASSERT_NO_FATAL_FAILURE(
+      chatWithTool("Messegruppe", Member{bernds.token, bernds.userId}, QStringLiteral("travel"), travelRoom));
+  const QDateTime tripStart(QDate(2026, 4, 14), QTime(9, 0));
+  QString tripId;
+  {
+    const std::shared_ptr<tv::TravelRoomStore> trips = tv::TravelRoomStore::of(*graph, travelRoom);
+    runTask(trips->ensureLoaded(), kWait);
+    tripId = runTask(trips->createTrip(QStringLiteral("Hamburg"), QStringLiteral("Hamburg"),
+                                       plugins::RecordTime{tripStart, 0}, plugins::RecordTime{tripStart.addDays(1), 0}),
+                     kWait)
+                 .id;
+    runTask(trips->addExpense(tripId, QStringLiteral("food"), 0, QStringLiteral("Kaffee")), kWait);
+  }
+
+  // Bernd's device: the chat's planner, the trip, "Budget", his taxi of 20,00.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(bernds));
+  ASSERT_NO_FATAL_FAILURE(openChat(travelRoom, QStringLiteral("travel")));
+  QQuickItem* planner = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openTool("travelPlannerScreen", planner));
+  const QByteArray card = (QStringLiteral("tripCard_") + tripId).toUtf8();
+  tap(shown(card.constData()));
+  ASSERT_NE(shown("tripDetailScreen"), nullptr);
+  tap(shown("tripTab_4"));
+  tap(visibleOne("tripExpenseAdd"));
+  ASSERT_NO_FATAL_FAILURE(type(visibleOne("expenseDescField"), QStringLiteral("Taxi")));
+  ASSERT_NO_FATAL_FAILURE(type(visibleOne("expenseAmountField"), QStringLiteral("20,00")));
+  saveShot(m_window, QStringLiteral("expense-member-trip-expense"));
+  tap(visibleOne("expenseSave"));
+  const std::shared_ptr<tv::TravelRoomStore> berndsTrips = tv::TravelRoomStore::of(*graph, travelRoom);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return berndsTrips->expensesOfTrip(tripId).size() == 2; }, kWait));
+  for (const tv::TravelExpense& expense : berndsTrips->expensesOfTrip(tripId)) {
+    if (expense.desc == QStringLiteral("Taxi")) {
+      EXPECT_EQ(expense.amount, 2000);
+      EXPECT_EQ(expense.paidBy, bernds.userId) << "paid by the member who wrote it";
+    }
+  }
+
+  // Anna's device: her store of the chat knows Bernd's expense after its sync.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(annas));
+  {
+    const std::shared_ptr<tv::TravelRoomStore> trips = tv::TravelRoomStore::of(*graph, travelRoom);
+    runTask(trips->ensureLoaded(), kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trips->expensesOfTrip(tripId).size() == 2; }, kWait));
+  }
+
+  // "Reisekosten" from the hub; "Neue Abrechnung" with its date picker.
+  Router::instance().go(QStringLiteral("/solo-plugins"));
+  if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
+    tap(shown("toolSectionHeader_productivity"));
+  }
+  // The hub builds its sections again while the account fills: a tile that went before the
+  // click is looked up anew.
+  ::testing::AssertionResult clicked = ::testing::AssertionFailure() << "no tile";
+  for (int attempt = 0; attempt < 10 && !clicked; ++attempt) {
+    clicked = diz::testing::clickThrough(m_window, shown("toolTile_expense_report"), Qt::LeftButton, kWait);
+  }
+  ASSERT_TRUE(clicked);
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  tap(shown("expenseReportAdd"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseReportTitleField"), QStringLiteral("Hamburg")));
+  ASSERT_NO_FATAL_FAILURE(pickerOpenedAndCancelled(visibleOne("expenseReportFrom")));
+  tap(visibleOne("expenseReportDialogConfirm"));
+  er::ExpenseReportController* report = shownReport();
+  ASSERT_NE(report, nullptr);
+  const QString reportId = report->reportId();
+
+  // "Angaben bearbeiten" with the end's picker, left unchanged.
+  tap(shown("expenseReportMenu"));
+  tap(shown("expenseReportMenu_edit"));
+  ASSERT_NO_FATAL_FAILURE(pickerOpenedAndCancelled(visibleOne("expenseReportTo")));
+  saveShot(m_window, QStringLiteral("expense-report-details"));
+  tap(visibleOne("expenseReportDialogCancel"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("expenseReportTitleField"); }, kWait));
+
+  // A receipt at "Anderer Satz" 7,5 %, its date card's picker opened on the way; then deleted.
+  tap(shown("expenseReportAddPosition"));
+  tap(shown("expenseKind_0"));
+  ASSERT_NE(shown("expenseItemEditor"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(pickerOpenedAndCancelled(shown("expenseItemDate")));
+  tap(shown("expenseItemOtherVat"));
+  ASSERT_NE(visibleOne("expenseValueField"), nullptr);
+  saveShot(m_window, QStringLiteral("expense-dialog-other-rate"));
+  tap(visibleOne("expenseValueField"));
+  diz::testing::pressKey(m_window, Qt::Key_A, Qt::ControlModifier);
+  diz::testing::typeKeys(m_window, QStringLiteral("7,5"));
+  tap(visibleOne("expenseValueAccept"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !find("expenseValueField") || !find("expenseValueField")->isVisible(); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseItemGross"), QStringLiteral("10,75")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("expenseSummaryLabel").contains(QStringLiteral("MwSt 7,5 %")); }, kWait))
+      << visibleTexts("expenseSummaryLabel").join(QStringLiteral(" | ")).toStdString();
+  tap(find("expenseItemSave"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 1; }, kWait));
+  er::ExpenseReportStore& store = *er::ExpenseReportStore::of(*graph);
+  ASSERT_EQ(store.itemsOf(reportId).size(), 1);
+  EXPECT_EQ(store.itemsOf(reportId).first().vatRateBp, 750);
+  const QByteArray row = (QStringLiteral("expenseItemRow_") + store.itemsOf(reportId).first().id).toUtf8();
+  ASSERT_TRUE(diz::testing::holdThrough(m_window, shown(row.constData()), [&] {
+    QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("expenseItemDeleteDialog"));
+    return dialog && dialog->property("opened").toBool();
+  }));
+  saveShot(m_window, QStringLiteral("expense-dialog-delete-position"));
+  tap(shown("expenseItemDeleteConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store.itemsOf(reportId).isEmpty(); }, kWait));
+
+  // "Aus Reise übernehmen": only Bernd's taxi, unchecked, paid by him; taken over on the start.
+  tap(shown("expenseReportMenu"));
+  tap(shown("expenseReportMenu_import"));
+  QQuickItem* tripRow = shown("expenseTrip_0");
+  ASSERT_NE(tripRow, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("expenseTripLine") == QStringList{QStringLiteral("2 Ausgaben · Messegruppe")}; },
+      kWait))
+      << visibleTexts("expenseTripLine").join(QStringLiteral(" | ")).toStdString();
+  tap(tripRow);
+  const QString berndsName = bernds.userId.section(QLatin1Char(':'), 0, 0).mid(1);
+  ASSERT_NO_FATAL_FAILURE(takeTheOneUncheckedOffer(report, QStringLiteral("20,00 € · bezahlt von ") + berndsName));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store.itemsOf(reportId).size() == 1; }, kWait));
+  const er::ExpenseItem taken = store.itemsOf(reportId).first();
+  EXPECT_EQ(taken.description, QStringLiteral("Taxi"));
+  EXPECT_EQ(taken.date.date(), tripStart.date());
+  saveShot(m_window, QStringLiteral("expense-member-taken-over"));
 }
 
 }  // namespace

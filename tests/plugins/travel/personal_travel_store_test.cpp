@@ -16,6 +16,9 @@
 
 #include <QHash>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace diz::plugins::travel::personal_store_test {
@@ -320,6 +323,93 @@ TEST(PersonalTravelStore, RemovingATripRemovesEveryKindInOneSave) {
   }
   EXPECT_EQ(store.trips(), QList<TravelTrip>{vienna});
   EXPECT_EQ(store.legsOfTrip(vienna.id).size(), 1);
+}
+
+// The four change patterns on the lists: an add appends in creation order, an update takes the
+// first record's place (an unknown id changes nothing and still saves), a delete removes the
+// record, a toggle flips the flag in place; an unknown id's toggle writes nothing. Each change
+// that writes saves once and raises the revision once.
+TEST(PersonalTravelStore, EachChangePatternSavesOnceWithTheListsInCreationOrder) {
+  struct Case {
+    const char* name;
+    std::function<QCoro::Task<void>(PersonalTravelStore&, const QList<TravelPackingItem>&)> change;
+    QStringList names;  // the trip's packing list afterwards, "!" before a ticked item
+    int saves;
+  };
+  const auto renamed = [](const TravelPackingItem& item, const char* name) {
+    TravelPackingItem changed = item;
+    changed.name = s(name);
+    return changed;
+  };
+  const std::vector<Case> cases{
+      {"an add goes last",
+       [](PersonalTravelStore& store, const QList<TravelPackingItem>& items) {
+         return store.addPackingItem(items.first().tripId, s("Karte"));
+       },
+       {s("Pass"), s("Adapter"), s("Karte")},
+       1},
+      {"an update keeps the place",
+       [&renamed](PersonalTravelStore& store, const QList<TravelPackingItem>& items) {
+         return store.updatePackingItem(renamed(items.first(), "Reisepass"));
+       },
+       {s("Reisepass"), s("Adapter")},
+       1},
+      {"an update of an unknown id changes nothing and saves",
+       [&renamed](PersonalTravelStore& store, const QList<TravelPackingItem>& items) {
+         TravelPackingItem unknown = renamed(items.first(), "Fremd");
+         unknown.id = s("pack_unbekannt");
+         return store.updatePackingItem(unknown);
+       },
+       {s("Pass"), s("Adapter")},
+       1},
+      {"a delete removes the item",
+       [](PersonalTravelStore& store, const QList<TravelPackingItem>& items) {
+         return store.deletePackingItem(items.first().id);
+       },
+       {s("Adapter")},
+       1},
+      {"a toggle flips in place",
+       [](PersonalTravelStore& store, const QList<TravelPackingItem>& items) {
+         return store.togglePackingItem(items.last().id);
+       },
+       {s("Pass"), s("!Adapter")},
+       1},
+      {"a toggle of an unknown id writes nothing",
+       [](PersonalTravelStore& store, const QList<TravelPackingItem>&) {
+         return store.togglePackingItem(s("pack_unbekannt"));
+       },
+       {s("Pass"), s("Adapter")},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Account account;
+    PersonalTravelStore store(account.parts());
+    runTask(store.load());
+    const TravelTrip rome =
+        runTask(store.addTrip(s("Rom"), s(""), at("2026-05-01T00:00:00.000"), at("2026-05-08T00:00:00.000")));
+    runTask(store.addPackingItem(rome.id, s("Pass")));
+    account.nowMicros += 1;
+    runTask(store.addPackingItem(rome.id, s("Adapter")));
+    account.nowMicros += 1;
+    const QList<TravelPackingItem> items = store.packingOfTrip(rome.id);
+    ASSERT_EQ(items.size(), 2);
+    const qsizetype saves = account.writes.size();
+    const int revision = store.travelRevision();
+    runTask(c.change(store, items));
+    EXPECT_EQ(account.writes.size(), saves + c.saves);
+    EXPECT_EQ(store.travelRevision(), revision + c.saves);
+    QStringList names;
+    for (const TravelPackingItem& item : store.packingOfTrip(rome.id)) {
+      names.append((item.checked ? s("!") : QString()) + item.name);
+    }
+    EXPECT_EQ(names, c.names);
+    QStringList written;
+    for (const Json& item : account.document->at("packing")) {
+      written.append((item.value("checked", false) ? s("!") : QString()) + QString::fromStdString(item.at("name")));
+    }
+    EXPECT_EQ(written, c.names) << "the document holds the lists in their order";
+  }
 }
 
 }  // namespace

@@ -271,6 +271,49 @@ TEST(TravelRoomStore, WritesSendFirstAndChangeTheStoreAfterwards) {
   EXPECT_TRUE(store->packingOf(rome.id).isEmpty());
 }
 
+// A trip deletion that fails part-way keeps what was not marked and moves the revision once when
+// anything was marked, so that a screen following the store shows what the room holds.
+TEST(TravelRoomStore, APartlyFailedTripDeletionShowsWhatTheRoomStillHolds) {
+  struct Case {
+    const char* name;
+    int failingTombstone;  // 0 the leg's, 1 the stay's, 3 the trip's
+    qsizetype legs;
+    qsizetype stays;
+    qsizetype packing;
+    int revisionStep;
+  };
+  const std::vector<Case> cases{
+      {"the first tombstone refused: nothing marked, nothing redrawn", 0, 1, 1, 1, 0},
+      {"the stay's tombstone refused: the leg is gone", 1, 0, 1, 1, 1},
+      {"the trip's tombstone refused: only the trip is left", 3, 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListTestRoom room;
+    const auto store = loadedStore(room);
+    const TravelTrip rome = runTask(store->createTrip(s("Rom"), s(""), RecordTime{}, RecordTime{}));
+    TravelLeg leg;
+    leg.tripId = rome.id;
+    runTask(store->addLeg(leg));
+    TravelStay stay;
+    stay.tripId = rome.id;
+    runTask(store->addStay(stay));
+    runTask(store->addPackingItem(rome.id, s("Pass")));
+    int heard = 0;
+    QObject screen;
+    store->onRevisionChanged(&screen, [&heard] { ++heard; });
+    const int revisionBefore = store->revision();
+    room.failSendAt = room.sendAttempts + c.failingTombstone;
+    EXPECT_ANY_THROW(runTask(store->deleteTrip(rome.id)));
+    EXPECT_EQ(store->revision(), revisionBefore + c.revisionStep);
+    EXPECT_EQ(heard, c.revisionStep);
+    EXPECT_EQ(store->tripList().size(), 1) << "the trip stays";
+    EXPECT_EQ(store->legsOfTrip(rome.id).size(), c.legs);
+    EXPECT_EQ(store->staysOfTrip(rome.id).size(), c.stays);
+    EXPECT_EQ(store->packingOfTrip(rome.id).size(), c.packing);
+  }
+}
+
 // The room's levels are checked before a record goes out: the server of an encrypted room sees
 // only the sealed type and cannot refuse it.
 TEST(TravelRoomStore, ARecordTheRoomsLevelsForbidIsRefusedBeforeItIsSent) {

@@ -121,6 +121,15 @@ class TravelScreensFlow : public PluginScreensFlow {
         kWait));
     tap(find("tripDialogConfirm"));
   }
+  // The trip screen's delete, the shown code typed into its field and confirmed.
+  void deleteWithShownCode() {
+    tap(shown("tripDelete"));
+    QQuickItem* field = shown("codeConfirmField");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type(field, textOf(find("codeConfirmCode"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("codeConfirmOk")->isEnabled(); }, kWait));
+    tap(find("codeConfirmOk"));
+  }
   // The first visible item of that name, also inside an open popup, once there is one.
   QQuickItem* visibleNamed(const QString& name) {
     QQuickItem* item = nullptr;

@@ -369,5 +369,80 @@ TEST_F(TravelScreensFlow, APersonalTripsTabsFillThroughTheirEditorsAndItsShareCa
   saveShot(m_window, QStringLiteral("travel-tab-budget-shared"));
 }
 
+// A trip deletion the server refuses part-way: the snack shows the refusal, the trip screen stays
+// and its tabs show what the room still holds (the leg marked before the refusal is gone, the
+// stay whose marker was refused is there); a second deletion removes the rest.
+TEST_F(TravelScreensFlow, APartlyFailedTripDeletionShowsWhatTheRoomStillHoldsAndASecondOneEndsIt) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
+  namespace tr = plugins::travel;
+  Member bernd;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-teil", "bernd-teil", bernd));
+  QString chat;
+  ASSERT_NO_FATAL_FAILURE(chatWithTool("Porto-Gruppe", bernd, QStringLiteral("travel"), chat));
+  const std::shared_ptr<tr::TravelRoomStore> room = tr::TravelRoomStore::of(*graph, chat);
+  ASSERT_NE(room, nullptr);
+  diz::testing::runTask(room->ensureLoaded(), kWait);
+  const QDateTime start = QDateTime::currentDateTime().addDays(3);
+  const tr::TravelTrip porto =
+      diz::testing::runTask(room->createTrip(QStringLiteral("Porto"), QStringLiteral("Porto"),
+                                             plugins::RecordTime{start, 0}, plugins::RecordTime{start.addDays(2), 0}),
+                            kWait);
+  tr::TravelLeg leg;
+  leg.tripId = porto.id;
+  leg.type = QStringLiteral("train");
+  leg.depLoc = QStringLiteral("Lissabon");
+  leg.arrLoc = QStringLiteral("Porto");
+  leg.depTime = plugins::RecordTime{start, 0};
+  leg.arrTime = plugins::RecordTime{start.addSecs(3 * 3600), 0};
+  leg = diz::testing::runTask(room->addLeg(leg), kWait);
+  tr::TravelStay stay;
+  stay.tripId = porto.id;
+  stay.name = QStringLiteral("Casa Ribeira");
+  stay.checkIn = plugins::RecordTime{start, 0};
+  stay.checkOut = plugins::RecordTime{start.addDays(2), 0};
+  stay = diz::testing::runTask(room->addStay(stay), kWait);
+
+  // The trip's screen from the chat's planner.
+  ASSERT_NO_FATAL_FAILURE(openChat(chat, QStringLiteral("travel")));
+  QQuickItem* planner = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openTool("travelPlannerScreen", planner));
+  const QByteArray card = (QStringLiteral("tripCard_") + porto.id).toUtf8();
+  tap(shown(card.constData()));
+  tr::TripDetailController* trip = tripScreenOn(chat);
+  ASSERT_NE(trip, nullptr);
+  ASSERT_NE(visibleNamed(QStringLiteral("timelineRow_leg:") + leg.id), nullptr);
+
+  // The stay's marker is refused: the leg's went out before it.
+  servers.homeserver().failNext(
+      "/_matrix/client/v3/rooms/" + chat.toStdString() + "/send/" + tr::kStayType.toStdString(), 403,
+      R"({"errcode":"M_FORBIDDEN","error":"Power level too low"})");
+  SnackLog snacks;
+  ASSERT_NO_FATAL_FAILURE(deleteWithShownCode());
+  ASSERT_TRUE(snacks.waitFor(QStringLiteral("Keine Berechtigung für diese Aktion"), kWait))
+      << snacks.take().join(u'|').toStdString();
+  // The store says what the room holds: the leg marked, the stay and the trip kept.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return room->legsOfTrip(porto.id).isEmpty() && room->staysOfTrip(porto.id).size() == 1 &&
+               room->tripById(porto.id).has_value();
+      },
+      kWait))
+      << room->legsOfTrip(porto.id).size() << " legs, " << room->staysOfTrip(porto.id).size() << " stays";
+  ASSERT_NE(tripScreenOn(chat), nullptr) << "the trip screen stays";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noneVisible(QStringLiteral("timelineRow_leg:") + leg.id); }, kWait))
+      << "the marked leg is gone from the schedule";
+  ASSERT_NE(visibleNamed(QStringLiteral("timelineRow_arrival")), nullptr);
+  tap(shown("tripTab_1"));
+  ASSERT_NE(visibleNamed(QStringLiteral("stayRow_") + stay.id), nullptr) << "the refused stay is still there";
+  saveShot(m_window, QStringLiteral("travel-delete-partly-failed"));
+
+  // The second deletion ends it: the planner reads "Noch keine Reise".
+  ASSERT_NO_FATAL_FAILURE(deleteWithShownCode());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return room->trips().isEmpty(); }, kWait));
+  EXPECT_TRUE(room->staysOfTrip(porto.id).isEmpty());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("travelEmptyTitle")) == QStringLiteral("Noch keine Reise"); }, kWait));
+}
+
 }  // namespace
 }  // namespace diz::app::travel_screens_flow

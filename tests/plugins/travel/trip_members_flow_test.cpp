@@ -1,16 +1,17 @@
 // Two members of a trip in the app as its start composes it, each on his own device with his own
 // screens, with the real native library against the local servers and ordinary sync. Anna plans
 // "Lissabon 2026" with a record of every kind; her second device, its account-data cache empty,
-// opens it with the same records. She attaches it to her encrypted chat with Bernd; Bernd's
-// planner lists it, its five tabs show the same, and he ticks "Adapter", marks "Taxi" paid, swipes
-// the ticket away and renames the trip; Anna's planner lists it under "Geteilte Reisen" with 2
-// members and her page shows all of it. After Anna raised the packing list's level to 50 Bernd's
-// tick of "Pass" is refused with "Keine Berechtigung für diese Aktion" and the box shows the
-// stored state again. Anna deletes the trip behind the shown code: her superseded versions are
-// cleaned up by her alone, the server holds only ciphertext and Bernd's planner reads "Noch keine
-// Reise". A trip shared into a group made for it: Bernd, invited from the member sheet after the
-// share, reads its first version and its new name from his room's planner with the leave button,
-// follows its deletion there and leaves the room, his store gone from the account.
+// opens it with the same records. She attaches it to her encrypted chat with Bernd, who accepted
+// its invitation above his chat list; Bernd's planner lists it, its five tabs show the same, and
+// he ticks "Adapter", marks "Taxi" paid, swipes the ticket away and renames the trip; Anna's
+// planner lists it under "Geteilte Reisen" with 2 members and her page shows all of it. After
+// Anna raised the packing list's level to 50 Bernd's tick of "Pass" is refused with "Keine
+// Berechtigung für diese Aktion" and the box shows the stored state again. Anna deletes the trip
+// behind the shown code: her superseded versions are cleaned up by her alone, the server holds
+// only ciphertext and Bernd's planner reads "Noch keine Reise". A trip shared into a group made
+// for it: Bernd, invited from the member sheet after the share, accepts the invitation above his
+// chat list, reads its first version and its new name from his room's planner with the leave
+// button, follows its deletion there and leaves the room, his store gone from the account.
 
 #include "travel_screens_flow.h"
 
@@ -87,6 +88,34 @@ class TripMembersFlow : public MemberDevices<TravelScreensFlow> {
     if (!answer || answer->status != 200) return nlohmann::json::array();
     return nlohmann::json::parse(answer->body).value("chunk", nlohmann::json::array());
   }
+  // The invitation's row above the chat list ("lädt dich in die Gruppe „<name>" ein") and its
+  // "Annehmen", until the device holds the room as joined.
+  void acceptInvitationTo(const QString& room, const QString& name) {
+    Router::instance().go(QStringLiteral("/"));
+    const QString subtitle = QStringLiteral("lädt dich in die Gruppe „") + name + QStringLiteral("\" ein");
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          row = nullptr;
+          for (QQuickItem* candidate : findItems(windowRoot(), QStringLiteral("inboxRow"))) {
+            if (candidate->isVisible() && textOf(findItem(candidate, QStringLiteral("inboxSubtitle"))) == subtitle) {
+              row = candidate;
+            }
+          }
+          return row != nullptr;
+        },
+        kWait))
+        << visibleTexts("inboxSubtitle").join(u'|').toStdString();
+    saveShot(m_window, QStringLiteral("travel-member-invitation"));
+    tap(findItem(row, QStringLiteral("inboxAccept")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const std::optional<backend::DizRoom> known = graph->roomsFacade().room(room);
+          return known && known->membership == backend::DizMembership::join;
+        },
+        kWait))
+        << "the accepted invitation joins the room";
+  }
   bool checkedBox(const QString& itemId) {
     QQuickItem* box = visibleNamed(QStringLiteral("packingCheck_") + itemId);
     return box && box->property("checked").toBool();
@@ -112,7 +141,10 @@ TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefused
         {{{"type", "m.room.encryption"}, {"state_key", ""}, {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}}}}}}});
   ASSERT_FALSE(created.is_null());
   const QString chat = q(created["room_id"].get<std::string>());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(chat) + "/join", bernds.token).is_null());
+  // Bernd accepts above his chat list.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(bernds));
+  ASSERT_NO_FATAL_FAILURE(acceptInvitationTo(chat, QStringLiteral("Lissabon-Gruppe")));
+  ASSERT_NO_FATAL_FAILURE(resumeOn(annas));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const std::optional<backend::DizRoom> known = graph->roomsFacade().room(chat);
@@ -334,12 +366,7 @@ TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefused
   annasTrip = openTripInChat(chat, tripId);
   ASSERT_NE(annasTrip, nullptr);
   tr::TravelStore* annasStore = annasTrip->store();
-  tap(shown("tripDelete"));
-  QQuickItem* field = shown("codeConfirmField");
-  ASSERT_NE(field, nullptr);
-  ASSERT_NO_FATAL_FAILURE(type(field, textOf(find("codeConfirmCode"))));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return find("codeConfirmOk")->isEnabled(); }, kWait));
-  tap(find("codeConfirmOk"));
+  ASSERT_NO_FATAL_FAILURE(deleteWithShownCode());
   ASSERT_TRUE(QTest::qWaitFor([&] { return annasStore->trips().isEmpty(); }, kWait));
   // Her superseded versions are redacted by her with the clean-up reason, Bernd's are not.
   std::map<std::string, std::string> senders;
@@ -386,9 +413,9 @@ TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefused
 }
 
 // A trip shared into a room made for it: Bernd, invited from the member sheet after the share,
-// reads the trip's first version (the invite handed his device the room's earlier keys) and then
-// its new name; his planner there has the leave button, follows the deletion and leaves the room,
-// and his store goes from the account.
+// accepts the invitation's row above his chat list and reads the trip's first version (the
+// invite handed his device the room's earlier keys) and then its new name; his planner there has
+// the leave button, follows the deletion and leaves the room, and his store goes from the account.
 TEST_F(TripMembersFlow,
        InARoomMadeForTheTripTheInvitedMemberReadsTheFirstVersionAndTheRenameFollowsTheDeletionAndLeaves) {
   namespace tr = plugins::travel;
@@ -398,7 +425,7 @@ TEST_F(TripMembersFlow,
   ASSERT_NO_FATAL_FAILURE(signInOn(annas, "anna-rom"));
   showRouterView(480, 900);
 
-  // Anna's "Rom" into a new group, Bernd invited and joined.
+  // Anna's "Rom" into a new group, Bernd invited.
   tr::TripScreenController* trips = nullptr;
   ASSERT_NO_FATAL_FAILURE(openOwnPlanner(trips));
   ASSERT_NO_FATAL_FAILURE(addTrip(QStringLiteral("Rom")));
@@ -427,10 +454,13 @@ TEST_F(TripMembersFlow,
   ASSERT_TRUE(snacks.waitFor(QStringLiteral("Einladung gesendet"), kWait)) << snacks.take().join(u'|').toStdString();
   press(Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !inviteSheetOpen(); }, kWait));
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(tripRoom) + "/join", bernds.token).is_null());
 
-  // Bernd's device: the room's planner lists the trip as Anna shared it, before he was invited.
+  // Bernd's device: the invitation waits above his chat list; he accepts it there.
   ASSERT_NO_FATAL_FAILURE(resumeOn(bernds));
+  ASSERT_NO_FATAL_FAILURE(acceptInvitationTo(tripRoom, QStringLiteral("Reise: Rom")));
+  saveShot(m_window, QStringLiteral("travel-member-accepted"));
+
+  // The room's planner lists the trip as Anna shared it, before he was invited.
   ASSERT_NE(roomPlannerListing(tripRoom, QStringLiteral("Rom")), nullptr);
   tap(shown(card.constData()));
   ASSERT_NE(tripScreenOn(tripRoom), nullptr);
@@ -461,12 +491,7 @@ TEST_F(TripMembersFlow,
   tr::TripDetailController* annasTrip = openTripInChat(tripRoom, tripId);
   ASSERT_NE(annasTrip, nullptr);
   tr::TravelStore* annasStore = annasTrip->store();
-  tap(shown("tripDelete"));
-  QQuickItem* field = shown("codeConfirmField");
-  ASSERT_NE(field, nullptr);
-  ASSERT_NO_FATAL_FAILURE(type(field, textOf(find("codeConfirmCode"))));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return find("codeConfirmOk")->isEnabled(); }, kWait));
-  tap(find("codeConfirmOk"));
+  ASSERT_NO_FATAL_FAILURE(deleteWithShownCode());
   ASSERT_TRUE(QTest::qWaitFor([&] { return annasStore->trips().isEmpty(); }, kWait));
 
   // Bernd's planner has no trip left; he leaves through its button and his store goes.
