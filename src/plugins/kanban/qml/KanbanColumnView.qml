@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Kanban
@@ -105,7 +106,7 @@ Rectangle {
                     MenuItem {
                         objectName: "kanbanColumnDelete_" + column.key
                         text: PluginLabels.remove()
-                        palette.windowText: Theme.error
+                        M.Material.foreground: Theme.error
                         onTriggered: column.deleteAsked()
                     }
                 }

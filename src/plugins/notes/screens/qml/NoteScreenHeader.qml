@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Notes
@@ -102,7 +103,6 @@ ToolBar {
                     visible: bar.note.hasMenuEntry("archive")
                     height: visible ? implicitHeight : 0
                     text: bar.note.text("Notiz archivieren")
-                    palette.windowText: Theme.textPrimary
                     onTriggered: bar.note.archive()
                 }
                 MenuItem {
@@ -110,7 +110,7 @@ ToolBar {
                     visible: bar.note.hasMenuEntry("delete")
                     height: visible ? implicitHeight : 0
                     text: bar.note.text("Notiz löschen")
-                    palette.windowText: Theme.error
+                    M.Material.foreground: Theme.error
                     onTriggered: bar.deleteRequested()
                 }
             }
