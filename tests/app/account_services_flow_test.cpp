@@ -178,17 +178,7 @@ class AccountServicesFlow : public ComposedAppFlow {
 
   std::string registerAccount(const std::string& localpart) { return registered(localpart)["user_id"]; }
   // The server's answer: "user_id" and "access_token".
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client = homeserverClient();
-    const nlohmann::json body{{"username", account(localpart)},
-                              {"password", kPassword},
-                              {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    nlohmann::json made = nlohmann::json::parse(result->body);
-    showPlainName(made, localpart);
-    return made;
-  }
+  nlohmann::json registered(const std::string& localpart) { return registeredOnServer(localpart); }
   // Another member's request with his own token; the answer's body, empty on a failure.
   static std::string post(httplib::Client& client, const std::string& token, const std::string& path,
                           const nlohmann::json& body) {
@@ -312,7 +302,7 @@ TEST_F(AccountServicesFlow, TheAccountStartRunsItsStepsAndAnotherMembersMessageL
   const notifications::NotifCache::Entry entry = previews.entries().value(text);
   EXPECT_EQ(entry.body, QStringLiteral("Kommst du morgen zum Training?"));
   EXPECT_EQ(entry.roomId, roomId);
-  EXPECT_EQ(entry.sender, QStringLiteral("anton"));
+  EXPECT_EQ(entry.sender, q(account("anton")));
   // The push worker reads it from the preferences with the key of the secure store; the file
   // holds no text in clear.
   const QByteArray key = QByteArray::fromBase64(
@@ -690,7 +680,8 @@ TEST_F(AccountServicesFlow, ARoomTheUserWasRemovedFromIsForgottenAndOneHeLeftIsK
       [&] { return log.lines().contains(QStringLiteral("Rauswurf: ") + banned + QStringLiteral(" vergessen (ban)")); },
       30000));
 
-  EXPECT_EQ(forgetRequests(), 2) << "the kicked and the banned room, not the one she left";
+  // The fake counts the requests (a real server keeps no count to read).
+  if (!realHomeserver()) EXPECT_EQ(forgetRequests(), 2) << "the kicked and the banned room, not the one she left";
   EXPECT_TRUE(log.linesStartingWith(QStringLiteral("Rauswurf: ") + left).isEmpty());
 
   runTask(controller.signOut(), 60000);
@@ -720,7 +711,7 @@ TEST_F(AccountServicesFlow, TheCallScreenFillsThePartnersProfile) {
   CallRecord call = testing::callRecord("anruf", DizCallStage::ringing);
   call.partnerUserId = q(carlId);
   calls.publish(call);
-  EXPECT_EQ(shell->callProvider()->partnerName(), QStringLiteral("carl")) << "the local part until the profile answers";
+  EXPECT_EQ(shell->callProvider()->partnerName(), q(account("carl"))) << "the local part until the profile answers";
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return shell->callProvider()->partnerName() == QStringLiteral("Carl Berg"); }, 30000))
       << shell->callProvider()->partnerName().toStdString();
@@ -1076,6 +1067,12 @@ TEST_F(AccountServicesFlow, ARoleLinkGivesTheRoleToTheMemberWhoRedeemsIt) {
 // the signed-in Ines in a room of two.
 class CallFlow : public AccountServicesFlow {
  protected:
+  void SetUp() override {
+    // The media tokens come from the local account server, which knows the fake's accounts only,
+    // and the checks read the events the fake stored.
+    DIZ_REQUIRE_ACCOUNT_SERVERS_HOMESERVER();
+    AccountServicesFlow::SetUp();
+  }
   // Ines signs in through the app's composition, with the shell over her account.
   void signInInesAlone() {
     hugo = registered("hugo");
@@ -1281,6 +1278,7 @@ class CallScreenFlow : public CallFlow, protected testing::QmlScreens {
  protected:
   void SetUp() override {
     CallFlow::SetUp();
+    if (IsSkipped()) return;
     startQml();
     RouterSlots inputs;
     inputs.signedIn = [] { return true; };
@@ -1288,6 +1286,10 @@ class CallScreenFlow : public CallFlow, protected testing::QmlScreens {
     Router::instance().configure(appRouteTable(), inputs);
   }
   void TearDown() override {
+    if (!m_capture) {
+      CallFlow::TearDown();
+      return;
+    }
     m_engine.reset();
     shell.reset();
     Router::instance().reset();
@@ -1665,7 +1667,9 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
   const QString text = wiped.first().first().toString();
   EXPECT_TRUE(text.startsWith(QStringLiteral("Gelöscht — "))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(QStringLiteral(", 1 Mitglieder hinausgeworfen"))) << text.toStdString();
-  EXPECT_EQ(boardOnServer(), nlohmann::json::object()) << "the board was emptied";
+  // Anna has left and forgotten the channel: a real server shows its state to her no longer (nor
+  // to Bert, whose removal may have crossed the emptying), the fake still answers her.
+  if (!realHomeserver()) EXPECT_EQ(boardOnServer(), nlohmann::json::object()) << "the board was emptied";
   const httplib::Result child =
       call("GET", "/_matrix/client/v3/rooms/" + encodedSpace + "/state/m.space.child/" + encodedChannel);
   ASSERT_TRUE(child && child->status == 200);

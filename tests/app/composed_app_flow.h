@@ -16,6 +16,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
+#include "chosen_homeserver.h"
 #include "local_servers.h"
 #include "native_account.h"
 #include "people/invites/kicked_room_cleaner.h"
@@ -119,31 +120,10 @@ class ComposedAppFlow : public ::testing::Test {
         composition->controller().signInWithPassword(q(account(localpart)), QString::fromLatin1(kPassword)), 120000);
   }
 
-  // The real home server VYNORA_TEST_HOMESERVER names; nullptr: the fake behind the local origin.
-  static const diz::testing::TestHomeserver* realHomeserver() {
-    return diz::testing::TestHomeserver::externalNamed() ? &diz::testing::TestHomeserver::instance() : nullptr;
-  }
-  // The home server's address as the app is given it.
-  std::string homeServerUrl() const { return realHomeserver() ? realHomeserver()->baseUrl() : servers.baseUrl(); }
-  // The only roots the native core trusts for it; none for plain http on loopback.
-  QList<QString> homeServerRoots() const {
-    QList<QString> roots;
-    if (!realHomeserver()) {
-      roots.push_back(q(servers.caPem()));
-      return roots;
-    }
-    for (const std::string& pem : realHomeserver()->rootCertificates()) roots.push_back(q(pem));
-    return roots;
-  }
-  // A client of the home server's client API for the tests' own calls: the fake directly (plain
-  // HTTP behind the origin), or the real server.
-  httplib::Client homeserverClient() {
-    if (!realHomeserver()) return httplib::Client("127.0.0.1", servers.homeserver().port());
-    httplib::Client client(realHomeserver()->baseUrl());
-    if (!realHomeserver()->caFile().empty()) client.set_ca_cert_path(realHomeserver()->caFile());
-    client.set_read_timeout(std::chrono::seconds(60));
-    return client;
-  }
+  static const diz::testing::TestHomeserver* realHomeserver() { return diz::testing::realHomeserver(); }
+  std::string homeServerUrl() const { return diz::testing::chosenHomeServerUrl(servers); }
+  QList<QString> homeServerRoots() const { return diz::testing::chosenHomeServerRoots(servers); }
+  httplib::Client homeserverClient() { return diz::testing::chosenHomeserverClient(servers); }
   // The home server's name, the part of its user ids after the ":". A real server tells it through
   // the user id of an account registered once for the run.
   std::string homeServerName() {
@@ -165,14 +145,10 @@ class ComposedAppFlow : public ::testing::Test {
     if (!realHomeserver()) return {"http://127.0.0.1:" + std::to_string(servers.homeserver().port()), {}, {}};
     return {realHomeserver()->baseUrl(), realHomeserver()->caFile(), &ComposedAppFlow::account};
   }
-  // The localpart a flow's account has on this run's server. The fake is new for each test; a real
-  // server keeps its accounts, so there each name gets this run's suffix. The bots the app itself
-  // names keep theirs.
+  // The localpart a flow's account has on this run's server (see runAccount); the bots the app
+  // itself names keep theirs.
   static std::string account(const std::string& localpart) {
-    if (!realHomeserver() || isBotName(localpart)) return localpart;
-    static const std::string suffix = "." + QByteArray::number(QDateTime::currentMSecsSinceEpoch(), 36).toStdString() +
-                                      QByteArray::number(QCoreApplication::applicationPid(), 36).toStdString();
-    return localpart + suffix;
+    return isBotName(localpart) ? localpart : diz::testing::runAccount(localpart);
   }
   // On a real server the account registered as `localpart` (with this run's suffix) is shown
   // under the plain localpart, as the fake shows it.
@@ -185,6 +161,30 @@ class ComposedAppFlow : public ::testing::Test {
                    httplib::Headers{{"Authorization", "Bearer " + registration.value("access_token", std::string())}},
                    nlohmann::json{{"displayname", localpart}}.dump(), "application/json");
     if (!answer || answer->status != 200) throw std::runtime_error("the display name was not set");
+  }
+  // The account `localpart` (this run's name of it) registered; a bot the app names, which a real
+  // server keeps from an earlier run, is signed in instead when it is there already.
+  nlohmann::json registeredOnServer(const std::string& localpart) {
+    httplib::Client client = homeserverClient();
+    const nlohmann::json body{{"username", account(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (result && result->status == 400 && realHomeserver() && isBotName(localpart) &&
+        nlohmann::json::parse(result->body, nullptr, false).value("errcode", "") == "M_USER_IN_USE") {
+      const nlohmann::json login{{"type", "m.login.password"},
+                                 {"identifier", {{"type", "m.id.user"}, {"user", localpart}}},
+                                 {"password", kPassword}};
+      const httplib::Result again = client.Post("/_matrix/client/v3/login", login.dump(), "application/json");
+      if (!again || again->status != 200) throw std::runtime_error("the bot's sign-in failed");
+      return nlohmann::json::parse(again->body);
+    }
+    if (!result || result->status != 200) {
+      throw std::runtime_error("registration failed" + (result ? ": " + result->body : std::string()));
+    }
+    nlohmann::json made = nlohmann::json::parse(result->body);
+    showPlainName(made, localpart);
+    return made;
   }
   // "@" + the account's localpart on this run + ":", the start of its user id.
   static QString userIdStart(const std::string& localpart) { return q("@" + account(localpart) + ":"); }

@@ -2,7 +2,9 @@
 
 // The app's sign-in as the start sequence composes it, for tests with the real native library:
 // the local servers over HTTPS, an account graph installed as the backend, the session
-// controller and the sign-in composition whose account start opens the native mirror.
+// controller and the sign-in composition whose account start opens the native mirror. When
+// VYNORA_TEST_HOMESERVER names a real server, the app and the tests' own calls go there instead
+// of to the fake behind the local origin.
 
 #include "app/app_parts.h"
 #include "app/start/session_controller.h"
@@ -14,6 +16,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "chosen_homeserver.h"
 #include "local_servers.h"
 #include "native_account.h"
 #include "shared/trusted_roots.h"
@@ -42,18 +45,18 @@ class ComposedSignIn : public ::testing::Test {
     storePath = dir.filePath(QStringLiteral("diz_native_store"));
 
     backend::AccountGraph::Options options;
-    options.homeServer = q(servers.baseUrl());
+    options.homeServer = q(chosenHomeServerUrl(servers));
     options.stores.secureStore = secure;
     options.stores.preferences = preferences;
     options.storePath = storePath;
     std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
     graph = made.get();
-    graph->sessions().setRootCertificates({q(servers.caPem())});
+    graph->sessions().setRootCertificates(chosenHomeServerRoots(servers));
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
 
     session = std::make_shared<app::SessionController>();
     composition = std::make_shared<app::SignInComposition>(
-        app::SignInComposition::Parts{QUrl(q(servers.baseUrl())),
+        app::SignInComposition::Parts{QUrl(q(chosenHomeServerUrl(servers))),
                                       http,
                                       {},
                                       preferences,
@@ -74,7 +77,7 @@ class ComposedSignIn : public ::testing::Test {
 
   // A GET at the home server with the token.
   httplib::Result get(const std::string& path, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = chosenHomeserverClient(servers);
     return client.Get(path, {{"Authorization", "Bearer " + token}});
   }
 

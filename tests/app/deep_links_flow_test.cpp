@@ -33,17 +33,10 @@ class DeepLinksFlow : public ComposedAppFlow {
  protected:
   DeepLinksFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
 
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client = homeserverClient();
-    const nlohmann::json body{{"username", account(localpart)},
-                              {"password", kPassword},
-                              {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    nlohmann::json made = nlohmann::json::parse(result->body);
-    showPlainName(made, localpart);
-    return made;
-  }
+  // The link of Anna's profile, as her profile screen shares it: her handle, her account's name
+  // until she picks one.
+  static QString annasLink() { return q("https://vynora.app/invite/user/" + account("anna") + "?c="); }
+  nlohmann::json registered(const std::string& localpart) { return registeredOnServer(localpart); }
   // A second signed-in device the test drives with its own native store: it keeps its device
   // keys on the server and reads the Olm-encrypted device messages sent to it.
   struct DrivenDevice {
@@ -59,7 +52,7 @@ class DeepLinksFlow : public ComposedAppFlow {
     device->token = account["access_token"];
     if (!device->storeRoot.isValid()) throw std::runtime_error("no store directory");
     device->mirror = runTask(bridge::openMirrorAfterLogin(
-                                 q(servers.baseUrl()), QString(), QString(), QString(), {q(servers.caPem())},
+                                 q(homeServerUrl()), QString(), QString(), QString(), homeServerRoots(),
                                  device->storeRoot.filePath(QStringLiteral("store")), diz::testing::randomStoreKey(),
                                  q(device->userId), q(account["device_id"].get<std::string>()), q(device->token)),
                              60000);
@@ -191,8 +184,7 @@ TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
 
   // The web form names the person by the handle; its code is the proof's.
   const QString code = QStringLiteral("abcdefABC123");
-  QCoro::Task<void> opening =
-      shell->deepLinks()->handleLink(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code);
+  QCoro::Task<void> opening = shell->deepLinks()->handleLink(annasLink() + code);
   // The new chat invites Anna: only after Bert's yes to the question naming her.
   JoinPrompt* prompt = shell->joinPrompt();
   QStringList asked;
@@ -223,7 +215,7 @@ TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
   EXPECT_EQ(proof.value("beleg", ""), people::contactProof(code, bertId).toStdString()) << proof.dump();
 
   // A second tap opens the same chat.
-  runTask(shell->deepLinks()->handleLink(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code), 60000);
+  runTask(shell->deepLinks()->handleLink(annasLink() + code), 60000);
   EXPECT_EQ(graph->roomsFacade().directRoomIdWith(q(annaId)), room);
   EXPECT_EQ(opened, (QStringList{QStringLiteral("/chat/") + *room, QStringLiteral("/chat/") + *room}));
 }
@@ -314,7 +306,7 @@ TEST_F(DeepLinksFlow, AScannedProfileCodeOpensItsChatOnceAndTheSameCodeAgainDoes
   scanner.componentComplete();
   QSignalSpy closed(&scanner, &QrScannerController::closed);
   const QString code = QStringLiteral("xyzXYZ789abc");
-  const QImage frame = diz::testing::drawnQrCode(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code);
+  const QImage frame = diz::testing::drawnQrCode(annasLink() + code);
   scanner.feedFrame(frame);
   // The new chat invites Anna and tells her Bert's account: only after Bert's yes.
   JoinPrompt* prompt = shell->joinPrompt();

@@ -26,6 +26,7 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "bridge/operations.h"
+#include "chosen_homeserver.h"
 #include "jwt_hs256.h"
 #include "keys/key_backup_controller.h"
 #include "keys/key_backup_status.h"
@@ -100,23 +101,24 @@ class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
   void launch(Device& device) {
     end();
     backend::AccountGraph::Options options;
-    options.homeServer = q(servers.baseUrl());
+    options.homeServer = q(testing::chosenHomeServerUrl(servers));
     options.stores.secureStore = device.secure;
     options.stores.preferences = device.preferences;
     options.storePath = device.storePath;
     std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
     graph = made.get();
-    graph->sessions().setRootCertificates({q(servers.caPem())});
+    graph->sessions().setRootCertificates(testing::chosenHomeServerRoots(servers));
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
     session = std::make_shared<SessionController>();
-    composition = std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(servers.baseUrl())),
-                                                                               http,
-                                                                               {},
-                                                                               device.preferences,
-                                                                               session,
-                                                                               [] { return QStringLiteral("Rechner"); },
-                                                                               m_appParts.passkeys,
-                                                                               &m_appParts.passwordPrompt});
+    composition =
+        std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(testing::chosenHomeServerUrl(servers))),
+                                                                     http,
+                                                                     {},
+                                                                     device.preferences,
+                                                                     session,
+                                                                     [] { return QStringLiteral("Rechner"); },
+                                                                     m_appParts.passkeys,
+                                                                     &m_appParts.passwordPrompt});
     StartupOptions startup;
     startup.stores.secureStore = device.secure;
     startup.stores.preferences = device.preferences;
@@ -138,22 +140,26 @@ class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
   }
   void signIn() {
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QString::fromLatin1(kPassword)), 120000))
+    ASSERT_TRUE(runTask(controller.signInWithPassword(wilma(), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return session->backupChecked() && session->hasSyncedOnce(); }, 120000))
         << "the first sync ran the backup check";
   }
+  // The account's name on this run's server.
+  static QString wilma() { return q(testing::runAccount("wilma")); }
   void registerAccount() {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", "wilma"}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    httplib::Client client = testing::chosenHomeserverClient(servers);
+    const nlohmann::json body{{"username", wilma().toStdString()},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     ASSERT_TRUE(result && result->status == 200);
   }
 
   // The account's master signing key as the home server shows it to the account; empty when none.
   std::string masterKey() {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const std::string user = "@wilma:" + servers.homeserver().serverName();
+    httplib::Client client = testing::chosenHomeserverClient(servers);
+    const std::string user = graph->mirrorService().userId().value_or(QString()).toStdString();
     const nlohmann::json body{{"device_keys", {{user, nlohmann::json::array()}}}};
     const httplib::Headers auth{
         {"Authorization", "Bearer " + graph->mirrorService().accessToken().value_or(QString()).toStdString()}};
@@ -165,7 +171,7 @@ class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
   }
   // How many room keys the account's backup on the home server holds.
   int backedUpKeys() {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    httplib::Client client = testing::chosenHomeserverClient(servers);
     const httplib::Headers auth{
         {"Authorization", "Bearer " + graph->mirrorService().accessToken().value_or(QString()).toStdString()}};
     const httplib::Result result = client.Get("/_matrix/client/v3/room_keys/version", auth);
@@ -250,6 +256,7 @@ QString notesAbout(const QString& topic) {
 QString recoveryNotes() { return notesAbout(QStringLiteral("Passwortwiederherstellung")); }
 
 TEST_F(KeyBackupFlow, DeviceASetsUpTheBackupAndDeviceBRestoresItFromTheBannerOn) {
+  DIZ_REQUIRE_ACCOUNT_SERVERS_HOMESERVER();
   registerAccount();
   launch(devices[0]);
   signIn();
@@ -311,6 +318,7 @@ TEST_F(KeyBackupFlow, DeviceASetsUpTheBackupAndDeviceBRestoresItFromTheBannerOn)
 }
 
 TEST_F(KeyBackupFlow, ASwitchToOneCodeThenAPasswordResetWithTheNewCode) {
+  DIZ_REQUIRE_ACCOUNT_SERVERS_HOMESERVER();
   registerAccount();
   launch(devices[0]);
   signIn();
@@ -352,6 +360,7 @@ TEST_F(KeyBackupFlow, ASwitchToOneCodeThenAPasswordResetWithTheNewCode) {
 // A renewal marked for the next sign-in resets the old signing identity with this desktop's
 // passkey through the app server and puts a new one in its place, without asking for the password.
 TEST_F(KeyBackupFlow, APendingSigningKeyRenewalResetsTheOldIdentityWithThePasskey) {
+  DIZ_REQUIRE_ACCOUNT_SERVERS_HOMESERVER();
   registerAccount();
   launch(devices[0]);
   signIn();
@@ -462,6 +471,7 @@ TEST_F(KeyBackupFlow, BsChatReadsTheOlderMessagesAfterTheRestoreFromItsBanner) {
 // A Google-only account renews its signing identity: Google confirms the user again, and the app
 // server lets the home server take the new identity without the password she does not have.
 TEST_F(KeyBackupFlow, AGoogleOnlyAccountRenewsItsSigningKeyOnceGoogleConfirmedItsUser) {
+  DIZ_REQUIRE_ACCOUNT_SERVERS_HOMESERVER();
   // Gina signs in with the Google account the test names on the provider's page.
   diz::testing::ProviderBrowser browser(servers);
   const auto signsInAs = [&browser](const nlohmann::ordered_json& answer) { browser.signsInAs(answer); };

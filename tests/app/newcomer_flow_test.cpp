@@ -55,7 +55,13 @@ class NewcomerFlow : public ::testing::Test,
   static void SetUpTestSuite() {
     s_serverDir = new QTemporaryDir;
     s_servers = new diz::testing::LocalServers;
-    registerBeside("bert");
+    // Bert sits in a public room of the server, so that the directory lists him to a newcomer who
+    // shares no room with him yet.
+    const std::string bert = registerBeside("bert");
+    httplib::Client client("127.0.0.1", s_servers->homeserver().port());
+    const httplib::Result lobby = client.Post("/_matrix/client/v3/createRoom", {{"Authorization", "Bearer " + bert}},
+                                              R"({"name":"Treffpunkt","preset":"public_chat"})", "application/json");
+    ASSERT_TRUE(lobby && lobby->status == 200);
     // A new space invites the space bot.
     registerBeside("space-bot");
   }
@@ -104,13 +110,16 @@ class NewcomerFlow : public ::testing::Test,
     m_window->resize(1280, 800);
   }
   // Another account on the home server, registered past the app.
-  static void registerBeside(const std::string& localpart) {
+  // The account registered; its access token, empty when the server refused.
+  static std::string registerBeside(const std::string& localpart) {
     httplib::Client client("127.0.0.1", s_servers->homeserver().port());
     const nlohmann::json body{{"username", localpart},
                               {"password", "geheim 123"},
                               {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    ASSERT_TRUE(result && result->status == 200) << localpart;
+    EXPECT_TRUE(result && result->status == 200) << localpart;
+    return result && result->status == 200 ? nlohmann::json::parse(result->body).value("access_token", std::string())
+                                           : std::string();
   }
 
   QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }

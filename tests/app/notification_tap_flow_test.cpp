@@ -102,7 +102,9 @@ TEST_F(NotificationTapFlow, TheBackgroundTaskOfTheAppsFactoryRaisesNewMessages) 
   ASSERT_TRUE(server.start());
   ASSERT_TRUE(registerAndSignIn("uwe"));
   httplib::Client client = homeserverClient();
-  const nlohmann::json body{{"username", "vera"}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+  const nlohmann::json body{{"username", account("vera")},
+                            {"password", kPassword},
+                            {"auth", {{"type", "m.login.dummy"}}}};
   const httplib::Result made = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
   ASSERT_TRUE(made && made->status == 200);
   const std::string veraToken = nlohmann::json::parse(made->body).value("access_token", "");
@@ -121,10 +123,10 @@ TEST_F(NotificationTapFlow, TheBackgroundTaskOfTheAppsFactoryRaisesNewMessages) 
   startup.stores.secureStore = deviceSecureStore;
   startup.stores.preferences = preferences;
   startup.parts = &parts;
-  startup.homeServer = q(servers.baseUrl());
+  startup.homeServer = q(homeServerUrl());
   startup.newHttpClient = [this] { return http; };
   const notifications::push::BackgroundWorkerFactory workers = backgroundWorkers(startup);
-  EXPECT_EQ(workers.homeServer, QUrl(q(servers.baseUrl()))) << "the account's home server only";
+  EXPECT_EQ(workers.homeServer, QUrl(q(homeServerUrl()))) << "the account's home server only";
 
   ASSERT_TRUE(runTask(workers.runBackgroundTask(), 60000));
   EXPECT_TRUE(server.notified.isEmpty());
@@ -134,7 +136,8 @@ TEST_F(NotificationTapFlow, TheBackgroundTaskOfTheAppsFactoryRaisesNewMessages) 
   ASSERT_TRUE(sent && sent->status == 200);
   ASSERT_TRUE(runTask(workers.runBackgroundTask(), 60000));
   ASSERT_EQ(server.notified.size(), 1);
-  EXPECT_EQ(server.notified.first().summary, QStringLiteral("vera"));
+  // A server that is not told a display name shows the localpart.
+  EXPECT_EQ(server.notified.first().summary, q(account("vera")));
   EXPECT_EQ(server.notified.first().body, QStringLiteral("Bist du da?"));
   EXPECT_EQ(server.notified.first().hints.value(QStringLiteral("category")).toString(), QStringLiteral("im.received"));
 }

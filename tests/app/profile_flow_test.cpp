@@ -74,21 +74,30 @@ TEST_F(ProfileFlow, NameHandleAndPictureReachAnotherAccountTheLinkIsRenewedAndTh
   ASSERT_TRUE(signIn("anna")) << composition->controller().errorTextOrEmpty().toStdString();
   const QString anna = ownId();
   ASSERT_FALSE(anna.isEmpty());
+  const std::string annaToken = graph->mirrorService().accessToken()->toStdString();
+  // Bert knows her from a chat of theirs, as the directory lists only room fellows.
+  const QString bertsChat = createRoom(bertToken, {{"preset", "private_chat"}, {"invite", {anna.toStdString()}}});
+  ASSERT_TRUE(join(annaToken, bertsChat));
 
   profile::ProfileController profile;
   ASSERT_TRUE(QTest::qWaitFor([&] { return profile.view() == 2; }, 30000));
-  EXPECT_EQ(profile.shownName(), s("anna"));
+  EXPECT_EQ(profile.shownName(), q(account("anna")));
 
   profile.startEditingName();
   profile.setNameDraft(s("  Anna Berg "));
   runTask(profile.runSaveDisplayName(), 30000);
   EXPECT_EQ(profile.shownName(), s("Anna Berg"));
 
-  // Dora's name is the handle Anna asks for first: taken. Then a free one, saved.
+  // Dora, in Anna's club room, has the name that Anna asks for first as her handle: taken. Then a
+  // free one, saved.
   const nlohmann::json dora = registered("dora");
-  call("PUT", dora["access_token"].get<std::string>(),
-       "/_matrix/client/v3/profile/" + encoded(q(dora["user_id"].get<std::string>())) + "/displayname",
+  const std::string doraToken = dora["access_token"];
+  const QString doraId = q(dora["user_id"].get<std::string>());
+  call("PUT", doraToken, "/_matrix/client/v3/profile/" + encoded(doraId) + "/displayname",
        {{"displayname", "Sport.Club"}});
+  const QString club = createRoom(doraToken, {{"preset", "private_chat"}, {"invite", {anna.toStdString()}}});
+  ASSERT_TRUE(join(annaToken, club));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return directoryLists(annaToken, "sport.club", doraId); }, 30000));
   profile.editHandle();
   profile.setHandleDraft(s("sport.club"));
   runTask(profile.runCheckHandle(), 30000);
@@ -120,9 +129,7 @@ TEST_F(ProfileFlow, NameHandleAndPictureReachAnotherAccountTheLinkIsRenewedAndTh
   const nlohmann::json seenProfile = nlohmann::json::parse(seen);
   EXPECT_EQ(seenProfile.value("displayname", std::string()), "anna.club_7") << "the saved handle is her name";
   EXPECT_TRUE(seenProfile.value("avatar_url", std::string()).starts_with("mxc://")) << seen;
-  const std::string found =
-      call("POST", bertToken, "/_matrix/client/v3/user_directory/search", {{"search_term", "anna.club_7"}});
-  EXPECT_NE(found.find(anna.toStdString()), std::string::npos) << found;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return directoryLists(bertToken, "anna.club_7", anna); }, 30000));
 
   // The link renewed: a new required code in her account data, and in the QR code at once.
   people::ContactCodeService& codes = people::ContactCodeService::app();
@@ -139,13 +146,13 @@ TEST_F(ProfileFlow, NameHandleAndPictureReachAnotherAccountTheLinkIsRenewedAndTh
   const nlohmann::json stored = nlohmann::json::parse(codeData);
   EXPECT_EQ(stored.value("pflicht", false), true);
   EXPECT_EQ(q(stored.value("code", std::string())), codes.current()->code);
-  EXPECT_EQ(profile.qrText(), s("https://vynora.app/invite/user/anna?c=") + codes.current()->code);
+  EXPECT_EQ(profile.qrText(), q("https://vynora.app/invite/user/" + account("anna") + "?c=") + codes.current()->code);
 
   // The password: the server asks for the current one, then the new one signs in.
   profile.changePassword();
   EXPECT_EQ(profile.submitPasswords(s(kPassword), s("Neues1Passwort"), s("Neues1Passwort")), QString());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return loginStatus("anna", "Neues1Passwort") == 200; }, 30000));
-  EXPECT_EQ(loginStatus("anna", kPassword), 403) << "the old one no longer";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loginStatus(account("anna"), "Neues1Passwort") == 200; }, 30000));
+  EXPECT_EQ(loginStatus(account("anna"), kPassword), 403) << "the old one no longer";
   // And the app signs her in with it.
   runTask(composition->controller().signOut(), 60000);
   ASSERT_TRUE(signIn("anna", "Neues1Passwort")) << composition->controller().errorTextOrEmpty().toStdString();
@@ -180,11 +187,11 @@ TEST_F(ProfileFlow, TheHomeShellsProfileTabShowsTheAccountAndSignsOutOnce) {
   auto* profile = screen->property("controller").value<profile::ProfileController*>();
   ASSERT_NE(profile, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return profile->view() == 2; }, 30000));
-  EXPECT_EQ(textOf(findItem(screen, s("shownName"))), s("emil"));
+  EXPECT_EQ(textOf(findItem(screen, s("shownName"))), q(account("emil")));
   EXPECT_EQ(profile->localAvatarPath(), picture) << "this device's picture of the account";
-  EXPECT_TRUE(profile->shareText().startsWith(s("https://vynora.app/invite/user/emil")));
+  EXPECT_TRUE(profile->shareText().startsWith(q("https://vynora.app/invite/user/" + account("emil"))));
   preferences->setString(kWebHostKey, s("example.org"));
-  EXPECT_TRUE(profile->shareText().startsWith(s("https://example.org/invite/user/emil")))
+  EXPECT_TRUE(profile->shareText().startsWith(q("https://example.org/invite/user/" + account("emil"))))
       << "the web host is a setting";
   QQuickItem* column = findItem(screen, s("profileView"));
   ASSERT_NE(column, nullptr);

@@ -99,6 +99,21 @@ class ServerCalls {
   bool join(const std::string& token, const QString& roomId) const {
     return !call("POST", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/join").empty();
   }
+  // Whether the user directory lists `userId` to the token's account under `term`. A server lists
+  // only members of public rooms and those who share a room with the searcher (a real one a
+  // moment after the join): wait on it.
+  bool directoryLists(const std::string& token, const std::string& term, const QString& userId) const {
+    return listsUser(
+        callJson("POST", token, "/_matrix/client/v3/user_directory/search", {{"search_term", term}, {"limit", 50}}),
+        userId);
+  }
+  static bool listsUser(const nlohmann::json& directoryAnswer, const QString& userId) {
+    if (!directoryAnswer.is_object()) return false;
+    for (const nlohmann::json& user : directoryAnswer.value("results", nlohmann::json::array())) {
+      if (user.value("user_id", std::string()) == userId.toStdString()) return true;
+    }
+    return false;
+  }
   // The room's state event as the server holds it; null when there is none.
   nlohmann::json stateOf(const std::string& token, const QString& roomId, const std::string& type,
                          const QString& key = QString()) const {

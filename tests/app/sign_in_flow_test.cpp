@@ -68,8 +68,10 @@ class SignInFlow : public testing::ComposedSignIn {
  protected:
   // A new account on the home server; answers its user id and the token of that first login.
   std::pair<std::string, std::string> registerAccount(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    httplib::Client client = testing::chosenHomeserverClient(servers);
+    const nlohmann::json body{{"username", testing::runAccount(localpart)},
+                              {"password", kPassword},
+                              {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) throw std::runtime_error("registration failed");
     const auto answer = nlohmann::json::parse(result->body);
@@ -97,12 +99,15 @@ class SignInFlow : public testing::ComposedSignIn {
     session->setAccountStart(start);
   }
 
+  // The name the user types for the account registered as `localpart`.
+  static QString signInName(const char* localpart) { return q(testing::runAccount(localpart)); }
+
   static constexpr const char* kPassword = "geheim 123";
 };
 
 TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipesIt) {
   const auto [userId, firstToken] = registerAccount("paula");
-  httplib::Client client("127.0.0.1", servers.homeserver().port());
+  httplib::Client client = testing::chosenHomeserverClient(servers);
   const httplib::Result created =
       client.Post("/_matrix/client/v3/createRoom", {{"Authorization", "Bearer " + firstToken}},
                   R"({"name":"Werkbank"})", "application/json");
@@ -117,7 +122,7 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
   const QObject watcher;
   QObject::connect(&controller, &accounts::SignInController::changed, &watcher,
                    [&] { loading.append(controller.loadingChats() && controller.busy()); });
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("paula"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   EXPECT_TRUE(loading.contains(true));
   EXPECT_FALSE(controller.loadingChats());
@@ -183,7 +188,7 @@ TEST_F(SignInFlow, OnlyTheSignInFlowsOwnSignInOpensTheAppLock) {
   // Signed out: nothing to guard.
   EXPECT_TRUE(gate.showsApp());
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("lena"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("lena"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   ASSERT_TRUE(graph->mirrorService().nativeSessionActive());
   EXPECT_TRUE(gate.lockEnabled());
@@ -206,7 +211,7 @@ TEST_F(SignInFlow, AFreshSignInWhileTheLockPromptIsOpenClosesThePrompt) {
   auto settings = std::make_shared<AppSettingsController>(preferences);
   runTask(settings->load());
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("mira"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("mira"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   // The next start of the shell, as after a launch with the session restored: locked, and its
   // first prompt asks for the password through the screens the start publishes.
@@ -225,7 +230,7 @@ TEST_F(SignInFlow, AFreshSignInWhileTheLockPromptIsOpenClosesThePrompt) {
 
   runTask(composition->signOut(), 60000);
   EXPECT_FALSE(prompt.isOpen()) << "signed out, the prompt guards nothing";
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("mira"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("mira"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   EXPECT_FALSE(prompt.isOpen());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !gate.unlocking(); }, 10000));
@@ -236,6 +241,7 @@ TEST_F(SignInFlow, AFreshSignInWhileTheLockPromptIsOpenClosesThePrompt) {
 // The lock keeps a salted hash of the password the server last confirmed, never the password:
 // a later start opens without the server with that password only, and the sign-out takes it.
 TEST_F(SignInFlow, ALockedAppOpensOfflineWithThePasswordTheServerLastConfirmed) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   registerAccount("ida");
   preferences->setBool(QStringLiteral("biometricLockEnabled"), true);
   auto settings = std::make_shared<AppSettingsController>(preferences);
@@ -243,7 +249,7 @@ TEST_F(SignInFlow, ALockedAppOpensOfflineWithThePasswordTheServerLastConfirmed) 
   // The load sets the system's language; the texts are checked in German.
   const testing::LanguageScope german(ui::AppLanguage::german);
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("ida"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("ida"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   composition->publishScreens(parts.signInScreens);
   ShellHooks hooks;
@@ -303,9 +309,10 @@ TEST_F(SignInFlow, ALockedAppOpensOfflineWithThePasswordTheServerLastConfirmed) 
 // A server that does not end the session: the sign-out goes on, and the snack bar tells the user
 // that the session is still valid there.
 TEST_F(SignInFlow, AServerSignOutThatFailsIsShownAsASnackBar) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   registerAccount("tilda");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("tilda"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("tilda"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   // Both tries fail, the sign-out's and the local part's second one.
   servers.homeserver().failNext("/_matrix/client/v3/logout", 500, R"({"errcode":"M_UNKNOWN"})", 4);
@@ -321,9 +328,10 @@ TEST_F(SignInFlow, AServerSignOutThatFailsIsShownAsASnackBar) {
 }
 
 TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
+  DIZ_REQUIRE_ACCOUNT_SERVERS_HOMESERVER();
   const auto [userId, firstToken] = registerAccount("dora");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("dora"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("dora"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   backend::MirrorService& mirror = graph->mirrorService();
   ASSERT_TRUE(mirror.nativeSessionActive());
@@ -374,6 +382,7 @@ TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
 using testing::ProviderBrowser;
 
 TEST_F(SignInFlow, AGoogleOnlyAccountIsDeletedOnceGoogleConfirmsItsUser) {
+  DIZ_REQUIRE_ACCOUNT_SERVERS_HOMESERVER();
   ProviderBrowser browser(servers);
   // Gina signs up with her Google account and has no password.
   browser.signsInAs({{"status", "new_user"}, {"external", "g-gina"}});
@@ -435,11 +444,12 @@ TEST_F(SignInFlow, AGoogleOnlyAccountIsDeletedOnceGoogleConfirmsItsUser) {
 }
 
 TEST_F(SignInFlow, ALinkedAppleAccountShowsOnTheLinkedAccountsScreen) {
+  DIZ_REQUIRE_ACCOUNT_SERVERS_HOMESERVER();
   const testing::LanguageScope german(ui::AppLanguage::german);
   ProviderBrowser browser(servers);
   const auto [userId, firstToken] = registerAccount("lina");
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("lina"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("lina"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   accounts::AccountTools tools = accountToolsOf(composition, &parts.secureCopy, parts.passkeys);
   QStringList snackBars;
@@ -465,7 +475,7 @@ TEST_F(SignInFlow, ALinkedAppleAccountShowsOnTheLinkedAccountsScreen) {
 
 TEST_F(SignInFlow, TheAccountsChatListListsItsRoomsAndGoesAtSignOut) {
   const auto [userId, firstToken] = registerAccount("carla");
-  httplib::Client client("127.0.0.1", servers.homeserver().port());
+  httplib::Client client = testing::chosenHomeserverClient(servers);
   const httplib::Result created =
       client.Post("/_matrix/client/v3/createRoom", {{"Authorization", "Bearer " + firstToken}},
                   R"({"name":"Stammtisch"})", "application/json");
@@ -473,7 +483,7 @@ TEST_F(SignInFlow, TheAccountsChatListListsItsRoomsAndGoesAtSignOut) {
   const QString roomId = q(nlohmann::json::parse(created->body)["room_id"].get<std::string>());
   composeChatList();
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("carla"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("carla"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   ASSERT_NE(chatlist::chatListModelOf(*graph), nullptr);
   chatlist::ChatListModel& model = *chatlist::chatListModelOf(*graph);
@@ -493,7 +503,7 @@ TEST_F(SignInFlow, TheAccountsAvatarPicturesGoAtSignOut) {
   registerAccount("emil");
   composeChatList();
   accounts::SignInController& controller = composition->controller();
-  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("emil"), QString::fromLatin1(kPassword)), 120000))
+  ASSERT_TRUE(runTask(controller.signInWithPassword(signInName("emil"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
   elements::AvatarImageCache* pictures = elements::AvatarImageCache::ofInstalledBackend();
   ASSERT_NE(pictures, nullptr);

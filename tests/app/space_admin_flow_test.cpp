@@ -119,8 +119,11 @@ TEST_F(SpaceAdminFlow, TheActivityLogListsABanAndTheAccessScreenSaves) {
   EXPECT_EQ(audit->spaceId(), space);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !audit->loading(); }, 60000));
   const QStringList texts = textsOf(audit->entries());
-  EXPECT_TRUE(texts.contains(s("anna hat bert gesperrt"))) << texts.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(texts.contains(s("anna hat den Namen zu \"Verein\" geändert")));
+  // Each member under the short name of his id.
+  const std::string anna = account("anna");
+  EXPECT_TRUE(texts.contains(q(anna + " hat " + account("bert") + " gesperrt")))
+      << texts.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(texts.contains(q(anna + " hat den Namen zu \"Verein\" geändert")));
   EXPECT_EQ(texts.filter(s("Channel hinzugefügt")).size(), 2);
   const QRegularExpression timeForm(s("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d$"));
   for (const QVariant& entry : audit->entries())

@@ -77,7 +77,9 @@ TEST_F(SpaceLifecycleFlow, AMemberIsJoinedOnceAndTheOwnerDestroysAChannelAfterIt
   const testing::LanguageScope german(ui::AppLanguage::german);
   const nlohmann::json anna = registered("anna");
   const std::string annaToken = anna["access_token"];
-  const QString bertId = q(registered("bert")["user_id"].get<std::string>());
+  const nlohmann::json bert = registered("bert");
+  const std::string bertToken = bert["access_token"];
+  const QString bertId = q(bert["user_id"].get<std::string>());
   const QString general = createRoom(annaToken, {{"name", "Allgemein"}, {"preset", "public_chat"}});
   const QString cash = createRoom(annaToken, {{"name", "Kasse"}, {"preset", "public_chat"}});
   ASSERT_FALSE(general.isEmpty());
@@ -193,7 +195,8 @@ TEST_F(SpaceLifecycleFlow, AMemberIsJoinedOnceAndTheOwnerDestroysAChannelAfterIt
   EXPECT_EQ(report.channelsRemoved, 1);
   EXPECT_EQ(report.membersRemoved, 1);
   EXPECT_EQ(report.entriesCleared, 3);
-  EXPECT_EQ(membershipOf(annaToken, cash, bertId), "leave") << "Bert is out";
+  // Anna has left and forgotten the channel: Bert's own reading.
+  EXPECT_EQ(membershipOf(bertToken, cash, bertId), "leave") << "Bert is out";
   const std::string child =
       call("GET", annaToken, "/_matrix/client/v3/rooms/" + encoded(spaceId) + "/state/m.space.child/" + encoded(cash));
   ASSERT_FALSE(child.empty());

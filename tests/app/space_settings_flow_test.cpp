@@ -407,7 +407,7 @@ TEST_F(SpaceSettingsFlow, TheOwnerModeratesAMemberFromThePageAndItsLockReachesTh
   const QByteArray bertRow = (s("member_") + bertId).toUtf8();
   ASSERT_NO_FATAL_FAILURE(tap(bertRow.constData()));
   ASSERT_TRUE(settled([&] { return inPopup("memberSheet", "manageMemberRoles"); }));
-  EXPECT_EQ(textOf(inPopup("memberSheet", "memberSheetTitle")), rooms::shortUserName(bertId));
+  EXPECT_EQ(textOf(inPopup("memberSheet", "memberSheetTitle")), s("bert")) << "the name he is shown under";
   EXPECT_TRUE(inPopup("memberSheet", "messageMember")->isVisible());
   saveShot(m_window, s("space-member-sheet"));
   ASSERT_NO_FATAL_FAILURE(tapInPopup("memberSheet", "manageMemberRoles"));

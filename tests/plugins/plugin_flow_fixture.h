@@ -94,30 +94,8 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     ComposedAppFlow::TearDown();
   }
 
-  // The account `localpart` (this run's name of it) registered; a bot the app names, which a real
-  // server keeps from an earlier run, is signed in instead when it is there already.
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client = homeserverClient();
-    const nlohmann::json body{{"username", account(localpart)},
-                              {"password", kPassword},
-                              {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (result && result->status == 400 && realHomeserver() && isBotName(localpart) &&
-        nlohmann::json::parse(result->body, nullptr, false).value("errcode", "") == "M_USER_IN_USE") {
-      const nlohmann::json login{{"type", "m.login.password"},
-                                 {"identifier", {{"type", "m.id.user"}, {"user", localpart}}},
-                                 {"password", kPassword}};
-      const httplib::Result again = client.Post("/_matrix/client/v3/login", login.dump(), "application/json");
-      if (!again || again->status != 200) throw std::runtime_error("the bot's sign-in failed");
-      return nlohmann::json::parse(again->body);
-    }
-    if (!result || result->status != 200) {
-      throw std::runtime_error("registration failed" + (result ? ": " + result->body : std::string()));
-    }
-    nlohmann::json made = nlohmann::json::parse(result->body);
-    showPlainName(made, localpart);
-    return made;
-  }
+  // The account `localpart` (this run's name of it) registered (see ComposedAppFlow).
+  nlohmann::json registered(const std::string& localpart) { return registeredOnServer(localpart); }
   void signIn(const std::string& localpart) {
     registered(localpart);
     accounts::SignInController& controller = composition->controller();
@@ -219,6 +197,17 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
                                        : client.Post(path, headers, body.dump(), "application/json");
     if (!answer || answer->status != 200) return nullptr;
     return nlohmann::json::parse(answer->body);
+  }
+  // Whether the user directory lists `userId` to the token's account when it searches `term`, once
+  // a real server has caught up with the join that made them share a room.
+  bool directoryLists(const std::string& token, const std::string& term, const QString& userId) {
+    return QTest::qWaitFor(
+        [&] {
+          return diz::testing::ServerCalls::listsUser(
+              call("POST", "/_matrix/client/v3/user_directory/search", token, {{"search_term", term}, {"limit", 50}}),
+              userId);
+        },
+        kWait);
   }
   // A GET of the client API with the token; the answer's JSON (null on a failure).
   nlohmann::json getJson(const std::string& path, const std::string& token) {

@@ -37,6 +37,9 @@ using testing::runTask;
 class SignUpFlow : public testing::ComposedSignIn {
  protected:
   void SetUp() override {
+    // The account server registers the account at its own home server and signs it in with that
+    // server's token login.
+    DIZ_REQUIRE_ACCOUNT_SERVERS_HOMESERVER();
     ComposedSignIn::SetUp();
     server = accounts::AccountServer{QUrl(q(servers.baseUrl())), {}, http};
   }

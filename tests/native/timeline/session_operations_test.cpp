@@ -27,6 +27,8 @@ TEST_F(SessionOperationsTest, ProfileDisplayNameAvatarAndSearch) {
   const ProfileRecord profile = ops().profile(m_user.userId);
   EXPECT_EQ(profile.displayName, "Alice Beispiel");
   EXPECT_EQ(profile.avatarUrl, "mxc://fake.test/avatar1");
+  // The directory lists the searcher herself only as a member of a public room.
+  ops().writeState(m_room, "m.room.join_rules", "", R"({"join_rule":"public"})");
   const auto found = ops().searchUsers("Beispiel", 10);
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found[0].userId, m_user.userId);

@@ -412,10 +412,11 @@ TEST_F(TripMembersFlow, ASecondDeviceReadsTheTripTheSecondMemberEditsItIsRefused
   saveShot(m_window, QStringLiteral("travel-member-deleted"));
 }
 
-// A trip shared into a room made for it: Bernd, invited from the member sheet after the share,
-// accepts the invitation's row above his chat list and reads the trip's first version (the
-// invite handed his device the room's earlier keys) and then its new name; his planner there has
-// the leave button, follows the deletion and leaves the room, and his store goes from the account.
+// A trip shared into a room made for it: Bernd, whom Anna knows from a chat, invited from the
+// member sheet after the share, accepts the invitation's row above his chat list and reads the
+// trip's first version (the invite handed his device the room's earlier keys) and then its new
+// name; his planner there has the leave button, follows the deletion and leaves the room, and his
+// store goes from the account.
 TEST_F(TripMembersFlow,
        InARoomMadeForTheTripTheInvitedMemberReadsTheFirstVersionAndTheRenameFollowsTheDeletionAndLeaves) {
   namespace tr = plugins::travel;
@@ -424,6 +425,15 @@ TEST_F(TripMembersFlow,
   ASSERT_NO_FATAL_FAILURE(signInOn(bernds, "bernd-rom"));
   ASSERT_NO_FATAL_FAILURE(signInOn(annas, "anna-rom"));
   showRouterView(480, 900);
+
+  // Anna and Bernd know each other from a chat, so that her search finds him.
+  const nlohmann::json known =
+      call("POST", "/_matrix/client/v3/createRoom", annas.token,
+           {{"name", "Anna und Bernd"}, {"preset", "private_chat"}, {"invite", {bernds.userId.toStdString()}}});
+  ASSERT_FALSE(known.is_null());
+  const QString knownRoom = q(known["room_id"].get<std::string>());
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(knownRoom) + "/join", bernds.token).is_null());
+  ASSERT_TRUE(directoryLists(annas.token, account("bernd-rom"), bernds.userId));
 
   // Anna's "Rom" into a new group, Bernd invited.
   tr::TripScreenController* trips = nullptr;
@@ -449,7 +459,7 @@ TEST_F(TripMembersFlow,
   // The member sheet opens on the new room: Anna finds Bernd and invites him with one tap.
   ASSERT_TRUE(QTest::qWaitFor([&] { return inviteSheetOpen(); }, kWait));
   SnackLog snacks;
-  ASSERT_NO_FATAL_FAILURE(type(shown("inviteSearchField"), QStringLiteral("bernd-rom")));
+  ASSERT_NO_FATAL_FAILURE(type(shown("inviteSearchField"), q(account("bernd-rom"))));
   tap(shown("inviteResult"));
   ASSERT_TRUE(snacks.waitFor(QStringLiteral("Einladung gesendet"), kWait)) << snacks.take().join(u'|').toStdString();
   press(Qt::Key_Escape);

@@ -133,16 +133,18 @@ TEST_F(AccountSettingsFlow, ABlockedUserIsListedAndLeavesTheListOnceTheBlockIsLi
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const QList<QQuickItem*> names = findItems(m_window->contentItem(), QStringLiteral("blockedUserName"));
-        return names.size() == 2 && textOf(names.at(0)) == QStringLiteral("Bruno Berg");
+        return names.size() == 2 && textOf(names.at(0)) == QStringLiteral("Bruno Berg") &&
+               textOf(names.at(1)) == QStringLiteral("carla");
       },
       kWait))
       << "the profile's name replaces the short name";
   const QList<QQuickItem*> names = findItems(m_window->contentItem(), QStringLiteral("blockedUserName"));
   const QList<QQuickItem*> ids = findItems(m_window->contentItem(), QStringLiteral("blockedUserId"));
   ASSERT_EQ(ids.size(), 2);
-  EXPECT_EQ(textOf(ids.at(0)), QStringLiteral("@bruno"));
-  EXPECT_EQ(textOf(names.at(1)), QStringLiteral("carla")) << "no display name: the short name";
-  EXPECT_EQ(textOf(ids.at(1)), QStringLiteral("@carla"));
+  EXPECT_EQ(textOf(ids.at(0)), q("@" + account("bruno")));
+  // Carla's name: the short one without a display name (the fake's registration), or the plain
+  // name a real server's registration got as hers.
+  EXPECT_EQ(textOf(ids.at(1)), q("@" + account("carla")));
   saveShot(m_window, QStringLiteral("blocked_users"));
 
   // "Abbrechen" keeps the block.
@@ -150,7 +152,7 @@ TEST_F(AccountSettingsFlow, ABlockedUserIsListedAndLeavesTheListOnceTheBlockIsLi
   ASSERT_EQ(buttons.size(), 2);
   click(m_window, buttons.at(0));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("unblockUserConfirm"); }));
-  EXPECT_EQ(textOf(find("unblockUserName")), QStringLiteral("bruno"));
+  EXPECT_EQ(textOf(find("unblockUserName")), q(account("bruno")));
   EXPECT_EQ(textOf(find("unblockUserConfirm")), QStringLiteral("Block aufheben"));
   EXPECT_EQ(textOf(find("unblockUserCancel")), QStringLiteral("Abbrechen"));
   // Once the dialog has faded in.

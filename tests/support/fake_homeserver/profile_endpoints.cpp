@@ -33,6 +33,25 @@ Reply setField(Call& call, ServerState& state, const char* key) {
   return Reply::json(Json::object());
 }
 
+// Whether the room counts as public for the user directory: anyone may join it or read it.
+bool openToAll(const Room& room) {
+  if (room.joinRule() == "public") return true;
+  const StoredEvent* visibility = room.state("m.room.history_visibility");
+  return visibility != nullptr && visibility->content.value("history_visibility", std::string()) == "world_readable";
+}
+
+// Whom the directory shows the searcher, as a server with default settings does: a user who sits
+// in a public room, or another user who shares a room with the searcher (joined, both).
+bool listedFor(const ServerState& state, const std::string& searcher, const std::string& userId) {
+  for (const std::string& roomId : state.rooms.roomsOf(userId)) {
+    const Room* room = state.rooms.find(roomId);
+    if (room == nullptr || room->membership(userId) != "join") continue;
+    if (openToAll(*room)) return true;
+    if (userId != searcher && room->membership(searcher) == "join") return true;
+  }
+  return false;
+}
+
 Reply search(Call& call, const ServerState& state) {
   const std::string term = lowered(fields::requiredString(call.body(), "search_term"));
   const std::int64_t limit = std::clamp<std::int64_t>(fields::optionalInt(call.body(), "limit").value_or(10), 0, 1000);
@@ -41,7 +60,7 @@ Reply search(Call& call, const ServerState& state) {
   for (const Account* account : state.accounts.all()) {
     const bool hit = lowered(account->userId).find(term) != std::string::npos ||
                      lowered(account->displayName).find(term) != std::string::npos;
-    if (!hit) continue;
+    if (!hit || !listedFor(state, call.caller().userId, account->userId)) continue;
     if (static_cast<std::int64_t>(results.size()) == limit) {
       limited = true;
       break;

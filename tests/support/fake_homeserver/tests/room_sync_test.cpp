@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace diz::testing {
 namespace {
@@ -345,6 +347,43 @@ TEST_F(RoomSyncTest, AccountDataPresenceAndProfile) {
   ASSERT_EQ(found.json["results"].size(), 1u);
   EXPECT_EQ(found.json["results"][0]["user_id"], bob.user.userId);
   EXPECT_EQ(found.json["limited"], false);
+}
+
+TEST_F(RoomSyncTest, TheUserDirectoryListsOnlyRoomFellowsAndMembersOfPublicRooms) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  auto carol = signUp("carol");
+  auto dora = signUp("dora");
+  const auto found = [](TestClient& searcher, const std::string& term) {
+    std::vector<std::string> ids;
+    const TestResponse answer = searcher.post("~/user_directory/search", {{"search_term", term}, {"limit", 10}});
+    for (const Json& entry : answer.json["results"]) ids.push_back(entry["user_id"]);
+    return ids;
+  };
+  using Ids = std::vector<std::string>;
+  const Ids none;
+  EXPECT_EQ(found(*alice, "bob"), none) << "no shared room, no public room";
+  EXPECT_EQ(found(*alice, bob.user.userId), none) << "not by the full id either";
+
+  const std::string shared = createRoom(*alice, {{"invite", {bob.user.userId}}});
+  EXPECT_EQ(found(*alice, "bob"), none) << "an invitation shares no room yet";
+  ASSERT_EQ(bob->post(room(shared) + "/join", Json::object()).status, 200);
+  EXPECT_EQ(found(*alice, "bob"), Ids{bob.user.userId});
+  EXPECT_EQ(found(*bob, "alice"), Ids{alice.user.userId});
+  EXPECT_EQ(found(*alice, "alice"), none) << "the searcher in private rooms only";
+  EXPECT_EQ(found(*carol, "bob"), none);
+
+  createRoom(*dora, {{"preset", "public_chat"}});
+  EXPECT_EQ(found(*alice, "dora"), Ids{dora.user.userId}) << "a member of a public room";
+  EXPECT_EQ(found(*dora, "dora"), Ids{dora.user.userId});
+  const std::string readable = createRoom(*carol);
+  ASSERT_EQ(carol->put(room(readable) + "/state/m.room.history_visibility/", {{"history_visibility", "world_readable"}})
+                .status,
+            200);
+  EXPECT_EQ(found(*bob, "carol"), Ids{carol.user.userId}) << "a room anyone may read counts as public";
+
+  ASSERT_EQ(bob->post(room(shared) + "/leave", Json::object()).status, 200);
+  EXPECT_EQ(found(*alice, "bob"), none) << "the shared room was left";
 }
 
 TEST_F(RoomSyncTest, PushRulesHaveTheDefaultsAndCanBeSwitched) {
