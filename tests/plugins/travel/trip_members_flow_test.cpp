@@ -433,7 +433,7 @@ TEST_F(TripMembersFlow,
   ASSERT_FALSE(known.is_null());
   const QString knownRoom = q(known["room_id"].get<std::string>());
   ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(knownRoom) + "/join", bernds.token).is_null());
-  ASSERT_TRUE(directoryLists(annas.token, account("bernd-rom"), bernds.userId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return directoryLists(annas.token, account("bernd-rom"), bernds.userId); }, kWait));
 
   // Anna's "Rom" into a new group, Bernd invited.
   tr::TripScreenController* trips = nullptr;
