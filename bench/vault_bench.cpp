@@ -145,6 +145,21 @@ void BM_WarmStartDecrypt5000(benchmark::State& state) {
 }
 BENCHMARK(BM_WarmStartDecrypt5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A screen's read of one sealed type of 500 items once the vault has decrypted them: what a
+// family's read after one change pays while its room's state is sealed, against the same read of
+// the plain items a space without the vault holds.
+void BM_SealedTypeReadWarm500(benchmark::State& state) {
+  WarmStart& start = warmStart();
+  if (start.readAll() != kTypes * kItemsPerType) {
+    state.SkipWithError("not every item decrypted");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(start.graph->roomStateAccess().readStates(kSpace, typeOf(0)).size());
+  }
+}
+BENCHMARK(BM_SealedTypeReadWarm500)->Unit(benchmark::kMillisecond);
+
 void BM_AesGcmAlone5000(benchmark::State& state) {
   WarmStart& start = warmStart();
   for (auto _ : state) start.decryptAlone();

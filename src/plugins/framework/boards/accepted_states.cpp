@@ -110,7 +110,7 @@ QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend:
     if (known != kept.constEnd()) ++heldStill;
     std::optional<Kept> judged = judge(roomId, key, it.value().content, it.value().sender,
                                        known != kept.constEnd() ? &*known : nullptr, namedCreator, levelOf, ownUser);
-    if (judged) next.insert(key, std::move(*judged));
+    if (judged) next.emplace(key, std::move(*judged));
   }
   if (heldStill < kept.size()) {
     // What the state no longer holds (an own write refused) is judged anew at its next sight,
@@ -200,7 +200,7 @@ const AcceptedStates::AcceptedItems& AcceptedStates::followItems(const QString& 
       std::optional<Kept> judged = judge(roomId, key, item.record.content, item.record.sender,
                                          known != kept.constEnd() ? &*known : nullptr, namedCreator, levelOf, ownUser);
       if (judged) {
-        kept.insert(key, std::move(*judged));
+        kept.emplace(key, std::move(*judged));
       } else {
         kept.remove(key);
       }

@@ -7,7 +7,7 @@
 namespace diz::plugins {
 
 QString safeFileName(const QString& name) {
-  const QString safe = shared::sanitizeFileName(name);
+  QString safe = shared::sanitizeFileName(name);
   const bool dotsOnly = std::all_of(safe.cbegin(), safe.cend(), [](QChar c) { return c == QLatin1Char('.'); });
   if (safe.isEmpty() || dotsOnly) return QStringLiteral("datei");
   return safe;
