@@ -5,16 +5,19 @@
 // dialog. She opens "Q1" from its card (members then write items at level 0), creates "Sprint 1"
 // from today for 14 days through the dialog and its date pickers, starts it and takes "Flyer" over
 // from the board: title, estimate and card id, in the backlog. Bea (level 0), signed in on the
-// same device holding the space's ring, adds "Login" on her screens and gives it priority "Hoch"
-// in its editor: Anna's backlog, opened again on her sign-in, lists it before "Flyer". The
-// channel's module entry opens the same planning. In the editor Anna saves "Flyer" with priority
-// "Mittel" ("Gespeichert"), assigns it to Bea from "Mitglied zuweisen", plans it in "Sprint 1"
-// with a share of "1,5" and sets it "Erledigt": the card moves to the end of the board's
-// "Erledigt". She plans "Login" too and completes "Sprint 1": "Login" returns to the backlog as
-// "Offen", "Flyer" keeps its share. The server holds Anna's records only as vault envelopes.
+// same device holding the space's ring, opens "Q1" from the channel's module entry, adds "Login"
+// on her screens and gives it priority "Hoch" in its editor: Anna's backlog, opened again on her
+// sign-in, lists it before "Flyer". In the editor Anna saves "Flyer" with priority "Mittel"
+// ("Gespeichert"). Bea, signed in again, takes "Flyer" from "Mitglied zuweisen", plans it in
+// "Sprint 1" with a share of "1,5" and sets it "Erledigt": the card moves to the end of the
+// board's "Erledigt" on her device and then on Anna's. Bea's composed account may not delete
+// Anna's "Flyer": the refusal's text, nothing written. Anna plans "Login" too and completes
+// "Sprint 1": "Login" returns to the backlog as "Offen", "Flyer" keeps its share. The server
+// holds Anna's records only as vault envelopes.
 // Deleting "Q1" from the list ("Q1?") leaves its tombstone and the empty list. Every screen and
 // dialog is photographed.
 
+#include "backend/base/user_message_error.h"
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
@@ -112,6 +115,37 @@ class SprintFlow : public PluginScreensFlow {
     ASSERT_NE(shown("sprintPlanningListScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
     tap(shownNamed(QStringLiteral("sprintPlanning_") + planningId));
     ASSERT_NE(shown("sprintPlanningScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  }
+  // A second session of the member `localpart` through the client API, for the steps he takes
+  // beside the app (the space's power levels); its access token.
+  std::string apiToken(const std::string& localpart) {
+    httplib::Client client = homeserverClient();
+    const nlohmann::json login{{"type", "m.login.password"},
+                               {"identifier", {{"type", "m.id.user"}, {"user", account(localpart)}}},
+                               {"password", kPassword}};
+    const httplib::Result answer = client.Post("/_matrix/client/v3/login", login.dump(), "application/json");
+    if (!answer || answer->status != 200) return {};
+    return nlohmann::json::parse(answer->body).value("access_token", std::string());
+  }
+  // The planning page from the channel's module entry, opened over the module's list.
+  void openFromChannelEntry(const QString& space, const QString& channel, QQuickItem*& planningScreen) {
+    Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
+    QQuickItem* listScreen = shown("sprintPlanningListScreen");
+    ASSERT_NE(listScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    QList<plugins::ModuleEntry> entries;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          entries.clear();
+          for (const plugins::ModuleEntry& entry :
+               plugins::spaceModuleEntries(plugins::installedModuleSources(), space, channel)) {
+            if (entry.pluginId == QStringLiteral("sprint")) entries << entry;
+          }
+          return entries.size() == 1;
+        },
+        kWait));
+    ASSERT_TRUE(plugins::openModule(listScreen, entries.first().open));
+    planningScreen = shown("sprintPlanningScreen");
+    ASSERT_NE(planningScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   }
   // The id of the signed-in account's item of that title as the state holds it; empty when none.
   QString itemNamed(const QString& space, const QString& title) {
@@ -246,10 +280,11 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   EXPECT_EQ(flyer->at("planning_id"), planningId.toStdString());
   EXPECT_TRUE(flyer->at("allocations").empty());
 
-  // 3. Bea, signed in on this device with the space's ring, adds "Login" on her screens through
-  // "Backlog-Item erstellen" and gives it priority "Hoch" in its editor.
+  // 3. Bea, signed in on this device with the space's ring, opens "Q1" from the channel's module
+  // entry, adds "Login" on her screens through "Backlog-Item erstellen" and gives it priority
+  // "Hoch" in its editor.
   ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-sprint", space));
-  ASSERT_NO_FATAL_FAILURE(openPlanning(space, planningId));
+  ASSERT_NO_FATAL_FAILURE(openFromChannelEntry(space, channel, planningScreen));
   tap(shown("sprintCreateItem"));
   ASSERT_NO_FATAL_FAILURE(type(shown("sprintItemTitleField"), QStringLiteral("Login")));
   diz::testing::pressKey(m_window, Qt::Key_Return);
@@ -311,7 +346,7 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
       kWait));
   EXPECT_EQ(planning->linkedBoardId(), QStringLiteral("team"));
 
-  // 4. "Flyer" planned in "Sprint 1" with 1,5 h and done: the card moves to the end of "Erledigt".
+  // Anna's editor of "Flyer": its fields, the delete, a priority saved.
   tap(shownNamed(QStringLiteral("sprintItem_") + flyerId));
   QQuickItem* editorScreen = shown("sprintItemEditor");
   ASSERT_NE(editorScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
@@ -333,7 +368,17 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_EQ(state(space, sprint::kItemType, flyerId)->at("priority"), "medium");
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemSave"); }, kWait));
-  // "Mitglied zuweisen" lists the space's members: Bea takes it.
+  ASSERT_NO_FATAL_FAILURE(back());
+
+  // 4. Bea on her screens: "Flyer" planned in "Sprint 1" with 1,5 h and done; the card moves to
+  // the end of "Erledigt". "Mitglied zuweisen" lists the space's members: Bea takes it.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-sprint", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanning(space, planningId));
+  tap(shownNamed(QStringLiteral("sprintItem_") + flyerId));
+  editorScreen = shown("sprintItemEditor");
+  ASSERT_NE(editorScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor && editor->found(); }, kWait));
   tap(shown("sprintItemAssignee"));
   QQuickItem* beaRow = shownNamed(QStringLiteral("sprintAssign_") + bea.userId);
   ASSERT_NE(beaRow, nullptr);
@@ -370,9 +415,44 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   EXPECT_EQ(moved->at("title"), "Flyer");
   EXPECT_EQ(state(space, sprint::kItemType, flyerId)->at("status"), "done");
   saveShot(m_window, QStringLiteral("sprint-item-done"));
+
+  // 5. Through Bea's composed account the delete of Anna's "Flyer" is refused with its text and
+  // writes nothing.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+  const std::string flyerBefore = state(space, sprint::kItemType, flyerId)->dump();
+  try {
+    runTask(sprint::SprintService::of(*graph).deleteItem(space, flyerId), kWait);
+    ADD_FAILURE() << "Bea deleted Anna's item";
+  } catch (const backend::UserMessageError& refused) {
+    EXPECT_EQ(refused.message(),
+              QStringLiteral("Nur die Moderation oder wer den Eintrag angelegt hat, darf ihn löschen."));
+  }
+  EXPECT_EQ(state(space, sprint::kItemType, flyerId)->dump(), flyerBefore);
+  EXPECT_EQ(graph->roomStateAccess().pendingWriteCount(), 0);
   ASSERT_NO_FATAL_FAILURE(back());
 
-  // 5. "Login" planned too, then "Sprint 1" completed: "Login" back as "Offen", "Flyer" keeps it.
+  // Anna's device, signed in again, has the card at the end of "Erledigt" too.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-sprint", space));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<Json> card =
+            state(space, QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_flyer"));
+        return card && card->at("column_id") == "col_done" && card->at("order") == 1;
+      },
+      kWait));
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
+  listScreen = shown("sprintPlanningListScreen");
+  ASSERT_NE(listScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  list = listScreen->property("controller").value<sprint::SprintPlanningListController*>();
+  ASSERT_NE(list, nullptr);
+  tap(shownNamed(QStringLiteral("sprintPlanning_") + planningId));
+  planningScreen = shown("sprintPlanningScreen");
+  ASSERT_NE(planningScreen, nullptr);
+  planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
+  ASSERT_NE(planning, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return planning->sprints()->rowCountValue() == 1; }, kWait));
+
+  // 6. "Login" planned too, then "Sprint 1" completed: "Login" back as "Offen", "Flyer" keeps it.
   tap(shownNamed(QStringLiteral("sprintItem_") + loginId));
   editorScreen = shown("sprintItemEditor");
   ASSERT_NE(editorScreen, nullptr);
@@ -405,7 +485,7 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   EXPECT_EQ(state(space, sprint::kSprintType, sprintId)->at("status"), "done");
   saveShot(m_window, QStringLiteral("sprint-completed"));
 
-  // 6. The server holds Anna's records only as vault envelopes.
+  // The server holds Anna's records only as vault envelopes.
   for (const auto& entry : {std::pair{sprint::kItemType, flyerId}, std::pair{sprint::kSprintType, sprintId},
                             std::pair{QStringLiteral("com.diz.sprint.planning"), planningId}}) {
     const QString& type = entry.first;
@@ -419,7 +499,7 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
         << type.toStdString() << " " << serverState(space, type, key, bea.token).dump();
   }
 
-  // 7. The list's delete: "Q1?" answered, the planning's tombstone, the empty list.
+  // The list's delete: "Q1?" answered, the planning's tombstone, the empty list.
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintPlanningScreen"); }, kWait));
   tap(shownNamed(QStringLiteral("sprintPlanningDelete_") + planningId));
@@ -433,11 +513,13 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 }
 
-// Two members on one planning: Anna (level 100) imports the linked board's card and creates a
-// sprint; Bea's item (written through the client API) is put into it by a long press, assigned,
-// estimated and given a share in the editor. Then Anna hands the moderation to Bea and keeps
-// level 0: her delete of Bea's item is refused with its text, and once Bea raises the item type
-// to 50 her save shows the rights text and writes nothing.
+// Two members on one planning, each on his own screens: Anna (level 100) opens "Q3" from the
+// channel's module entry, imports the linked board's card and creates a sprint. Bea (level 0),
+// signed in on the same device holding the space's ring, opens "Q3" from the channel's module
+// entry without "Sprint erstellen", adds "Login", puts it into the sprint by a long press, assigns
+// herself, estimates it and gives it a share in the editor. Her delete of Anna's "Flyer" is
+// refused with its text; once Anna raises the item type to 50 (through her session on the client
+// API), Bea's save shows the rights text and writes nothing.
 TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
   ui::setCurrentLanguage(ui::AppLanguage::german);
   Member bea;
@@ -470,23 +552,8 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("sprint")), kWait);
 
   // 2. "Q3" from the channel's module entry: both tabs empty; "Kanban" imports "Flyer".
-  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
-  QQuickItem* listScreen = shown("sprintPlanningListScreen");
-  ASSERT_NE(listScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  QList<plugins::ModuleEntry> entries;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        entries.clear();
-        for (const plugins::ModuleEntry& entry :
-             plugins::spaceModuleEntries(plugins::installedModuleSources(), space, channel)) {
-          if (entry.pluginId == QStringLiteral("sprint")) entries << entry;
-        }
-        return entries.size() == 1;
-      },
-      kWait));
-  ASSERT_TRUE(plugins::openModule(listScreen, entries.first().open));
-  QQuickItem* planningScreen = shown("sprintPlanningScreen");
-  ASSERT_NE(planningScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  QQuickItem* planningScreen = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openFromChannelEntry(space, channel, planningScreen));
   auto* planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
   ASSERT_NE(planning, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return planning->canManage() && planning->cards().size() == 1; }, kWait));
@@ -543,27 +610,33 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
       << ui::SnackBarHost::instance().text().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemTitleField"); }, kWait));
 
-  // 4. Bea's "Login" arrives by sync; a long press puts it into "S1".
-  const nlohmann::json login{{"title", "Login"},
-                             {"description", ""},
-                             {"points", 0},
-                             {"priority", "none"},
-                             {"allocations", nlohmann::json::array()},
-                             {"sprint_id", ""},
-                             {"assignee", ""},
-                             {"estimated_minutes", 0},
-                             {"remaining_minutes", -60},
-                             {"status", "todo"},
-                             {"created_by", bea.userId.toStdString()},
-                             {"created_at", "2026-01-01T10:00:00.000"},
-                             {"deleted", false},
-                             {"kanban_card_id", ""},
-                             {"planning_id", "q3"}};
-  ASSERT_TRUE(putServerState(space, sprint::kItemType, QStringLiteral("item_login"), login, bea.token));
+  // 4. Bea on her screens, signed in on this device with the space's ring: "Q3" from the
+  // channel's module entry, no "Sprint erstellen"; "Login" through "Backlog-Item erstellen", put
+  // into "S1" by a long press.
+  const std::string annaSecond = apiToken("anna-q3");
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-q3", space));
+  ASSERT_NO_FATAL_FAILURE(openFromChannelEntry(space, channel, planningScreen));
+  planning = planningScreen->property("controller").value<sprint::SprintPlanningController*>();
+  ASSERT_NE(planning, nullptr);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("sprintBacklogTabButton")) == QStringLiteral("Backlog (2)"); }, kWait));
+  EXPECT_FALSE(planning->canManage());
+  tap(shown("sprintSprintsTabButton"));
+  ASSERT_NE(shownNamed(QStringLiteral("sprintItems_") + s1), nullptr);
+  EXPECT_TRUE(gone("sprintCreateSprint"));
+  tap(shown("sprintBacklogTabButton"));
+  tap(shown("sprintCreateItem"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintItemTitleField"), QStringLiteral("Login")));
+  diz::testing::pressKey(m_window, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !itemNamed(space, QStringLiteral("Login")).isEmpty(); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const QString loginId = itemNamed(space, QStringLiteral("Login"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItemTitleField"); }, kWait));
+  EXPECT_EQ(state(space, sprint::kItemType, loginId)->at("created_by"), bea.userId.toStdString());
   QQuickItem* loginCard = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        loginCard = find("sprintItem_item_login");
+        loginCard = find(("sprintItem_" + loginId.toStdString()).c_str());
         return loginCard && loginCard->isVisible();
       },
       kWait));
@@ -574,13 +647,12 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
         return row && row->isVisible();
       },
       kWait));
-  ASSERT_NE(shownNamed(QStringLiteral("sprintAddTo_") + s1), nullptr);
   saveShot(m_window, QStringLiteral("q3-add-to-sprint"));
   tap(shownNamed(QStringLiteral("sprintAddTo_") + s1));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintItem_item_login"); }, kWait))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone(("sprintItem_" + loginId.toStdString()).c_str()); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_EQ(textOf(find("sprintBacklogTabButton")), QStringLiteral("Backlog (2)"));
-  const std::optional<Json> planned = state(space, sprint::kItemType, QStringLiteral("item_login"));
+  const std::optional<Json> planned = state(space, sprint::kItemType, loginId);
   ASSERT_TRUE(planned);
   EXPECT_EQ(planned->at("allocations").dump(), R"([{"sprint_id":")" + s1.toStdString() + R"(","minutes":0}])");
   EXPECT_EQ(planned->at("created_by"), bea.userId.toStdString());
@@ -588,8 +660,8 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return textOf(find(("sprintItems_" + s1.toStdString()).c_str())) == QStringLiteral("1 Items"); }, kWait));
 
-  // 5. In the editor: Bea assigned, "2,5" estimated and saved, a share of "1,5" in "S1".
-  tap(shownNamed(QStringLiteral("sprintSprintItem_") + s1 + QStringLiteral("_item_login")));
+  // 5. In the editor: Bea assigns herself, estimates "2,5" and saves, gives "S1" a share of "1,5".
+  tap(shownNamed(QStringLiteral("sprintSprintItem_") + s1 + QStringLiteral("_") + loginId));
   QQuickItem* editorScreen = shown("sprintItemEditor");
   ASSERT_NE(editorScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   auto* editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
@@ -598,7 +670,7 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
   tap(shownNamed(QStringLiteral("sprintAssign_") + bea.userId));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        const std::optional<Json> now = state(space, sprint::kItemType, QStringLiteral("item_login"));
+        const std::optional<Json> now = state(space, sprint::kItemType, loginId);
         return now && now->at("assignee") == bea.userId.toStdString();
       },
       kWait))
@@ -609,7 +681,7 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == QStringLiteral("Gespeichert"); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
-  EXPECT_EQ(state(space, sprint::kItemType, QStringLiteral("item_login"))->at("estimated_minutes"), 150);
+  EXPECT_EQ(state(space, sprint::kItemType, loginId)->at("estimated_minutes"), 150);
   tap(shownNamed(QStringLiteral("sprintShare_") + s1));
   ASSERT_NE(shown("sprintShareHours"), nullptr);
   auto* shareDialog = editorScreen->findChild<QObject*>(QStringLiteral("sprintShareDialog"));
@@ -620,7 +692,7 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
   tap(shown("sprintShareApply"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        const std::optional<Json> now = state(space, sprint::kItemType, QStringLiteral("item_login"));
+        const std::optional<Json> now = state(space, sprint::kItemType, loginId);
         return now && now->at("allocations").size() == 1 && now->at("allocations")[0].at("minutes") == 90;
       },
       kWait));
@@ -630,20 +702,14 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
       [&] { return textOf(find(("sprintHours_" + s1.toStdString()).c_str())) == QStringLiteral("1,5h"); }, kWait));
   saveShot(m_window, QStringLiteral("q3-sprint-card"));
 
-  // 6. Anna hands the moderation to Bea and keeps level 0: deleting Bea's item is refused.
-  const std::string anna = graph->mirrorService().userId()->toStdString();
-  ASSERT_NO_FATAL_FAILURE(setLevels(space, annaToken(), [&](nlohmann::json& levels) {
-    levels["users"][bea.userId.toStdString()] = 100;
-    levels["users"][anna] = 0;
-  }));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !graph->roomsFacade().isAdmin(space); }, kWait));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("sprintCreateSprint"); }, kWait));
-  tap(shownNamed(QStringLiteral("sprintSprintItem_") + s1 + QStringLiteral("_item_login")));
+  // 6. Bea deletes Anna's imported "Flyer" from its editor: refused with its text, nothing written.
+  tap(shown("sprintBacklogTabButton"));
+  tap(shownNamed(QStringLiteral("sprintItem_") + flyerId));
   editorScreen = shown("sprintItemEditor");
   ASSERT_NE(editorScreen, nullptr);
   editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor && editor->found(); }, kWait));
-  const std::string before = state(space, sprint::kItemType, QStringLiteral("item_login"))->dump();
+  const std::string flyerBefore = state(space, sprint::kItemType, flyerId)->dump();
   tap(shown("sprintItemDelete"));
   tap(shown("sprintItemDeleteConfirm"));
   ASSERT_TRUE(QTest::qWaitFor(
@@ -655,16 +721,25 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
       },
       kWait))
       << ui::SnackBarHost::instance().text().toStdString();
-  EXPECT_EQ(state(space, sprint::kItemType, QStringLiteral("item_login"))->dump(), before);
+  EXPECT_EQ(state(space, sprint::kItemType, flyerId)->dump(), flyerBefore);
+  EXPECT_EQ(graph->roomStateAccess().pendingWriteCount(), 0);
   EXPECT_NE(shown("sprintItemEditor"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(back());
 
-  // 7. Bea raises the item type to 50: Anna's next save says so and writes nothing.
+  // 7. Anna sets the item type to 50 in the space: Bea's next save of "Login" says so and writes
+  // nothing.
   ASSERT_NO_FATAL_FAILURE(
-      setLevels(space, bea.token, [](nlohmann::json& levels) { levels["events"]["com.diz.sprint.item"] = 50; }));
+      setLevels(space, annaSecond, [](nlohmann::json& levels) { levels["events"]["com.diz.sprint.item"] = 50; }));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return !graph->roomStateAccess().canWriteState(space, sprint::kItemType); }, kWait));
-  const std::string serverBefore =
-      serverState(space, sprint::kItemType, QStringLiteral("item_login"), bea.token).dump();
+  tap(shown("sprintSprintsTabButton"));
+  tap(shownNamed(QStringLiteral("sprintSprintItem_") + s1 + QStringLiteral("_") + loginId));
+  editorScreen = shown("sprintItemEditor");
+  ASSERT_NE(editorScreen, nullptr);
+  editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor && editor->found(); }, kWait));
+  const std::string before = state(space, sprint::kItemType, loginId)->dump();
+  const std::string serverBefore = serverState(space, sprint::kItemType, loginId, annaSecond).dump();
   tap(shown("sprintPriority_3"));
   tap(shown("sprintItemSave"));
   ASSERT_TRUE(QTest::qWaitFor(
@@ -676,21 +751,22 @@ TEST_F(SprintFlow, TwoMembersPlanABacklogAndRefusedWritesSaySo) {
       },
       kWait))
       << ui::SnackBarHost::instance().text().toStdString();
-  EXPECT_EQ(state(space, sprint::kItemType, QStringLiteral("item_login"))->dump(), before);
-  EXPECT_EQ(serverState(space, sprint::kItemType, QStringLiteral("item_login"), bea.token).dump(), serverBefore);
+  EXPECT_EQ(state(space, sprint::kItemType, loginId)->dump(), before);
+  EXPECT_EQ(serverState(space, sprint::kItemType, loginId, annaSecond).dump(), serverBefore);
 
-  // Anna's records are held by the server only as vault envelopes.
+  // Both members' records are held by the server only as vault envelopes.
   for (const auto& entry : {std::pair{sprint::kItemType, flyerId}, std::pair{sprint::kSprintType, s1},
-                            std::pair{QStringLiteral("com.diz.sprint.planning"), QStringLiteral("q3")}}) {
+                            std::pair{QStringLiteral("com.diz.sprint.planning"), QStringLiteral("q3")},
+                            std::pair{sprint::kItemType, loginId}}) {
     const QString& type = entry.first;
     const QString& key = entry.second;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-          const nlohmann::json read = serverState(space, type, key, bea.token);
+          const nlohmann::json read = serverState(space, type, key, annaSecond);
           return !read.is_null() && read.contains("ct") && !read.contains("name") && !read.contains("title");
         },
         kWait))
-        << type.toStdString() << " " << serverState(space, type, key, bea.token).dump();
+        << type.toStdString() << " " << serverState(space, type, key, annaSecond).dump();
   }
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 }

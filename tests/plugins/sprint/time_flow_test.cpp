@@ -82,6 +82,21 @@ class TimeFlow : public TimeScreensFlow {
   }
   bool snackIs(const char* text) { return ui::SnackBarHost::instance().text() == QString::fromUtf8(text); }
   static plugins::RecordTime midnight(const QDate& day) { return plugins::RecordTime{QDateTime(day, QTime(0, 0)), 0}; }
+  // The editor of the item in the sprint, opened from the planning's "Sprints" tab of the module
+  // "Sprint Planning"; its controller once it found the item.
+  sprint::SprintItemEditorController* openItem(const QString& space, const QString& planningId, const QString& sprintId,
+                                               const QString& itemId) {
+    Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/sprint"));
+    tap(shownNamed(QStringLiteral("sprintPlanning_") + planningId));
+    if (!shown("sprintPlanningScreen")) return nullptr;
+    tap(shown("sprintSprintsTabButton"));
+    tap(shownNamed(QStringLiteral("sprintSprintItem_") + sprintId + QStringLiteral("_") + itemId));
+    QQuickItem* editorScreen = shown("sprintItemEditor");
+    if (!editorScreen) return nullptr;
+    auto* editor = editorScreen->property("controller").value<sprint::SprintItemEditorController*>();
+    if (!QTest::qWaitFor([&] { return editor && editor->found(); }, kWait)) return nullptr;
+    return editor;
+  }
 };
 
 TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
@@ -309,6 +324,167 @@ TEST_F(TimeFlow, AvailabilityAndBookingsOfAPlanning) {
         },
         kWait))
         << type.toStdString() << " " << serverState(space, type, anna, bea.token).dump();
+  }
+  EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The same run with each member on his own screens of the composed app (the device signs the one
+// out and the other in, both holding the space's ring): Anna (level 100) has "Q1" with "Sprint 1"
+// from 2 to 15 March 2026 and "Flyer" (3 h, remaining unset) and finds her weekly profile empty.
+// Bea (level 0) types "4,5" for Monday to Friday ("22,5h pro Woche"), adds the absence 2–3 March
+// with empty hours ("Abwesend") and saves. Anna's assignee sheet of "Flyer" reads "Noch 36h frei
+// in „Sprint 1“" on Bea's row. Bea books 2 h on "Flyer" in "Sprint 1" ("Gesamt: 2h", the card
+// "Flyer"): Anna's reopened item has a remaining of 1. Bea deletes the booking, writes an
+// availability under "x@example" through her composed state access (the server refuses one under
+// Anna's id) and saves her profile empty: her record keeps no entry for "Q1". Anna's item has a
+// remaining of 3 again, her capacity of "Sprint 1" has no member "x@example", and the server held
+// both of Bea's records only as vault envelopes.
+TEST_F(TimeFlow, TheMemberEntersAndBooksHerHoursOnHerScreens) {
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  Member bea;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-hours", "bea-hours", bea));
+  registered("space-bot");
+  const QString space = runTask(rooms::createSpace(QStringLiteral("Agentur"), std::nullopt), kWait);
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bea.token).is_null());
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("time")), kWait);
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("sprint")), kWait);
+  const QString anna = sprint::SprintTimeService::of(*graph).ownUser();
+  sprint::SprintService& sprints = sprint::SprintService::of(*graph);
+  const plugins::SpaceBoard q1 = runTask(
+      sprints.createSprintPlanning(space, QString(), QStringLiteral("Q1"), space, plugins::PlaceKind::channel), kWait);
+  const sprint::Sprint sprint1 =
+      runTask(sprints.createSprint(space, q1.id, QStringLiteral("Sprint 1"), QString(), midnight(QDate(2026, 3, 2)),
+                                   midnight(QDate(2026, 3, 15))),
+              kWait);
+  sprint::SprintItem flyer = runTask(sprints.createItem(space, q1.id, QStringLiteral("Flyer"), sprint1.id), kWait);
+  flyer.estimatedHours = 3.0;
+  flyer = runTask(sprints.saveItem(space, flyer), kWait);
+
+  // 1. Anna's "Zeiten", "Q1": the weekly profile empty.
+  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q1.id));
+  auto* availability = shown("availabilityTab")->property("controller").value<sprint::AvailabilityTabController*>();
+  ASSERT_NE(availability, nullptr);
+  EXPECT_EQ(availability->initialFields(), QStringList(7));
+  EXPECT_EQ(textOf(shown("availabilityWeekTotal")), QStringLiteral("0h pro Woche"));
+
+  // 2. Bea: "4,5" Monday to Friday, absent 2–3 March, saved.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-hours", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q1.id));
+  for (int weekday = 0; weekday < 5; ++weekday) {
+    ASSERT_NO_FATAL_FAILURE(type(shownNamed(QStringLiteral("availabilityDay_%1").arg(weekday)), QStringLiteral("4,5")));
+  }
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return textOf(find("availabilityWeekTotal")) == QStringLiteral("22,5h pro Woche"); }, kWait))
+      << textOf(find("availabilityWeekTotal")).toStdString();
+  ASSERT_NO_FATAL_FAILURE(enterAvailability({}, {{QDate(2026, 3, 2), QDate(2026, 3, 3)}}));
+  EXPECT_EQ(textOf(shown("availabilityExceptionText_0")), QStringLiteral("Abwesend"));
+  saveShot(m_window, QStringLiteral("time-availability-bea"));
+  EXPECT_EQ(state(space, sprint::kAvailabilityType, bea.userId)->at("plannings").at(q1.id.toStdString()).dump(),
+            R"({"weekly_minutes":[270,270,270,270,270,0,0],"exceptions":[{"from":"2026-03-02","to":"2026-03-03",)"
+            R"("minutes":0,"note":""}]})");
+
+  // 3. Anna's assignee sheet of "Flyer": Bea has 36 h free in "Sprint 1".
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-hours", space));
+  sprint::SprintItemEditorController* editor = openItem(space, q1.id, sprint1.id, flyer.id);
+  ASSERT_NE(editor, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  tap(shown("sprintItemAssignee"));
+  QQuickItem* beaRow = shownNamed(QStringLiteral("sprintAssign_") + bea.userId);
+  ASSERT_NE(beaRow, nullptr);
+  EXPECT_TRUE(textOf(beaRow).endsWith(QStringLiteral("\nNoch 36h frei in „Sprint 1“"))) << textOf(beaRow).toStdString();
+  settled("sprintAssignNobody");
+  saveShot(m_window, QStringLiteral("time-assignee-sheet-anna"));
+
+  // 4. Bea books 2 h on "Flyer" in "Sprint 1": her total and card; Anna's item has 1 h left.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-hours", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q1.id));
+  ASSERT_NO_FATAL_FAILURE(bookHours(QStringLiteral("2"), sprint1.id, flyer.id));
+  auto* bookings = shown("bookingsTab")->property("controller").value<sprint::BookingsTabController*>();
+  ASSERT_NE(bookings, nullptr);
+  EXPECT_EQ(textOf(shown("bookingsTotal")), QStringLiteral("Gesamt: 2h"));
+  const QString bookingId = bookings->bookings()->rows().first().value(QStringLiteral("key")).toString();
+  EXPECT_EQ(textOf(shownNamed(QStringLiteral("bookingLabel_") + bookingId)), QStringLiteral("Flyer"));
+  saveShot(m_window, QStringLiteral("time-bookings-bea"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-hours", space));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return state(space, sprint::kItemType, flyer.id)->at("remaining_minutes") == 60; }, kWait));
+  editor = openItem(space, q1.id, sprint1.id, flyer.id);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(textOf(shown("sprintItemRemaining")), QStringLiteral("1"));
+
+  // Bea deletes the booking (the remaining is 3 again on her device) and writes under "x@example"
+  // through her composed state access; the server refuses her record under Anna's id.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-hours", space));
+  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q1.id));
+  tap(shown("timeTabBookings"));
+  bookings = shown("bookingsTab")->property("controller").value<sprint::BookingsTabController*>();
+  ASSERT_NE(bookings, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bookings->bookings()->rowCountValue() == 1; }, kWait));
+  tap(shownNamed(QStringLiteral("bookingDelete_") + bookingId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bookings->bookings()->rowCountValue() == 0; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state(space, sprint::kItemType, flyer.id)->at("remaining_minutes") == 180; },
+                              kWait));
+  // 5. The forged key and the refused one.
+  runTask(graph->roomStateAccess().writeState(space, sprint::kAvailabilityType, QStringLiteral("x@example"),
+                                              Json::parse(R"({"plannings":{")" + q1.id.toStdString() +
+                                                          R"(":{"weekly_minutes":[600,600,600,600,600]}}})")),
+          kWait);
+  EXPECT_EQ(putServerState(space, sprint::kAvailabilityType, anna,
+                           {{"plannings", {{q1.id.toStdString(), {{"weekly_minutes", {600}}}}}}}, bea.token),
+            403);
+
+  // 6. All seven fields emptied, the absence deleted, saved: no entry for "Q1" is left.
+  tap(shown("timeTabAvailability"));
+  availability = shown("availabilityTab")->property("controller").value<sprint::AvailabilityTabController*>();
+  ASSERT_NE(availability, nullptr);
+  for (int weekday = 0; weekday < 5; ++weekday) {
+    QQuickItem* field = shownNamed(QStringLiteral("availabilityDay_%1").arg(weekday));
+    ASSERT_EQ(textOf(field), QStringLiteral("4,5"));
+    tap(field);
+    QTest::keyClick(m_window, Qt::Key_End);
+    for (int key = 0; key < 3; ++key) QTest::keyClick(m_window, Qt::Key_Backspace);
+  }
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("availabilityWeekTotal")) == QStringLiteral("0h pro Woche"); }, kWait))
+      << textOf(find("availabilityWeekTotal")).toStdString();
+  tap(shown("availabilityExceptionDelete_0"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return availability->exceptions()->rowCountValue() == 0; }, kWait));
+  tap(shown("availabilitySave"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return state(space, sprint::kAvailabilityType, bea.userId)->dump() == R"({"plannings":{}})"; }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+
+  // Anna: the remaining of 3, no member "x@example" in her capacity, Bea's records sealed.
+  ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-hours", space));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return graph->roomStateAccess()
+            .readStatesWithSender(space, sprint::kAvailabilityType)
+            .contains(QStringLiteral("x@example"));
+      },
+      kWait));
+  editor = openItem(space, q1.id, sprint1.id, flyer.id);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(textOf(shown("sprintItemRemaining")), QStringLiteral("3"));
+  QStringList members;
+  for (const sprint::MemberCapacity& row :
+       sprint::sprintCapacities(sprint::SprintService::of(*graph).loadItems(space, q1.id), sprint1, q1.id,
+                                graph->roomStateAccess().readStatesWithSender(space, sprint::kAvailabilityType),
+                                graph->roomStateAccess().readStatesWithSender(space, sprint::kBookingType))) {
+    members << row.userId;
+  }
+  EXPECT_FALSE(members.contains(QStringLiteral("x@example"))) << members.join(u',').toStdString();
+  const std::string annaToken = this->annaToken();
+  for (const QString& type : {sprint::kAvailabilityType, sprint::kBookingType}) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const nlohmann::json read = serverState(space, type, bea.userId, annaToken);
+          return !read.is_null() && read.contains("ct") && !read.contains("plannings");
+        },
+        kWait))
+        << type.toStdString() << " " << serverState(space, type, bea.userId, annaToken).dump();
   }
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
 }
