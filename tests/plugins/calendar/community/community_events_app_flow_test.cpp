@@ -16,8 +16,7 @@
 // the space's ring, a rewrite of Carla's proposal in her name and an answer under her key, counts
 // neither. Anna's own answer button fills and empties; her proposal through the form is published
 // at once; she removes "Sommerfest" through the question, and it is gone on Bernd's screen too;
-// below level 50 her proposal waits for approval until she withdraws it. Pictures of the screen
-// and the form are saved.
+// below level 50 her publications count no more. Pictures of the screen and the form are saved.
 
 #include "plugin_flow_fixture.h"
 #include "plugins/calendar/community/community_event_records.h"

@@ -4,7 +4,7 @@
 // the create dialog ("Channel: Verein"), opens it from its card, adds the category "Jugend" and
 // the all-day event "Hallenturnier" at "Sporthalle" in "Jugend" through the two dialogs: the
 // event shows at once, the channel's state holds it with the space's ring, the server only as a
-// vault envelope. The channel's module entry opens the same board with the event under
+// vault envelope. The channel's module button in its chat opens the same board with the event under
 // "MÄRZ 2026"; "Jugend" filters, the export hands the file to the test's opener. Bea (level 0),
 // signed in on the same device after Anna signed out, opens the board with the channel's module
 // button in its chat on her own screens: no editing on the list or the board, but its filter and
@@ -260,13 +260,13 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
       QTest::qWaitFor([&] { return !popup("eventCalendarNewEventDialog")->property("visible").toBool(); }, kWait));
   saveShot(m_window, s("event-calendar-board"));
 
-  // 3. The channel's module entry opens the board: the event under "MÄRZ 2026", "Jugend"
-  // filters, the export hands its file on.
+  // 3. The channel's module entry, its button in the channel's chat, opens the board: the event
+  // under "MÄRZ 2026", "Jugend" filters, the export hands its file on.
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
   const QList<plugins::ModuleEntry> entries = boardEntries(space, channel);
   ASSERT_EQ(entries.size(), 1);
-  ASSERT_TRUE(plugins::openModule(listScreen, entries.first().open));
+  ASSERT_NO_FATAL_FAILURE(tapChannelModule(channel, entries.first().label));
   board = openedBoard();
   ASSERT_NE(board, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
