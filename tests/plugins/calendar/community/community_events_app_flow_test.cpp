@@ -15,8 +15,9 @@
 // nor does an event he publishes himself in a room that lets him; what his own client seals with
 // the space's ring, a rewrite of Carla's proposal in her name and an answer under her key, counts
 // neither. Anna's own answer button fills and empties; her proposal through the form is published
-// at once; she removes "Sommerfest" through the question, and it is gone on Bernd's screen too;
-// below level 50 her publications count no more. Pictures of the screen and the form are saved.
+// at once; she removes "Sommerfest" through the question, and it is gone on Bernd's screen too,
+// where his answer to "Laternenumzug" and its taking back reach her counts; below level 50 her
+// publications count no more. Pictures of the screen and the form are saved.
 
 #include "plugin_flow_fixture.h"
 #include "plugins/calendar/community/community_event_records.h"
@@ -537,19 +538,42 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
   // The server holds the removal before Anna signs out.
   ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
 
-  // On Bernd's device "Sommerfest" is gone as well, "Laternenumzug" stands; back to Anna.
-  ASSERT_NO_FATAL_FAILURE(signInInstead("bernd-gemeinde"));
-  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
-  ASSERT_NO_FATAL_FAILURE(openScreen(space, true, events));
+  // The member signed in on the device, the ring handed over, the space's screen opened.
+  const auto signInOnScreen = [&](const std::string& localpart) {
+    ASSERT_NO_FATAL_FAILURE(signInInstead(localpart));
+    ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+    ASSERT_NO_FATAL_FAILURE(openScreen(space, true, events));
+  };
+  // Bernd's answer on his screen, held by the server before he signs out.
+  const auto answerAndSend = [&](const QString& eventId, const QString& counted) {
+    ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityAnswer_yes_") + eventId));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts(eventId) == counted && events->inFlight() == 0; }, kWait))
+        << counts(eventId).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+  };
+
+  // On Bernd's device "Sommerfest" is gone as well, "Laternenumzug" stands. His "Zusagen" there
+  // Anna reads as one; taken back on his screen, she reads none.
+  ASSERT_NO_FATAL_FAILURE(signInOnScreen("bernd-gemeinde"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return visibleTexts("communityEventTitle").contains(cs("Laternenumzug")) && events->inFlight() == 0; },
       kWait))
       << visibleTexts("communityEventTitle").join(u'|').toStdString();
   EXPECT_FALSE(visibleTexts("communityEventTitle").contains(cs("Sommerfest")));
   EXPECT_TRUE(keyOf(events->events(), cs("Sommerfest")).isEmpty());
-  ASSERT_NO_FATAL_FAILURE(signInInstead("anna-gemeinde"));
-  ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
-  ASSERT_NO_FATAL_FAILURE(openScreen(space, true, events));
+  const QString lanternId = keyOf(events->events(), cs("Laternenumzug"));
+  ASSERT_FALSE(lanternId.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(answerAndSend(lanternId, cs("1 Zusagen · 0 vielleicht")));
+  ASSERT_NO_FATAL_FAILURE(signInOnScreen("anna-gemeinde"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counts(lanternId) == cs("1 Zusagen · 0 vielleicht"); }, kWait))
+      << counts(lanternId).toStdString();
+  ASSERT_NO_FATAL_FAILURE(signInOnScreen("bernd-gemeinde"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counts(lanternId) == cs("1 Zusagen · 0 vielleicht"); }, kWait))
+      << counts(lanternId).toStdString();
+  ASSERT_NO_FATAL_FAILURE(answerAndSend(lanternId, cs("0 Zusagen · 0 vielleicht")));
+  ASSERT_NO_FATAL_FAILURE(signInOnScreen("anna-gemeinde"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counts(lanternId) == cs("0 Zusagen · 0 vielleicht"); }, kWait))
+      << counts(lanternId).toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return keyOf(events->requests(), cs("Basar")) == bazaarId; }, kWait))
       << requestTitles(events);
 
