@@ -2,19 +2,22 @@
 // the local servers, three members on one device, each signed in on a fresh start after the one
 // before signed out: Anna (level 100) switches the module on in her space (vault on, its ring held
 // by all) and opens it from the space's module page, which brings the space's levels for the three
-// types. Bernd (level 0) proposes "Sommerfest" from 18:00 to 17:00 on his own screen, which waits
-// for approval and ends the next day; his proposal in a room whose levels refuse it shows the
-// server's refusal and does not stay listed. Carla proposes "Flohmarkt" on hers. Anna, after the
-// change of account, sees both under "Zur Freigabe (2)" with their proposers and nothing of Bernd's
-// refused one; Bernd, as a hostile client would write through the server, rewrites Carla's proposal
-// in her name and clears it, and Anna still publishes Carla's version, also after a fresh start
-// whose screen read the room before the ring was handed over, which the server holds sealed; with
-// her level below the proposals' one, the publication goes out and the proposal's clearing is
-// refused, shown in the snack bar, and the proposal stays. Bernd's answers on his screen count, his
-// answer under Anna's key does not, nor does an event he publishes himself in a room that lets him;
-// Anna's own answer button fills and empties; her proposal through the form is published at once;
-// she removes "Sommerfest" through the question; below level 50 her proposal waits for approval
-// until she withdraws it. Pictures of the screen and the form are saved.
+// types. Bernd (level 0) proposes "Sommerfest" on his own screen, its end turned to 17:00 on the
+// time picker's wheel from the keyboard, which waits for approval and ends the next day; his
+// proposal in a room whose levels refuse it shows the server's refusal and does not stay listed.
+// Carla proposes "Flohmarkt" on hers. Anna, after the change of account, sees both under
+// "Zur Freigabe (2)" with their proposers and nothing of Bernd's refused one; Bernd, as a hostile
+// client would write through the server, rewrites Carla's proposal in her name and clears it, and
+// Anna still publishes Carla's version, also after a fresh start whose screen read the room before
+// the ring was handed over, which the server holds sealed; with her level below the proposals'
+// one, the publication goes out and the proposal's clearing is refused, shown in the snack bar, and
+// the proposal stays. Bernd's answers on his screen count, his answer under Anna's key does not,
+// nor does an event he publishes himself in a room that lets him; what his own client seals with
+// the space's ring, a rewrite of Carla's proposal in her name and an answer under her key, counts
+// neither. Anna's own answer button fills and empties; her proposal through the form is published
+// at once; she removes "Sommerfest" through the question, and it is gone on Bernd's screen too,
+// where his answer to "Laternenumzug" and its taking back reach her counts; below level 50 her
+// publications count no more. Pictures of the screen and the form are saved.
 
 #include "plugin_flow_fixture.h"
 #include "plugins/calendar/community/community_event_records.h"
@@ -93,8 +96,25 @@ class CommunityEventsAppFlow : public PluginScreensFlow {
         },
         kWait));
   }
-  // The form opened by the screen's button, the title typed (and the place, when given); `end`
-  // set when given; submitted with the button reading `submit`.
+  // The visible item named `name`, also in the open popups, among the hidden ones of the closed
+  // popups of screens left open below; null when none shows in time.
+  QQuickItem* visibleNamed(const QString& name) {
+    QQuickItem* found = nullptr;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          QQuickItem* root = m_window->contentItem();
+          if (root->parentItem()) root = root->parentItem();
+          for (QQuickItem* item : findItems(root, name)) {
+            if (item->isVisible()) found = item;
+          }
+          return found != nullptr;
+        },
+        kWait));
+    return found;
+  }
+  // The form opened by the screen's button, the title typed (and the place, when given); the end's
+  // hour, when given, turned on the time picker's hour wheel from the keyboard; submitted with the
+  // button reading `submit`.
   void proposeThroughForm(const QString& title, const QString& place, const QString& submit,
                           std::optional<int> endHour = std::nullopt) {
     ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityPropose")));
@@ -107,10 +127,16 @@ class CommunityEventsAppFlow : public PluginScreensFlow {
     ASSERT_NO_FATAL_FAILURE(type(titleField, title));
     if (!place.isEmpty()) ASSERT_NO_FATAL_FAILURE(type(shown("communityFormLocation"), place));
     if (endHour) {
-      auto* form =
-          popup("communityEventForm")->property("controller").value<plugins::calendar::CommunityEventFormController*>();
-      ASSERT_NE(form, nullptr);
-      form->setEndTime(*endHour, 0);
+      ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityFormEnd")));
+      QQuickItem* hours = visibleNamed(cs("timePickerHours"));
+      ASSERT_NE(hours, nullptr);
+      ASSERT_EQ(hours->property("currentIndex").toInt(), 20) << "the end offered at 20:00";
+      ASSERT_TRUE(diz::testing::tabInto(m_window, hours));
+      for (int hour = 20; hour > *endHour; --hour) diz::testing::pressKey(m_window, Qt::Key_Up);
+      ASSERT_EQ(hours->property("currentIndex").toInt(), *endHour);
+      QQuickItem* ok = visibleNamed(cs("timePickerOk"));
+      ASSERT_NE(ok, nullptr);
+      tap(ok);
       const QString endText = cs("Ende: ") + QString::number(*endHour) + cs(":00");
       ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("communityFormEnd")) == endText; }, kWait));
     }
@@ -124,6 +150,12 @@ class CommunityEventsAppFlow : public PluginScreensFlow {
       if (row.value(cs("title")).toString() == title) return row.value(cs("key")).toString();
     }
     return QString();
+  }
+  // The titles of the proposals shown, for a failure's message.
+  static std::string requestTitles(plugins::calendar::CommunityEventsController* events) {
+    QStringList titles;
+    for (const QVariantMap& row : events->requests()->rows()) titles << row.value(cs("title")).toString();
+    return titles.join(u'|').toStdString();
   }
   static QVariantMap rowOf(const plugins::KeyedRowModel* model, const QString& key) {
     for (const QVariantMap& row : model->rows()) {
@@ -324,6 +356,32 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
                                                             QString(), QString(), bernd.userId, 0);
   ASSERT_TRUE(put(bernd, open, plugins::calendar::kCommunityEventType, cs("bernd-direkt"),
                   nlohmann::json::parse(published.dump())));
+  // His own client, as a hostile one would write through it, seals with the space's ring a rewrite
+  // of Carla's "Flohmarkt" in her name and an answer under her key.
+  const std::optional<Json> fleaRead =
+      graph->roomStateAccess().readState(space, plugins::calendar::kCommunityRequestType, proposalId);
+  ASSERT_TRUE(fleaRead);
+  Json fleaForged = Json::parse(fleaRead->dump());
+  ASSERT_EQ(fleaForged.value("title", std::string()), "Flohmarkt");
+  ASSERT_EQ(fleaForged.value("proposed_by", std::string()), carla.userId.toStdString());
+  fleaForged["title"] = "Flohmarkt gefälscht";
+  const nlohmann::json fleaBefore = stateOf(space, "com.diz.community_event.request", bernd.token, proposalId);
+  const QString carlaAnswer = summerId + cs("|") + carla.userId;
+  runTask(graph->roomStateAccess().writeState(space, plugins::calendar::kCommunityRequestType, proposalId, fleaForged),
+          kWait);
+  runTask(graph->roomStateAccess().writeState(space, plugins::calendar::kCommunityRsvpType, carlaAnswer,
+                                              Json{{"status", "yes"}}),
+          kWait);
+  // The server holds both, sealed, before he signs out.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const nlohmann::json request = stateOf(space, "com.diz.community_event.request", bernd.token, proposalId);
+        const nlohmann::json answer = stateOf(space, "com.diz.community_event.rsvp", bernd.token, carlaAnswer);
+        return request != fleaBefore && request.contains("ct") && answer.contains("ct");
+      },
+      kWait));
+  EXPECT_EQ(stateOf(space, "com.diz.community_event.request", bernd.token, proposalId).dump().find("gefälscht"),
+            std::string::npos);
 
   // 7. Anna reads Bernd's one answer; neither his answer in her name nor his own publication counts.
   ASSERT_NO_FATAL_FAILURE(signInInstead("anna-gemeinde"));
@@ -335,7 +393,15 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
                    .contains(cs("bernd-direkt")) &&
                graph->roomStateAccess()
                    .readStatesWithSender(space, plugins::calendar::kCommunityRsvpType)
-                   .contains(summerId + cs("|") + annaId);
+                   .contains(summerId + cs("|") + annaId) &&
+               graph->roomStateAccess()
+                       .readStatesWithSender(space, plugins::calendar::kCommunityRsvpType)
+                       .value(carlaAnswer)
+                       .sender == bernd.userId &&
+               graph->roomStateAccess()
+                       .readStatesWithSender(space, plugins::calendar::kCommunityRequestType)
+                       .value(proposalId)
+                       .sender == bernd.userId;
       },
       kWait));
   EXPECT_TRUE(plugins::calendar::CommunityEventService::of(*graph).upcomingEvents(open).isEmpty());
@@ -344,12 +410,21 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
   ASSERT_NO_FATAL_FAILURE(openScreen(space, true, events));
   ASSERT_TRUE(QTest::qWaitFor([&] { return counts(summerId) == cs("1 Zusagen · 0 vielleicht"); }, kWait));
   EXPECT_EQ(rowOf(events->events(), summerId).value(cs("answer")).toString(), QString());
+  // His sealed rewrite of "Flohmarkt" shows nowhere: once the room's history answered, Carla's own
+  // title stands for approval.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyOf(events->requests(), cs("Flohmarkt")) == proposalId; }, kWait))
+      << requestTitles(events) << " current "
+      << graph->roomStateAccess()
+             .readStatesWithSender(space, plugins::calendar::kCommunityRequestType)
+             .value(proposalId)
+             .content.dump();
+  EXPECT_TRUE(keyOf(events->requests(), cs("Flohmarkt gefälscht")).isEmpty());
 
   // Bernd, as a hostile client would, rewrites Carla's proposal in her name and then clears it:
   // Anna's screen keeps Carla's own version.
   Json forged = Json::parse(
       graph->roomStateAccess().readState(space, plugins::calendar::kCommunityRequestType, proposalId)->dump());
-  ASSERT_EQ(forged.value("title", std::string()), "Flohmarkt");
+  ASSERT_EQ(forged.value("title", std::string()), "Flohmarkt gefälscht") << "his sealed rewrite is the current version";
   forged["title"] = "Gefälscht";
   const auto senderSeen = [&](const std::string& title) {
     return QTest::qWaitFor(
@@ -388,6 +463,7 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
       kWait))
       << visibleTexts("communityProposalTitle").join(u'|').toStdString();
   EXPECT_FALSE(visibleTexts("communityProposalTitle").contains(cs("Gefälscht")));
+  EXPECT_FALSE(visibleTexts("communityProposalTitle").contains(cs("Flohmarkt gefälscht")));
   // Anna's approval publishes Carla's own version, in her name.
   ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityApprove_") + proposalId));
   ASSERT_TRUE(QTest::qWaitFor(
@@ -459,6 +535,47 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
   EXPECT_TRUE(visibleTexts("communityEventTitle").contains(cs("Laternenumzug")));
   EXPECT_FALSE(
       graph->roomStateAccess().readStates(space, plugins::calendar::kCommunityRsvpType).value(berndAnswer).empty());
+  // The server holds the removal before Anna signs out.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+
+  // The member signed in on the device, the ring handed over, the space's screen opened.
+  const auto signInOnScreen = [&](const std::string& localpart) {
+    ASSERT_NO_FATAL_FAILURE(signInInstead(localpart));
+    ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
+    ASSERT_NO_FATAL_FAILURE(openScreen(space, true, events));
+  };
+  // Bernd's answer on his screen, held by the server before he signs out.
+  const auto answerAndSend = [&](const QString& eventId, const QString& counted) {
+    ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityAnswer_yes_") + eventId));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts(eventId) == counted && events->inFlight() == 0; }, kWait))
+        << counts(eventId).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
+  };
+
+  // On Bernd's device "Sommerfest" is gone as well, "Laternenumzug" stands. His "Zusagen" there
+  // Anna reads as one; taken back on his screen, she reads none.
+  ASSERT_NO_FATAL_FAILURE(signInOnScreen("bernd-gemeinde"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("communityEventTitle").contains(cs("Laternenumzug")) && events->inFlight() == 0; },
+      kWait))
+      << visibleTexts("communityEventTitle").join(u'|').toStdString();
+  EXPECT_FALSE(visibleTexts("communityEventTitle").contains(cs("Sommerfest")));
+  EXPECT_TRUE(keyOf(events->events(), cs("Sommerfest")).isEmpty());
+  const QString lanternId = keyOf(events->events(), cs("Laternenumzug"));
+  ASSERT_FALSE(lanternId.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(answerAndSend(lanternId, cs("1 Zusagen · 0 vielleicht")));
+  ASSERT_NO_FATAL_FAILURE(signInOnScreen("anna-gemeinde"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counts(lanternId) == cs("1 Zusagen · 0 vielleicht"); }, kWait))
+      << counts(lanternId).toStdString();
+  ASSERT_NO_FATAL_FAILURE(signInOnScreen("bernd-gemeinde"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counts(lanternId) == cs("1 Zusagen · 0 vielleicht"); }, kWait))
+      << counts(lanternId).toStdString();
+  ASSERT_NO_FATAL_FAILURE(answerAndSend(lanternId, cs("0 Zusagen · 0 vielleicht")));
+  ASSERT_NO_FATAL_FAILURE(signInOnScreen("anna-gemeinde"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counts(lanternId) == cs("0 Zusagen · 0 vielleicht"); }, kWait))
+      << counts(lanternId).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyOf(events->requests(), cs("Basar")) == bazaarId; }, kWait))
+      << requestTitles(events);
 
   // 10. With Anna's level below the proposals' one, her approval of Carla's "Basar" publishes it,
   // the server refuses clearing the proposal: the snack bar says so and the proposal stays for
@@ -473,7 +590,7 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
   ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().ownPowerLevel(space) == 60; }, kWait));
   events->rebuild();
   EXPECT_TRUE(events->moderator());
-  ASSERT_EQ(keyOf(events->requests(), cs("Basar")), bazaarId) << events->requests()->rowCountValue();
+  ASSERT_EQ(keyOf(events->requests(), cs("Basar")), bazaarId) << requestTitles(events);
   snacksSince();
   ASSERT_NO_FATAL_FAILURE(tapShown(cs("communityApprove_") + bazaarId));
   ASSERT_TRUE(snackShown(plugins::refusedWriteText())) << snacksSince().join(cs(" / ")).toStdString();
@@ -487,6 +604,7 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
       << events->requests()->rowCountValue() << " refused " << m_refusals.join(cs(" / ")).toStdString();
   EXPECT_EQ(visibleTexts("communityProposalTitle"), QStringList{cs("Basar")});
   EXPECT_TRUE(visibleTexts("communityEventTitle").contains(cs("Basar")));
+  EXPECT_EQ(rowOf(events->events(), bazaarId).value(cs("proposer")).toString(), cs("carla-gemeinde"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !stateOf(space, "com.diz.community_event", annaToken(), bazaarId).is_null(); }, kWait));
   // The proposal the server kept is held only sealed.

@@ -4,15 +4,14 @@
 // the create dialog ("Channel: Verein"), opens it from its card, adds the category "Jugend" and
 // the all-day event "Hallenturnier" at "Sporthalle" in "Jugend" through the two dialogs: the
 // event shows at once, the channel's state holds it with the space's ring, the server only as a
-// vault envelope. The channel's module entry opens the same board with the event under
+// vault envelope. The channel's module button in its chat opens the same board with the event under
 // "MÄRZ 2026"; "Jugend" filters, the export hands the file to the test's opener. Bea (level 0),
-// signed in on the same device after Anna signed out, opens the board from the channel's module
-// entry on her own screens: no editing on the list or the board, but its filter and export. Back
-// with Anna, the move to the section "Sport" carries the event and the category into the space
-// room with "board_id" set ("Verschoben nach Sport"), and Bea's reopened board shows the event
-// there; deleting the board leaves
-// "Noch keine Veranstaltungskalender" and the event in the space room. Every screen and dialog
-// is shown and photographed.
+// signed in on the same device after Anna signed out, opens the board with the channel's module
+// button in its chat on her own screens: no editing on the list or the board, but its filter and
+// export. Back with Anna, the move to the section "Sport" carries the event and the category into
+// the space room with "board_id" set ("Verschoben nach Sport"), and Bea's reopened board shows the
+// event there; deleting the board leaves "Noch keine Veranstaltungskalender" and the event in the
+// space room. Every screen and dialog is shown and photographed.
 
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
@@ -103,6 +102,31 @@ class EventCalendarFlow : public PluginScreensFlow {
     list = listScreen->property("controller").value<calendar::EventCalendarBoardListController*>();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, kWait));
+  }
+  // The channel's chat and there the module button named `name` in its header, pressed.
+  void tapChannelModule(const QString& channel, const QString& name) {
+    Router::instance().go(s("/chat/") + channel);
+    ASSERT_NE(shown("chatScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    QQuickItem* button = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (QQuickItem* item : findItems(m_window->contentItem(), s("headerModuleButton"))) {
+            if (item->isVisible() && item->property("tooltip").toString() == name) button = item;
+          }
+          return button != nullptr;
+        },
+        kWait))
+        << [&] {
+             QStringList names;
+             for (const char* kind : {"headerModuleButton", "moduleTab"}) {
+               for (QQuickItem* item : findItems(m_window->contentItem(), s(kind))) {
+                 names << s(kind) + s(":") + item->property("tooltip").toString() + s(":") +
+                              QString::number(item->isVisible());
+               }
+             }
+             return names.join(u'|').toStdString();
+           }();
+    tap(button);
   }
   calendar::EventCalendarBoardController* openedBoard() {
     QQuickItem* screen = shown("eventCalendarBoardScreen");
@@ -236,13 +260,13 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
       QTest::qWaitFor([&] { return !popup("eventCalendarNewEventDialog")->property("visible").toBool(); }, kWait));
   saveShot(m_window, s("event-calendar-board"));
 
-  // 3. The channel's module entry opens the board: the event under "MÄRZ 2026", "Jugend"
-  // filters, the export hands its file on.
+  // 3. The channel's module entry, its button in the channel's chat, opens the board: the event
+  // under "MÄRZ 2026", "Jugend" filters, the export hands its file on.
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
   const QList<plugins::ModuleEntry> entries = boardEntries(space, channel);
   ASSERT_EQ(entries.size(), 1);
-  ASSERT_TRUE(plugins::openModule(listScreen, entries.first().open));
+  ASSERT_NO_FATAL_FAILURE(tapChannelModule(channel, entries.first().label));
   board = openedBoard();
   ASSERT_NE(board, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
@@ -273,8 +297,8 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, kWait));
 
   // Bea (level 0 in the channel) on her own screens, on the same device after Anna's sign-out: the
-  // list offers her no editing; the channel's module entry opens the board without its editing,
-  // "Jugend" filters and her export hands the file on.
+  // list offers her no editing; the module button in the channel's chat opens the board without its
+  // editing, "Jugend" filters and her export hands the file on.
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
   ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/join", bea.token).is_null());
@@ -299,7 +323,7 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   EXPECT_TRUE(gone((s("eventCalendarMove_") + boardId).toUtf8().constData()));
   EXPECT_TRUE(gone((s("eventCalendarDelete_") + boardId).toUtf8().constData()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return boardEntries(space, channel).size() == 1; }, kWait));
-  ASSERT_TRUE(plugins::openModule(listScreen, boardEntries(space, channel).first().open));
+  ASSERT_NO_FATAL_FAILURE(tapChannelModule(channel, boardEntries(space, channel).first().label));
   board = openedBoard();
   ASSERT_NE(board, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
