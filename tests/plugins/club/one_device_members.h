@@ -6,11 +6,16 @@
 // stand hidden below the router's top page, so the lookups take the last visible item.
 #pragma once
 
+#include "backend/state/room_state_access.h"
 #include "backend/vault/vault_key_ring.h"
+#include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
+#include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
 #include "run_task.h"
 #include "spaces/protected_key_check.h"
+#include "spaces/section_service.h"
+#include "spaces/space_creation.h"
 
 #include <QMap>
 #include <QQuickItem>
@@ -63,6 +68,45 @@ class OneDeviceMembers : public PluginScreensFlow {
     for (auto it = rings.cbegin(); it != rings.cend(); ++it) {
       diz::testing::runTask(graph->vaultRingStore().mergeRing(it.key(), it.value()), kWait);
     }
+  }
+
+  // A space named `spaceName` with the protected section `sectionName` (for moderators) and its
+  // channel `channelName`; `member` joins both and gets level 50 in the channel; this device keeps
+  // the space's and the section's rings for the next sign-ins. Answers the space and the channel;
+  // the section's ring id stands in `sectionRing`.
+  void protectedChannel(const QString& spaceName, const QString& sectionName, const QString& channelName,
+                        const Member& member, QString& space, QString& channel) {
+    space = diz::testing::runTask(rooms::createSpace(spaceName, std::nullopt), kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->vaultRingStore().isVaultEnabled(space); }, kWait));
+    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", member.token).is_null());
+    const rooms::SpaceSection section =
+        diz::testing::runTask(rooms::createSection(space, sectionName, true, {QStringLiteral("moderator")}), kWait);
+    channel = diz::testing::runTask(rooms::createChannel(channelName, space), kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().roomsInSpace(space).contains(channel); }, kWait));
+    diz::testing::runTask(rooms::assignChannelToSection(space, channel, section.id), kWait);
+    ASSERT_TRUE(diz::testing::runTask(rooms::setUpSectionRing(section.id, {channel}, space), kWait));
+    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/invite", annaToken(),
+                      {{"user_id", member.userId.toStdString()}})
+                     .is_null());
+    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/join", member.token).is_null());
+    const std::optional<Json> levels =
+        graph->roomStateAccess().readState(channel, QStringLiteral("m.room.power_levels"), {});
+    ASSERT_TRUE(levels);
+    Json raised = *levels;
+    raised["users"][member.userId.toStdString()] = 50;
+    ASSERT_FALSE(
+        call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels", annaToken(), raised)
+            .is_null());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (const backend::DizRoom& known : chatlist::visibleChannelsOfSpace(space)) {
+            if (known.roomId == channel) return graph->roomsFacade().isAdmin(space);
+          }
+          return false;
+        },
+        kWait));
+    sectionRing = backend::composeRingId(space, section.id);
+    ASSERT_NO_FATAL_FAILURE(keepRings({space, sectionRing}));
   }
 
   // Whether the home server holds content under the state key (sealed or not): a write recorded
@@ -129,6 +173,7 @@ class OneDeviceMembers : public PluginScreensFlow {
   std::shared_ptr<bool> ownerPasses = std::make_shared<bool>(true);
   std::shared_ptr<QStringList> ownerAsked = std::make_shared<QStringList>();
   QMap<QString, backend::VaultKeyRing> rings;
+  QString sectionRing;
 };
 
 }  // namespace diz::app

@@ -126,36 +126,8 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
 
   // 1. The space with the protected section "Vorstand" and its channel "Kasse"; Bernd in both at
   // level 50 in "Kasse".
-  space = runTask(rooms::createSpace(s("Sportverein"), std::nullopt), kWait);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->vaultRingStore().isVaultEnabled(space); }, kWait));
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bernd.token).is_null());
-  const rooms::SpaceSection section =
-      runTask(rooms::createSection(space, s("Vorstand"), true, {QStringLiteral("moderator")}), kWait);
-  const QString kasse = runTask(rooms::createChannel(s("Kasse"), space), kWait);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().roomsInSpace(space).contains(kasse); }, kWait));
-  runTask(rooms::assignChannelToSection(space, kasse, section.id), kWait);
-  ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, {kasse}, space), kWait));
-  const QString sectionRing = backend::composeRingId(space, section.id);
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(kasse) + "/invite", annaToken(),
-                    {{"user_id", bernd.userId.toStdString()}})
-                   .is_null());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(kasse) + "/join", bernd.token).is_null());
-  std::optional<Json> levels = graph->roomStateAccess().readState(kasse, QStringLiteral("m.room.power_levels"), {});
-  ASSERT_TRUE(levels);
-  Json raised = *levels;
-  raised["users"][bernd.userId.toStdString()] = 50;
-  ASSERT_FALSE(
-      call("PUT", "/_matrix/client/v3/rooms/" + escaped(kasse) + "/state/m.room.power_levels", annaToken(), raised)
-          .is_null());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (const backend::DizRoom& known : chatlist::visibleChannelsOfSpace(space)) {
-          if (known.roomId == kasse) return graph->roomsFacade().isAdmin(space);
-        }
-        return false;
-      },
-      kWait));
-  ASSERT_NO_FATAL_FAILURE(keepRings({space, sectionRing}));
+  QString kasse;
+  ASSERT_NO_FATAL_FAILURE(protectedChannel(s("Sportverein"), s("Vorstand"), s("Kasse"), bernd, space, kasse));
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("kassenbuch")), kWait);
 
   // 2. The module page opens the list: no book yet, the managers' text; "+", the name, the channel.

@@ -104,35 +104,7 @@ TEST_F(ContributionMembersFlow, APaymentRecordedByTheOtherMemberIsRefusedInAClos
   ownerCheckOfThisDevice();
 
   // 1. The protected section "Vorstand" with "Kasse"; Bernd at level 50 there, both hold the ring.
-  space = runTask(rooms::createSpace(s("Sportverein"), std::nullopt), kWait);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->vaultRingStore().isVaultEnabled(space); }, kWait));
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bernd.token).is_null());
-  const rooms::SpaceSection section =
-      runTask(rooms::createSection(space, s("Vorstand"), true, {QStringLiteral("moderator")}), kWait);
-  kasse = runTask(rooms::createChannel(s("Kasse"), space), kWait);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().roomsInSpace(space).contains(kasse); }, kWait));
-  runTask(rooms::assignChannelToSection(space, kasse, section.id), kWait);
-  ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, {kasse}, space), kWait));
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(kasse) + "/invite", annaToken(),
-                    {{"user_id", bernd.userId.toStdString()}})
-                   .is_null());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(kasse) + "/join", bernd.token).is_null());
-  std::optional<Json> levels = graph->roomStateAccess().readState(kasse, QStringLiteral("m.room.power_levels"), {});
-  ASSERT_TRUE(levels);
-  Json raised = *levels;
-  raised["users"][bernd.userId.toStdString()] = 50;
-  ASSERT_FALSE(
-      call("PUT", "/_matrix/client/v3/rooms/" + escaped(kasse) + "/state/m.room.power_levels", annaToken(), raised)
-          .is_null());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (const backend::DizRoom& known : chatlist::visibleChannelsOfSpace(space)) {
-          if (known.roomId == kasse) return graph->roomsFacade().isAdmin(space);
-        }
-        return false;
-      },
-      kWait));
-  ASSERT_NO_FATAL_FAILURE(keepRings({space, backend::composeRingId(space, section.id)}));
+  ASSERT_NO_FATAL_FAILURE(protectedChannel(s("Sportverein"), s("Vorstand"), s("Kasse"), bernd, space, kasse));
 
   // Anna's book, list, tiers and assignments (their own screens are pressed in the one-member run).
   club::CashBookConfig made = club::CashBookConfig::initial(shared::generateSharedRandomId(), s("Vereinskasse"), kasse);

@@ -118,36 +118,7 @@ TEST_F(MemberListMembersFlow, TwoMembersImportSortEditExportAndDeleteBehindTheSe
 
   // 1. The space with the protected section "Vorstand" and its channel "Mitglieder"; Bernd in
   // both, at level 50 in the channel; both hold the section's ring.
-  space = runTask(rooms::createSpace(s("Sportverein"), std::nullopt), kWait);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->vaultRingStore().isVaultEnabled(space); }, kWait));
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", bernd.token).is_null());
-  const rooms::SpaceSection section =
-      runTask(rooms::createSection(space, s("Vorstand"), true, {QStringLiteral("moderator")}), kWait);
-  channel = runTask(rooms::createChannel(s("Mitglieder"), space), kWait);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().roomsInSpace(space).contains(channel); }, kWait));
-  runTask(rooms::assignChannelToSection(space, channel, section.id), kWait);
-  ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, {channel}, space), kWait));
-  const QString sectionRing = backend::composeRingId(space, section.id);
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/invite", annaToken(),
-                    {{"user_id", bernd.userId.toStdString()}})
-                   .is_null());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(channel) + "/join", bernd.token).is_null());
-  std::optional<Json> levels = graph->roomStateAccess().readState(channel, QStringLiteral("m.room.power_levels"), {});
-  ASSERT_TRUE(levels);
-  Json raised = *levels;
-  raised["users"][bernd.userId.toStdString()] = 50;
-  ASSERT_FALSE(
-      call("PUT", "/_matrix/client/v3/rooms/" + escaped(channel) + "/state/m.room.power_levels", annaToken(), raised)
-          .is_null());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (const backend::DizRoom& known : chatlist::visibleChannelsOfSpace(space)) {
-          if (known.roomId == channel) return true;
-        }
-        return false;
-      },
-      kWait));
-  ASSERT_NO_FATAL_FAILURE(keepRings({space, sectionRing}));
+  ASSERT_NO_FATAL_FAILURE(protectedChannel(s("Sportverein"), s("Vorstand"), s("Mitglieder"), bernd, space, channel));
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("mitglieder")), kWait);
 
   // 2. The overview: the managers' empty texts; "+", the name, the channel as its place.
