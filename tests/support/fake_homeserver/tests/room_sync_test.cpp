@@ -347,6 +347,36 @@ TEST_F(RoomSyncTest, AccountDataPresenceAndProfile) {
   EXPECT_EQ(found.json["limited"], false);
 }
 
+// A sync sets the caller's presence as a real server does: none or "online" marks them online
+// whatever they set before, "unavailable" unavailable, "offline" leaves it as it is.
+TEST_F(RoomSyncTest, SyncSetsTheCallersPresenceAsItsSetPresenceSays) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* query;  // the sync's set_presence, "" for none
+    const char* after;
+  };
+  const Case cases[] = {
+      {"none after hiding", "unavailable", "", "online"},
+      {"online after hiding", "unavailable", "online", "online"},
+      {"unavailable while hidden", "unavailable", "unavailable", "unavailable"},
+      {"unavailable after online", "online", "unavailable", "unavailable"},
+      {"offline keeps hidden", "unavailable", "offline", "unavailable"},
+      {"offline keeps online", "online", "offline", "online"},
+  };
+  auto alice = signUp("alice");
+  const std::string status = "~/presence/" + TestClient::escape(alice.user.userId) + "/status";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(alice->put(status, {{"presence", c.before}}).status, 200);
+    std::string path = "~/sync?timeout=0";
+    if (*c.query != '\0') path += std::string("&set_presence=") + c.query;
+    ASSERT_EQ(alice->get(path).status, 200);
+    EXPECT_EQ(alice->get(status).json["presence"], c.after);
+  }
+  EXPECT_EQ(alice->get("~/sync?timeout=0&set_presence=away").errcode(), "M_INVALID_PARAM");
+}
+
 TEST_F(RoomSyncTest, PushRulesHaveTheDefaultsAndCanBeSwitched) {
   auto alice = signUp("alice");
   const TestResponse rules = alice->get("~/pushrules/");
