@@ -61,6 +61,8 @@ void MirrorCore::abortCatchUp() { m_impl->abort.requestAbort(); }
 
 void MirrorCore::setSyncTuning(const SyncTuning& tuning) { m_impl->sync.setTuning(tuning); }
 
+void MirrorCore::setSyncPresence(const std::string& presence) { m_impl->sync.setPresence(presence); }
+
 void MirrorCore::supersede() {
   m_impl->abort.supersede();
   m_impl->changes.end();

@@ -28,6 +28,8 @@ class MirrorCore {
   void abortCatchUp();
   // The sync's transfer limits (tests shorten them).
   void setSyncTuning(const SyncTuning& tuning);
+  // The presence every later sync sends (operation 127).
+  void setSyncPresence(const std::string& presence);
 
   // A newer mirror opened this store: the running and every later cycle fail with
   // "Abgleich abgelöst"; the store is not written by this mirror any more.

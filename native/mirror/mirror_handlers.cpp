@@ -73,6 +73,10 @@ void registerMirrorHandlers(Dispatcher& d, const SyncTuning& sync, const crypto:
     coreOf(m).abortCatchUp();
     return {};
   });
+  d.registerHandler<127>([](DizSpiegel m, Text presence) -> Unit {
+    coreOf(m).setSyncPresence(presence);
+    return {};
+  });
   d.registerHandler<104>(
       [](DizSpiegel m, I32 timeoutMs) -> List<RoomSummary> { return coreOf(m).changedSummaries(timeoutMs); });
   d.registerHandler<61>([](DizSpiegel m) -> List<RoomSummary> { return coreOf(m).roomList(); });

@@ -47,6 +47,14 @@ void SyncEngine::setTuning(const SyncTuning& tuning) {
   m_tuning = tuning;
 }
 
+void SyncEngine::setPresence(const std::string& presence) {
+  if (presence != "online" && presence != "unavailable" && presence != "offline") {
+    throw NativeError("Anwesenheit \"" + presence + "\" gibt es nicht");
+  }
+  std::lock_guard lock(m_presenceLock);
+  m_presence = presence;
+}
+
 const char* SyncEngine::filterJson() {
   return R"({"room":{"timeline":{"limit":20},"state":{"lazy_load_members":true}}})";
 }
@@ -131,6 +139,10 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   // so a server still building (or caching) that answer serves the repeat with it.
   net::Query query{{"filter", filterJson()}, {"timeout", std::to_string(poll * 1000)}};
   if (!token.empty()) query.emplace_back("since", token);
+  {
+    std::lock_guard lock(m_presenceLock);
+    if (!m_presence.empty()) query.emplace_back("set_presence", m_presence);
+  }
   net::CallOptions options;
   const std::chrono::milliseconds transfer = std::chrono::seconds(poll) + m_tuning.transferSlack;
   // Without a token the server builds the whole account first, however long that takes it.

@@ -7,6 +7,7 @@
 #include "runtime/native_types.h"
 
 #include <mutex>
+#include <string>
 
 namespace diz::native {
 
@@ -30,11 +31,19 @@ class SyncEngine {
   // Takes effect from the next cycle on.
   void setTuning(const SyncTuning& tuning);
 
+  // The presence every later cycle sends as set_presence ("online", "unavailable" or
+  // "offline"); until it is set the cycles send none. A server reads a sync without it as
+  // "online", so an account that hides its status has to say so on every poll.
+  // NativeError for any other value. Does not wait for a running cycle.
+  void setPresence(const std::string& presence);
+
  private:
   MirrorObject& m_owner;
   AbortSwitch& m_abort;
   std::mutex m_cycle;  // one cycle per mirror at a time; guards m_tuning
   SyncTuning m_tuning;
+  std::mutex m_presenceLock;  // guards m_presence; a cycle holds m_cycle through its long poll
+  std::string m_presence;
 };
 
 }  // namespace diz::native

@@ -96,10 +96,21 @@ class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens, prote
   }
   // A room the two share (the server tells presence only to those who share one): made by the
   // token's account with the user invited, joined with the user's token.
-  void shareARoom(const std::string& token, const std::string& userId, const std::string& userToken) {
-    const QString roomId = createRoom(token, {{"preset", "private_chat"}, {"invite", {userId}}});
+  void shareARoom(const std::string& token, const std::string& userId, const std::string& userToken, QString& roomId) {
+    roomId = createRoom(token, {{"preset", "private_chat"}, {"invite", {userId}}});
     ASSERT_FALSE(roomId.isEmpty());
     ASSERT_FALSE(call("POST", userToken, "/_matrix/client/v3/join/" + roomId.toStdString()).empty());
+  }
+  // The token's account sets the room's topic; waits until the app's sync has brought it.
+  void topicReachesTheApp(const std::string& token, const QString& roomId, const QString& topic) {
+    ASSERT_TRUE(putState(token, roomId, "m.room.topic", QString(), {{"topic", topic.toStdString()}}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const std::optional<backend::DizRoom> room = graph->roomMirror().room(roomId);
+          return room && room->topic == topic;
+        },
+        kWait))
+        << topic.toStdString();
   }
   QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
 
@@ -111,7 +122,8 @@ TEST_F(PrivacyFlow, SwitchingTheOnlineStatusOffShowsTheUserUnavailableToASecondA
   ASSERT_FALSE(other.empty());
   ASSERT_NO_FATAL_FAILURE(signIn("paula"));
   const std::string paula = graph->mirrorService().userId()->toStdString();
-  ASSERT_NO_FATAL_FAILURE(shareARoom(other, paula, graph->mirrorService().accessToken()->toStdString()));
+  QString together;
+  ASSERT_NO_FATAL_FAILURE(shareARoom(other, paula, graph->mirrorService().accessToken()->toStdString(), together));
 
   showRouterView(480, 1100);
   Router::instance().go(QStringLiteral("/settings/privacy"));
@@ -127,6 +139,11 @@ TEST_F(PrivacyFlow, SwitchingTheOnlineStatusOffShowsTheUserUnavailableToASecondA
   click(m_window, online);
   ASSERT_TRUE(QTest::qWaitFor([&] { return presenceSeenBy(other, paula) == "unavailable"; }, kWait))
       << "bruno sees: " << presenceSeenBy(other, paula);
+  // The app's syncs go on and keep it hidden: the second change reaches the app by a sync asked
+  // after the first had arrived, so after the switch.
+  ASSERT_NO_FATAL_FAILURE(topicReachesTheApp(other, together, QStringLiteral("eins")));
+  ASSERT_NO_FATAL_FAILURE(topicReachesTheApp(other, together, QStringLiteral("zwei")));
+  EXPECT_EQ(presenceSeenBy(other, paula), "unavailable") << "a sync showed the hidden status again";
   EXPECT_FALSE(settings->settings().showOnlineStatus);
   EXPECT_FALSE(
       shared::readUserPref(*preferences, QStringLiteral("showOnlineStatus"), graph->mirrorService().userId(), true))

@@ -106,12 +106,12 @@ TEST_F(LibraryTest, BufferResizeKeepsTheBytes) {
 // operation answers exactly one error frame (the push decryption: nothing) and never crashes.
 TEST_F(LibraryTest, EveryOperationAnswersOneErrorForEmptyArguments) {
   ASSERT_EQ(operationRows().size(), static_cast<std::size_t>(iface::kOperationCount));
-  const std::set<int> built = {1,   2,   3,   5,   6,   8,   9,   11,  14,  16,  17,  18,  20,  21,  22,  23, 24,
-                               25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40, 41,
-                               42,  43,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58, 59,
-                               61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  71,  73,  74,  75,  76,  77, 78,
-                               79,  80,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96, 99,
-                               100, 101, 102, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113, 122, 125, 126};
+  const std::set<int> built = {1,   2,   3,   5,   6,   8,   9,   11,  14,  16,  17,  18,  20,  21,  22,  23,  24,
+                               25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,
+                               42,  43,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,
+                               61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  71,  73,  74,  75,  76,  77,  78,
+                               79,  80,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  99,
+                               100, 101, 102, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113, 122, 125, 126, 127};
   // The push decryption has no error decoder: what it cannot decrypt answers nothing.
   const std::set<int> answerNothing = {124};
   const auto check = [&](const testclient::OperationRow& op, const std::vector<std::uint8_t>& frame) {
@@ -151,7 +151,7 @@ TEST_F(LibraryTest, EveryOperationAnswersOneErrorForEmptyArguments) {
 }
 
 TEST_F(LibraryTest, UnknownOperationIds) {
-  for (int id : {0, 4, 127, 999, -1}) {
+  for (int id : {0, 4, 128, 999, -1}) {
     const auto expected = textFrame(DIZ_ACTION_ERROR, "unbekannte Operation " + std::to_string(id));
     EXPECT_EQ(call(id, iface::Mode::Async, {1, 2, 3}), expected) << id;
     EXPECT_EQ(call(id, iface::Mode::Sync, {}), expected) << id;

@@ -58,14 +58,13 @@ void applyFilter(const ServerState& state, const Call& call, SyncRequest& reques
   request.lazyMembers = fields::optionalBool(fields::optionalObject(room, "state"), "lazy_load_members", false);
 }
 
-// Syncing marks the user online unless the client asks otherwise; an explicit "unavailable" or
-// "offline" the user set stays until they say more.
+// As a real server does: a sync with "online", or without set_presence, marks the user online
+// (whatever they set before), "unavailable" marks them unavailable, "offline" leaves it alone.
 void markPresence(ServerState& state, const std::string& userId, const std::string& wanted) {
   if (!PresenceStore::validState(wanted)) throw MatrixError::invalidParam("Invalid set_presence " + wanted);
   if (wanted == "offline") return;
   const Presence* current = state.presence.find(userId);
   if (current != nullptr && current->state == wanted) return;
-  if (wanted == "online" && current != nullptr && current->state == "unavailable") return;
   state.presence.set(userId, wanted, std::nullopt, StreamClock::wallMillis(), state.clock.advance());
 }
 

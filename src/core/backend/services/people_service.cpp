@@ -40,6 +40,11 @@ DizUser userOf(const QString& userId, const std::optional<QString>& displayName,
 
 QCoro::Task<void> PeopleService::setPresence(DizPresence presence) {
   const QString name = enumValueText(presence);
+  // The mirror's syncs say the same from now on: a sync without it counts as "online" and would
+  // undo a hidden status on the next poll. Told first, so no poll after the change says otherwise.
+  if (const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt) {
+    co_await bridge::nativeSetSyncPresence(*handle, name);
+  }
   std::function<QCoro::Task<void>(bridge::DizSession)> op = [name](bridge::DizSession session) {
     return bridge::nativeSetPresence(std::move(session), name);
   };

@@ -30,7 +30,7 @@ class PeopleService {
 
   NativeSessionProvider& sessions() const { return m_sessions; }
 
-  // Failures are passed on.
+  // Failures are passed on. The presence also goes to the mirror, whose syncs send it from then on.
   QCoro::Task<void> setPresence(DizPresence presence);
   QCoro::Task<void> setDisplayName(QString name);
   QCoro::Task<void> changePassword(QString currentPassword, QString newPassword);

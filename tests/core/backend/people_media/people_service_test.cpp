@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace diz::backend;
 using namespace diz::backend::testing;
 using diz::bridge::testing::encodeAll;
@@ -220,6 +222,43 @@ TEST_F(People, TheOwnProfileAndPasswordGoToTheSessionAndFailuresArePassedOn) {
     theDouble().script(c.operation, nativeError(s("the server returned an error: HTTP 403 M_FORBIDDEN: nein")));
     EXPECT_EQ(failureText<diz::bridge::NativeError>(c.call(people())),
               s("the server returned an error: HTTP 403 M_FORBIDDEN: nein"));
+  }
+}
+
+// With the mirror open, the presence goes to its syncs before the server is told: a poll after
+// the change never says "online" for a hidden status. A refusal there is passed on and nothing
+// else is sent.
+TEST_F(People, TheOwnPresenceGoesToTheMirrorsSyncsFirst) {
+  struct Case {
+    const char* name;
+    DizPresence presence;
+    const char* text;
+    std::optional<const char*> mirrorFailure;
+  };
+  const Case cases[] = {
+      {"hidden", DizPresence::unavailable, "unavailable", std::nullopt},
+      {"shown", DizPresence::online, "online", std::nullopt},
+      {"mirror refuses", DizPresence::unavailable, "unavailable", "Abgleich abgelöst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshAccount();
+    signIn();
+    openAccountMirror();
+    const int before = theDouble().callCount();
+    theDouble().script(127, c.mirrorFailure ? nativeError(s(*c.mirrorFailure)) : okUnit());
+    theDouble().script(3, okUnit());
+    if (c.mirrorFailure) {
+      EXPECT_EQ(failureText<diz::bridge::NativeError>(people().setPresence(c.presence)), s(*c.mirrorFailure));
+      EXPECT_EQ(callCountOf(3), 0);
+    } else {
+      runTask(people().setPresence(c.presence));
+      ASSERT_EQ(callsOf(3).size(), 1);
+      EXPECT_EQ(textsAfterHandle(callsOf(3).first(), 1), QStringList{s(c.text)});
+    }
+    ASSERT_EQ(callsOf(127).size(), 1);
+    EXPECT_EQ(textsAfterHandle(callsOf(127).first(), 1), QStringList{s(c.text)});
+    EXPECT_EQ(theDouble().callFunction(before), 127);
   }
 }
 
