@@ -384,170 +384,171 @@ TEST_F(RoomSyncTest, TheUserDirectoryListsOnlyRoomFellowsAndMembersOfPublicRooms
 
   ASSERT_EQ(bob->post(room(shared) + "/leave", Json::object()).status, 200);
   EXPECT_EQ(found(*alice, "bob"), none) << "the shared room was left";
+}
 
-  // A sync sets the caller's presence as a real server does: none or "online" marks them online
-  // whatever they set before, "unavailable" unavailable, "offline" leaves it as it is.
-  TEST_F(RoomSyncTest, SyncSetsTheCallersPresenceAsItsSetPresenceSays) {
-    struct Case {
-      const char* name;
-      const char* before;
-      const char* query;  // the sync's set_presence, "" for none
-      const char* after;
-    };
-    const Case cases[] = {
-        {"none after hiding", "unavailable", "", "online"},
-        {"online after hiding", "unavailable", "online", "online"},
-        {"unavailable while hidden", "unavailable", "unavailable", "unavailable"},
-        {"unavailable after online", "online", "unavailable", "unavailable"},
-        {"offline keeps hidden", "unavailable", "offline", "unavailable"},
-        {"offline keeps online", "online", "offline", "online"},
-    };
-    auto alice = signUp("alice");
-    const std::string status = "~/presence/" + TestClient::escape(alice.user.userId) + "/status";
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      ASSERT_EQ(alice->put(status, {{"presence", c.before}}).status, 200);
-      std::string path = "~/sync?timeout=0";
-      if (*c.query != '\0') path += std::string("&set_presence=") + c.query;
-      ASSERT_EQ(alice->get(path).status, 200);
-      EXPECT_EQ(alice->get(status).json["presence"], c.after);
-    }
-    EXPECT_EQ(alice->get("~/sync?timeout=0&set_presence=away").errcode(), "M_INVALID_PARAM");
+// A sync sets the caller's presence as a real server does: none or "online" marks them online
+// whatever they set before, "unavailable" unavailable, "offline" leaves it as it is.
+TEST_F(RoomSyncTest, SyncSetsTheCallersPresenceAsItsSetPresenceSays) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* query;  // the sync's set_presence, "" for none
+    const char* after;
+  };
+  const Case cases[] = {
+      {"none after hiding", "unavailable", "", "online"},
+      {"online after hiding", "unavailable", "online", "online"},
+      {"unavailable while hidden", "unavailable", "unavailable", "unavailable"},
+      {"unavailable after online", "online", "unavailable", "unavailable"},
+      {"offline keeps hidden", "unavailable", "offline", "unavailable"},
+      {"offline keeps online", "online", "offline", "online"},
+  };
+  auto alice = signUp("alice");
+  const std::string status = "~/presence/" + TestClient::escape(alice.user.userId) + "/status";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(alice->put(status, {{"presence", c.before}}).status, 200);
+    std::string path = "~/sync?timeout=0";
+    if (*c.query != '\0') path += std::string("&set_presence=") + c.query;
+    ASSERT_EQ(alice->get(path).status, 200);
+    EXPECT_EQ(alice->get(status).json["presence"], c.after);
+  }
+  EXPECT_EQ(alice->get("~/sync?timeout=0&set_presence=away").errcode(), "M_INVALID_PARAM");
+}
+
+TEST_F(RoomSyncTest, PushRulesHaveTheDefaultsAndCanBeSwitched) {
+  auto alice = signUp("alice");
+  const TestResponse rules = alice->get("~/pushrules/");
+  ASSERT_EQ(rules.status, 200);
+  EXPECT_EQ(rules.json["global"]["override"][0]["rule_id"], ".m.rule.master");
+  EXPECT_EQ(rules.json["global"]["content"][0]["pattern"], "alice");
+  const std::string enabled = "~/pushrules/global/underride/.m.rule.message/enabled";
+  EXPECT_EQ(alice->get(enabled).json["enabled"], true);
+  const Json start = sync(*alice);
+  ASSERT_EQ(alice->put(enabled, {{"enabled", false}}).status, 200);
+  EXPECT_EQ(alice->get(enabled).json["enabled"], false);
+  const Json changed = sync(*alice, start["next_batch"]);
+  EXPECT_TRUE(stateOfType(changed["account_data"]["events"], "m.push_rules").is_object());
+  EXPECT_EQ(alice->put("~/pushrules/global/override/.m.rule.nope/enabled", {{"enabled", false}}).errcode(),
+            "M_NOT_FOUND");
+
+  const std::string roomId = createRoom(*alice);
+  ASSERT_EQ(alice->put("~/pushrules/global/room/" + TestClient::escape(roomId), {{"actions", Json::array()}}).status,
+            200);
+  EXPECT_EQ(alice->get("~/pushrules/").json["global"]["room"][0]["rule_id"], roomId);
+  ASSERT_EQ(alice->del("~/pushrules/global/room/" + TestClient::escape(roomId)).status, 200);
+  EXPECT_TRUE(alice->get("~/pushrules/").json["global"]["room"].empty());
+}
+
+TEST_F(RoomSyncTest, LeavingMovesTheRoomToLeaveAndForgettingDropsIt) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  const std::string roomId = createRoom(*alice, {{"preset", "public_chat"}});
+  ASSERT_EQ(bob->post(room(roomId) + "/join", Json::object()).status, 200);
+  const Json start = sync(*bob);
+  EXPECT_EQ(bob->post(room(roomId) + "/forget", Json::object()).status, 400) << "members cannot forget";
+  ASSERT_EQ(bob->post(room(roomId) + "/leave", Json::object()).status, 200);
+  send(*alice, roomId, "nach dem Gehen");
+
+  const Json left = sync(*bob, start["next_batch"]);
+  const Json entry = left["rooms"]["leave"][roomId];
+  ASSERT_TRUE(entry.is_object()) << left.dump();
+  EXPECT_EQ(entry["timeline"]["events"].back()["content"]["membership"], "leave");
+  EXPECT_TRUE(left["rooms"]["join"].empty());
+  // History stays readable up to the leave, nothing after it.
+  const TestResponse history = bob->get(room(roomId) + "/messages?dir=b&limit=1");
+  ASSERT_EQ(history.status, 200);
+  EXPECT_EQ(history.json["chunk"][0]["content"]["membership"], "leave");
+
+  ASSERT_EQ(bob->post(room(roomId) + "/forget", Json::object()).status, 200);
+  const Json later = sync(*bob, start["next_batch"]);
+  EXPECT_FALSE(later["rooms"]["leave"].contains(roomId)) << later.dump();
+}
+
+TEST_F(RoomSyncTest, MessagesOfIgnoredUsersAreLeftOutOfSyncAndHistoryButTheirStateIsNot) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  const std::string roomId = createRoom(*alice, {{"invite", {bob.user.userId}}});
+  ASSERT_EQ(bob->post(room(roomId) + "/join", Json::object()).status, 200);
+  const std::string ignoreList =
+      "~/user/" + TestClient::escape(alice.user.userId) + "/account_data/m.ignored_user_list";
+  ASSERT_EQ(alice->put(ignoreList, {{"ignored_users", {{bob.user.userId, Json::object()}}}}).status, 200);
+
+  const std::string hidden = send(*bob, roomId, "still there?");
+  ASSERT_EQ(bob->put(room(roomId) + "/state/m.room.member/" + TestClient::escape(bob.user.userId),
+                     {{"membership", "join"}, {"displayname", "Bobby"}})
+                .status,
+            200);
+  const std::string own = send(*alice, roomId, "talking alone");
+
+  const auto idsOf = [](const Json& events) {
+    std::vector<std::string> ids;
+    for (const Json& event : events) ids.push_back(event.value("event_id", ""));
+    return ids;
+  };
+  const Json synced = sync(*alice);
+  const std::vector<std::string> timeline = idsOf(timelineOf(synced, roomId));
+  EXPECT_EQ(std::count(timeline.begin(), timeline.end(), hidden), 0);
+  EXPECT_EQ(std::count(timeline.begin(), timeline.end(), own), 1);
+  EXPECT_EQ(timelineOf(synced, roomId)[timeline.size() - 2]["content"]["displayname"], "Bobby")
+      << "their state still shows";
+  const TestResponse history = alice->get(room(roomId) + "/messages?dir=b&limit=50");
+  ASSERT_EQ(history.status, 200);
+  const std::vector<std::string> back = idsOf(history.json["chunk"]);
+  EXPECT_EQ(std::count(back.begin(), back.end(), hidden), 0);
+  EXPECT_EQ(std::count(back.begin(), back.end(), own), 1);
+
+  const std::vector<std::string> bobs = idsOf(timelineOf(sync(*bob), roomId));
+  EXPECT_EQ(std::count(bobs.begin(), bobs.end(), hidden), 1) << "only the one who ignores misses it";
+
+  ASSERT_EQ(alice->put(ignoreList, {{"ignored_users", Json::object()}}).status, 200);
+  const std::vector<std::string> again = idsOf(alice->get(room(roomId) + "/messages?dir=b&limit=50").json["chunk"]);
+  EXPECT_EQ(std::count(again.begin(), again.end(), hidden), 1);
+}
+
+// A filter's "types" and "limit" per section, as a background catch-up sends it: only messages
+// and encrypted events in the timeline, at most the newest given number of them, and nothing
+// from the sections it closes.
+TEST_F(RoomSyncTest, AFilterKeepsEachSectionsTypesAndLimit) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  const std::string roomId = createRoom(*alice, {{"preset", "public_chat"}});
+  ASSERT_EQ(bob->post("~/join/" + TestClient::escape(roomId), Json::object()).status, 200);
+  const Json before = sync(*bob);
+  ASSERT_EQ(alice->put(room(roomId) + "/state/m.room.topic/", {{"topic", "Zwischendrin"}}).status, 200);
+  std::vector<std::string> sent;
+  for (int i = 0; i < 4; ++i) sent.push_back(send(*alice, roomId, "Nachricht " + std::to_string(i)));
+  ASSERT_EQ(bob->put("/_matrix/client/v3/user/" + TestClient::escape(bob.user.userId) + "/account_data/org.test.x",
+                     {{"a", 1}})
+                .status,
+            200);
+
+  const Json nothing{{"types", Json::array()}, {"limit", 0}};
+  const Json filter{{"room",
+                     {{"state", nothing},
+                      {"timeline", {{"types", {"m.room.message", "m.room.encrypted"}}, {"limit", 3}}},
+                      {"ephemeral", nothing},
+                      {"account_data", nothing}}},
+                    {"presence", nothing},
+                    {"account_data", nothing}};
+  const Json after = sync(*bob, before["next_batch"], 0, filter.dump());
+  const Json entry = after["rooms"]["join"][roomId];
+  const Json events = entry["timeline"]["events"];
+  ASSERT_EQ(events.size(), 3u) << after.dump();
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(events[i]["event_id"], sent[i + 1]) << "the newest matching ones";
+  EXPECT_EQ(entry["timeline"]["limited"], true);
+  EXPECT_TRUE(after["account_data"]["events"].empty()) << after.dump();
+  if (entry.contains("state")) {
+    EXPECT_TRUE(entry["state"]["events"].empty());
   }
 
-  TEST_F(RoomSyncTest, PushRulesHaveTheDefaultsAndCanBeSwitched) {
-    auto alice = signUp("alice");
-    const TestResponse rules = alice->get("~/pushrules/");
-    ASSERT_EQ(rules.status, 200);
-    EXPECT_EQ(rules.json["global"]["override"][0]["rule_id"], ".m.rule.master");
-    EXPECT_EQ(rules.json["global"]["content"][0]["pattern"], "alice");
-    const std::string enabled = "~/pushrules/global/underride/.m.rule.message/enabled";
-    EXPECT_EQ(alice->get(enabled).json["enabled"], true);
-    const Json start = sync(*alice);
-    ASSERT_EQ(alice->put(enabled, {{"enabled", false}}).status, 200);
-    EXPECT_EQ(alice->get(enabled).json["enabled"], false);
-    const Json changed = sync(*alice, start["next_batch"]);
-    EXPECT_TRUE(stateOfType(changed["account_data"]["events"], "m.push_rules").is_object());
-    EXPECT_EQ(alice->put("~/pushrules/global/override/.m.rule.nope/enabled", {{"enabled", false}}).errcode(),
-              "M_NOT_FOUND");
-
-    const std::string roomId = createRoom(*alice);
-    ASSERT_EQ(alice->put("~/pushrules/global/room/" + TestClient::escape(roomId), {{"actions", Json::array()}}).status,
-              200);
-    EXPECT_EQ(alice->get("~/pushrules/").json["global"]["room"][0]["rule_id"], roomId);
-    ASSERT_EQ(alice->del("~/pushrules/global/room/" + TestClient::escape(roomId)).status, 200);
-    EXPECT_TRUE(alice->get("~/pushrules/").json["global"]["room"].empty());
-  }
-
-  TEST_F(RoomSyncTest, LeavingMovesTheRoomToLeaveAndForgettingDropsIt) {
-    auto alice = signUp("alice");
-    auto bob = signUp("bob");
-    const std::string roomId = createRoom(*alice, {{"preset", "public_chat"}});
-    ASSERT_EQ(bob->post(room(roomId) + "/join", Json::object()).status, 200);
-    const Json start = sync(*bob);
-    EXPECT_EQ(bob->post(room(roomId) + "/forget", Json::object()).status, 400) << "members cannot forget";
-    ASSERT_EQ(bob->post(room(roomId) + "/leave", Json::object()).status, 200);
-    send(*alice, roomId, "nach dem Gehen");
-
-    const Json left = sync(*bob, start["next_batch"]);
-    const Json entry = left["rooms"]["leave"][roomId];
-    ASSERT_TRUE(entry.is_object()) << left.dump();
-    EXPECT_EQ(entry["timeline"]["events"].back()["content"]["membership"], "leave");
-    EXPECT_TRUE(left["rooms"]["join"].empty());
-    // History stays readable up to the leave, nothing after it.
-    const TestResponse history = bob->get(room(roomId) + "/messages?dir=b&limit=1");
-    ASSERT_EQ(history.status, 200);
-    EXPECT_EQ(history.json["chunk"][0]["content"]["membership"], "leave");
-
-    ASSERT_EQ(bob->post(room(roomId) + "/forget", Json::object()).status, 200);
-    const Json later = sync(*bob, start["next_batch"]);
-    EXPECT_FALSE(later["rooms"]["leave"].contains(roomId)) << later.dump();
-  }
-
-  TEST_F(RoomSyncTest, MessagesOfIgnoredUsersAreLeftOutOfSyncAndHistoryButTheirStateIsNot) {
-    auto alice = signUp("alice");
-    auto bob = signUp("bob");
-    const std::string roomId = createRoom(*alice, {{"invite", {bob.user.userId}}});
-    ASSERT_EQ(bob->post(room(roomId) + "/join", Json::object()).status, 200);
-    const std::string ignoreList =
-        "~/user/" + TestClient::escape(alice.user.userId) + "/account_data/m.ignored_user_list";
-    ASSERT_EQ(alice->put(ignoreList, {{"ignored_users", {{bob.user.userId, Json::object()}}}}).status, 200);
-
-    const std::string hidden = send(*bob, roomId, "still there?");
-    ASSERT_EQ(bob->put(room(roomId) + "/state/m.room.member/" + TestClient::escape(bob.user.userId),
-                       {{"membership", "join"}, {"displayname", "Bobby"}})
-                  .status,
-              200);
-    const std::string own = send(*alice, roomId, "talking alone");
-
-    const auto idsOf = [](const Json& events) {
-      std::vector<std::string> ids;
-      for (const Json& event : events) ids.push_back(event.value("event_id", ""));
-      return ids;
-    };
-    const Json synced = sync(*alice);
-    const std::vector<std::string> timeline = idsOf(timelineOf(synced, roomId));
-    EXPECT_EQ(std::count(timeline.begin(), timeline.end(), hidden), 0);
-    EXPECT_EQ(std::count(timeline.begin(), timeline.end(), own), 1);
-    EXPECT_EQ(timelineOf(synced, roomId)[timeline.size() - 2]["content"]["displayname"], "Bobby")
-        << "their state still shows";
-    const TestResponse history = alice->get(room(roomId) + "/messages?dir=b&limit=50");
-    ASSERT_EQ(history.status, 200);
-    const std::vector<std::string> back = idsOf(history.json["chunk"]);
-    EXPECT_EQ(std::count(back.begin(), back.end(), hidden), 0);
-    EXPECT_EQ(std::count(back.begin(), back.end(), own), 1);
-
-    const std::vector<std::string> bobs = idsOf(timelineOf(sync(*bob), roomId));
-    EXPECT_EQ(std::count(bobs.begin(), bobs.end(), hidden), 1) << "only the one who ignores misses it";
-
-    ASSERT_EQ(alice->put(ignoreList, {{"ignored_users", Json::object()}}).status, 200);
-    const std::vector<std::string> again = idsOf(alice->get(room(roomId) + "/messages?dir=b&limit=50").json["chunk"]);
-    EXPECT_EQ(std::count(again.begin(), again.end(), hidden), 1);
-  }
-
-  // A filter's "types" and "limit" per section, as a background catch-up sends it: only messages
-  // and encrypted events in the timeline, at most the newest given number of them, and nothing
-  // from the sections it closes.
-  TEST_F(RoomSyncTest, AFilterKeepsEachSectionsTypesAndLimit) {
-    auto alice = signUp("alice");
-    auto bob = signUp("bob");
-    const std::string roomId = createRoom(*alice, {{"preset", "public_chat"}});
-    ASSERT_EQ(bob->post("~/join/" + TestClient::escape(roomId), Json::object()).status, 200);
-    const Json before = sync(*bob);
-    ASSERT_EQ(alice->put(room(roomId) + "/state/m.room.topic/", {{"topic", "Zwischendrin"}}).status, 200);
-    std::vector<std::string> sent;
-    for (int i = 0; i < 4; ++i) sent.push_back(send(*alice, roomId, "Nachricht " + std::to_string(i)));
-    ASSERT_EQ(bob->put("/_matrix/client/v3/user/" + TestClient::escape(bob.user.userId) + "/account_data/org.test.x",
-                       {{"a", 1}})
-                  .status,
-              200);
-
-    const Json nothing{{"types", Json::array()}, {"limit", 0}};
-    const Json filter{{"room",
-                       {{"state", nothing},
-                        {"timeline", {{"types", {"m.room.message", "m.room.encrypted"}}, {"limit", 3}}},
-                        {"ephemeral", nothing},
-                        {"account_data", nothing}}},
-                      {"presence", nothing},
-                      {"account_data", nothing}};
-    const Json after = sync(*bob, before["next_batch"], 0, filter.dump());
-    const Json entry = after["rooms"]["join"][roomId];
-    const Json events = entry["timeline"]["events"];
-    ASSERT_EQ(events.size(), 3u) << after.dump();
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(events[i]["event_id"], sent[i + 1]) << "the newest matching ones";
-    EXPECT_EQ(entry["timeline"]["limited"], true);
-    EXPECT_TRUE(after["account_data"]["events"].empty()) << after.dump();
-    if (entry.contains("state")) {
-      EXPECT_TRUE(entry["state"]["events"].empty());
-    }
-
-    // A wildcard type; without a limit the timeline's own holds.
-    const Json wild{{"room", {{"timeline", {{"types", {"m.room.*"}}}}}}};
-    const Json all = sync(*bob, before["next_batch"], 0, wild.dump());
-    const Json wildEvents = all["rooms"]["join"][roomId]["timeline"]["events"];
-    ASSERT_EQ(wildEvents.size(), 5u) << all.dump();
-    EXPECT_EQ(wildEvents[0]["type"], "m.room.topic");
-  }
+  // A wildcard type; without a limit the timeline's own holds.
+  const Json wild{{"room", {{"timeline", {{"types", {"m.room.*"}}}}}}};
+  const Json all = sync(*bob, before["next_batch"], 0, wild.dump());
+  const Json wildEvents = all["rooms"]["join"][roomId]["timeline"]["events"];
+  ASSERT_EQ(wildEvents.size(), 5u) << all.dump();
+  EXPECT_EQ(wildEvents[0]["type"], "m.room.topic");
+}
 
 }  // namespace
 }  // namespace diz::testing
