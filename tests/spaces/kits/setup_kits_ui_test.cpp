@@ -45,7 +45,8 @@ class KitWizards : public diz::testing::QmlFixture {
     QQuickItem* button = item(name);
     ASSERT_NE(button, nullptr) << name;
     ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
-    ASSERT_TRUE(diz::testing::scrollIntoView(m_window, button)) << name;
+    // A page that comes back may still be moving in: scrolled to once it stands where a wheel reaches.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(diz::testing::scrollIntoView(m_window, button)); })) << name;
     ASSERT_TRUE(diz::testing::clickThrough(m_window, button)) << name;
   }
   QColor colourOfLine(int index) const {
