@@ -177,16 +177,27 @@ void BM_ExpenseStatesReadFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpenseStatesReadFloor)->Unit(benchmark::kMicrosecond);
 
-void BM_BoxExpensesBalancesAndPayments(benchmark::State& state) {
-  Space space;
+// The names of the space's 40 persons.
+QHash<QString, QString> personNames() {
   QHash<QString, QString> names;
   for (int i = 0; i < 40; ++i) names.insert(person(i), QStringLiteral("Person %1").arg(i));
+  return names;
+}
+
+// The box's expenses, balances and settlement suggestions, as the box screen draws them.
+void boxFigures(Space& space, const QHash<QString, QString>& names, benchmark::State& state) {
+  const QList<GroupCashExpense> expenses = space.index->expensesOfBox(kSpace, QStringLiteral("k0_box"));
+  const QList<GroupCashBalance> found = balances(expenses, names);
+  const QList<SettlementTransfer> transfers = settlementSuggestions(found);
+  if (expenses.size() != 2500 || found.size() != 40) state.SkipWithError("expenses missing");
+  benchmark::DoNotOptimize(transfers);
+}
+
+void BM_BoxExpensesBalancesAndPayments(benchmark::State& state) {
+  Space space;
+  const QHash<QString, QString> names = personNames();
   for (auto _ : state) {
-    const QList<GroupCashExpense> expenses = space.index->expensesOfBox(kSpace, QStringLiteral("k0_box"));
-    const QList<GroupCashBalance> found = balances(expenses, names);
-    const QList<SettlementTransfer> transfers = settlementSuggestions(found);
-    if (expenses.size() != 2500 || found.size() != 40) state.SkipWithError("expenses missing");
-    benchmark::DoNotOptimize(transfers);
+    boxFigures(space, names, state);
   }
 }
 BENCHMARK(BM_BoxExpensesBalancesAndPayments)->Unit(benchmark::kMicrosecond);
@@ -195,8 +206,7 @@ BENCHMARK(BM_BoxExpensesBalancesAndPayments)->Unit(benchmark::kMicrosecond);
 // and the decode after the change, not a re-read of unchanged state.
 void BM_BoxExpensesAfterOneChange(benchmark::State& state) {
   Space space;
-  QHash<QString, QString> names;
-  for (int i = 0; i < 40; ++i) names.insert(person(i), QStringLiteral("Person %1").arg(i));
+  const QHash<QString, QString> names = personNames();
   const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC);
   benchmark::DoNotOptimize(space.index->expensesOfBox(kSpace, QStringLiteral("k0_box")));
   int pass = 0;
@@ -207,11 +217,7 @@ void BM_BoxExpensesAfterOneChange(benchmark::State& state) {
     ++pass;
     space.graph->stateCache().applyStateEvents(
         kSpace, {{kExpenseType, QStringLiteral("k0_box_e%1").arg(i), person(i % 40), changed, at}});
-    const QList<GroupCashExpense> expenses = space.index->expensesOfBox(kSpace, QStringLiteral("k0_box"));
-    const QList<GroupCashBalance> found = balances(expenses, names);
-    const QList<SettlementTransfer> transfers = settlementSuggestions(found);
-    if (expenses.size() != 2500 || found.size() != 40) state.SkipWithError("expenses missing");
-    benchmark::DoNotOptimize(transfers);
+    boxFigures(space, names, state);
   }
 }
 BENCHMARK(BM_BoxExpensesAfterOneChange)->Unit(benchmark::kMicrosecond);
