@@ -248,6 +248,8 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   ASSERT_NO_FATAL_FAILURE(waitUntilServerHolds(channel, club::kInventoryItemType, itemId));
   ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-inventar"));
+  // Her device's sync brings the item, readable with the ring it was handed.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(channel, itemId, space).has_value(); }, kWait));
   {
     club::InventoryController* beas = openFromChannel(space, channel);
     ASSERT_NE(beas, nullptr);
@@ -327,6 +329,12 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   // Bea's reopened screen: she holds it, shown by her display name with the member symbol.
   ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomStateAccess().pendingWriteCount() == 0; }, kWait));
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bea-inventar"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<Json> held = item(channel, itemId, space);
+        return held && held->contains("zugeordnet_an");
+      },
+      kWait));
   {
     club::InventoryController* beas = openFromChannel(space, channel);
     ASSERT_NE(beas, nullptr);
