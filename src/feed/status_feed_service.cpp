@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace diz::feed {
 
@@ -76,7 +77,7 @@ std::optional<QString> StatusFeedService::feedBotUserId() const { return feedBot
 
 QCoro::Task<backend::DizRoom> StatusFeedService::ensureOwnStatusRoom() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  if (std::optional<backend::DizRoom> found = findOwnStatusRoom()) co_return *found;
+  if (std::optional<backend::DizRoom> found = findOwnStatusRoom()) co_return std::as_const(*found);
   backend::NewRoomOptions options;
   options.name = kStatusRoomName;
   options.creationContent = Json{{"type", toStdString(backend::DizRoom::kStatusRoomType)}};

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace diz::rooms {
 
@@ -146,7 +147,7 @@ QCoro::Task<RoleInvite> RoleInviteService::renew(QString spaceId, QString roleId
 }
 
 QCoro::Task<RoleInvite> RoleInviteService::currentOrNew(QString spaceId, QString roleId, InviteValidity validity) {
-  if (std::optional<RoleInvite> valid = co_await validInvite(spaceId, roleId)) co_return *valid;
+  if (std::optional<RoleInvite> valid = co_await validInvite(spaceId, roleId)) co_return std::as_const(*valid);
   co_return co_await create(std::move(spaceId), std::move(roleId), validity);
 }
 

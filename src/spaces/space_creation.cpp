@@ -19,6 +19,8 @@
 #include "spaces/space_backend.h"
 #include "spaces/space_channel_service.h"
 
+#include <utility>
+
 namespace diz::rooms {
 
 namespace {
@@ -238,7 +240,7 @@ QCoro::Task<QString> createKitRole(SetupKitRun& run, QString name, QString color
   const QString spaceId = run.spaceId;
   co_await operations.saveRole(spaceId, role);
   co_await run.pause(500ms);
-  co_return role.id;
+  co_return std::as_const(role.id);
 }
 
 namespace {

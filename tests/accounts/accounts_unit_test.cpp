@@ -31,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace diz::accounts {
 namespace {
@@ -571,7 +572,7 @@ struct CompletionProbe {
       calls << QStringLiteral("backup:") + normalized;
       if (backupGate) co_await backupGate->wait();
       if (backupThrows) throw DizError(QStringLiteral("Kit: Sicherung liegt auf dem Server — nicht ersetzt"));
-      co_return backupAnswer;
+      co_return std::as_const(backupAnswer);
     };
     out.clearBackupPrompt = [this] { calls << QStringLiteral("prompt cleared"); };
     return out;

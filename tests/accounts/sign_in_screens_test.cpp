@@ -31,6 +31,7 @@
 #include <QSslConfiguration>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace diz::accounts {
@@ -309,7 +310,7 @@ class OwnerCheck : public SignInScreensTest {
     parts.userId = [userId] { return std::optional<QString>(userId); };
     parts.askPassword = [this](QString reason) -> QCoro::Task<std::optional<QString>> {
       asked.push_back(reason);
-      co_return typed;
+      co_return std::as_const(typed);
     };
     return parts;
   }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace diz::chatlist;
 using namespace diz::chatlist::testing;
@@ -40,7 +41,7 @@ class ChatListPreviewTest : public ChatListAccountTest {
     options.clock = clock.asClock();
     options.decryptedPreview = [this](QString roomId) -> QCoro::Task<std::optional<DizMessage>> {
       asked << roomId;
-      co_return answer;
+      co_return std::as_const(answer);
     };
     model = std::make_unique<ChatListModel>(graph->roomMirror(), graph->roomStateAccess(), options);
   }

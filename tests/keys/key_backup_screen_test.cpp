@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace diz::keys {
 namespace {
@@ -78,7 +79,7 @@ struct AccountDataMap {
     made.load = [this](QString type) -> QCoro::Task<std::optional<Json>> {
       const auto it = entries.find(type);
       if (it == entries.end()) co_return std::nullopt;
-      co_return it->second;
+      co_return std::as_const(it->second);
     };
     made.write = [this](QString type, Json content) -> QCoro::Task<void> {
       entries[type] = std::move(content);

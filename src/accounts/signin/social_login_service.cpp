@@ -8,6 +8,8 @@
 #include "base/diz_error.h"
 #include "log/dev_log.h"
 
+#include <utility>
+
 namespace diz::accounts {
 
 SocialLoginService::SocialLoginService(std::shared_ptr<AccountApi> api, OpenBrowser openBrowser, backend::Clock clock)
@@ -122,7 +124,7 @@ QCoro::Task<QString> SocialLoginService::pollSocialReauth(QString state, bool ap
   if (answer.status == QLatin1String("reauth_ok")) {
     if (!answer.reauthToken || answer.reauthToken->isEmpty())
       throw backend::UserMessageError(QStringLiteral("Kein Nachweis erhalten"));
-    co_return *answer.reauthToken;
+    co_return std::as_const(*answer.reauthToken);
   }
   if (answer.status == QLatin1String("mismatch")) throw DizError(QStringLiteral("mismatch"));
   throw backend::UserMessageError(QStringLiteral("Bestätigung fehlgeschlagen (") + answer.status + QStringLiteral(")"));
@@ -161,7 +163,7 @@ QCoro::Task<QString> SocialLoginService::linkWithApple(QString accessToken) {
     return outcome;
   };
   co_await pollUntilDecided(QStringLiteral("Apple-Anmeldung nicht abgeschlossen"), poll, interpret);
-  co_return *ended;
+  co_return std::as_const(*ended);
 }
 
 QCoro::Task<SocialLoginOutcome> SocialLoginService::pollUntilDecided(QString timeoutText, Poll poll,
@@ -188,7 +190,7 @@ QCoro::Task<SocialLoginOutcome> SocialLoginService::pollUntilDecided(QString tim
     guard.check();
     if (!answer) continue;
     std::optional<SocialLoginOutcome> outcome = interpret(*answer);
-    if (outcome) co_return *outcome;
+    if (outcome) co_return std::as_const(*outcome);
   }
   QString message = timeoutText;
   if (broken > 0) message += QStringLiteral(" (") + QString::number(broken) + QStringLiteral(" abgerissene Abrufe)");

@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 #include <array>
+#include <utility>
 
 namespace diz::app {
 
@@ -235,7 +236,7 @@ QCoro::Task<std::optional<QString>> DeepLinkHandler::resolveHandleToUserId(QStri
       }
       if (matches.size() == 1) {
         logLink(QStringLiteral("resolved via displayName: ") + matches.first());
-        co_return matches.first();
+        co_return std::as_const(matches.first());
       }
       if (matches.size() > 1) {
         note(QStringLiteral("Einladungslink: ") + handle + QStringLiteral(" ist mehrdeutig (") +

@@ -6,6 +6,7 @@
 #include "log/debug_log.h"
 
 #include <QCoroSignal>
+#include <utility>
 
 namespace diz::chat {
 
@@ -147,7 +148,7 @@ QCoro::Task<std::optional<LinkPreview>> LinkPreviewService::fetch(QString text) 
     }
     co_return std::nullopt;
   }
-  co_return pending->result;
+  co_return std::as_const(pending->result);
 }
 
 PendingLinkPreview LinkPreviewService::pendingForSend(const QString& text) {
@@ -155,7 +156,7 @@ PendingLinkPreview LinkPreviewService::pendingForSend(const QString& text) {
   backend::startDetached(fillHolder(fetch(text), holder));
   return [holder]() -> QCoro::Task<std::optional<OutgoingLinkPreview>> {
     if (!holder->done->isDone()) co_await qCoro(holder->done.get(), &backend::OneShot::done);
-    co_return holder->value;
+    co_return std::as_const(holder->value);
   };
 }
 

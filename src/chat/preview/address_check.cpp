@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace diz::chat {
 
@@ -81,7 +82,7 @@ QCoro::Task<QList<QHostAddress>> systemLookup(QString host, std::chrono::millise
     QHostInfo::abortHostLookup(lookupId);
     co_return QList<QHostAddress>{};
   }
-  co_return found->value();
+  co_return std::as_const(found->value());
 }
 
 QCoro::Task<std::optional<QHostAddress>> vettedAddress(const PreviewNetwork& network, QString host) {

@@ -9,6 +9,8 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 
+#include <utility>
+
 namespace diz::chat {
 
 namespace {
@@ -107,7 +109,7 @@ QCoro::Task<std::optional<LinkPreview>> LinkPreviewFetcher::preview(QUrl url) {
   if (!outcome->preview) co_return std::nullopt;
   if (m_cache.size() > kCacheLimit) m_cache.clear();
   m_cache.insert(key, *outcome->preview);
-  co_return outcome->preview;
+  co_return std::as_const(outcome->preview);
 }
 
 }  // namespace diz::chat

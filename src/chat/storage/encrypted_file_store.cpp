@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <utility>
 
 namespace diz::chat {
 
@@ -75,7 +76,7 @@ QString EncryptedFileStore::keyFingerprint(const QString& text) {
 
 QCoro::Task<QString> EncryptedFileStore::loadDeviceSecret() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  if (m_secret) co_return *m_secret;
+  if (m_secret) co_return std::as_const(*m_secret);
   if (!m_loading) {
     m_loading = std::make_shared<Loading>();
     backend::startDetached(runLoading(m_loading));
@@ -86,7 +87,7 @@ QCoro::Task<QString> EncryptedFileStore::loadDeviceSecret() {
   if (m_loading == loading) m_loading.reset();
   if (loading->failure) std::rethrow_exception(loading->failure);
   m_secret = loading->secret;
-  co_return *loading->secret;
+  co_return std::as_const(*loading->secret);
 }
 
 QCoro::Task<void> EncryptedFileStore::runLoading(std::shared_ptr<Loading> loading) {

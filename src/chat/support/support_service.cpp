@@ -20,6 +20,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 namespace diz::chat {
 
@@ -277,7 +278,7 @@ QCoro::Task<QString> SupportService::requestSupportTicket(QString spaceId) {
   if (!pending->done->isDone()) co_await qCoro(pending->done.get(), &backend::OneShot::done);
   guard.check();
   if (pending->failure) throw DizError(*pending->failure);
-  co_return *pending->roomId;
+  co_return std::as_const(*pending->roomId);
 }
 
 QCoro::Task<SupportOutcome> SupportService::runSupportCommand(QString roomId) {

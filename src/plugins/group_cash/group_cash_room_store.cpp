@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <utility>
 
 namespace diz::plugins::group_cash {
 
@@ -70,7 +71,7 @@ void GroupCashRoomStore::fold(const QList<backend::DizMessage>& messages) {
 }
 
 QCoro::Task<GroupCashBox> GroupCashRoomStore::createConfig(QString currency, QString name) {
-  if (m_box) co_return *m_box;
+  if (m_box) co_return std::as_const(*m_box);
   const backend::LifetimeGuard guard = lifetimeGuard();
   GroupCashBox box;
   box.id = newLocalId();

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <utility>
 #include "test_text.h"
 
 using diz::app::CallOverlayState;
@@ -43,7 +44,7 @@ struct Profiles {
     parts.loadProfile = [this](QString userId) -> QCoro::Task<CallProvider::Profile> {
       asked << userId;
       if (holding) co_await gate.wait();
-      co_return answer;
+      co_return std::as_const(answer);
     };
     parts.clock = clock.asClock();
     return parts;

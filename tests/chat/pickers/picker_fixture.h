@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace diz::pickers::testing {
@@ -51,7 +52,7 @@ class PickerTest : public chatlist::testing::ChatListAccountTest {
     };
     services.download = [this](backend::DizMessage message) -> QCoro::Task<std::optional<QByteArray>> {
       calls.append(QStringLiteral("download ") + (message.media ? message.media->uri.toString() : QString()));
-      co_return downloaded;
+      co_return std::as_const(downloaded);
     };
     PickerServices::install(std::move(services));
   }

@@ -233,6 +233,14 @@ TEST(LinkPreviewComposer, SendWithinThePauseStillTakesAPreviewInTime) {
   rig.clock.runFor(1000ms);
   rig.settle();
   EXPECT_FALSE(rig.service->shownPreview());
+  // Sent again, the same link takes the preview fetched once, whole, each time.
+  for (int send = 0; send < 2; ++send) {
+    const std::optional<LinkPreview> again = runTask(rig.service->fetch(text));
+    ASSERT_TRUE(again) << send;
+    EXPECT_EQ(again->url, QUrl(QStringLiteral("https://a.example/x"))) << send;
+    EXPECT_EQ(again->title, QStringLiteral("Titel a.example")) << send;
+  }
+  EXPECT_EQ(rig.fetched.size(), 1);
 }
 
 TEST(LinkPreviewComposer, SendGivesUpAfterItsLimit) {

@@ -205,6 +205,9 @@ TEST_F(EncryptedFileStoreTest, TheDeviceSecretIsMadeOnceAndTheNextStartDerivesTh
   EXPECT_TRUE(notes().contains(s("Datenbankschlüssel: Kennung ") + EncryptedFileStore::keyFingerprint(stored)));
   for (const QString& note : notes()) EXPECT_FALSE(note.contains(stored)) << "the secret itself is never noted";
   EXPECT_EQ(EncryptedFileStore::keyFingerprint(stored).size(), 8);
+  // Asked again (the debug log's screen asks each time it opens), the kept secret stays.
+  EXPECT_EQ(runTask(store->loadDeviceSecret()), stored);
+  EXPECT_EQ(runTask(store->loadDeviceSecret()), stored);
 
   // The next process start: a new store over the same secure store reads the files.
   store.reset();

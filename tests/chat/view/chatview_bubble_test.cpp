@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace diz::chatview {
 namespace {
@@ -67,7 +68,7 @@ QCoro::Task<std::optional<QByteArray>> fetchFrom(FakeMedia* media, backend::Medi
                                                  int height, bool thumbnail) {
   media->asked.append({reference.source, width, height, thumbnail});
   if (media->gate) co_await media->gate->wait();
-  co_return media->answer;
+  co_return std::as_const(media->answer);
 }
 
 MessageImageCache::Fetch fetchOf(FakeMedia& media) {
@@ -363,7 +364,7 @@ TEST(Attachments, APlainCopyReplacesCopiesOlderThanAnHour) {
 QCoro::Task<std::optional<QByteArray>> downloadFrom(FakeMedia* media, backend::MediaReference reference) {
   media->asked.append({reference.source, 0, 0, false});
   if (media->gate) co_await media->gate->wait();
-  co_return media->answer;
+  co_return std::as_const(media->answer);
 }
 
 TEST(Attachments, OpeningTellsWhatWentWrong) {

@@ -8,6 +8,7 @@
 #include "manual_time.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 using diz::Json;
 using diz::backend::DizPresence;
@@ -164,7 +165,8 @@ TEST(PresenceLine, LabelsTheShownRecordAtTheClocksTime) {
   diz::backend::testing::ManualClock clock;
   std::optional<PresenceEntry> answer;
   PresenceIndicatorState indicator(
-      [&answer](QString) -> QCoro::Task<std::optional<PresenceEntry>> { co_return answer; }, clock.asClock());
+      [&answer](QString) -> QCoro::Task<std::optional<PresenceEntry>> { co_return std::as_const(answer); },
+      clock.asClock());
   PresenceLine line(clock.asClock());
   line.setState(&indicator);
   line.setLanguageCode(QStringLiteral("de"));

@@ -47,6 +47,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace diz::testing {
 namespace {
@@ -202,7 +203,7 @@ class AnsweringRoomKeys : public backend::RoomKeyService {
   QCoro::Task<backend::MissingKeysResult> requestMissingKeys(QString roomId) override {
     rooms.append(roomId);
     if (!answer) throw std::runtime_error("kein Kern");
-    co_return *answer;
+    co_return std::as_const(*answer);
   }
   QCoro::Task<void> describeUndecryptable(QString) override { co_return; }
   QCoro::Task<void> prepareRoom(QString) override { co_return; }

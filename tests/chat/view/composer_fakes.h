@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace diz::chatview::testing {
@@ -70,7 +71,7 @@ class FakeAudioRecorder : public chat::AudioRecorder {
     QFile file(started.last());
     if (file.open(QIODevice::WriteOnly)) file.write(recordedBytes);
     file.close();
-    co_return started.last();
+    co_return std::as_const(started.last());
   }
   QCoro::Task<void> cancel() override {
     cancels++;

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 using diz::backend::DizPresence;
 using diz::backend::PresenceEntry;
@@ -32,7 +33,7 @@ struct PresenceSource {
       asked << userId;
       if (holding) co_await gate.wait();
       if (failing) throw std::runtime_error("kein Backend");
-      co_return answers[userId];
+      co_return std::as_const(answers[userId]);
     };
   }
 };

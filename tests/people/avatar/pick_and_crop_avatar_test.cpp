@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace diz::avatar {
 namespace {
@@ -39,13 +40,13 @@ class PlayedSteps {
     AvatarPickSteps steps;
     steps.chooseFile = [this]() -> QCoro::Task<std::optional<QString>> {
       ++chooseCalls;
-      co_return chosen;
+      co_return std::as_const(chosen);
     };
     steps.crop = [this](QImage image) -> QCoro::Task<std::optional<QByteArray>> {
       ++cropCalls;
       cropped = image.size();
       if (onCrop) onCrop();
-      co_return cropAnswer;
+      co_return std::as_const(cropAnswer);
     };
     steps.screenShown = [this] { return shown; };
     steps.temporaryFolder = [this] { return folder; };

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace diz::invites::testing {
 namespace {
@@ -46,7 +47,7 @@ class InviteWorld {
         handedOver.append(room.roomId);
         co_return;
       };
-      parts.selfLeftRooms = [this]() -> QCoro::Task<QStringList> { co_return selfLeft; };
+      parts.selfLeftRooms = [this]() -> QCoro::Task<QStringList> { co_return std::as_const(selfLeft); };
       if (answer) {
         parts.confirmSpaceJoin = [this](QString name) -> QCoro::Task<bool> {
           asked.append(name);

@@ -193,6 +193,7 @@ TEST(GroupCashRoomStore, WritesSendTheRecordWithIdFirstAndChangeTheStoreAfterwar
   EXPECT_EQ(store->revision(), revision + 1);
   EXPECT_EQ(runTask(store->createConfig(s("EUR"), s("Zweite"))), box) << "an existing box: nothing sent";
   EXPECT_EQ(room.sent.size(), 1);
+  EXPECT_EQ(store->box(), box) << "the store keeps its box after handing it out";
 
   const GroupCashExpense added = runTask(store->addExpense(1250, s("CHF"), box.id, kMe, {kMe, kOther}, s("Pizza")));
   EXPECT_EQ(room.sent[1].first, kEntryType);

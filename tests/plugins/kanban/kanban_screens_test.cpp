@@ -36,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace diz::kanban::screens_test {
@@ -798,7 +799,9 @@ TEST_F(KanbanScreensTest, OpeningAnAttachmentTellsAGoneMessageAndAFailedDownload
   QUrl opened;
   chatview::AttachmentOpening opening;
   opening.folder = copies.path();
-  opening.download = [&](backend::MediaReference) -> QCoro::Task<std::optional<QByteArray>> { co_return served; };
+  opening.download = [&](backend::MediaReference) -> QCoro::Task<std::optional<QByteArray>> {
+    co_return std::as_const(served);
+  };
   opening.opener = [&](const QUrl& file) {
     opened = file;
     return shared::OpenOutcome::Opened;

@@ -25,6 +25,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace diz::kanban::service_test {
 namespace {
@@ -119,7 +120,7 @@ class KanbanServiceTest : public chatlist::testing::ChatListAccountTest {
     made.fetchEvent = [this](QString, QString eventId) -> QCoro::Task<std::optional<backend::DizMessage>> {
       const auto found = journal.messages.find(eventId);
       if (found == journal.messages.end()) co_return std::nullopt;
-      co_return found->second;
+      co_return std::as_const(found->second);
     };
     made.redact = [this](QString, QString eventId, QString reason) -> QCoro::Task<void> {
       if (journal.failing.count(eventId)) throw DizError(s("nicht erlaubt"));

@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace diz::notes::store_test {
 namespace {
@@ -124,7 +125,7 @@ class MeetingNoteStoreTest : public chatlist::testing::ChatListAccountTest {
     made.fetchEvent = [this](QString, QString eventId) -> QCoro::Task<std::optional<backend::DizMessage>> {
       const auto found = journal.messages.find(eventId);
       if (found == journal.messages.end()) co_return std::nullopt;
-      co_return found->second;
+      co_return std::as_const(found->second);
     };
     made.redact = [this](QString, QString eventId, QString reason) -> QCoro::Task<void> {
       if (journal.failingRedactions.count(eventId)) {

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace diz::profile {
 namespace {
@@ -54,7 +55,7 @@ class ProfileControllerTest : public ::testing::Test {
       fetchedFor.append(userId);
       if (fetchGate) co_await fetchGate->wait();
       if (fetchFails) throw std::runtime_error("nicht erreichbar");
-      co_return server;
+      co_return std::as_const(server);
     };
     p.storedHandle = [this] { return storedHandle; };
     p.saveHandle = [this](QString handle) -> QCoro::Task<void> {
@@ -76,7 +77,7 @@ class ProfileControllerTest : public ::testing::Test {
     };
     p.upload = [this](QByteArray bytes, QString fileName, QString mimeType) -> QCoro::Task<std::optional<QUrl>> {
       uploads.append(fileName + s(" ") + mimeType + s(" ") + QString::number(bytes.size()));
-      co_return uploadAnswer;
+      co_return std::as_const(uploadAnswer);
     };
     p.setAvatar = [this](QUrl uri) -> QCoro::Task<void> {
       avatars.append(uri.toString());
@@ -88,7 +89,7 @@ class ProfileControllerTest : public ::testing::Test {
     };
     p.loadContacts = [this]() -> QCoro::Task<QList<DizUser>> {
       ++contactLoads;
-      co_return contacts;
+      co_return std::as_const(contacts);
     };
     p.contactChanges = &changes;
     p.contactCodes = &codes;

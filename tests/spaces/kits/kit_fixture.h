@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace diz::kits::testing {
 
@@ -102,7 +103,7 @@ class FakeKitSpace {
       channel.access = access;
       channel.encrypted = encrypted;
       channels.append(channel);
-      co_return channel.room;
+      co_return std::as_const(channel.room);
     };
     made.steps.linkChannel = [](QString, QString, std::optional<rooms::ChannelAccess>) -> QCoro::Task<void> {
       co_return;

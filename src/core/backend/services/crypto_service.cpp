@@ -279,7 +279,7 @@ QCoro::Task<QString> CryptoService::renewBackup(std::optional<QString> passphras
   }
   debugLog().recordNative(kSetUpBackup);
   startDetached(renewalFollowUp(answer->recoveryKey, answer->replacedBackup));
-  co_return answer->recoveryKey;
+  co_return std::as_const(answer->recoveryKey);
 }
 
 }  // namespace diz::backend

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace diz::backend {
 
@@ -290,7 +291,7 @@ QCoro::Task<QString> CryptoService::renewSigningKey(std::optional<QString> passw
   }
   signingLog().recordNative(kRenewSigning);
   signingLog().note(QStringLiteral("Signaturschlüssel danach: ") + *status);
-  co_return *status;
+  co_return std::as_const(*status);
 }
 
 QCoro::Task<bool> CryptoService::resetSigningIdentity() {

@@ -16,6 +16,7 @@
 #include "shared/local_id.h"
 
 #include <QUuid>
+#include <utility>
 
 namespace diz::club {
 
@@ -276,7 +277,7 @@ QCoro::Task<QString> BulletinBoardService::createPost(QString homeRoom, Bulletin
     log::devLog(QStringLiteral("Post creation failed: ") + backend::errorText(std::current_exception()));
     throw;
   }
-  co_return post.id;
+  co_return std::as_const(post.id);
 }
 
 QCoro::Task<void> BulletinBoardService::setPinned(QString homeRoom, BulletinBoard board, QString postId, bool pinned) {

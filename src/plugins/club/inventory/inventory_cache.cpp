@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace diz::club {
 
@@ -323,7 +324,7 @@ QCoro::Task<QString> InventoryCache::createItem(QString spaceId, InventoryBoard 
     log::devLog(QStringLiteral("Item creation failed: ") + backend::errorText(std::current_exception()));
     throw;
   }
-  co_return item.id;
+  co_return std::as_const(item.id);
 }
 
 QCoro::Task<void> InventoryCache::updateItem(QString spaceId, InventoryBoard board, QString itemId,

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <QCoroSignal>
+#include <utility>
 
 namespace diz::plugins {
 
@@ -94,7 +95,7 @@ QCoro::Task<QStringList> PluginFavorites::loadFavoriteIds() {
   guard.check();
   std::optional<QStringList> ids = favoriteIdsOfContent(content);
   if (!ids) throw MalformedFavoritesError();
-  co_return *ids;
+  co_return std::as_const(*ids);
 }
 
 // The edits are bound to locals before the wait: a temporary inside a co_await is not safe with

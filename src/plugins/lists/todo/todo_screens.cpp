@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace diz::plugins::lists {
 
@@ -89,7 +90,7 @@ QCoro::Task<std::optional<QString>> TodoPluginController::runCreateList(QString 
   const bool done = co_await std::move(reporting);
   if (!done || !*created) co_return std::nullopt;
   if (screen) screen->openList(**created);
-  co_return *created;
+  co_return std::as_const(*created);
 }
 
 void TodoPluginController::openList(const QString& listId) {

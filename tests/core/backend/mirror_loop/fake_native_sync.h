@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace diz::backend::testing {
 
@@ -57,7 +58,7 @@ class FakeNativeSync {
     m_current = pending;
     co_await qCoro(pending->shot.get(), &OneShot::done);
     if (pending->failure) throw std::runtime_error(pending->failure->toStdString());
-    co_return pending->result;
+    co_return std::as_const(pending->result);
   }
 
   QCoro::Task<void> abort() {

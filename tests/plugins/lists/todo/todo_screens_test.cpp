@@ -21,6 +21,7 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace diz::plugins::lists::todo_screens_test {
 namespace {
@@ -297,7 +298,7 @@ class TodoListScreenTest : public TodoScreens {
     screen.setMembersOf([this](QString) -> QCoro::Task<QList<backend::DizUser>> {
       ++memberReads;
       if (membersFail) throw DizError(QStringLiteral("M_UNKNOWN"));
-      co_return members;
+      co_return std::as_const(members);
     });
     screen.setListId(q("l"));
     screen.setStore(store);
