@@ -288,7 +288,20 @@ TEST_P(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
   // back arrow leads to the screen below.
   ASSERT_NO_FATAL_FAILURE(tap(findItem(group, QStringLiteral("modulesButton"))));
   // Added, the tool opens at once; back on the module page it is the chat's own.
-  ASSERT_NE(onScreen("modulesPage"), nullptr);
+  QQuickItem* modulesPage = onScreen("modulesPage");
+  ASSERT_NE(modulesPage, nullptr);
+  // The header card names the chat; with nothing on yet only the tools to add are headed.
+  const auto shownText = [this](const char* name) {
+    QQuickItem* item = shown(name);
+    return item ? item->property("text").toString() : QString();
+  };
+  EXPECT_EQ(shownText("modulesChatTitle"),
+            english() ? QStringLiteral("Modules for “Team”") : QStringLiteral("Module für „Team\""));
+  EXPECT_EQ(shownText("modulesMoreHeading"),
+            english() ? QStringLiteral("MORE AVAILABLE MODULES") : QStringLiteral("WEITERE VERFÜGBARE MODULE"));
+  QQuickItem* activeHeading = findItem(modulesPage, QStringLiteral("modulesActiveHeading"));
+  ASSERT_NE(activeHeading, nullptr);
+  EXPECT_FALSE(activeHeading->isVisible()) << "nothing is on in the chat yet";
   look("newcomer-chat-modules");
   // Each of the four chat tools: added, it opens at once; its back arrow leads to the module
   // page, where it is now the chat's own.
@@ -311,6 +324,8 @@ TEST_P(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
     ASSERT_NE(onScreen("modulesPage"), nullptr);
     ASSERT_NE(shown((std::string("ownToolRow_") + t.tool).c_str()), nullptr);
   }
+  EXPECT_EQ(shownText("modulesActiveHeading"),
+            english() ? QStringLiteral("ALREADY ACTIVE IN THIS CHAT") : QStringLiteral("IM CHAT BEREITS AKTIV"));
   look("newcomer-chat-modules-own");
   ASSERT_NO_FATAL_FAILURE(back("modulesPage"));
   ASSERT_NE(onScreen("chatScreen"), nullptr);

@@ -5,6 +5,7 @@
 #include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
 #include "chats/chat_list_service.h"
+#include "people/rooms/room_names.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
@@ -104,8 +105,34 @@ QVariantList ModulesOverviewController::catalog() const {
 
 QString ModulesOverviewController::title() const { return labelModules(); }
 
+QString ModulesOverviewController::roomTitle() const {
+  const std::optional<backend::DizRoom> room = roomOf(m_roomId);
+  if (!room) return {};
+  static const QVariantMap titles = ui::I18n::languageMap(
+      {u"Module für „{chat}\"", u"Modules for “{chat}”", u"Modules voor “{chat}”", u"Modules pour « {chat} »",
+       u"Módulos para «{chat}»", u"Moduli per «{chat}»", u"Módulos para “{chat}”"});
+  return ui::I18n::fillPlaceholders(ui::I18n::pickLocalized(titles),
+                                    {{QStringLiteral("chat"), rooms::roomDisplayName(*room)}});
+}
+
 QVariantMap ModulesOverviewController::texts() const {
   return {
+      {QStringLiteral("addedHere"),
+       ui::I18n::pickLocalized(ui::I18n::languageMap(
+           {u"Wird zu diesem Chat hinzugefügt", u"Will be added to this chat", u"Wordt aan deze chat toegevoegd",
+            u"Sera ajouté à cette discussion", u"Se añadirá a este chat", u"Verrà aggiunto a questa chat",
+            u"Será adicionado a esta conversa"}))},
+      {QStringLiteral("activeHeading"),
+       ui::I18n::pickLocalized(
+           ui::I18n::languageMap({u"IM CHAT BEREITS AKTIV", u"ALREADY ACTIVE IN THIS CHAT", u"AL ACTIEF IN DEZE CHAT",
+                                  u"DÉJÀ ACTIFS DANS CETTE DISCUSSION", u"YA ACTIVOS EN ESTE CHAT",
+                                  u"GIÀ ATTIVI IN QUESTA CHAT", u"JÁ ATIVOS NESTA CONVERSA"}))},
+      {QStringLiteral("moreHeading"),
+       ui::I18n::pickLocalized(
+           ui::I18n::languageMap({u"WEITERE VERFÜGBARE MODULE", u"MORE AVAILABLE MODULES", u"MEER BESCHIKBARE MODULES",
+                                  u"AUTRES MODULES DISPONIBLES", u"MÁS MÓDULOS DISPONIBLES",
+                                  u"ALTRI MODULI DISPONIBILI", u"MAIS MÓDULOS DISPONÍVEIS"}))},
+      {QStringLiteral("noModules"), labelNoModulesActivated()},
       {QStringLiteral("noChat"),
        ui::I18n::pickLocalized(ui::I18n::languageMap(
            {u"Öffne einen Chat, um seine Module zu sehen.", u"Open a chat to see its modules.",

@@ -27,6 +27,8 @@ class ModulesOverviewController : public QObject {
   Q_PROPERTY(QVariantList addable READ addable NOTIFY changed)
   Q_PROPERTY(QVariantList catalog READ catalog NOTIFY changed)
   Q_PROPERTY(QString title READ title CONSTANT)
+  // The header card's title: "Module für „{chat}\"" in the language of the moment.
+  Q_PROPERTY(QString roomTitle READ roomTitle NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
  public:
@@ -42,6 +44,7 @@ class ModulesOverviewController : public QObject {
   QVariantList addable() const;
   QVariantList catalog() const;
   QString title() const;
+  QString roomTitle() const;
   QVariantMap texts() const;
 
   Q_INVOKABLE void openSpaceModule(int index);

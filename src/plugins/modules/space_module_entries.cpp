@@ -232,6 +232,13 @@ QString labelModules() {
   return ui::I18n::pickLocalized(words);
 }
 
+QString labelNoModulesActivated() {
+  static const QVariantMap words = ui::I18n::languageMap(
+      {u"Keine Module aktiviert", u"No modules activated", u"Geen modules geactiveerd", u"Aucun module activé",
+       u"Sin módulos activados", u"Nessun modulo attivato", u"Nenhum módulo ativado"});
+  return ui::I18n::pickLocalized(words);
+}
+
 QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const QString& spaceId,
                                       const QString& channelId) {
   QList<ModuleEntry> out;

@@ -112,5 +112,7 @@ QString openCountText(qsizetype count, const QString& one, const QString& many);
 
 // The modules word in the current language.
 QString labelModules();
+// "Keine Module aktiviert" in the current language.
+QString labelNoModulesActivated();
 
 }  // namespace diz::plugins

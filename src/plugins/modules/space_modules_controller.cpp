@@ -9,6 +9,7 @@
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/modules/code_confirmation.h"
+#include "plugins/modules/space_module_entries.h"
 #include "ui/i18n.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
@@ -110,9 +111,7 @@ QVariantMap SpaceModulesController::texts() const {
       {QStringLiteral("manageModules"),
        pick({u"Module verwalten", u"Manage Modules", u"Modules beheren", u"Gérer les modules", u"Gestionar módulos",
              u"Gestisci moduli", u"Gerenciar módulos"})},
-      {QStringLiteral("noModules"),
-       pick({u"Keine Module aktiviert", u"No modules activated", u"Geen modules geactiveerd", u"Aucun module activé",
-             u"Sin módulos activados", u"Nessun modulo attivato", u"Nenhum módulo ativado"})},
+      {QStringLiteral("noModules"), labelNoModulesActivated()},
       {QStringLiteral("extend"), pick({u"Erweitere deinen Space mit Modulen", u"Extend your space with modules",
                                        u"Breid je space uit met modules", u"Étendez votre espace avec des modules",
                                        u"Amplía tu espacio con módulos", u"Espandi il tuo spazio con moduli",

@@ -16,6 +16,7 @@ Page {
 
     property string roomId
     readonly property var texts: overview.texts
+    readonly property bool hasModules: overview.spaceModules.length + overview.ownTools.length + overview.addable.length > 0
 
     objectName: "modulesPage"
     background: Rectangle {
@@ -137,6 +138,20 @@ Page {
         }
     }
 
+    // A small bold heading with wide letter spacing above a group of rows.
+    component ModulesHeading: Label {
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingMedium
+        Layout.rightMargin: Theme.spacingMedium
+        Layout.topMargin: Theme.spacingSmall
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Theme.textSecondary
+        font.pixelSize: Theme.textSmall
+        font.weight: Font.Bold
+        font.letterSpacing: Theme.sectionLetterSpacing
+    }
+
     CodeConfirmDialog {
         id: confirm
         onConfirmedWith: (subject, code, typed) => overview.confirmRemoveTool(subject, code, typed)
@@ -187,6 +202,30 @@ Page {
         Label {
             text: page.texts.noChat
             textFormat: Text.PlainText
+            color: Theme.textSecondary
+            font.pixelSize: Theme.textBody
+        }
+    }
+
+    // A known chat with nothing on, nothing inherited and nothing to add.
+    ColumnLayout {
+        objectName: "modulesNoneActive"
+        anchors.centerIn: parent
+        visible: overview.roomKnown && !page.hasModules
+        spacing: Theme.spacingMedium
+
+        MaterialIcon {
+            Layout.alignment: Qt.AlignHCenter
+            // extension
+            codePoint: 0xE87B
+            color: Theme.textMuted
+            font.pixelSize: Theme.iconHuge
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: page.texts.noModules
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
             color: Theme.textSecondary
             font.pixelSize: Theme.textBody
         }
@@ -244,7 +283,60 @@ Page {
                 }
             }
 
-            // The chat's modules: the space's, then its own tools.
+            // The chat's header card, then its modules: the space's, then its own tools.
+            Pane {
+                objectName: "modulesChatHeader"
+                visible: overview.roomKnown && page.hasModules
+                Layout.fillWidth: true
+                Layout.margins: Theme.spacingMedium
+                background: Rectangle {
+                    color: Qt.alpha(Theme.primary, Theme.tintOpacity)
+                    radius: Theme.radiusLarge
+                }
+
+                RowLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: Theme.spacingMedium
+
+                    MaterialIcon {
+                        // extension
+                        codePoint: 0xE87B
+                        color: Theme.primary
+                        font.pixelSize: Theme.iconMedium
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingTiny
+
+                        Label {
+                            objectName: "modulesChatTitle"
+                            Layout.fillWidth: true
+                            text: overview.roomTitle
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            color: Theme.textPrimary
+                            font.pixelSize: Theme.textBody
+                            font.weight: Font.DemiBold
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: page.texts.addedHere
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            color: Theme.textSecondary
+                            font.pixelSize: Theme.textSmall
+                        }
+                    }
+                }
+            }
+            ModulesHeading {
+                objectName: "modulesActiveHeading"
+                visible: overview.spaceModules.length + overview.ownTools.length > 0
+                text: page.texts.activeHeading
+            }
             Repeater {
                 model: overview.spaceModules
 
@@ -309,6 +401,11 @@ Page {
                 }
             }
             // The tools the chat can still get.
+            ModulesHeading {
+                objectName: "modulesMoreHeading"
+                visible: overview.addable.length > 0
+                text: page.texts.moreHeading
+            }
             Repeater {
                 model: overview.addable
 
