@@ -175,8 +175,8 @@ const Map& RoomStateAccess::followItems(KeptMap<Map>& kept, const StateItems& it
 
 StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
                                             const std::optional<QString>& ringId) {
-  // Nothing over the cache and nothing sealed: the cached contents, made into a map once per
-  // change of the items.
+  // Nothing over the cache: the cached (or opened) contents, made into a map once per change of
+  // the items.
   if (const std::optional<StateItems> plain = readPlainItems(roomId, type, ringId)) {
     return followItems(keptRead(roomId, type, ringId).contents, *plain,
                        [](const StateItems::Item& item) { return item.record.content; });
