@@ -93,6 +93,15 @@ struct WarmStart {
     return plain;
   }
 
+  // The same through the vault's whole road, as every read of a sealed type took it before its
+  // opened items were kept.
+  int readAllWhole() {
+    graph->roomStateAccess().clearVaultCaches();
+    int plain = 0;
+    for (int t = 0; t < kTypes; ++t) plain += int(graph->roomVault().readCachedStates(kSpace, typeOf(t)).size());
+    return plain;
+  }
+
   // The floor: the cipher alone over the same bytes.
   void decryptAlone() const {
     const QByteArray key = ring.currentKey();
@@ -148,6 +157,18 @@ void BM_WarmStartDecrypt5000(benchmark::State& state) {
   state.counters["ratio"] = readSeconds / floorSeconds;
 }
 BENCHMARK(BM_WarmStartDecrypt5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_WarmStartWholeRead5000(benchmark::State& state) {
+  WarmStart& start = warmStart();
+  for (auto _ : state) {
+    if (start.readAllWhole() != kTypes * kItemsPerType) {
+      state.SkipWithError("not every item decrypted");
+      return;
+    }
+  }
+  state.counters["events"] = kTypes * kItemsPerType;
+}
+BENCHMARK(BM_WarmStartWholeRead5000)->Unit(benchmark::kMillisecond);
 
 // A screen's read of one sealed type of 500 items once the vault has opened them, unchanged
 // since the last read: the kept answer again.
@@ -257,6 +278,28 @@ void BM_SealedTypeReadAfterOneChange(benchmark::State& state) {
   state.counters["ratio"] = readSeconds / floorSeconds;
 }
 BENCHMARK(BM_SealedTypeReadAfterOneChange)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same change read through the vault's whole road, which every read of a sealed type took
+// before its opened items were followed one by one.
+void BM_SealedTypeWholeReadAfterOneChange(benchmark::State& state) {
+  WarmStart& start = warmStart();
+  const int n = int(state.range(0));
+  OneChange change(n);
+  RoomVault& vault = start.graph->roomVault();
+  if (vault.readCachedStates(kSpace, change.type).size() != n) {
+    state.SkipWithError("not every item read");
+    return;
+  }
+  std::size_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    start.graph->stateCache().applyStateEvents(kSpace, {change.sealedVersions[round++ % 2]});
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(vault.readCachedStates(kSpace, change.type).size());
+  }
+  state.counters["items"] = n;
+}
+BENCHMARK(BM_SealedTypeWholeReadAfterOneChange)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_AesGcmAlone5000(benchmark::State& state) {
   WarmStart& start = warmStart();

@@ -149,11 +149,14 @@ const Map& RoomStateAccess::followItems(KeptMap<Map>& kept, const StateItems& it
     auto at = map.begin();
     qsizetype old = 0;
     for (const StateItems::Item& item : items) {
-      while (at != map.end() && at.key() < item.stateKey) {
+      // Most items stand where they stood: one comparison of keys that share their text.
+      bool same = at != map.end() && at.key() == item.stateKey;
+      while (!same && at != map.end() && at.key() < item.stateKey) {
         at = map.erase(at);
         ++old;
+        same = at != map.end() && at.key() == item.stateKey;
       }
-      if (at != map.end() && at.key() == item.stateKey) {
+      if (same) {
         if (kept.itemVersions.value(old) != item.version) at.value() = make(item);
         ++at;
         ++old;
