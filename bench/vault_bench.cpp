@@ -84,19 +84,21 @@ struct WarmStart {
     if (!stored.isReady()) throw std::runtime_error("the ring was not stored at once");
   }
 
-  // Every type read once with nothing kept (as on a warm start); answers the items that came out
-  // in plain.
-  int readAll() {
-    graph->roomStateAccess().clearVaultCaches();
+  // Nothing kept, as on a warm start (what was kept is freed here, outside the timed reads).
+  void clear() { graph->roomStateAccess().clearVaultCaches(); }
+  // Every type read once; answers the items that came out in plain.
+  int readTypes() {
     int plain = 0;
     for (int t = 0; t < kTypes; ++t) plain += int(graph->roomStateAccess().readStates(kSpace, typeOf(t)).size());
     return plain;
   }
-
+  int readAll() {
+    clear();
+    return readTypes();
+  }
   // The same through the vault's whole road, as every read of a sealed type took it before its
   // opened items were kept.
-  int readAllWhole() {
-    graph->roomStateAccess().clearVaultCaches();
+  int readTypesWhole() {
     int plain = 0;
     for (int t = 0; t < kTypes; ++t) plain += int(graph->roomVault().readCachedStates(kSpace, typeOf(t)).size());
     return plain;
@@ -142,8 +144,9 @@ void BM_WarmStartDecrypt5000(benchmark::State& state) {
   double readSeconds = 0;
   double floorSeconds = 0;
   for (auto _ : state) {
+    start.clear();
     const auto begin = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(start.readAll());
+    benchmark::DoNotOptimize(start.readTypes());
     const auto between = std::chrono::steady_clock::now();
     start.decryptAlone();
     const auto end = std::chrono::steady_clock::now();
@@ -161,14 +164,17 @@ BENCHMARK(BM_WarmStartDecrypt5000)->UseManualTime()->Unit(benchmark::kMillisecon
 void BM_WarmStartWholeRead5000(benchmark::State& state) {
   WarmStart& start = warmStart();
   for (auto _ : state) {
-    if (start.readAllWhole() != kTypes * kItemsPerType) {
+    start.clear();
+    const auto begin = std::chrono::steady_clock::now();
+    if (start.readTypesWhole() != kTypes * kItemsPerType) {
       state.SkipWithError("not every item decrypted");
       return;
     }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
   }
   state.counters["events"] = kTypes * kItemsPerType;
 }
-BENCHMARK(BM_WarmStartWholeRead5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmStartWholeRead5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A screen's read of one sealed type of 500 items once the vault has opened them, unchanged
 // since the last read: the kept answer again.
