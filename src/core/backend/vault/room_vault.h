@@ -132,8 +132,9 @@ class RoomVault : public QObject {
     quint64 itemsVersion = 0;
     // Every cached item in key order.
     QList<Mark> marks;
-    // What the readers get: the plain and the opened items.
-    StateItems opened;
+    // What the readers get: the plain and the opened items (a list of its own from the start,
+    // so that even an empty one is told apart from lists never made).
+    StateItems opened = StateItems::fromUnsorted({});
     int locked = 0;
     // Opened and locked items; none left: the cache's items are handed on as they are.
     int sealed = 0;
