@@ -6,6 +6,9 @@
 #include "backend/base/json.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
+#include "backend/vault/room_vault.h"
+#include "backend/vault/vault_envelope.h"
+#include "backend/vault/vault_ring_store.h"
 #include "chatlist_fixture.h"
 #include "plugins/framework/boards/accepted_states.h"
 #include "plugins/framework/boards/record_time.h"
@@ -316,6 +319,8 @@ struct ItemStep {
   std::function<void(FollowedItems&)> change;
   // What shows once the history answered what the step asked of it.
   const char* shown;
+  // Whether the room state's items are followed one by one (nothing lies over the cache).
+  bool followed = true;
 };
 
 class FollowedItems : public FollowedState {
@@ -324,7 +329,7 @@ class FollowedItems : public FollowedState {
   void sync(QList<std::pair<const char*, const char*>> versions, const char* sender) {
     QList<backend::FetchedStateEvent> events;
     for (const auto& [key, content] : versions) {
-      backend::FetchedStateEvent event{kType, s(key), s(sender), Json::parse(content), {}};
+      backend::FetchedStateEvent event{kType, s(key), s(sender), stored(key, content), {}};
       held.insert(event.stateKey, event);
       log.append(event);
       events.append(event);
@@ -337,13 +342,36 @@ class FollowedItems : public FollowedState {
     graph->stateCache().putType(kRoom, kType, held.values());
   }
   void ringOpens() {
+    // The room's ring stored anew on this device: what the vault opened under it goes.
+    if (sealedState) storeRing();
     fast->ringChanged(QString());
     whole->ringChanged(QString());
   }
 
+  // The room's vault on and its ring open: every version a sync brings is sealed, in the state
+  // and in the history.
+  void sealState() {
+    putState(kRoom, s("com.diz.vault"), QString(), R"({"enabled":true,"current_kid":"k1"})");
+    storeRing();
+    sealedState = true;
+  }
+  void storeRing() {
+    backend::VaultKeyRing ring;
+    ring.keys.insert(s("k1"), QByteArray(32, 'R'));
+    ring.currentKid = s("k1");
+    testing::runTask(graph->vaultRingStore().storeRing(kRoom, ring));
+  }
+  Json stored(const char* key, const char* content) const {
+    const Json plain = Json::parse(content);
+    if (!sealedState) return plain;
+    return backend::encryptStateContent(plain, kType, QByteArray(32, 'R'), s("k1"), kRoom, s(key));
+  }
+  void runItemSteps();
+
   QMap<QString, backend::FetchedStateEvent> held;
   QList<backend::FetchedStateEvent> log;
   int asked = 0;
+  bool sealedState = false;
   std::unique_ptr<AcceptedStates> fast;
   std::unique_ptr<AcceptedStates> whole;
 
@@ -353,6 +381,10 @@ class FollowedItems : public FollowedState {
     made.stateLog = [this](const QString&) {
       ++asked;
       return answered(log);
+    };
+    made.open = [this](const QString& roomId, const QString& type, const QString& stateKey, const Json& content,
+                       const std::optional<QString>& ringId) {
+      return graph->roomVault().decryptStateContent(roomId, type, stateKey, content, ringId.value_or(roomId));
     };
     made.levelIn = [this](const QString&, const QString& userId) { return memberLevelIn(levelsNow(), userId); };
     made.ownUserId = [] { return std::optional<QString>(kOwn); };
@@ -376,7 +408,16 @@ class FollowedItems : public FollowedState {
 // entries answers, over a run of changes as syncs bring them: records added, changed, removed, a
 // change of sender or level, a ring that opens, a write on its way. What stayed the same keeps its
 // version, what changed gets a new one.
-TEST_F(FollowedItems, FollowingTheItemsOneByOneAnswersWhatAWholeFollowAnswers) {
+TEST_F(FollowedItems, FollowingTheItemsOneByOneAnswersWhatAWholeFollowAnswers) { runItemSteps(); }
+
+// The same run in a room whose vault is on: the sealed items, as the vault opened them, are
+// followed one by one as the plain ones are, and answer what a follow of the whole read answers.
+TEST_F(FollowedItems, InARoomWithItsVaultOnTheOpenedItemsAreFollowedOneByOne) {
+  sealState();
+  runItemSteps();
+}
+
+void FollowedItems::runItemSteps() {
   const char* kLevelsWithB = R"({"users":{"@ich:example.org":100,"@mod:x":50,"@b":50},"state_default":50})";
   const char* kOwnNew = R"({"creator":"@ich:example.org","v":1})";
   const std::vector<ItemStep> steps = {
@@ -415,7 +456,8 @@ TEST_F(FollowedItems, FollowingTheItemsOneByOneAnswersWhatAWholeFollowAnswers) {
       {"the own write on its way",
        {},
        [](FollowedItems& t) { t.ownWrite("o", R"({"creator":"@ich:example.org","v":2})"); },
-       "a:4 b:4 c:3 o:2"},
+       "a:4 b:4 c:3 o:2",
+       false},
   };
   noState(kRoom, kType);
   fast = std::make_unique<AcceptedStates>(OwnerBook{}, history(), kType);
@@ -430,6 +472,7 @@ TEST_F(FollowedItems, FollowingTheItemsOneByOneAnswersWhatAWholeFollowAnswers) {
     for (const Sync& one : step.syncs) sync(one.versions, one.sender);
     for (const char* when : {"at once", "once the history answered"}) {
       if (std::string(when) != "at once") settle();
+      EXPECT_EQ(graph->roomStateAccess().readPlainItems(kRoom, kType).has_value(), step.followed) << when;
       const AcceptedStates::AcceptedItems& items =
           followRoomItems(*fast, graph->roomStateAccess(), kRoom, kType, std::nullopt, kOwn, "creator");
       const QMap<QString, Json> contents = items.contents;

@@ -17,6 +17,7 @@ vynora_add_test(room_vault_test LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/native_calls/native_test_env.cpp
     ${_vt}/room_vault_test.cpp
+    ${_vt}/opened_items_test.cpp
   LIBS diz_backend diz_test_qt_main Qt6::Test)
 target_compile_definitions(room_vault_test PRIVATE DIZ_DOUBLE_PATH="$<TARGET_FILE:diz_matrix_double>")
 target_include_directories(room_vault_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/state_access

@@ -1,8 +1,9 @@
 // The cash book's bookings and the contributions' ledger as the services keep them between draws,
-// followed item by item while the cache holds them plain, against a reading from scratch of the
-// same room state, on the account's own state road and vault: after every step of a table of
-// changes (added, changed, moved, deleted, another sender, other levels, another book, the type
-// put anew, a sealed item with its ring closed and opened) both give the same answer.
+// followed item by item while no write lies over the cache (the sealed ones as the vault opened
+// them), against a reading from scratch of the same room state, on the account's own state road
+// and vault: after every step of a table of changes (added, changed, moved, deleted, another
+// sender, other levels, another book, the type put anew, a sealed item with its ring closed and
+// opened, changed sealed, one this device cannot open) both give the same answer.
 
 #include "state_access_fixture.h"
 
@@ -53,6 +54,12 @@ FetchedStateEvent sealed(FetchedStateEvent e) {
   return e;
 }
 
+// Sealed under an epoch this device never held.
+FetchedStateEvent sealedElsewhere(FetchedStateEvent e) {
+  e.content = backend::encryptStateContent(e.content, e.type, QByteArray(32, '9'), s("k9"), kKasse, e.stateKey);
+  return e;
+}
+
 // Whether the records hold one of the id.
 template <typename Record>
 bool holds(const QList<Record>& records, const char* id) {
@@ -83,12 +90,12 @@ class FollowedReads : public backend::testing::StateRoad {
     m_cache->applyStateEvents(kKasse, {event(s("m.room.power_levels"), "", content)});
   }
   void openRing() { diz::testing::runTask(m_graph->vaultRingStore().storeRing(kKasse, ring())); }
-  // Whether the services can take the cached items of the type as they are.
+  // Whether the services can follow the type's items one by one (the cached or opened ones).
   bool plain(const QString& type) { return m_access->readPlainItems(kKasse, type).has_value(); }
 
  protected:
   // One step of a table: what it does to the room state (or the ring), and whether the items of
-  // the type stand plain in the cache after it.
+  // the type can be followed one by one after it.
   struct Step {
     const char* name;
     std::function<void(FollowedReads&)> change;
@@ -154,9 +161,11 @@ TEST_F(FollowedReads, TheBooksBookingsFollowedItemByItemAreTheOnesReadFromScratc
       arrives("a deleted one back and a new one at once", {event(type, "b3", kBooking3), event(type, "b0", kBooking2)}),
       putAnew("the type put anew without one booking", type,
               {event(type, "b0", kBooking2), event(type, "b1", kBooking1), event(type, "b3", kBooking3)}),
-      shows(arrives("a sealed booking while the ring is closed", {sealed(event(type, "b4", kBooking3))}, false), "b4",
-            false),
-      {"the ring opens", [](FollowedReads& t) { t.openRing(); }, false, "b4", true},
+      shows(arrives("a sealed booking while the ring is closed", {sealed(event(type, "b4", kBooking3))}), "b4", false),
+      {"the ring opens", [](FollowedReads& t) { t.openRing(); }, true, "b4", true},
+      shows(arrives("the sealed booking changed sealed", {sealed(event(type, "b4", kBooking2))}), "b4", true),
+      shows(arrives("a booking this device cannot open", {sealedElsewhere(event(type, "b5", kBooking2))}), "b5", false),
+      shows(arrives("a plain booking sealed", {sealed(event(type, "b3", kBooking3))}), "b3", true),
       arrives("the sealed booking written plain", {event(type, "b4", kBooking1More)}),
       arrives("one booking changed after the roads changed", {event(type, "b0", kBooking1Later)}),
   };
@@ -217,9 +226,12 @@ TEST_F(FollowedReads, TheLedgerFollowedItemByItemIsTheOneReadFromScratch) {
               {event(payments, "px", kPayA2), event(payments, "p9", kPayA1)}),
       putAnew("the payments put anew without one", payments,
               {event(payments, "p1", kPayA1ToB), event(payments, "p3", kPayB1)}),
-      shows(arrives("a sealed payment while the ring is closed", {sealed(event(payments, "p4", kPayA1))}, false), "p4",
+      shows(arrives("a sealed payment while the ring is closed", {sealed(event(payments, "p4", kPayA1))}), "p4", false),
+      {"the ring opens", [](FollowedReads& t) { t.openRing(); }, true, "p4", true},
+      shows(arrives("the sealed payment changed sealed", {sealed(event(payments, "p4", kPayA1More))}), "p4", true),
+      shows(arrives("a payment this device cannot open", {sealedElsewhere(event(payments, "p5", kPayA2))}), "p5",
             false),
-      {"the ring opens", [](FollowedReads& t) { t.openRing(); }, false, "p4", true},
+      arrives("a sealed tier changed", {sealed(event(tiers, "t1", kTierMore))}),
       arrives("the sealed payment written plain", {event(payments, "p4", kPayA2)}),
       arrives("one payment changed after the roads changed", {event(payments, "p3", kPayA1More)}),
   };

@@ -8,6 +8,9 @@
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/state_cache.h"
+#include "backend/vault/vault_envelope.h"
+#include "backend/vault/vault_key_ring.h"
+#include "backend/vault/vault_ring_store.h"
 #include "base/diz_error.h"
 #include "base/text.h"
 #include "chatlist_fixture.h"
@@ -135,8 +138,22 @@ class KanbanServiceTest : public chatlist::testing::ChatListAccountTest {
     return made;
   }
   void card(const char* key, const char* sender, const char* fields) {
-    putState(kRoom, kCardType, s(key), fields, s(sender));
+    putState(kRoom, kCardType, s(key), sealedIfOn(s(key), Json::parse(fields)).dump().c_str(), s(sender));
   }
+  // The room's vault on and its ring open: the cards the members' syncs bring are sealed.
+  void sealCards() {
+    putState(kRoom, s("com.diz.vault"), QString(), R"({"enabled":true,"current_kid":"k1"})");
+    backend::VaultKeyRing ring;
+    ring.keys.insert(s("k1"), QByteArray(32, 'K'));
+    ring.currentKid = s("k1");
+    runTask(graph->vaultRingStore().storeRing(kRoom, ring));
+    sealedCards = true;
+  }
+  Json sealedIfOn(const QString& key, const Json& fields) const {
+    if (!sealedCards) return fields;
+    return backend::encryptStateContent(fields, kCardType, QByteArray(32, 'K'), s("k1"), kRoom, key);
+  }
+  void followBoardSteps();
   void message(const char* id, const char* sender, const char* taggedCard) {
     backend::DizMessage held;
     held.eventId = s(id);
@@ -169,6 +186,7 @@ class KanbanServiceTest : public chatlist::testing::ChatListAccountTest {
   Journal journal;
   std::unique_ptr<KanbanService> service;
   qint64 m_micros = 1'700'000'000'000'000;
+  bool sealedCards = false;
 };
 
 TEST_F(KanbanServiceTest, DefaultColumnsCardsAndTheirOrderNumbers) {
@@ -263,7 +281,16 @@ TEST_F(KanbanServiceTest, ATombstoneCountsOnlyFromTheCreatorOrAModerator) {
   EXPECT_TRUE(titles().isEmpty());
 }
 
-TEST_F(KanbanServiceTest, AfterEachChangeTheBoardsAreWhatAWholeReadMakesOfTheRoom) {
+TEST_F(KanbanServiceTest, AfterEachChangeTheBoardsAreWhatAWholeReadMakesOfTheRoom) { followBoardSteps(); }
+
+// The same changes in a room whose vault is on: the guard follows the cards as the vault opened
+// them, card by card, and the boards are what a whole read makes of the room.
+TEST_F(KanbanServiceTest, InARoomWithItsVaultOnTheOpenedCardsAreFollowedCardByCard) {
+  sealCards();
+  followBoardSteps();
+}
+
+void KanbanServiceTest::followBoardSteps() {
   const auto content = [](const char* title, const char* column, const char* board, int order, const char* by) {
     return Json{{"title", title},
                 {"column_id", column},
@@ -282,7 +309,8 @@ TEST_F(KanbanServiceTest, AfterEachChangeTheBoardsAreWhatAWholeReadMakesOfTheRoo
   // One card as a sync brings it: the room's other cards keep their versions.
   const auto arrive = [this](const char* key, const char* sender, const Json& fields) {
     graph->stateCache().applyStateEvents(
-        kRoom, {backend::FetchedStateEvent{kCardType, s(key), s(sender), fields, QDateTime::currentDateTimeUtc()}});
+        kRoom, {backend::FetchedStateEvent{kCardType, s(key), s(sender), sealedIfOn(s(key), fields),
+                                           QDateTime::currentDateTimeUtc()}});
   };
   // The whole read: a guard of its own that followed every read of the room's cards.
   plugins::CreatorGuard whole(s("Kanban"));
@@ -355,6 +383,8 @@ TEST_F(KanbanServiceTest, AfterEachChangeTheBoardsAreWhatAWholeReadMakesOfTheRoo
   };
   for (const Step& step : steps) {
     step.change();
+    // Nothing lies over the cached cards: the guard follows them one by one, sealed or not.
+    EXPECT_TRUE(graph->roomStateAccess().readPlainItems(kRoom, kCardType).has_value()) << step.name;
     for (const QString& board : {s("b"), s("x")}) {
       const QList<KanbanCard> expected = wholeRead(board);
       // Twice: the second load answers from what the first one kept.

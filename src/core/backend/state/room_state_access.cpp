@@ -149,11 +149,14 @@ const Map& RoomStateAccess::followItems(KeptMap<Map>& kept, const StateItems& it
     auto at = map.begin();
     qsizetype old = 0;
     for (const StateItems::Item& item : items) {
-      while (at != map.end() && at.key() < item.stateKey) {
+      // Most items stand where they stood: one comparison of keys that share their text.
+      bool same = at != map.end() && at.key() == item.stateKey;
+      while (!same && at != map.end() && at.key() < item.stateKey) {
         at = map.erase(at);
         ++old;
+        same = at != map.end() && at.key() == item.stateKey;
       }
-      if (at != map.end() && at.key() == item.stateKey) {
+      if (same) {
         if (kept.itemVersions.value(old) != item.version) at.value() = make(item);
         ++at;
         ++old;
@@ -175,8 +178,8 @@ const Map& RoomStateAccess::followItems(KeptMap<Map>& kept, const StateItems& it
 
 StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
                                             const std::optional<QString>& ringId) {
-  // Nothing over the cache and nothing sealed: the cached contents, made into a map once per
-  // change of the items.
+  // Nothing over the cache: the cached (or opened) contents, made into a map once per change of
+  // the items.
   if (const std::optional<StateItems> plain = readPlainItems(roomId, type, ringId)) {
     return followItems(keptRead(roomId, type, ringId).contents, *plain,
                        [](const StateItems::Item& item) { return item.record.content; });

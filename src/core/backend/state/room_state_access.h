@@ -60,9 +60,11 @@ class RoomStateAccess : public QObject {
   // alone: no write is queued or pending and the cache holds the type with no item. False says
   // nothing (the reads answer then). Counts no read in the debug log.
   bool holdsNothingOf(const QString& roomId, const QString& type) const;
-  // What readStates answers, as the cache holds it (shared, not copied), when no write is queued
-  // or pending and no item is sealed; none otherwise or when the type is not loaded (readStates
-  // answers then). A named ring is asked for as readStates asks for it.
+  // What readStates answers, as items with their senders, when no write is queued or pending: the
+  // cache's own (shared, not copied) when no item is sealed, else the vault's opened items (the
+  // locked ones left out), each with the version of its cached item, so a reader that follows the
+  // versions takes anew only what changed; none otherwise or when the type is not loaded
+  // (readStates answers then). A named ring is asked for as readStates asks for it.
   std::optional<StateItems> readPlainItems(const QString& roomId, const QString& type,
                                            const std::optional<QString>& ringId = std::nullopt);
   // All items of the type from the server, decrypted, with the outbox laid over them.
@@ -120,7 +122,8 @@ class RoomStateAccess : public QObject {
   std::optional<Json> vaultRead(const QString& roomId, const QString& type, const QString& stateKey,
                                 const std::optional<QString>& ringId);
   qint64 now() const;
-  // The last plain answers of readStates and readStatesWithSender of one room, type and ring,
+  // The last answers of readStates and readStatesWithSender of one room, type and ring over the
+  // items readPlainItems gives,
   // each with the version of the cached items it was made of and the versions of those items:
   // while the cache holds that version and nothing lies over it, a read answers the kept map
   // (shared, not copied); after a change the kept map is brought up to the items, taking anew

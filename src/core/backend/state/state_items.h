@@ -86,6 +86,30 @@ class StateItems {
     }
   }
 
+  // The item under its key, keeping the version it carries: a list a reader makes of another
+  // one's items (their contents changed on the way) tells its readers the same items apart as
+  // the list it was made of. The list gets a new version. An item after the last key is appended.
+  void putKept(Item item) {
+    m_version = nextVersion();
+    if (m_items.isEmpty() || m_items.constLast().stateKey < item.stateKey) {
+      m_items.append(std::move(item));
+      return;
+    }
+    const qsizetype at = lowerBound(item.stateKey) - m_items.cbegin();
+    if (at < m_items.size() && m_items.at(at).stateKey == item.stateKey) {
+      m_items[at] = std::move(item);
+    } else {
+      m_items.insert(at, std::move(item));
+    }
+  }
+  // The item under the key goes; the list gets a new version when there was one.
+  void remove(const QString& stateKey) {
+    const qsizetype at = lowerBound(stateKey) - m_items.cbegin();
+    if (at == m_items.size() || m_items.at(at).stateKey != stateKey) return;
+    m_version = nextVersion();
+    m_items.removeAt(at);
+  }
+
   // In state-key order.
   QList<Item>::const_iterator begin() const { return m_items.cbegin(); }
   QList<Item>::const_iterator end() const { return m_items.cend(); }

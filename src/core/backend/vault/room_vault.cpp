@@ -47,7 +47,9 @@ QCoro::Task<void> askRing(RoomVault::RingRequest request, QString ringId, QStrin
 
 }  // namespace
 
-RoomVault::RoomVault(Parts parts) : m_parts(parts) {}
+RoomVault::RoomVault(Parts parts) : m_parts(parts) {
+  connect(&m_parts.rings.changeSignal(), &VaultRingChanges::changed, this, &RoomVault::dropOpened);
+}
 
 RoomVault::~RoomVault() = default;
 
@@ -157,15 +159,120 @@ std::optional<StateItems> RoomVault::readPlainItems(const QString& roomId, const
                                                     const std::optional<QString>& ringId) {
   std::optional<StateItems> items = m_parts.fill.cachedItems(roomId, type);
   if (!items) return std::nullopt;
-  const auto sealed = [](const StateItems::Item& item) { return isVaultEnvelope(item.record.content); };
-  if (std::any_of(items->begin(), items->end(), sealed)) return std::nullopt;
-  // What readCachedStates does on this way: the read counted, the ring asked for, no item locked.
+  // What readCachedStates does on this way: the read counted, the ring asked for, the locked
+  // items counted.
   m_parts.fill.countAllRead();
   if (items->isEmpty()) return items;
   const QString ring = ringOrResolved(roomId, ringId);
   if (!isExempt(type)) ensureRingOpenGuarded(ring);
-  noteLockedCount(ring, type, 0);
-  return items;
+  const QString key = roomId + QLatin1Char('|') + type + QLatin1Char('|') + ring;
+  auto found = m_openedTypes.find(key);
+  if (found == m_openedTypes.end()) {
+    const auto sealed = [](const StateItems::Item& item) { return isVaultEnvelope(item.record.content); };
+    if (std::none_of(items->begin(), items->end(), sealed)) {
+      noteLockedCount(ring, type, 0);
+      return items;
+    }
+  } else if (found->itemsVersion == items->version()) {
+    // Copied before the count is noted: a listener that reads again may change the kept ones.
+    const StateItems opened = found->opened;
+    const int locked = found->locked;
+    noteLockedCount(ring, type, locked);
+    reportVaultContradiction(ring, type, locked);
+    return opened;
+  }
+  // Taken out while it is brought up: what the opening sets off cannot change it meanwhile.
+  OpenedType kept;
+  if (found != m_openedTypes.end()) {
+    kept = std::move(*found);
+    m_openedTypes.erase(found);
+  }
+  kept.ring = ring;
+  const quint64 ringChanges = m_ringChanges;
+  followOpened(kept, roomId, type, *items);
+  if (kept.sealed == 0) {
+    noteLockedCount(ring, type, 0);
+    return items;
+  }
+  const StateItems opened = kept.opened;
+  const int locked = kept.locked;
+  // A ring that changed while the items were opened leaves nothing kept: the next read opens
+  // them anew.
+  if (ringChanges == m_ringChanges) m_openedTypes.insert(key, std::move(kept));
+  noteLockedCount(ring, type, locked);
+  reportVaultContradiction(ring, type, locked);
+  return opened;
+}
+
+void RoomVault::followOpened(OpenedType& kept, const QString& roomId, const QString& type, const StateItems& items) {
+  using Mark = OpenedType::Mark;
+  using Seen = OpenedType::Seen;
+  const auto count = [&kept](const Mark& mark, int sign) {
+    if (mark.seen == Seen::Plain) return;
+    kept.sealed += sign;
+    if (mark.seen == Seen::Locked) kept.locked += sign;
+  };
+  // The item taken anew: plain as it is, sealed opened, else locked and left out.
+  const auto take = [&](const StateItems::Item& item, const Mark* before) {
+    Mark mark{item.stateKey, item.version, Seen::Plain};
+    if (!isVaultEnvelope(item.record.content)) {
+      kept.opened.putKept(item);
+    } else if (std::optional<Json> content =
+                   decryptStateContent(roomId, type, item.stateKey, item.record.content, kept.ring)) {
+      mark.seen = Seen::Opened;
+      kept.opened.putKept(
+          {item.stateKey, StateRecord{std::move(*content), item.record.sender, item.record.time}, item.version});
+    } else {
+      mark.seen = Seen::Locked;
+      if (before && before->seen != Seen::Locked) kept.opened.remove(item.stateKey);
+    }
+    if (before) count(*before, -1);
+    count(mark, 1);
+    return mark;
+  };
+  const auto gone = [&](const Mark& mark) {
+    if (mark.seen != Seen::Locked) kept.opened.remove(mark.key);
+    count(mark, -1);
+  };
+  QList<Mark>& marks = kept.marks;
+  // The same keys in the same places (most changes): the items of a new version are taken anew
+  // where they stand.
+  qsizetype at = 0;
+  auto item = items.begin();
+  for (; item != items.end() && at < marks.size() && marks.at(at).key == item->stateKey; ++item, ++at) {
+    if (marks.at(at).version != item->version) marks[at] = take(*item, &marks.at(at));
+  }
+  if (item == items.end() && at == marks.size()) {
+    kept.itemsVersion = items.version();
+    return;
+  }
+  // Keys came or went from here on: the rest is merged anew, taking over what stayed.
+  QList<Mark> rest;
+  rest.reserve(items.end() - item);
+  qsizetype old = at;
+  for (; item != items.end(); ++item) {
+    while (old < marks.size() && marks.at(old).key < item->stateKey) gone(marks.at(old++));
+    const Mark* before = (old < marks.size() && marks.at(old).key == item->stateKey) ? &marks.at(old) : nullptr;
+    rest.append(before && before->version == item->version ? *before : take(*item, before));
+    if (before) ++old;
+  }
+  while (old < marks.size()) gone(marks.at(old++));
+  marks.resize(at);
+  marks.append(std::move(rest));
+  kept.itemsVersion = items.version();
+}
+
+void RoomVault::dropOpened(const QString& ringId) {
+  ++m_ringChanges;
+  if (ringId.isEmpty()) {
+    m_openedTypes.clear();
+    return;
+  }
+  for (auto it = m_openedTypes.begin(); it != m_openedTypes.end();) {
+    // A section's items may be sealed with its space's keys.
+    const bool under = it->ring == ringId || ringRoomOf(it->ring) == ringId;
+    it = under ? m_openedTypes.erase(it) : std::next(it);
+  }
 }
 
 StateSenderMap RoomVault::readCachedStatesWithSender(const QString& roomId, const QString& type) {
@@ -386,6 +493,8 @@ void RoomVault::reportVaultContradiction(const QString& ringId, const QString& t
 void RoomVault::clearCaches() {
   m_askedRings.clear();
   m_decryptCache.clear();
+  m_openedTypes.clear();
+  ++m_ringChanges;
   m_lockedByType.clear();
   m_lockedCounts.clear();
   emit lockedEntryCountsChanged();

@@ -67,8 +67,12 @@ class RoomVault : public QObject {
   StateContentMap readCachedStates(const QString& roomId, const QString& type,
                                    const std::optional<QString>& ringId = std::nullopt);
   StateSenderMap readCachedStatesWithSender(const QString& roomId, const QString& type);
-  // readCachedStates without copying the items, for a type none of whose items is sealed; none
-  // when it is not loaded or an item is sealed (readCachedStates answers then).
+  // What readCachedStates answers, as items with their senders and times: a type none of whose
+  // items is sealed as the cache holds it (not copied); else the items opened, each carrying the
+  // version of its cached item and the locked ones left out (counted as readCachedStates counts
+  // them), kept per room, type and ring and brought up to the cache item by item: after a change
+  // only the items of a new version are opened. A ring that opens, closes, is merged or replaced
+  // drops what was kept under it, and so does clearCaches. None when the type is not loaded.
   std::optional<StateItems> readPlainItems(const QString& roomId, const QString& type,
                                            const std::optional<QString>& ringId = std::nullopt);
   // All items of the type from the server, decrypted; asks for no keys and counts nothing.
@@ -114,6 +118,32 @@ class RoomVault : public QObject {
     Json envelope;
     Json content;
   };
+  // What readPlainItems made of one type holding sealed items, in one room under one ring.
+  struct OpenedType {
+    enum class Seen : quint8 { Plain, Opened, Locked };
+    // One cached item: its version and how it came out.
+    struct Mark {
+      QString key;
+      quint64 version = 0;
+      Seen seen = Seen::Plain;
+    };
+    QString ring;
+    // The version of the cached items it was made of.
+    quint64 itemsVersion = 0;
+    // Every cached item in key order.
+    QList<Mark> marks;
+    // What the readers get: the plain and the opened items (a list of its own from the start,
+    // so that even an empty one is told apart from lists never made).
+    StateItems opened = StateItems::fromUnsorted({});
+    int locked = 0;
+    // Opened and locked items; none left: the cache's items are handed on as they are.
+    int sealed = 0;
+  };
+  // Brings what was kept up to the cached items, opening the items of a new version.
+  void followOpened(OpenedType& kept, const QString& roomId, const QString& type, const StateItems& items);
+  // What was kept under the ring goes (empty: every ring); a space's ring takes its sections'.
+  void dropOpened(const QString& ringId);
+
   // The open ring's epoch for a new write; loads the ring first when needed.
   QCoro::Task<RingEpoch> epochForWrite(QString ringId);
   QString ringOrResolved(const QString& roomId, const std::optional<QString>& ringId);
@@ -127,6 +157,10 @@ class RoomVault : public QObject {
   // ring → type → count; no zero entries.
   QHash<QString, QHash<QString, int>> m_lockedByType;
   QHash<QString, int> m_lockedCounts;
+  // room id + "|" + type + "|" + ring → what readPlainItems opened
+  QHash<QString, OpenedType> m_openedTypes;
+  // Counts the rings' changes: a follow that met one keeps nothing.
+  quint64 m_ringChanges = 0;
   // (room, type) → the items of the last fetch that stayed locked.
   QHash<std::pair<QString, QString>, StateContentMap> m_fetchedLocked;
   QSet<QString> m_askedRings;

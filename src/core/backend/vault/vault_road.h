@@ -28,9 +28,10 @@ struct VaultRoad {
       readState;
   std::function<StateContentMap(const QString& roomId, const QString& type, const RingId& ringId)> readStates;
   std::function<StateSenderMap(const QString& roomId, const QString& type)> readStatesWithSender;
-  // The cached items as they are when none is sealed (what readStates would answer, with the same
-  // ring request, the room's own ring when none is named); none when the type is not loaded or an
-  // item is sealed.
+  // What readStates would answer as items (with the same ring request, the room's own ring when
+  // none is named): the cached items as they are when none is sealed, else the opened ones, each
+  // with the version of its cached item; none when the type is not loaded or the vault cannot
+  // hand its items on so.
   std::function<std::optional<StateItems>(const QString& roomId, const QString& type, const RingId& ringId)>
       readPlainItems;
   std::function<QCoro::Task<StateContentMap>(QString roomId, QString type)> readDecryptedStates;

@@ -135,7 +135,7 @@ QList<CalendarEvent> CalendarEventStore::counted(const QString& roomId, const ba
   RoomRules rules(*this, roomId);
   const auto levelOf = [&](const QString& userId) { return rules.levelOf(userId); };
   const auto namedCreator = [](const QString&, const Json& content) { return creatorNamedBy(content, "creator"); };
-  // No write on its way and nothing sealed: the cached items, followed item by item.
+  // No write on its way: the cached (or opened) items, followed item by item.
   std::optional<backend::StateItems> plain;
   if (!entries) plain = m_state.readPlainItems(roomId, kCalendarEventType);
   std::optional<backend::StateSenderMap> read;

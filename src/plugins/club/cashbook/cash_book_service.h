@@ -158,7 +158,7 @@ class CashBookService : public plugins::BoardService {
   Clock m_now;
   InvoiceDoor m_invoices;
   UploadReport m_uploadReport;
-  // Per channel and book, while nothing lies over the cached bookings and nothing is sealed: the
+  // Per channel and book, while nothing lies over the cached bookings (sealed ones opened): the
   // record of each item and the book's bookings in readBookings' order, brought up to a change
   // item by item, so a draw after one changed booking decodes and places that one alone.
   struct FollowedBookings {

@@ -113,7 +113,7 @@ ContributionLedger ContributionService::ledger(const CashBookConfig& book) const
   ContributionLedger out;
   if (book.targetId.isEmpty()) return out;
   const QString key = book.targetId + QLatin1Char('|') + book.id;
-  // Nothing over the cached items and nothing sealed: the change followed item by item.
+  // Nothing over the cached (or opened) items: the change followed item by item.
   if (const std::optional<backend::StateItems> plainTiers =
           m_state.readPlainItems(book.targetId, kContributionTierType)) {
     const std::optional<backend::StateItems> plainAssignments =

@@ -87,7 +87,7 @@ class ContributionService {
   StateWrite m_write;
   Clock m_now;
   QRandomGenerator m_random;
-  // Per book, while nothing lies over the cached items of the three types and nothing is sealed:
+  // Per book, while nothing lies over the cached items of the three types (sealed ones opened):
   // the ledger, the versions of the tier and assignment items it read, and each payment item's
   // record, so a changed payment is decoded and placed alone.
   struct FollowedLedger {

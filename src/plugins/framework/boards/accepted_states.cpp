@@ -463,7 +463,7 @@ const AcceptedStates::AcceptedItems& followRoomItems(AcceptedStates& accepted, b
   };
   const auto named = [creatorKey](const QString&, const Json& content) { return creatorNamedBy(content, creatorKey); };
   accepted.readWithRing(roomId, ringId);
-  // No write on its way and nothing sealed: the cached items are the contents and their senders,
+  // No write on its way: the cached (or opened) items are the contents and their senders,
   // followed item by item. A named ring is read as the caller names it (its keys asked for, its
   // locked count noted) once.
   if (const std::optional<backend::StateItems> plain = state.readPlainItems(roomId, type, ringId)) {

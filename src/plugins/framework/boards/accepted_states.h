@@ -113,12 +113,12 @@ class AcceptedStates {
     QHash<QString, quint64> versions;
     quint64 version = 0;
   };
-  // `follow` over the cached items of the type in the room (no write on its way, nothing sealed),
-  // followed item by item: while the room's levels, the own user and the ring its reads name are
-  // the same as at the last follow of these items and nothing else moved what `follow` decides in
-  // the room (another follow, a history read, a ring), only the items whose version changed are
-  // judged again and taken and the keys gone are dropped, each as `follow` would; else every item
-  // is judged anew.
+  // `follow` over the cached items of the type in the room (no write on its way; sealed ones as the
+  // vault opened them), followed item by item: while the room's levels, the own user and the ring
+  // its reads name are the same as at the last follow of these items and nothing else moved what
+  // `follow` decides in the room (another follow, a history read, a ring), only the items whose
+  // version changed are judged again and taken and the keys gone are dropped, each as `follow`
+  // would; else every item is judged anew.
   const AcceptedItems& followItems(const QString& roomId, const QString& type, const backend::StateItems& items,
                                    const NamedCreator& namedCreator, const LevelOf& levelOf,
                                    const std::optional<Json>& levels);
@@ -229,10 +229,10 @@ QString creatorNamedBy(const Json& content, const char* key);
 // What `follow` accepts of one type in a room as the state holds it now: the contents read with
 // the ring, each with its sender (this device's own write the server has not echoed yet with the
 // own user id), the members' levels from the room's power levels read once, the creator as the
-// content names it under `creatorKey`. While no write is on its way and no item is sealed, the
-// cached items are read as they are, and a second read of the same items answers the first one's
-// map (shared, not copied): a caller may keep what it made of a map while the next read answers
-// one that `isSharedWith` it. After a change of some of the items only those are judged again.
+// content names it under `creatorKey`. While no write is on its way, the cached items are read as
+// they are (sealed ones as the vault opened them), and a second read of the same items answers
+// the first one's map (shared, not copied): a caller may keep what it made of a map while the
+// next read answers one that `isSharedWith` it. After a change of some of the items only those are judged again.
 // followRoomItems answers the same as followItems keeps it, with its versions: a reader that keeps
 // only those leaves the answer to be changed in place.
 const AcceptedStates::AcceptedItems& followRoomItems(AcceptedStates& accepted, backend::RoomStateAccess& state,

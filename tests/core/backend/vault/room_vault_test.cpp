@@ -409,7 +409,7 @@ TEST_F(RoomVaultTest, AQueuedWriteOverDataLockedOnTheServerIsRefusedNotDelivered
 
 // The shared read of a type's items: what readStates answers (the same ring request, the same
 // locked count) without the copies, or nothing wherever readStates must lay something over the
-// cache or open an item; the cache alone says when a type holds no item.
+// cache; the cache alone says when a type holds no item.
 TEST_F(RoomVaultTest, TheSharedReadAnswersAsReadStatesOrNothing) {
   vaultMeta({metaOn("", "k1")});
   const QString child = s("m.space.child");
@@ -418,9 +418,13 @@ TEST_F(RoomVaultTest, TheSharedReadAnswersAsReadStatesOrNothing) {
     for (const StateItems::Item& item : items) out.insert(item.stateKey, item.record.content);
     return out;
   };
-  // Locked items counted first: the plain read that follows counts none, as readStates would.
+  // A locked item is left out and counted, as readStates does; the plain read that follows
+  // counts none, as readStates would.
   m_cache->putType(kSpace, s(kVaultType), {itemOf("a", sealed(R"({"t":1})", "a", "k1", 'A'))});
-  EXPECT_FALSE(m_access->readPlainItems(kSpace, s(kVaultType)).has_value());
+  const std::optional<StateItems> locked = m_access->readPlainItems(kSpace, s(kVaultType));
+  ASSERT_TRUE(locked.has_value());
+  EXPECT_TRUE(locked->isEmpty());
+  EXPECT_EQ(vault().lockedEntryCounts().value(kSpace), 1);
   EXPECT_TRUE(m_access->readStates(kSpace, s(kVaultType)).isEmpty());
   EXPECT_EQ(vault().lockedEntryCounts().value(kSpace), 1);
   m_cache->putType(kSpace, s(kVaultType), {stateEvent(kVaultType, "a", R"({"t":"offen"})")});
