@@ -7,10 +7,12 @@
 // after one item changed, there also in a space whose vault is on and its records sealed.
 
 #include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/state_cache.h"
+#include "plugins/framework/account_plugins.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/sprint/sprint_planning_model.h"
 #include "plugins/sprint/sprint_records.h"
@@ -113,9 +115,17 @@ struct Planning {
     diz::sprint::SprintService::Parts parts;
     parts.ownUserId = [] { return std::optional<QString>(QStringLiteral("@me:hs")); };
     service = std::make_unique<diz::sprint::SprintService>(graph->roomStateAccess(), nullptr, std::move(parts));
+    // The planning model reads only while the installed account's plugin services run.
+    DizBackend::install(std::make_unique<DizBackend>(graph));
+    diz::plugins::AccountPlugins::of(*graph);
     model = std::make_unique<diz::sprint::SprintPlanningModel>(service.get(), kSpace, QStringLiteral("p1"),
                                                                QStringLiteral("team"));
     model->reload();
+  }
+  ~Planning() {
+    model.reset();
+    service.reset();
+    DizBackend::uninstall();
   }
 };
 
