@@ -43,6 +43,7 @@ class VaultSpace {
         {backend::FetchedStateEvent{QStringLiteral("com.diz.vault"), QString(), QStringLiteral("@admin:hs"),
                                     Json{{"enabled", true}, {"current_kid", m_ring.currentKid.toStdString()}},
                                     QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC)}});
+    if (!m_graph.vaultRingStore().isVaultEnabled(m_spaceId)) throw std::runtime_error("the space's vault is not on");
     // The ring is held: no other device is asked for it.
     m_graph.roomVault().setRingRequest([](QString, bool) -> QCoro::Task<void> { co_return; });
     // The store in memory answers at once.
