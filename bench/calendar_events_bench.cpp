@@ -108,6 +108,9 @@ Room& room() {
 }
 
 void readStatesWithSender(benchmark::State& state, Room& r) {
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarEventType));
+  benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarCategoryType));
   for (auto _ : state) {
     benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarEventType));
     benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarCategoryType));

@@ -109,12 +109,15 @@ Dues& dues() {
 }
 
 void readStates(benchmark::State& state, Dues& d) {
-  for (auto _ : state) {
+  const auto readAll = [&d] {
     for (const QString& type : {diz::club::kContributionTierType, diz::club::kContributionAssignmentType,
                                 diz::club::kContributionPaymentType}) {
       benchmark::DoNotOptimize(d.graph->roomStateAccess().readStates(kChannel, type));
     }
-  }
+  };
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  readAll();
+  for (auto _ : state) readAll();
   if (d.graph->roomStateAccess().readStates(kChannel, diz::club::kContributionPaymentType).size() != kPayments) {
     state.SkipWithError("payments missing");
   }
@@ -172,8 +175,17 @@ void drawAfterOnePayment(benchmark::State& state, bool vaultOn) {
   Dues d(vaultOn);
   const diz::club::CashBookPeriod year = d.config.fiscalYearOf(QDate(2024, 9, 1));
   const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
-  int pass = 0;
   qsizetype rowCount = 0;
+  const auto draw = [&d, &year, &rowCount] {
+    const diz::club::ContributionLedger ledger = d.service->ledger(d.config);
+    const QList<diz::club::ContributionRow> rows = diz::club::contributionRowsOf(
+        d.lists->loadEntries(d.list), d.list, ledger, year, diz::club::eintrittsregelOf(d.config));
+    rowCount = rows.size();
+    benchmark::DoNotOptimize(diz::club::contributionRowMaps(rows, d.config.currency, true));
+  };
+  // The view drawn once before the change, as it stands on the screen.
+  draw();
+  int pass = 0;
   for (auto _ : state) {
     const int i = pass % kPayments;
     const Json content{{"buch_id", "buch1"},
@@ -184,11 +196,7 @@ void drawAfterOnePayment(benchmark::State& state, bool vaultOn) {
     QList<FetchedStateEvent> change{FetchedStateEvent{diz::club::kContributionPaymentType, QStringLiteral("p%1").arg(i),
                                                       QStringLiteral("@kassenwart:hs"), content, time}};
     diz::bench::applyChange(state, *d.graph, d.vault, kChannel, std::move(change));
-    const diz::club::ContributionLedger ledger = d.service->ledger(d.config);
-    const QList<diz::club::ContributionRow> rows = diz::club::contributionRowsOf(
-        d.lists->loadEntries(d.list), d.list, ledger, year, diz::club::eintrittsregelOf(d.config));
-    rowCount = rows.size();
-    benchmark::DoNotOptimize(diz::club::contributionRowMaps(rows, d.config.currency, true));
+    draw();
   }
   if (rowCount != kMembers) state.SkipWithError("a member's row is missing");
   state.counters["members"] = kMembers;

@@ -105,6 +105,8 @@ Stock& stock() {
 }
 
 void readStates(benchmark::State& state, Stock& s) {
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(s.graph->roomStateAccess().readStates(kChannel, diz::club::kInventoryItemType, kSpace));
   for (auto _ : state) {
     benchmark::DoNotOptimize(s.graph->roomStateAccess().readStates(kChannel, diz::club::kInventoryItemType, kSpace));
   }

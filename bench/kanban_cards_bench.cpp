@@ -81,6 +81,8 @@ struct Space {
 void readStatesFloor(benchmark::State& state, bool vaultOn) {
   Space space(vaultOn);
   RoomStateAccess& access = space.graph->roomStateAccess();
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(access.readStates(kSpace, diz::kanban::kCardType));
   for (auto _ : state) {
     const auto read = access.readStates(kSpace, diz::kanban::kCardType);
     if (read.size() != kBoards * kCardsPerBoard) state.SkipWithError("cards missing");

@@ -110,6 +110,8 @@ struct Room {
 void readStatesFloor(benchmark::State& state, bool vaultOn) {
   Room room(true, vaultOn);
   RoomStateAccess& access = room.graph->roomStateAccess();
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(access.readStates(kRoom, diz::notes::kMeetingNoteType));
   for (auto _ : state) {
     const auto read = access.readStates(kRoom, diz::notes::kMeetingNoteType);
     if (read.size() != kNotes) state.SkipWithError("notes missing");

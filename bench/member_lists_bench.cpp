@@ -92,6 +92,8 @@ Members& members() {
 }
 
 void readStates(benchmark::State& state, Members& m) {
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(m.graph->roomStateAccess().readStates(kChannel, diz::club::kMemberEntryType));
   for (auto _ : state) {
     benchmark::DoNotOptimize(m.graph->roomStateAccess().readStates(kChannel, diz::club::kMemberEntryType));
   }

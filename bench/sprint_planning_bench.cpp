@@ -132,6 +132,8 @@ struct Planning {
 void readStatesFloor(benchmark::State& state, bool vaultOn) {
   Planning planning(vaultOn);
   RoomStateAccess& access = planning.graph->roomStateAccess();
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(access.readStates(kSpace, diz::sprint::kItemType));
   for (auto _ : state) {
     const auto read = access.readStates(kSpace, diz::sprint::kItemType);
     if (read.size() != kItems) state.SkipWithError("items missing");

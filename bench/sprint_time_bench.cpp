@@ -113,6 +113,9 @@ BENCHMARK(BM_ReadStatesFloor)->Unit(benchmark::kMicrosecond);
 void readWithSenders(benchmark::State& state, bool vaultOn) {
   Team team(vaultOn);
   RoomStateAccess& access = team.graph->roomStateAccess();
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(access.readStatesWithSender(kSpace, diz::sprint::kAvailabilityType));
+  benchmark::DoNotOptimize(access.readStatesWithSender(kSpace, diz::sprint::kBookingType));
   for (auto _ : state) {
     const auto availabilities = access.readStatesWithSender(kSpace, diz::sprint::kAvailabilityType);
     const auto bookings = access.readStatesWithSender(kSpace, diz::sprint::kBookingType);
