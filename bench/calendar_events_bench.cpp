@@ -1,7 +1,8 @@
 // A room's calendar read as the calendar screen reads it: 2,000 events of four members in three
 // calendars (two with edit roles) and 30 categories, decoded, turned into local time, sorted
 // and judged by the rule of who may make an event (goal: under 5 ms), beside one
-// readStatesWithSender of the two types alone, the floor every read pays. And the calendar
+// readStatesWithSender of the two types alone, the floor every read pays; after one change also in
+// a space whose vault is on, its records sealed. And the calendar
 // screen's redraw after a tap on a day over those events (the 42 cells with their dots, the day's
 // cards; goal: under 4 ms), beside the one pass that groups the events by day.
 
@@ -15,10 +16,12 @@
 #include "plugins/calendar/calendars/calendar_month.h"
 #include "plugins/calendar/calendars/calendar_screens.h"
 #include "run_task.h"
+#include "vault_space.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 using namespace diz::backend;
 using diz::Json;
@@ -32,19 +35,21 @@ const QString kSpace = QStringLiteral("!verein:hs");
 
 struct Room {
   std::shared_ptr<AccountGraph> graph;
+  std::optional<diz::bench::VaultSpace> vault;
   std::unique_ptr<calendar::CalendarEventStore> store;
 
-  Room() {
+  explicit Room(bool vaultOn = false) {
     AccountGraph::Options options;
     options.homeServer = QStringLiteral("https://hs");
     options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
                           [](std::chrono::milliseconds, QObject*, const std::function<void()>&) {});
     graph = AccountGraph::create(std::move(options));
     graph->mirrorService().setSession(QStringLiteral("@me:hs"), std::nullopt, std::nullopt);
+    if (vaultOn) vault.emplace(*graph, kSpace);
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
     const QString owner = QStringLiteral("@owner:hs");
     const auto put = [&](const QString& type, QList<FetchedStateEvent> events) {
-      graph->stateCache().putType(kSpace, type, std::move(events));
+      graph->stateCache().putType(kSpace, type, diz::bench::asWritten(vault, kSpace, std::move(events)));
     };
     put(QStringLiteral("m.room.power_levels"),
         {FetchedStateEvent{QStringLiteral("m.room.power_levels"), QString(), owner,
@@ -102,15 +107,29 @@ Room& room() {
   return made;
 }
 
-void BM_CalendarReadStatesWithSender2000(benchmark::State& state) {
-  Room& r = room();
+void readStatesWithSender(benchmark::State& state, Room& r) {
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarEventType));
+  benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarCategoryType));
   for (auto _ : state) {
     benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarEventType));
     benchmark::DoNotOptimize(r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarCategoryType));
   }
+  if (r.graph->roomStateAccess().readStatesWithSender(kSpace, calendar::kCalendarEventType).size() != kEvents) {
+    state.SkipWithError("events missing");
+  }
   state.counters["events"] = kEvents;
 }
+
+void BM_CalendarReadStatesWithSender2000(benchmark::State& state) { readStatesWithSender(state, room()); }
 BENCHMARK(BM_CalendarReadStatesWithSender2000)->Unit(benchmark::kMillisecond);
+
+// The same reads of the sealed records once the vault has opened them.
+void BM_CalendarReadStatesWithSenderVaultOn2000(benchmark::State& state) {
+  Room r(true);
+  readStatesWithSender(state, r);
+}
+BENCHMARK(BM_CalendarReadStatesWithSenderVaultOn2000)->Unit(benchmark::kMillisecond);
 
 void BM_CalendarEventsAndCategories2000(benchmark::State& state) {
   Room& r = room();
@@ -129,10 +148,11 @@ void BM_CalendarEventsAndCategories2000(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarEventsAndCategories2000)->Unit(benchmark::kMillisecond);
 
-// The same read after the owner changed one event, as a sync brings it.
-void BM_CalendarEventsAfterOneChange2000(benchmark::State& state) {
-  Room r;
-  benchmark::DoNotOptimize(r.store->events(kSpace));
+// The same read after the owner changed one event, as a sync brings it; with the vault on the
+// event arrives sealed (sealing it is the owner's work, not measured).
+void eventsAfterOneChange(benchmark::State& state, bool vaultOn) {
+  Room r(vaultOn);
+  const qsizetype shown = r.store->events(kSpace).size();
   const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
   int pass = 0;
   for (auto _ : state) {
@@ -144,15 +164,23 @@ void BM_CalendarEventsAfterOneChange2000(benchmark::State& state) {
                        {"calendar_id", "team"},
                        {"category_id", "cat_0"},
                        {"created_at", calendar::calendarTimeText(time).toStdString()}};
-    r.graph->stateCache().applyStateEvents(
-        kSpace, {FetchedStateEvent{calendar::kCalendarEventType, QStringLiteral("e0"), QStringLiteral("@owner:hs"),
-                                   content, time}});
+    QList<FetchedStateEvent> change{FetchedStateEvent{calendar::kCalendarEventType, QStringLiteral("e0"),
+                                                      QStringLiteral("@owner:hs"), content, time}};
+    diz::bench::applyChange(state, *r.graph, r.vault, kSpace, std::move(change));
     benchmark::DoNotOptimize(r.store->events(kSpace));
     benchmark::DoNotOptimize(r.store->categories(kSpace));
   }
+  if (shown == 0 || r.store->events(kSpace).size() != shown || r.store->categories(kSpace).size() != kCategories) {
+    state.SkipWithError("events or categories missing");
+  }
   state.counters["events"] = kEvents;
 }
+
+void BM_CalendarEventsAfterOneChange2000(benchmark::State& state) { eventsAfterOneChange(state, false); }
 BENCHMARK(BM_CalendarEventsAfterOneChange2000)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarEventsAfterOneChangeVaultOn2000(benchmark::State& state) { eventsAfterOneChange(state, true); }
+BENCHMARK(BM_CalendarEventsAfterOneChangeVaultOn2000)->Unit(benchmark::kMillisecond);
 
 // The screen over the same room, its model loaded once from the cache.
 struct Screen {

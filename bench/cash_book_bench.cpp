@@ -1,7 +1,9 @@
 // The cash book's figures of one draw: a book with 10,000 bookings on 4 accounts in its channel's
 // state, the year's bookings, the four balances at the year's end, the total and the year's
-// result, read and parsed once (goal: under 5 ms), also after one booking changed. The receipt parser over 200 lines
-// (goal: under 2 ms). Both beside one readStates of the same bookings alone, the floor every draw pays.
+// result, read and parsed once (goal: under 5 ms), also after one booking changed, there also with
+// the book's channel in a space whose vault is on and its bookings sealed. The receipt parser over
+// 200 lines (goal: under 2 ms). Both beside one readStates of the same bookings alone, the floor
+// every draw pays.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
@@ -10,10 +12,12 @@
 #include "backend/state/state_cache.h"
 #include "plugins/club/cashbook/cash_book_service.h"
 #include "plugins/club/cashbook/receipt_parser.h"
+#include "vault_space.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 using namespace diz::backend;
 using diz::Json;
@@ -22,19 +26,25 @@ namespace {
 
 constexpr int kBookings = 10000;
 const QString kChannel = QStringLiteral("!kasse:hs");
+const QString kSpace = QStringLiteral("!verein:hs");
 
 struct Book {
   std::shared_ptr<AccountGraph> graph;
+  std::optional<diz::bench::VaultSpace> vault;
   std::unique_ptr<diz::club::CashBookService> service;
   diz::club::CashBookConfig config;
 
-  Book() {
+  explicit Book(bool vaultOn = false) {
     AccountGraph::Options options;
     options.homeServer = QStringLiteral("https://hs");
     options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
                           [](std::chrono::milliseconds, QObject*, const std::function<void()>&) {});
     graph = AccountGraph::create(std::move(options));
     graph->mirrorService().setSession(QStringLiteral("@me:hs"), std::nullopt, std::nullopt);
+    if (vaultOn) {
+      vault.emplace(*graph, kSpace);
+      vault->addChannel(kChannel);
+    }
     const char* accounts[] = {"kasse", "bank", "sparbuch", "paypal"};
     QList<FetchedStateEvent> bookings;
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
@@ -51,7 +61,8 @@ struct Book {
       bookings.append(FetchedStateEvent{diz::club::kCashBookingType, QStringLiteral("b%1").arg(i),
                                         QStringLiteral("@kassenwart:hs"), content, time});
     }
-    graph->stateCache().putType(kChannel, diz::club::kCashBookingType, bookings);
+    graph->stateCache().putType(kChannel, diz::club::kCashBookingType,
+                                diz::bench::asWritten(vault, kChannel, std::move(bookings)));
     service = std::make_unique<diz::club::CashBookService>(graph->roomStateAccess(), graph->roomsFacade(), nullptr);
     config = diz::club::CashBookConfig::initial(QStringLiteral("buch1"), QStringLiteral("Vereinskasse"), kChannel);
     config.accounts.append({QStringLiteral("sparbuch"), QStringLiteral("Sparbuch"), 0});
@@ -92,12 +103,13 @@ BENCHMARK(BM_CashBookDraw10000)->Unit(benchmark::kMillisecond);
 void changeOneBooking(Book& b, diz::club::CashBooking& changed, qint64 cents) {
   changed.amountCents = cents;
   b.graph->stateCache().applyStateEvents(
-      kChannel, {FetchedStateEvent{diz::club::kCashBookingType, changed.id, QStringLiteral("@kassenwart:hs"),
-                                   changed.toJson(), QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC)}});
+      kChannel, diz::bench::asWritten(
+                    b.vault, kChannel,
+                    {FetchedStateEvent{diz::club::kCashBookingType, changed.id, QStringLiteral("@kassenwart:hs"),
+                                       changed.toJson(), QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC)}}));
 }
 
-void BM_BookingsReadStatesAfterOneChange10000(benchmark::State& state) {
-  Book& b = book();
+void readStatesAfterOneChange(benchmark::State& state, Book& b) {
   diz::club::CashBooking changed = b.service->loadBookings(b.config).first();
   const qint64 amount = changed.amountCents;
   qint64 step = 0;
@@ -107,14 +119,25 @@ void BM_BookingsReadStatesAfterOneChange10000(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(b.graph->roomStateAccess().readStates(kChannel, diz::club::kCashBookingType));
   }
+  if (b.graph->roomStateAccess().readStates(kChannel, diz::club::kCashBookingType).size() != kBookings) {
+    state.SkipWithError("a booking was not read");
+  }
   state.counters["bookings"] = kBookings;
 }
+
+void BM_BookingsReadStatesAfterOneChange10000(benchmark::State& state) { readStatesAfterOneChange(state, book()); }
 BENCHMARK(BM_BookingsReadStatesAfterOneChange10000)->Unit(benchmark::kMillisecond);
 
-// The draw after one booking arrived changed by a sync (the change itself not timed): the other
-// 9,999 bookings are not parsed again.
-void BM_CashBookDrawAfterOneChange10000(benchmark::State& state) {
-  Book& b = book();
+// The same with the bookings sealed in a space whose vault is on: the floor of the sealed draw.
+void BM_BookingsReadStatesAfterOneChangeVaultOn10000(benchmark::State& state) {
+  Book b(true);
+  readStatesAfterOneChange(state, b);
+}
+BENCHMARK(BM_BookingsReadStatesAfterOneChangeVaultOn10000)->Unit(benchmark::kMillisecond);
+
+// The draw after one booking arrived changed by a sync (the change itself, and with the vault on
+// its sealing, not timed): the other 9,999 bookings are not parsed again.
+void drawAfterOneChange(benchmark::State& state, Book& b) {
   const diz::club::CashBookPeriod year = b.config.fiscalYearOf(QDate(2024, 9, 1));
   diz::club::CashBooking changed = b.service->loadBookings(b.config).first();
   const qint64 amount = changed.amountCents;
@@ -128,7 +151,15 @@ void BM_CashBookDrawAfterOneChange10000(benchmark::State& state) {
   if (b.service->loadBookings(b.config).size() != kBookings) state.SkipWithError("a booking went missing");
   state.counters["bookings"] = kBookings;
 }
+
+void BM_CashBookDrawAfterOneChange10000(benchmark::State& state) { drawAfterOneChange(state, book()); }
 BENCHMARK(BM_CashBookDrawAfterOneChange10000)->Unit(benchmark::kMillisecond);
+
+void BM_CashBookDrawAfterOneChangeVaultOn10000(benchmark::State& state) {
+  Book b(true);
+  drawAfterOneChange(state, b);
+}
+BENCHMARK(BM_CashBookDrawAfterOneChangeVaultOn10000)->Unit(benchmark::kMillisecond);
 
 QStringList receiptLines() {
   QStringList lines{QStringLiteral("REWE Markt GmbH"), QStringLiteral("Hauptstr. 5, 80331 München"),

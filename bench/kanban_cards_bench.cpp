@@ -2,7 +2,7 @@
 // cards (500 each, spread over three columns, with labels, an estimate and an attachment), read
 // through the account's room state access from its cache, beside one readStates of the cards'
 // type alone (goal: under 3 ms per load). The account's guard has seen the cards once, as on a
-// screen that reloads.
+// screen that reloads. After one change also in a space whose vault is on, its cards sealed.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
@@ -11,8 +11,11 @@
 #include "backend/state/state_cache.h"
 #include "plugins/kanban/kanban_records.h"
 #include "plugins/kanban/kanban_service.h"
+#include "vault_space.h"
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 using namespace diz::backend;
 using diz::Json;
@@ -35,8 +38,10 @@ std::shared_ptr<AccountGraph> localAccount() {
 
 struct Space {
   std::shared_ptr<AccountGraph> graph = localAccount();
+  std::optional<diz::bench::VaultSpace> vault;
   std::unique_ptr<diz::kanban::KanbanService> service;
-  Space() {
+  explicit Space(bool vaultOn = false) {
+    if (vaultOn) vault.emplace(*graph, kSpace);
     QList<FetchedStateEvent> cards;
     for (int b = 0; b < kBoards; ++b) {
       for (int i = 0; i < kCardsPerBoard; ++i) {
@@ -61,7 +66,7 @@ struct Space {
                       QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC)});
       }
     }
-    graph->stateCache().putType(kSpace, diz::kanban::kCardType, cards);
+    graph->stateCache().putType(kSpace, diz::kanban::kCardType, diz::bench::asWritten(vault, kSpace, cards));
     graph->stateCache().putType(
         kSpace, QStringLiteral("m.room.power_levels"),
         {{QStringLiteral("m.room.power_levels"), QString(), QStringLiteral("@me:hs"),
@@ -73,16 +78,24 @@ struct Space {
   }
 };
 
-void BM_ReadStatesFloor(benchmark::State& state) {
-  Space space;
+void readStatesFloor(benchmark::State& state, bool vaultOn) {
+  Space space(vaultOn);
   RoomStateAccess& access = space.graph->roomStateAccess();
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(access.readStates(kSpace, diz::kanban::kCardType));
   for (auto _ : state) {
     const auto read = access.readStates(kSpace, diz::kanban::kCardType);
     if (read.size() != kBoards * kCardsPerBoard) state.SkipWithError("cards missing");
     benchmark::DoNotOptimize(read);
   }
 }
+
+void BM_ReadStatesFloor(benchmark::State& state) { readStatesFloor(state, false); }
 BENCHMARK(BM_ReadStatesFloor)->Unit(benchmark::kMicrosecond);
+
+// The same read of the sealed cards once the vault has opened them.
+void BM_ReadStatesFloorVaultOn(benchmark::State& state) { readStatesFloor(state, true); }
+BENCHMARK(BM_ReadStatesFloorVaultOn)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadKanbanCards(benchmark::State& state) {
   Space space;
@@ -95,9 +108,10 @@ void BM_LoadKanbanCards(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadKanbanCards)->Unit(benchmark::kMicrosecond);
 
-// The board's cards again after another member changed one card of it, as a sync brings it.
-void BM_LoadKanbanCardsAfterOneChange(benchmark::State& state) {
-  Space space;
+// The board's cards again after another member changed one card of it, as a sync brings it; with
+// the vault on, the change arrives sealed (sealing it is the writer's work, not measured).
+void loadAfterOneChange(benchmark::State& state, bool vaultOn) {
+  Space space(vaultOn);
   space.service->loadKanbanCards(kSpace, QStringLiteral("board2"));
   int pass = 0;
   for (auto _ : state) {
@@ -110,14 +124,20 @@ void BM_LoadKanbanCardsAfterOneChange(benchmark::State& state) {
                        {"deleted", false},
                        {"board_id", "board2"}};
     ++pass;
-    space.graph->stateCache().applyStateEvents(
-        kSpace, {{diz::kanban::kCardType, QStringLiteral("card_2_%1").arg(i), QStringLiteral("@m%1:hs").arg(i % 20),
-                  content, QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC)}});
+    QList<FetchedStateEvent> change{{diz::kanban::kCardType, QStringLiteral("card_2_%1").arg(i),
+                                     QStringLiteral("@m%1:hs").arg(i % 20), content,
+                                     QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC)}};
+    diz::bench::applyChange(state, *space.graph, space.vault, kSpace, std::move(change));
     const QList<diz::kanban::KanbanCard> cards = space.service->loadKanbanCards(kSpace, QStringLiteral("board2"));
     if (cards.size() != kCardsPerBoard) state.SkipWithError("cards missing");
     benchmark::DoNotOptimize(cards);
   }
 }
+
+void BM_LoadKanbanCardsAfterOneChange(benchmark::State& state) { loadAfterOneChange(state, false); }
 BENCHMARK(BM_LoadKanbanCardsAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadKanbanCardsAfterOneChangeVaultOn(benchmark::State& state) { loadAfterOneChange(state, true); }
+BENCHMARK(BM_LoadKanbanCardsAfterOneChangeVaultOn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // tasks each), read through the account's room state access from its cache, and what
 // MeetingNoteStore::saveNote costs for one note of about 60 KB (its history texts from the
 // stored record and the whole record's JSON; the write itself is taken at once), beside one
-// readStates of the notes' type alone (goals: under 3 ms per list, under 2 ms per save).
+// readStates of the notes' type alone (goals: under 3 ms per list, under 2 ms per save). The list
+// after one change also with the room a channel of a space whose vault is on, its notes sealed.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
@@ -12,10 +13,13 @@
 #include "plugins/notes/meeting/meeting_note_records.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
 #include "plugins/notes/screens/meeting_notes_screens.h"
+#include "vault_space.h"
 
 #include <QCoroTask>
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 using namespace diz::backend;
 using diz::Json;
@@ -24,6 +28,7 @@ namespace {
 
 constexpr int kNotes = 1000;
 const QString kRoom = QStringLiteral("!team:hs");
+const QString kSpace = QStringLiteral("!verein:hs");
 const QString kBig = QStringLiteral("big");
 
 std::shared_ptr<AccountGraph> localAccount() {
@@ -75,8 +80,13 @@ FetchedStateEvent eventOf(const QString& key, Json content) {
 
 struct Room {
   std::shared_ptr<AccountGraph> graph = localAccount();
+  std::optional<diz::bench::VaultSpace> vault;
   std::unique_ptr<diz::notes::MeetingNoteStore> store;
-  explicit Room(bool many) {
+  explicit Room(bool many, bool vaultOn = false) {
+    if (vaultOn) {
+      vault.emplace(*graph, kSpace);
+      vault->addChannel(kRoom);
+    }
     QList<FetchedStateEvent> notes;
     if (many) {
       for (int i = 0; i < kNotes; ++i) notes.append(eventOf(QStringLiteral("note%1").arg(i), noteContent(i, 20, 200)));
@@ -84,7 +94,7 @@ struct Room {
       // 50 history entries and a body that brings the record to about 60 KB.
       notes.append(eventOf(kBig, noteContent(0, 50, 52'000)));
     }
-    graph->stateCache().putType(kRoom, diz::notes::kMeetingNoteType, notes);
+    graph->stateCache().putType(kRoom, diz::notes::kMeetingNoteType, diz::bench::asWritten(vault, kRoom, notes));
     diz::notes::MeetingNoteStore::Parts parts;
     parts.ownUserId = [] { return std::optional<QString>(QStringLiteral("@me:hs")); };
     // The write is taken at once and lands in the cache, as an accepted write does.
@@ -97,16 +107,24 @@ struct Room {
   }
 };
 
-void BM_ReadStatesFloor(benchmark::State& state) {
-  Room room(true);
+void readStatesFloor(benchmark::State& state, bool vaultOn) {
+  Room room(true, vaultOn);
   RoomStateAccess& access = room.graph->roomStateAccess();
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(access.readStates(kRoom, diz::notes::kMeetingNoteType));
   for (auto _ : state) {
     const auto read = access.readStates(kRoom, diz::notes::kMeetingNoteType);
     if (read.size() != kNotes) state.SkipWithError("notes missing");
     benchmark::DoNotOptimize(read);
   }
 }
+
+void BM_ReadStatesFloor(benchmark::State& state) { readStatesFloor(state, false); }
 BENCHMARK(BM_ReadStatesFloor)->Unit(benchmark::kMicrosecond);
+
+// The same read of the sealed notes once the vault has opened them.
+void BM_ReadStatesFloorVaultOn(benchmark::State& state) { readStatesFloor(state, true); }
+BENCHMARK(BM_ReadStatesFloorVaultOn)->Unit(benchmark::kMicrosecond);
 
 void BM_ListNotes(benchmark::State& state) {
   Room room(true);
@@ -118,9 +136,10 @@ void BM_ListNotes(benchmark::State& state) {
 }
 BENCHMARK(BM_ListNotes)->Unit(benchmark::kMicrosecond);
 
-// The list again after another member changed one note, as a sync brings it.
-void BM_ListNotesAfterOneChange(benchmark::State& state) {
-  Room room(true);
+// The list again after another member changed one note, as a sync brings it; with the vault on
+// the note arrives sealed (sealing it is the writer's work, not measured).
+void listAfterOneChange(benchmark::State& state, bool vaultOn) {
+  Room room(true, vaultOn);
   benchmark::DoNotOptimize(room.store->listNotes(kRoom));
   int pass = 0;
   for (auto _ : state) {
@@ -128,13 +147,19 @@ void BM_ListNotesAfterOneChange(benchmark::State& state) {
     Json content = noteContent(i, 20, 200);
     content["title"] = "Notiz " + std::to_string(i) + " geändert " + std::to_string(pass);
     ++pass;
-    room.graph->stateCache().applyStateEvents(kRoom, {eventOf(QStringLiteral("note%1").arg(i), std::move(content))});
+    QList<FetchedStateEvent> change{eventOf(QStringLiteral("note%1").arg(i), std::move(content))};
+    diz::bench::applyChange(state, *room.graph, room.vault, kRoom, std::move(change));
     const QList<diz::notes::MeetingNote> notes = room.store->listNotes(kRoom);
     if (notes.size() != kNotes - kNotes / 10) state.SkipWithError("notes missing");
     benchmark::DoNotOptimize(notes);
   }
 }
+
+void BM_ListNotesAfterOneChange(benchmark::State& state) { listAfterOneChange(state, false); }
 BENCHMARK(BM_ListNotesAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+void BM_ListNotesAfterOneChangeVaultOn(benchmark::State& state) { listAfterOneChange(state, true); }
+BENCHMARK(BM_ListNotesAfterOneChangeVaultOn)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveBigNote(benchmark::State& state) {
   Room room(false);

@@ -3,20 +3,26 @@
 // account's room state access from its cache, beside one readStates of the items' type alone
 // (goal: under 2 ms per build); and one build of the planning page's two tabs with a linked board
 // of 300 cards, beside one readStates of the items and one of the cards (goal: under 6 ms). The
-// account's creator guard has seen the items once, as on a page that rebuilds.
+// account's creator guard has seen the items once, as on a page that rebuilds. The backlog also
+// after one item changed, there also in a space whose vault is on and its records sealed.
 
 #include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/state_cache.h"
+#include "plugins/framework/account_plugins.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/sprint/sprint_planning_model.h"
 #include "plugins/sprint/sprint_records.h"
 #include "plugins/sprint/sprint_screens.h"
 #include "plugins/sprint/sprint_service.h"
+#include "vault_space.h"
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 using namespace diz::backend;
 using diz::Json;
@@ -41,10 +47,12 @@ std::shared_ptr<AccountGraph> localAccount() {
 
 struct Planning {
   std::shared_ptr<AccountGraph> graph = localAccount();
+  std::optional<diz::bench::VaultSpace> vault;
   std::unique_ptr<diz::sprint::SprintService> service;
   std::unique_ptr<diz::sprint::SprintPlanningModel> model;
   QList<FetchedStateEvent> itemEvents;
-  Planning() {
+  explicit Planning(bool vaultOn = false) {
+    if (vaultOn) vault.emplace(*graph, kSpace);
     QList<FetchedStateEvent> sprints;
     for (int s = 0; s < kSprints; ++s) {
       const Json content{
@@ -95,32 +103,50 @@ struct Planning {
       cards.append({QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_%1").arg(c * 2),
                     QStringLiteral("@me:hs"), content, kSent});
     }
-    graph->stateCache().putType(kSpace, QStringLiteral("com.diz.kanban.card"), cards);
-    graph->stateCache().putType(kSpace, diz::sprint::kItemType, items);
+    graph->stateCache().putType(kSpace, QStringLiteral("com.diz.kanban.card"),
+                                diz::bench::asWritten(vault, kSpace, std::move(cards)));
     itemEvents = items;
-    graph->stateCache().putType(kSpace, diz::sprint::kSprintType, sprints);
+    graph->stateCache().putType(kSpace, diz::sprint::kItemType, diz::bench::asWritten(vault, kSpace, std::move(items)));
+    graph->stateCache().putType(kSpace, diz::sprint::kSprintType,
+                                diz::bench::asWritten(vault, kSpace, std::move(sprints)));
     graph->stateCache().putType(kSpace, QStringLiteral("m.room.power_levels"),
                                 {{QStringLiteral("m.room.power_levels"), QString(), QStringLiteral("@me:hs"),
                                   Json{{"users", {{"@me:hs", 100}}}}, kSent}});
     diz::sprint::SprintService::Parts parts;
     parts.ownUserId = [] { return std::optional<QString>(QStringLiteral("@me:hs")); };
     service = std::make_unique<diz::sprint::SprintService>(graph->roomStateAccess(), nullptr, std::move(parts));
+    // The planning model reads only while the installed account's plugin services run.
+    DizBackend::install(std::make_unique<DizBackend>(graph));
+    diz::plugins::AccountPlugins::of(*graph);
     model = std::make_unique<diz::sprint::SprintPlanningModel>(service.get(), kSpace, QStringLiteral("p1"),
                                                                QStringLiteral("team"));
     model->reload();
   }
+  ~Planning() {
+    model.reset();
+    service.reset();
+    DizBackend::uninstall();
+  }
 };
 
-void BM_ReadStatesFloor(benchmark::State& state) {
-  Planning planning;
+void readStatesFloor(benchmark::State& state, bool vaultOn) {
+  Planning planning(vaultOn);
   RoomStateAccess& access = planning.graph->roomStateAccess();
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(access.readStates(kSpace, diz::sprint::kItemType));
   for (auto _ : state) {
     const auto read = access.readStates(kSpace, diz::sprint::kItemType);
     if (read.size() != kItems) state.SkipWithError("items missing");
     benchmark::DoNotOptimize(read);
   }
 }
+
+void BM_ReadStatesFloor(benchmark::State& state) { readStatesFloor(state, false); }
 BENCHMARK(BM_ReadStatesFloor)->Unit(benchmark::kMicrosecond);
+
+// The same read of the sealed items once the vault has opened them.
+void BM_ReadStatesFloorVaultOn(benchmark::State& state) { readStatesFloor(state, true); }
+BENCHMARK(BM_ReadStatesFloorVaultOn)->Unit(benchmark::kMicrosecond);
 
 void BM_Backlog(benchmark::State& state) {
   Planning planning;
@@ -131,6 +157,30 @@ void BM_Backlog(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Backlog)->Unit(benchmark::kMicrosecond);
+
+// The backlog again after another member changed one item of it, as a sync brings it; with the
+// vault on the item arrives sealed (sealing it is the writer's work, not measured).
+void backlogAfterOneChange(benchmark::State& state, bool vaultOn) {
+  Planning planning(vaultOn);
+  benchmark::DoNotOptimize(planning.service->loadBacklog(kSpace, QStringLiteral("p1")));
+  int pass = 0;
+  for (auto _ : state) {
+    // An item without shares: one of the backlog.
+    FetchedStateEvent item = planning.itemEvents[2 * (pass % (kItems / 2))];
+    item.content["title"] = "Item geändert " + std::to_string(pass++);
+    QList<FetchedStateEvent> change{std::move(item)};
+    diz::bench::applyChange(state, *planning.graph, planning.vault, kSpace, std::move(change));
+    const QList<diz::sprint::SprintItem> backlog = planning.service->loadBacklog(kSpace, QStringLiteral("p1"));
+    if (backlog.size() != kItems / 2) state.SkipWithError("backlog incomplete");
+    benchmark::DoNotOptimize(backlog);
+  }
+}
+
+void BM_BacklogAfterOneChange(benchmark::State& state) { backlogAfterOneChange(state, false); }
+BENCHMARK(BM_BacklogAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+void BM_BacklogAfterOneChangeVaultOn(benchmark::State& state) { backlogAfterOneChange(state, true); }
+BENCHMARK(BM_BacklogAfterOneChangeVaultOn)->Unit(benchmark::kMicrosecond);
 
 // The editor of the last item of the last sprint: the backlog read, then every sprint's items.
 void BM_EditorFindItem(benchmark::State& state) {

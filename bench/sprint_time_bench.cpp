@@ -1,7 +1,8 @@
 // The capacities of one sprint of 14 days for 50 members, each with a weekly profile, 5
 // exceptions and 10 bookings of the planning, with the planned hours of 100 items, read through
 // the account's room state access from its cache (both reads with their senders), beside one
-// readStates of each of the two time types alone (goal: under 2 ms).
+// readStates of each of the two time types alone (goal: under 2 ms); also after one member's
+// bookings changed, there also in a space whose vault is on and its records sealed.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
@@ -11,8 +12,11 @@
 #include "plugins/sprint/sprint_capacity.h"
 #include "plugins/sprint/sprint_records.h"
 #include "plugins/sprint/sprint_time_records.h"
+#include "vault_space.h"
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 using namespace diz::backend;
 using diz::Json;
@@ -36,11 +40,27 @@ std::shared_ptr<AccountGraph> localAccount() {
 
 QString member(int m) { return QStringLiteral("@m%1:hs").arg(m); }
 
+// The member's ten bookings of the planning, each of the minutes given.
+FetchedStateEvent bookingsOf(int m, int minutes) {
+  Json list = Json::array();
+  for (int b = 0; b < 10; ++b) {
+    list.push_back(Json{{"id", "tb_" + std::to_string(b)},
+                        {"date", "2026-03-1" + std::to_string(b % 5)},
+                        {"minutes", minutes},
+                        {"sprint_id", b % 2 ? "s1" : "s0"},
+                        {"item_id", ""},
+                        {"comment", "Arbeit"}});
+  }
+  return {diz::sprint::kBookingType, member(m), member(m), Json{{"plannings", {{"p1", list}}}}, kSent};
+}
+
 struct Team {
   std::shared_ptr<AccountGraph> graph = localAccount();
+  std::optional<diz::bench::VaultSpace> vault;
   QList<diz::sprint::SprintItem> items;
   diz::sprint::Sprint sprint;
-  Team() {
+  explicit Team(bool vaultOn = false) {
+    if (vaultOn) vault.emplace(*graph, kSpace);
     QList<FetchedStateEvent> availabilities;
     QList<FetchedStateEvent> bookings;
     for (int m = 0; m < kMembers; ++m) {
@@ -56,19 +76,12 @@ struct Team {
            {{"p1", {{"weekly_minutes", {480, 480, 480, 480, 240, 0, 0}}, {"exceptions", exceptions}}},
             {"p2", {{"weekly_minutes", {60, 60, 60, 60, 60, 0, 0}}, {"exceptions", Json::array()}}}}}};
       availabilities.append({diz::sprint::kAvailabilityType, member(m), member(m), availability, kSent});
-      Json list = Json::array();
-      for (int b = 0; b < 10; ++b) {
-        list.push_back(Json{{"id", "tb_" + std::to_string(b)},
-                            {"date", "2026-03-1" + std::to_string(b % 5)},
-                            {"minutes", 90},
-                            {"sprint_id", b % 2 ? "s1" : "s0"},
-                            {"item_id", ""},
-                            {"comment", "Arbeit"}});
-      }
-      bookings.append({diz::sprint::kBookingType, member(m), member(m), Json{{"plannings", {{"p1", list}}}}, kSent});
+      bookings.append(bookingsOf(m, 90));
     }
-    graph->stateCache().putType(kSpace, diz::sprint::kAvailabilityType, availabilities);
-    graph->stateCache().putType(kSpace, diz::sprint::kBookingType, bookings);
+    graph->stateCache().putType(kSpace, diz::sprint::kAvailabilityType,
+                                diz::bench::asWritten(vault, kSpace, std::move(availabilities)));
+    graph->stateCache().putType(kSpace, diz::sprint::kBookingType,
+                                diz::bench::asWritten(vault, kSpace, std::move(bookings)));
     for (int i = 0; i < kItems; ++i) {
       diz::sprint::SprintItem item;
       item.id = QStringLiteral("item_%1").arg(i);
@@ -97,9 +110,12 @@ void BM_ReadStatesFloor(benchmark::State& state) {
 BENCHMARK(BM_ReadStatesFloor)->Unit(benchmark::kMicrosecond);
 
 // The two reads with their senders that the capacities take, alone.
-void BM_ReadWithSenders(benchmark::State& state) {
-  Team team;
+void readWithSenders(benchmark::State& state, bool vaultOn) {
+  Team team(vaultOn);
   RoomStateAccess& access = team.graph->roomStateAccess();
+  // Once before the measured reads: with the vault on, the vault opens the sealed items here.
+  benchmark::DoNotOptimize(access.readStatesWithSender(kSpace, diz::sprint::kAvailabilityType));
+  benchmark::DoNotOptimize(access.readStatesWithSender(kSpace, diz::sprint::kBookingType));
   for (auto _ : state) {
     const auto availabilities = access.readStatesWithSender(kSpace, diz::sprint::kAvailabilityType);
     const auto bookings = access.readStatesWithSender(kSpace, diz::sprint::kBookingType);
@@ -108,20 +124,51 @@ void BM_ReadWithSenders(benchmark::State& state) {
     benchmark::DoNotOptimize(bookings);
   }
 }
+
+void BM_ReadWithSenders(benchmark::State& state) { readWithSenders(state, false); }
 BENCHMARK(BM_ReadWithSenders)->Unit(benchmark::kMicrosecond);
+
+// The same of the sealed records once the vault has opened them.
+void BM_ReadWithSendersVaultOn(benchmark::State& state) { readWithSenders(state, true); }
+BENCHMARK(BM_ReadWithSendersVaultOn)->Unit(benchmark::kMicrosecond);
+
+QList<diz::sprint::MemberCapacity> capacities(Team& team) {
+  RoomStateAccess& access = team.graph->roomStateAccess();
+  return diz::sprint::sprintCapacities(team.items, team.sprint, QStringLiteral("p1"),
+                                       access.readStatesWithSender(kSpace, diz::sprint::kAvailabilityType),
+                                       access.readStatesWithSender(kSpace, diz::sprint::kBookingType));
+}
 
 void BM_SprintCapacities(benchmark::State& state) {
   Team team;
-  RoomStateAccess& access = team.graph->roomStateAccess();
   for (auto _ : state) {
-    const QList<diz::sprint::MemberCapacity> rows =
-        diz::sprint::sprintCapacities(team.items, team.sprint, QStringLiteral("p1"),
-                                      access.readStatesWithSender(kSpace, diz::sprint::kAvailabilityType),
-                                      access.readStatesWithSender(kSpace, diz::sprint::kBookingType));
+    const QList<diz::sprint::MemberCapacity> rows = capacities(team);
     if (rows.size() != kMembers || !(rows.first().capacity > 0.0)) state.SkipWithError("capacities missing");
     benchmark::DoNotOptimize(rows);
   }
 }
 BENCHMARK(BM_SprintCapacities)->Unit(benchmark::kMicrosecond);
+
+// The capacities again after one member's bookings changed, as a sync brings them; with the vault
+// on they arrive sealed (sealing them is the member's work, not measured).
+void capacitiesAfterOneChange(benchmark::State& state, bool vaultOn) {
+  Team team(vaultOn);
+  benchmark::DoNotOptimize(capacities(team));
+  int pass = 0;
+  for (auto _ : state) {
+    QList<FetchedStateEvent> change{bookingsOf(pass % kMembers, 60 + pass % 7)};
+    ++pass;
+    diz::bench::applyChange(state, *team.graph, team.vault, kSpace, std::move(change));
+    const QList<diz::sprint::MemberCapacity> rows = capacities(team);
+    if (rows.size() != kMembers || !(rows.first().capacity > 0.0)) state.SkipWithError("capacities missing");
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+void BM_SprintCapacitiesAfterOneChange(benchmark::State& state) { capacitiesAfterOneChange(state, false); }
+BENCHMARK(BM_SprintCapacitiesAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+void BM_SprintCapacitiesAfterOneChangeVaultOn(benchmark::State& state) { capacitiesAfterOneChange(state, true); }
+BENCHMARK(BM_SprintCapacitiesAfterOneChangeVaultOn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
