@@ -6,16 +6,22 @@
 // the PDF through the save dialog (a path where no file can be written fails in the step
 // "Teilen", logged and shown) and switches mileage off in the settings; the master data open
 // from the menu. Bernd, on a device of his own, writes a trip expense in the trip's budget; Anna's
-// import offers it unchecked as his, and each dialog of the report opens on the way.
+// import offers it unchecked as his, and each dialog of the report opens on the way. Anna's second
+// device opens the reports from the favourites rail, lists the first device's report with its
+// total, and its settings' mileage switch reaches the first device's report screen.
 
 #include "app_state.h"
+#include "backend/services/crypto_service.h"
 #include "backend/timeline/room_timeline.h"
+#include "bridge/operations.h"
 #include "dev_log_capture.h"
 #include "member_devices.h"
 #include "plugin_flow_fixture.h"
 
 #include "plugins/expense_report/expense_report_screens.h"
 #include "plugins/expense_report/expense_report_store.h"
+#include "plugins/framework/account_plugins.h"
+#include "plugins/framework/favorites/plugin_favorites.h"
 #include "plugins/travel/travel_room_store.h"
 #include "run_task.h"
 #include "shots.h"
@@ -550,6 +556,26 @@ class ExpenseMembersFlow : public MemberDevices<ExpenseScreensFlow> {
     if (report) EXPECT_TRUE(QTest::qWaitFor([&] { return report->exists(); }, kWait));
     return report;
   }
+  // The tools hub's tile of the expense reports, its section opened when it is closed.
+  QQuickItem* hubTile() {
+    Router::instance().go(QStringLiteral("/solo-plugins"));
+    if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
+      tap(shown("toolSectionHeader_productivity"));
+    }
+    return shown("toolTile_expense_report");
+  }
+  // The report list opened from the tools hub.
+  void openFromHub() {
+    ASSERT_NE(hubTile(), nullptr);
+    // The hub builds its sections again while the account fills: a tile that went before the
+    // click is looked up anew.
+    ::testing::AssertionResult clicked = ::testing::AssertionFailure() << "no tile";
+    for (int attempt = 0; attempt < 10 && !clicked; ++attempt) {
+      clicked = diz::testing::clickThrough(m_window, shown("toolTile_expense_report"), Qt::LeftButton, kWait);
+    }
+    ASSERT_TRUE(clicked);
+    ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  }
   // The date picker a button opened, left through "Abbrechen".
   void pickerOpenedAndCancelled(QQuickItem* opener) {
     tap(opener);
@@ -622,18 +648,7 @@ TEST_F(ExpenseMembersFlow, BerndsTripExpenseFromHisBudgetIsOfferedUncheckedAndEv
   }
 
   // "Reisekosten" from the hub; "Neue Abrechnung" with its date picker.
-  Router::instance().go(QStringLiteral("/solo-plugins"));
-  if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
-    tap(shown("toolSectionHeader_productivity"));
-  }
-  // The hub builds its sections again while the account fills: a tile that went before the
-  // click is looked up anew.
-  ::testing::AssertionResult clicked = ::testing::AssertionFailure() << "no tile";
-  for (int attempt = 0; attempt < 10 && !clicked; ++attempt) {
-    clicked = diz::testing::clickThrough(m_window, shown("toolTile_expense_report"), Qt::LeftButton, kWait);
-  }
-  ASSERT_TRUE(clicked);
-  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(openFromHub());
   tap(shown("expenseReportAdd"));
   ASSERT_NO_FATAL_FAILURE(type(shown("expenseReportTitleField"), QStringLiteral("Hamburg")));
   ASSERT_NO_FATAL_FAILURE(pickerOpenedAndCancelled(visibleOne("expenseReportFrom")));
@@ -699,6 +714,138 @@ TEST_F(ExpenseMembersFlow, BerndsTripExpenseFromHisBudgetIsOfferedUncheckedAndEv
   EXPECT_EQ(taken.description, QStringLiteral("Taxi"));
   EXPECT_EQ(taken.date.date(), tripStart.date());
   saveShot(m_window, QStringLiteral("expense-member-taken-over"));
+}
+
+// Anna on two devices of hers, both signed in before her first report. The first fills "Messe
+// Köln" with a receipt, a trip by car and a second receipt on its screens; the second marks the
+// expense reports as a favourite in the hub, opens them from the favourites rail beside the chat
+// list, lists "Messe Köln" with "3 Positionen" and the first device's total, and switches mileage
+// off in its settings. Back on the first device its report screen shows the report without the
+// trip by car, and its list the lower total.
+TEST_F(ExpenseMembersFlow, ASecondDeviceOpensTheReportsFromTheRailAndItsSettingsReachTheFirst) {
+  Device first = makeDevice("anna-laptop");
+  Device second = makeDevice("anna-tablet");
+  // The tablet signs in first and makes her signing identity with the key backup; the laptop
+  // opens the backup with its recovery key, as the app's restore does, and so is signed by her
+  // identity: each device hands the other the keys of what it sends.
+  ASSERT_NO_FATAL_FAILURE(signInOn(second, "anna-zwei"));
+  QString recoveryKey;
+  {
+    backend::CryptoService& crypto = graph->cryptoService();
+    const std::optional<bridge::DizSpiegel> here = graph->mirrorService().handle();
+    ASSERT_TRUE(here.has_value());
+    if (!runTask(crypto.signingStand(), kWait).heldHere) {
+      try {
+        runTask(bridge::nativeCreateSigningIdentity(*here), kWait);
+      } catch (const bridge::NativeError& error) {
+        ASSERT_TRUE(error.message().contains(QStringLiteral("verlangt eine Bestätigung")))
+            << error.message().toStdString();
+        runTask(bridge::nativeRenewSigningKeyWithToken(*here, QString::fromLatin1(kPassword)), kWait);
+      }
+    }
+    recoveryKey = runTask(crypto.renewBackup(std::nullopt), kWait);
+    ASSERT_FALSE(recoveryKey.isEmpty());
+  }
+  ASSERT_NO_FATAL_FAILURE(signInOn(first, "anna-zwei", false));
+  runTask(graph->cryptoService().restoreBackup(recoveryKey), kWait);
+  ASSERT_NE(first.userId, QString());
+  ASSERT_EQ(second.userId, first.userId);
+  showRouterView(480, 900);
+
+  // The first device: "Messe Köln" and its three positions, each through the editor.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(first));
+  ASSERT_NO_FATAL_FAILURE(openFromHub());
+  tap(shown("expenseReportAdd"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseReportTitleField"), QStringLiteral("Messe Köln")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseReportDestinationField"), QStringLiteral("Köln")));
+  tap(visibleOne("expenseReportDialogConfirm"));
+  er::ExpenseReportController* report = shownReport();
+  ASSERT_NE(report, nullptr);
+  const QString reportId = report->reportId();
+  const auto addPosition = [&](const char* kind, const QList<QPair<const char*, QString>>& fields) {
+    tap(shown("expenseReportAddPosition"));
+    tap(shown(kind));
+    ASSERT_NE(shown("expenseItemEditor"), nullptr);
+    for (const auto& field : fields) ASSERT_NO_FATAL_FAILURE(type(shown(field.first), field.second));
+    const int before = report->items()->rowCountValue();
+    tap(find("expenseItemSave"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == before + 1; }, kWait)) << kind;
+    ASSERT_NE(shown("expenseReportScreen"), nullptr);
+  };
+  ASSERT_NO_FATAL_FAILURE(addPosition("expenseKind_0", {{"expenseItemGross", QStringLiteral("119,00")}}));
+  ASSERT_NO_FATAL_FAILURE(addPosition("expenseKind_1", {{"expenseItemFrom", QStringLiteral("Bonn")},
+                                                        {"expenseItemTo", QStringLiteral("Köln")},
+                                                        {"expenseItemKm", QStringLiteral("12,5")}}));
+  ASSERT_NO_FATAL_FAILURE(addPosition("expenseKind_0", {{"expenseItemGross", QStringLiteral("30,00")}}));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")); }, kWait))
+      << visibleTexts("expenseItemTitle").join(QStringLiteral(" | ")).toStdString();
+  saveShot(m_window, QStringLiteral("expense-first-device-report"));
+  ASSERT_TRUE(Router::instance().back());
+  const QString bothKinds = QStringLiteral("3 Positionen · 152,75 €");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{bothKinds}; }, kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
+
+  // The second device: the expense reports marked as a favourite through the hub's long press.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(second));
+  plugins::PluginFavorites& favorites = plugins::AccountPlugins::find(*graph)->favorites();
+  ASSERT_NE(hubTile(), nullptr);
+  // The hub builds its sections again while the account fills: a tile that went during the press
+  // is looked up anew.
+  const auto sheetOpen = [&] { return find("favoriteChoiceAction") && find("favoriteChoiceAction")->isVisible(); };
+  ::testing::AssertionResult held = ::testing::AssertionFailure() << "no tile";
+  for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+    held = diz::testing::holdThrough(m_window, shown("toolTile_expense_report"), sheetOpen, 10000);
+  }
+  ASSERT_TRUE(held);
+  EXPECT_EQ(textOf(find("favoriteChoiceLabel")), QStringLiteral("Zu Favoriten hinzufügen"));
+  tap(find("favoriteChoiceAction"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return favorites.isFavorite(er::kExpenseReportKey); }, kWait));
+  // The rail beside the chat list opens the report list.
+  Router::instance().go(QStringLiteral("/"));
+  QQuickItem* railButton = shown("favoritesRailButton_expense_report");
+  ASSERT_NE(railButton, nullptr);
+  saveShot(m_window, QStringLiteral("expense-favourites-rail"));
+  tap(railButton);
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  const QByteArray card = (QStringLiteral("expenseReportCard_") + reportId).toUtf8();
+  ASSERT_NE(shown(card.constData()), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{bothKinds}; }, kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(textOf(findItem(find(card.constData()), QStringLiteral("expenseReportCardTitle"))),
+            QStringLiteral("Messe Köln"));
+  saveShot(m_window, QStringLiteral("expense-second-device-list"));
+  // "Einstellungen": mileage off, "Sichern".
+  tap(shown("expenseReportListMenu"));
+  tap(shown("expenseReportSettingsEntry"));
+  ASSERT_NE(shown("expenseSettingsScreen"), nullptr);
+  tap(findItem(shown("expenseSettingMileage"), QStringLiteral("expenseSettingSwitch")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("expenseSettingMileageRate")->isVisible(); }, kWait));
+  tap(find("expenseSettingsSave"));
+  er::ExpenseReportStore& seconds = *er::ExpenseReportStore::of(*graph);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !seconds.settings().mileageEnabled; }, kWait));
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  const QString receiptsOnly = QStringLiteral("2 Positionen · 149,00 €");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{receiptsOnly}; }, kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
+
+  // The first device again: its report screen without the trip by car, its list the new total.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(first));
+  ASSERT_NO_FATAL_FAILURE(openFromHub());
+  tap(shown(card.constData()));
+  report = shownReport();
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !er::ExpenseReportStore::of(*graph)->settings().mileageEnabled; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 2; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").size() == 2; }, kWait));
+  EXPECT_FALSE(visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")));
+  EXPECT_EQ(visibleTexts("expenseItemAmount"), (QStringList{QStringLiteral("119,00 €"), QStringLiteral("30,00 €")}));
+  saveShot(m_window, QStringLiteral("expense-first-device-after-settings"));
+  ASSERT_TRUE(Router::instance().back());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{receiptsOnly}; }, kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace
