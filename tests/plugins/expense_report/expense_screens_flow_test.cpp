@@ -11,6 +11,7 @@
 // total, and its settings' mileage switch reaches the first device's report screen.
 
 #include "app_state.h"
+#include "backend/account_data/account_data_store.h"
 #include "backend/services/crypto_service.h"
 #include "backend/timeline/room_timeline.h"
 #include "bridge/operations.h"
@@ -51,6 +52,27 @@ class ExpenseScreensFlow : public PluginScreensFlow {
     PluginScreensFlow::SetUp();
   }
   QString snackText() const { return ui::SnackBarHost::instance().text(); }
+  // The tools hub's tile of the expense reports; the business tools sit in the section
+  // "productivity", opened when it is closed.
+  QQuickItem* hubTile() {
+    Router::instance().go(QStringLiteral("/solo-plugins"));
+    if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
+      tap(shown("toolSectionHeader_productivity"));
+    }
+    return shown("toolTile_expense_report");
+  }
+  // The report list opened from the tools hub.
+  void openFromHub() {
+    ASSERT_NE(hubTile(), nullptr);
+    // The hub builds its sections again while the account fills: a tile that went before the
+    // click is looked up anew.
+    ::testing::AssertionResult clicked = ::testing::AssertionFailure() << "no tile";
+    for (int attempt = 0; attempt < 10 && !clicked; ++attempt) {
+      clicked = diz::testing::clickThrough(m_window, shown("toolTile_expense_report"), Qt::LeftButton, kWait);
+    }
+    ASSERT_TRUE(clicked);
+    ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  }
   // On the import's expense sheet: the one expense offered, unchecked with its `line`, checked and
   // taken over.
   void takeTheOneUncheckedOffer(er::ExpenseReportController* report, const QString& line) {
@@ -72,9 +94,12 @@ class ExpenseScreensFlow : public PluginScreensFlow {
 };
 
 TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
+  // Against a real home server the room's creation cannot be held and its requests not counted:
+  // the one room and the one pointer are then read from the account.
+  const bool fake = !diz::testing::TestHomeserver::externalNamed();
   Member bernd;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-reise", "bernd-reise", bernd));
+  const QString berndsName = bernd.userId.section(QLatin1Char(':'), 0, 0).mid(1);
   QTemporaryDir folder;
   const QString photoPath = folder.filePath(QStringLiteral("beleg.jpg"));
   QImage photo(800, 600, QImage::Format_RGB32);
@@ -106,16 +131,9 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   // creation a while, so the list's load, the master data's "Sichern" and "Abrechnung anlegen"
   // all wait for the one lookup: one room "Reisekosten", one pointer.
   const std::string createRoomPath = "/_matrix/client/v3/createRoom";
-  const int roomsBefore = servers.homeserver().requestCount("POST", createRoomPath);
-  servers.homeserver().stallNext(createRoomPath, std::chrono::seconds(5));
-  Router::instance().go(QStringLiteral("/solo-plugins"));
-  // The business tools sit in the section "productivity", closed at first.
-  if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
-    tap(shown("toolSectionHeader_productivity"));
-  }
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return find("toolTile_expense_report") && find("toolTile_expense_report")->isVisible(); }, kWait));
-  tap(find("toolTile_expense_report"));
+  const int roomsBefore = fake ? servers.homeserver().requestCount("POST", createRoomPath) : 0;
+  if (fake) servers.homeserver().stallNext(createRoomPath, std::chrono::seconds(5));
+  ASSERT_NO_FATAL_FAILURE(openFromHub());
   QQuickItem* listScreen = shown("expenseReportListScreen");
   ASSERT_NE(listScreen, nullptr);
   auto* list = listScreen->property("controller").value<er::ExpenseReportListController*>();
@@ -128,7 +146,10 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   ASSERT_NO_FATAL_FAILURE(type(shown("expenseProfileField_full_name"), QStringLiteral(" Anna Reise ")));
   saveShot(m_window, QStringLiteral("expense-profile"));
   tap(find("expenseProfileSave"));
-  tap(findItem(profileForm, QStringLiteral("backArrow")));
+  // Held by the server, the save leaves the form open: back at once. Otherwise the saved form
+  // closes by itself.
+  if (fake) tap(findItem(profileForm, QStringLiteral("backArrow")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("expenseProfileForm"); }, kWait));
   ASSERT_NE(shown("expenseReportListScreen"), nullptr);
   // "Abrechnung anlegen": the report opens once it is stored.
   tap(shown("expenseReportAdd"));
@@ -139,13 +160,25 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   ASSERT_TRUE(QTest::qWaitFor([&] { return store.profile().fullName == QStringLiteral("Anna Reise"); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, kWait));
   ASSERT_EQ(list->errorText(), QString());
-  EXPECT_EQ(servers.homeserver().requestCount("POST", createRoomPath), roomsBefore + 1);
-  int pointers = 0;
-  for (const std::string& target : servers.homeserver().requestTargets("PUT", "/_matrix/client/v3/user/")) {
-    if (target.find("/account_data/com.diz.expense_room") != std::string::npos) ++pointers;
-  }
-  EXPECT_EQ(pointers, 1);
   ASSERT_FALSE(store.roomId().isEmpty());
+  if (fake) {
+    EXPECT_EQ(servers.homeserver().requestCount("POST", createRoomPath), roomsBefore + 1);
+    int pointers = 0;
+    for (const std::string& target : servers.homeserver().requestTargets("PUT", "/_matrix/client/v3/user/")) {
+      if (target.find("/account_data/com.diz.expense_room") != std::string::npos) ++pointers;
+    }
+    EXPECT_EQ(pointers, 1);
+  } else {
+    int named = 0;
+    for (const backend::DizRoom& room : graph->roomsFacade().allRooms()) {
+      if (room.name == QStringLiteral("Reisekosten")) ++named;
+    }
+    EXPECT_EQ(named, 1);
+    const std::optional<Json> pointer =
+        runTask(graph->accountDataStore().load(QStringLiteral("com.diz.expense_room")), kWait);
+    ASSERT_TRUE(pointer.has_value());
+    EXPECT_EQ(pointer->value("room_id", std::string()), store.roomId().toStdString());
+  }
   EXPECT_EQ(graph->roomsFacade().room(store.roomId()).value_or(backend::DizRoom{}).name, QStringLiteral("Reisekosten"));
   QQuickItem* reportScreen = shown("expenseReportScreen");
   ASSERT_NE(reportScreen, nullptr);
@@ -189,9 +222,16 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   EXPECT_EQ(visibleTexts("expenseItemAmount"), QStringList{QStringLiteral("119,00 €")});
 
   // The photo's size is booked on Anna. Reopened, the editor takes a second photo and the first is
-  // removed: its message is redacted and its stored file released.
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return !servers.appServer().requests("POST", "/_diz/storage/report").empty(); }, kWait));
+  // removed: its message is redacted and its stored file released. The storage calls go to the
+  // home server's host: against a real one, which has no such calls, they are not looked at.
+  if (fake) {
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !servers.appServer().requests("POST", "/_diz/storage/report").empty(); }, kWait));
+    const nlohmann::json booked =
+        nlohmann::json::parse(servers.appServer().requests("POST", "/_diz/storage/report").back().body);
+    EXPECT_EQ(booked.value("subject_type", std::string()), "user") << booked.dump();
+    EXPECT_GT(booked.value("bytes", 0), 0) << booked.dump();
+  }
   er::ExpenseReportStore& receipts = *er::ExpenseReportStore::of(*graph);
   const QString receiptItem = report->items()->rowAt(0).value(QStringLiteral("key")).toString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return receipts.receiptsFor(receiptItem).size() == 1; }, kWait));
@@ -217,14 +257,13 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
       kWait));
   const std::string mediaId = first.media->uri.path().section(QLatin1Char('/'), -1).toStdString();
   ASSERT_FALSE(mediaId.empty());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (const auto& released : servers.appServer().requests("POST", "/_diz/storage/remove")) {
-          if (released.body.find(mediaId) != std::string::npos) return true;
-        }
-        return false;
-      },
-      kWait));
+  const auto released = [&] {
+    for (const auto& request : servers.appServer().requests("POST", "/_diz/storage/remove")) {
+      if (request.body.find(mediaId) != std::string::npos) return true;
+    }
+    return false;
+  };
+  if (fake) ASSERT_TRUE(QTest::qWaitFor(released, kWait));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (const backend::DizMessage& m : receipts.timeline()->messageSnapshot()) {
@@ -285,7 +324,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   EXPECT_TRUE(offered.at(1).value(QStringLiteral("chosen")).toBool());
   EXPECT_FALSE(offered.at(2).value(QStringLiteral("chosen")).toBool());
   EXPECT_EQ(offered.at(2).value(QStringLiteral("line")).toString(),
-            QStringLiteral("30,00 € · bezahlt von bernd-reise"));
+            QStringLiteral("30,00 € · bezahlt von ") + berndsName);
   const QByteArray bernds =
       (QStringLiteral("expenseChoice_") + offered.at(2).value(QStringLiteral("key")).toString()).toUtf8();
   ASSERT_NE(shown(bernds.constData()), nullptr);
@@ -409,7 +448,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
       kWait))
       << visibleTexts("expenseTripLine").join(QStringLiteral(" | ")).toStdString();
   tap(hamburgRow);
-  ASSERT_NO_FATAL_FAILURE(takeTheOneUncheckedOffer(report, QStringLiteral("20,00 € · bezahlt von bernd-reise")));
+  ASSERT_NO_FATAL_FAILURE(takeTheOneUncheckedOffer(report, QStringLiteral("20,00 € · bezahlt von ") + berndsName));
   ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 2; }, kWait));
   QStringList secondItems;
   for (const er::ExpenseItem& item : store.itemsOf(secondId)) {
@@ -555,26 +594,6 @@ class ExpenseMembersFlow : public MemberDevices<ExpenseScreensFlow> {
     auto* report = screen ? screen->property("controller").value<er::ExpenseReportController*>() : nullptr;
     if (report) EXPECT_TRUE(QTest::qWaitFor([&] { return report->exists(); }, kWait));
     return report;
-  }
-  // The tools hub's tile of the expense reports, its section opened when it is closed.
-  QQuickItem* hubTile() {
-    Router::instance().go(QStringLiteral("/solo-plugins"));
-    if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
-      tap(shown("toolSectionHeader_productivity"));
-    }
-    return shown("toolTile_expense_report");
-  }
-  // The report list opened from the tools hub.
-  void openFromHub() {
-    ASSERT_NE(hubTile(), nullptr);
-    // The hub builds its sections again while the account fills: a tile that went before the
-    // click is looked up anew.
-    ::testing::AssertionResult clicked = ::testing::AssertionFailure() << "no tile";
-    for (int attempt = 0; attempt < 10 && !clicked; ++attempt) {
-      clicked = diz::testing::clickThrough(m_window, shown("toolTile_expense_report"), Qt::LeftButton, kWait);
-    }
-    ASSERT_TRUE(clicked);
-    ASSERT_NE(shown("expenseReportListScreen"), nullptr);
   }
   // The date picker a button opened, left through "Abbrechen".
   void pickerOpenedAndCancelled(QQuickItem* opener) {

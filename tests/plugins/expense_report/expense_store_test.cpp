@@ -18,6 +18,7 @@
 #include "manual_time.h"
 #include "plugins/framework/history/personal_rooms.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -210,7 +211,9 @@ TEST(ExpenseStore, WritesSendWholeRecordsAndChangeTheMapsAfterTheSend) {
   const auto store = loadedStore(room);
   const ExpenseReport made =
       runTask(store->createReport(s("Messe Köln"), s("Messe"), s("Köln"), std::nullopt, std::nullopt));
-  EXPECT_EQ(made.id.size(), 36);
+  static const QRegularExpression uuid(
+      QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+  EXPECT_TRUE(uuid.match(made.id).hasMatch()) << made.id.toStdString();
   EXPECT_EQ(made.createdAt, room.nowMicros / 1000);
   EXPECT_EQ(made.updatedAt, made.createdAt);
   ASSERT_EQ(room.sent.size(), 1);
@@ -222,6 +225,7 @@ TEST(ExpenseStore, WritesSendWholeRecordsAndChangeTheMapsAfterTheSend) {
   EXPECT_EQ(item.mileageRateCents, 30);
   EXPECT_EQ(item.date.time(), QTime(0, 0));
   EXPECT_EQ(item.createdAt, room.nowMicros / 1000);
+  EXPECT_TRUE(uuid.match(item.id).hasMatch()) << item.id.toStdString();
   item.km = 123.4;
   runTask(store->addItem(item));
   EXPECT_EQ(room.sent.last().second, item.toJson());
