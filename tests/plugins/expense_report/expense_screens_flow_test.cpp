@@ -52,6 +52,11 @@ class ExpenseScreensFlow : public PluginScreensFlow {
     PluginScreensFlow::SetUp();
   }
   QString snackText() const { return ui::SnackBarHost::instance().text(); }
+  // A screenshot once the router view's page change has come to its end.
+  void settledShot(const char* name) {
+    if (m_view) EXPECT_TRUE(QTest::qWaitFor([this] { return !m_view->property("busy").toBool(); }, kWait));
+    saveShot(m_window, QString::fromLatin1(name));
+  }
   // The tools hub's tile of the expense reports; the business tools sit in the section
   // "productivity", opened when it is closed.
   QQuickItem* hubTile() {
@@ -799,7 +804,7 @@ TEST_F(ExpenseMembersFlow, ASecondDeviceOpensTheReportsFromTheRailAndItsSettings
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")); }, kWait))
       << visibleTexts("expenseItemTitle").join(QStringLiteral(" | ")).toStdString();
-  saveShot(m_window, QStringLiteral("expense-first-device-report"));
+  settledShot("expense-first-device-report");
   ASSERT_TRUE(Router::instance().back());
   const QString bothKinds = QStringLiteral("3 Positionen · 152,75 €");
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{bothKinds}; }, kWait))
@@ -824,7 +829,7 @@ TEST_F(ExpenseMembersFlow, ASecondDeviceOpensTheReportsFromTheRailAndItsSettings
   Router::instance().go(QStringLiteral("/"));
   QQuickItem* railButton = shown("favoritesRailButton_expense_report");
   ASSERT_NE(railButton, nullptr);
-  saveShot(m_window, QStringLiteral("expense-favourites-rail"));
+  settledShot("expense-favourites-rail");
   tap(railButton);
   ASSERT_NE(shown("expenseReportListScreen"), nullptr);
   const QByteArray card = (QStringLiteral("expenseReportCard_") + reportId).toUtf8();
@@ -833,7 +838,7 @@ TEST_F(ExpenseMembersFlow, ASecondDeviceOpensTheReportsFromTheRailAndItsSettings
       << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(textOf(findItem(find(card.constData()), QStringLiteral("expenseReportCardTitle"))),
             QStringLiteral("Messe Köln"));
-  saveShot(m_window, QStringLiteral("expense-second-device-list"));
+  settledShot("expense-second-device-list");
   // "Einstellungen": mileage off, "Sichern".
   tap(shown("expenseReportListMenu"));
   tap(shown("expenseReportSettingsEntry"));
@@ -860,7 +865,7 @@ TEST_F(ExpenseMembersFlow, ASecondDeviceOpensTheReportsFromTheRailAndItsSettings
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").size() == 2; }, kWait));
   EXPECT_FALSE(visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")));
   EXPECT_EQ(visibleTexts("expenseItemAmount"), (QStringList{QStringLiteral("119,00 €"), QStringLiteral("30,00 €")}));
-  saveShot(m_window, QStringLiteral("expense-first-device-after-settings"));
+  settledShot("expense-first-device-after-settings");
   ASSERT_TRUE(Router::instance().back());
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{receiptsOnly}; }, kWait))
