@@ -139,15 +139,18 @@ QCoro::Task<void> ExpenseReportListController::runLoad() {
 void ExpenseReportListController::redraw() {
   QList<QVariantMap> rows;
   if (m_store) {
+    // The positions grouped by report once per change, not scanned again for every card.
+    const QHash<QString, QList<ExpenseItem>> byReport = m_store->visibleItemsByReport();
+    const ExpenseSettings& settings = m_store->settings();
     for (const ExpenseReport& report : m_store->reportsNewestFirst()) {
-      const int count = static_cast<int>(m_store->visibleItemsOf(report.id).size());
-      rows.append(
-          {{QStringLiteral("key"), report.id},
-           {QStringLiteral("title"), report.title},
-           {QStringLiteral("submitted"), report.submitted},
-           {QStringLiteral("destination"), report.destination},
-           {QStringLiteral("period"), reportPeriodLine(report)},
-           {QStringLiteral("line"), reportCardLine(count, m_store->totalsOf(report.id).total, m_store->settings())}});
+      const QList<ExpenseItem> items = byReport.value(report.id);
+      const qint64 total = computeExpenseTotals(items, settings).total;
+      rows.append({{QStringLiteral("key"), report.id},
+                   {QStringLiteral("title"), report.title},
+                   {QStringLiteral("submitted"), report.submitted},
+                   {QStringLiteral("destination"), report.destination},
+                   {QStringLiteral("period"), reportPeriodLine(report)},
+                   {QStringLiteral("line"), reportCardLine(static_cast<int>(items.size()), total, settings)}});
     }
   }
   m_rows.setRows(rows);

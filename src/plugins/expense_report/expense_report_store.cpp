@@ -97,13 +97,24 @@ QList<ExpenseItem> ExpenseReportStore::itemsOf(const QString& reportId) const {
   return items;
 }
 
+bool ExpenseReportStore::isShown(const ExpenseItem& item) const {
+  return !((item.kind == ExpenseItemKind::mileage && !m_settings.mileageEnabled) ||
+           (item.kind == ExpenseItemKind::perDiem && !m_settings.perDiemEnabled));
+}
+
 QList<ExpenseItem> ExpenseReportStore::visibleItemsOf(const QString& reportId) const {
   QList<ExpenseItem> items = itemsOf(reportId);
-  items.removeIf([this](const ExpenseItem& item) {
-    return (item.kind == ExpenseItemKind::mileage && !m_settings.mileageEnabled) ||
-           (item.kind == ExpenseItemKind::perDiem && !m_settings.perDiemEnabled);
-  });
+  items.removeIf([this](const ExpenseItem& item) { return !isShown(item); });
   return items;
+}
+
+QHash<QString, QList<ExpenseItem>> ExpenseReportStore::visibleItemsByReport() const {
+  QHash<QString, QList<ExpenseItem>> byReport;
+  byReport.reserve(m_reports.size());
+  for (const ExpenseItem& item : m_items) {
+    if (isShown(item)) byReport[item.reportId].append(item);
+  }
+  return byReport;
 }
 
 QList<DizMessage> ExpenseReportStore::receiptsFor(const QString& itemId) const { return m_receipts.value(itemId); }

@@ -68,6 +68,9 @@ class ExpenseReportStore : public TimelineRecordStore {
   QList<ExpenseItem> itemsOf(const QString& reportId) const;
   // Without the mileage and per-diem items while their modules are off.
   QList<ExpenseItem> visibleItemsOf(const QString& reportId) const;
+  // The visible items of every report in one pass, in no order; a report without visible items
+  // has no entry.
+  QHash<QString, QList<ExpenseItem>> visibleItemsByReport() const;
   QList<ExpenseItemKind> enabledKinds() const { return m_settings.enabledKinds(); }
   // Oldest first; empty without any.
   QList<backend::DizMessage> receiptsFor(const QString& itemId) const;
@@ -103,6 +106,8 @@ class ExpenseReportStore : public TimelineRecordStore {
  private:
   QCoro::Task<QString> requireRoom();
   qint64 nowMs() const;
+  // Whether the item's module is on.
+  bool isShown(const ExpenseItem& item) const;
 
   RoomLookup m_lookup;
   ReceiptSending m_sending;

@@ -139,6 +139,45 @@ TEST_F(StorageReport, AReleaseNamesTheMediaIdAndARefusalFails) {
   }
 }
 
+TEST_F(StorageReport, OnlyAnAnswerOf200ReleasesAndNothingIsAskedWithoutTokenOrMediaId) {
+  struct Case {
+    const char* name;
+    bool token;
+    const char* uri;
+    int answer;  // 0: the server's own answer
+    bool asked;
+    const char* failure;  // nullptr: completes
+  };
+  const Case cases[] = {
+      {"200", true, "mxc://localhost/Beleg1", 0, true, nullptr},
+      {"204 is no success", true, "mxc://localhost/Beleg2", 204, true, "storage remove failed: 204"},
+      {"500", true, "mxc://localhost/Beleg3", 500, true, "storage remove failed: 500"},
+      {"no token: no request", false, "mxc://localhost/Beleg4", 0, false, nullptr},
+      {"an mxc URI without a path: no request", true, "mxc://localhost/", 0, false, nullptr},
+      {"an https URI: no request", true, "https://localhost/Beleg5", 0, false, nullptr},
+  };
+  const std::string token = registerToken("uwe");
+  for (const Case& c : cases) {
+    auto service = std::make_shared<StorageReportService>(targetWith(c.token ? std::optional(token) : std::nullopt));
+    if (c.answer != 0) servers.appServer().answerNext(kStorageRemovePath, c.answer, c.answer == 204 ? "" : "{}");
+    const int before = servers.appServer().requestCount("POST", kStorageRemovePath);
+    QString failure;
+    try {
+      runTask(releaseStoredMedia(service, QUrl(QString::fromUtf8(c.uri))));
+    } catch (const DizError& error) {
+      failure = error.message();
+    }
+    EXPECT_EQ(failure, c.failure ? QString::fromUtf8(c.failure) : QString()) << c.name;
+    const auto requests = servers.appServer().requests("POST", kStorageRemovePath);
+    ASSERT_EQ(static_cast<int>(requests.size()), before + (c.asked ? 1 : 0)) << c.name;
+    if (c.asked) {
+      const std::string id = QUrl(QString::fromUtf8(c.uri)).path().mid(1).toStdString();
+      EXPECT_EQ(nlohmann::json::parse(requests.back().body), (nlohmann::json{{"media_id", id}})) << c.name;
+      EXPECT_EQ(requests.back().headers.at("authorization"), "Bearer " + token) << c.name;
+    }
+  }
+}
+
 TEST(StorageReportIds, MediaIdOfMxcAddresses) {
   EXPECT_EQ(mxcMediaId(QUrl(QStringLiteral("mxc://server.example/AbCd"))), QStringLiteral("AbCd"));
   EXPECT_FALSE(mxcMediaId(QUrl(QStringLiteral("https://server.example/AbCd"))));

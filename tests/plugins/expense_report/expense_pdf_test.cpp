@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,40 @@ TEST_F(ExpensePdf, SwitchedOffMileageLeavesTheDocument) {
   EXPECT_TRUE(all.contains(s("Belege")));
   EXPECT_FALSE(all.contains(s("Fahrten mit Privat-Pkw")));
   EXPECT_TRUE(all.contains(s("Erstattungsbetrag 119,00 €")));
+}
+
+TEST_F(ExpensePdf, MarkupInTheTextsIsPrintedAsItIsAndLoadsNothing) {
+  // A local picture that markup could name: it must not reach the document.
+  const QString picture = dir.filePath(s("geheim.png"));
+  {
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(imageBytes("PNG", 400, 400));
+  }
+  const QString image = s("<img src=\"") + QUrl::fromLocalFile(picture).toString() + s("\">");
+  ExpenseItem taken = receipt("a", 2000, 1900);
+  taken.description = s("<b>Taxi</b> ") + image;
+  ExpenseItem ride = mileage();
+  ride.fromLocation = s("<i>Bonn</i>");
+  ExpenseProfile profile;
+  profile.fullName = s("<u>Anna</u>");
+  const auto document =
+      buildExpenseReportPdf({taken, ride}, profile, {}, report(), ExpenseSettings{}, shared::loadPdfFonts(),
+                            computeExpenseTotals({taken, ride}, ExpenseSettings{}));
+  const QByteArray bytes = shared::renderPdf(*document);
+  EXPECT_FALSE(bytes.contains("/Subtype /Image")) << "no picture was loaded";
+  const QString path = dir.filePath(s("markup.pdf"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  QProcess text;
+  text.start(s("pdftotext"), {path, s("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString all = squeezed(QString::fromUtf8(text.readAllStandardOutput()));
+  for (const QString& literal : {s("<b>Taxi</b>"), s("<img src="), s("<i>Bonn</i>"), s("<u>Anna</u>")}) {
+    EXPECT_TRUE(all.contains(literal)) << literal.toStdString() << " in " << all.toStdString();
+  }
 }
 
 TEST(ExpensePeriod, OneOrBothDates) {

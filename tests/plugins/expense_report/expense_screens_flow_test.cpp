@@ -6,16 +6,23 @@
 // the PDF through the save dialog (a path where no file can be written fails in the step
 // "Teilen", logged and shown) and switches mileage off in the settings; the master data open
 // from the menu. Bernd, on a device of his own, writes a trip expense in the trip's budget; Anna's
-// import offers it unchecked as his, and each dialog of the report opens on the way.
+// import offers it unchecked as his, and each dialog of the report opens on the way. Anna's second
+// device opens the reports from the favourites rail, lists the first device's report with its
+// total, and its settings' mileage switch reaches the first device's report screen.
 
 #include "app_state.h"
+#include "backend/account_data/account_data_store.h"
+#include "backend/services/crypto_service.h"
 #include "backend/timeline/room_timeline.h"
+#include "bridge/operations.h"
 #include "dev_log_capture.h"
 #include "member_devices.h"
 #include "plugin_flow_fixture.h"
 
 #include "plugins/expense_report/expense_report_screens.h"
 #include "plugins/expense_report/expense_report_store.h"
+#include "plugins/framework/account_plugins.h"
+#include "plugins/framework/favorites/plugin_favorites.h"
 #include "plugins/travel/travel_room_store.h"
 #include "run_task.h"
 #include "shots.h"
@@ -45,6 +52,32 @@ class ExpenseScreensFlow : public PluginScreensFlow {
     PluginScreensFlow::SetUp();
   }
   QString snackText() const { return ui::SnackBarHost::instance().text(); }
+  // A screenshot once the router view's page change has come to its end.
+  void settledShot(const char* name) {
+    if (m_view) EXPECT_TRUE(QTest::qWaitFor([this] { return !m_view->property("busy").toBool(); }, kWait));
+    saveShot(m_window, QString::fromLatin1(name));
+  }
+  // The tools hub's tile of the expense reports; the business tools sit in the section
+  // "productivity", opened when it is closed.
+  QQuickItem* hubTile() {
+    Router::instance().go(QStringLiteral("/solo-plugins"));
+    if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
+      tap(shown("toolSectionHeader_productivity"));
+    }
+    return shown("toolTile_expense_report");
+  }
+  // The report list opened from the tools hub.
+  void openFromHub() {
+    ASSERT_NE(hubTile(), nullptr);
+    // The hub builds its sections again while the account fills: a tile that went before the
+    // click is looked up anew.
+    ::testing::AssertionResult clicked = ::testing::AssertionFailure() << "no tile";
+    for (int attempt = 0; attempt < 10 && !clicked; ++attempt) {
+      clicked = diz::testing::clickThrough(m_window, shown("toolTile_expense_report"), Qt::LeftButton, kWait);
+    }
+    ASSERT_TRUE(clicked);
+    ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  }
   // On the import's expense sheet: the one expense offered, unchecked with its `line`, checked and
   // taken over.
   void takeTheOneUncheckedOffer(er::ExpenseReportController* report, const QString& line) {
@@ -66,9 +99,12 @@ class ExpenseScreensFlow : public PluginScreensFlow {
 };
 
 TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
+  // Against a real home server the room's creation cannot be held and its requests not counted:
+  // the one room and the one pointer are then read from the account.
+  const bool fake = !diz::testing::TestHomeserver::externalNamed();
   Member bernd;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-reise", "bernd-reise", bernd));
+  const QString berndsName = bernd.userId.section(QLatin1Char(':'), 0, 0).mid(1);
   QTemporaryDir folder;
   const QString photoPath = folder.filePath(QStringLiteral("beleg.jpg"));
   QImage photo(800, 600, QImage::Format_RGB32);
@@ -100,16 +136,9 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   // creation a while, so the list's load, the master data's "Sichern" and "Abrechnung anlegen"
   // all wait for the one lookup: one room "Reisekosten", one pointer.
   const std::string createRoomPath = "/_matrix/client/v3/createRoom";
-  const int roomsBefore = servers.homeserver().requestCount("POST", createRoomPath);
-  servers.homeserver().stallNext(createRoomPath, std::chrono::seconds(5));
-  Router::instance().go(QStringLiteral("/solo-plugins"));
-  // The business tools sit in the section "productivity", closed at first.
-  if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
-    tap(shown("toolSectionHeader_productivity"));
-  }
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return find("toolTile_expense_report") && find("toolTile_expense_report")->isVisible(); }, kWait));
-  tap(find("toolTile_expense_report"));
+  const int roomsBefore = fake ? servers.homeserver().requestCount("POST", createRoomPath) : 0;
+  if (fake) servers.homeserver().stallNext(createRoomPath, std::chrono::seconds(5));
+  ASSERT_NO_FATAL_FAILURE(openFromHub());
   QQuickItem* listScreen = shown("expenseReportListScreen");
   ASSERT_NE(listScreen, nullptr);
   auto* list = listScreen->property("controller").value<er::ExpenseReportListController*>();
@@ -122,7 +151,10 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   ASSERT_NO_FATAL_FAILURE(type(shown("expenseProfileField_full_name"), QStringLiteral(" Anna Reise ")));
   saveShot(m_window, QStringLiteral("expense-profile"));
   tap(find("expenseProfileSave"));
-  tap(findItem(profileForm, QStringLiteral("backArrow")));
+  // Held by the server, the save leaves the form open: back at once. Otherwise the saved form
+  // closes by itself.
+  if (fake) tap(findItem(profileForm, QStringLiteral("backArrow")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("expenseProfileForm"); }, kWait));
   ASSERT_NE(shown("expenseReportListScreen"), nullptr);
   // "Abrechnung anlegen": the report opens once it is stored.
   tap(shown("expenseReportAdd"));
@@ -133,13 +165,25 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   ASSERT_TRUE(QTest::qWaitFor([&] { return store.profile().fullName == QStringLiteral("Anna Reise"); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, kWait));
   ASSERT_EQ(list->errorText(), QString());
-  EXPECT_EQ(servers.homeserver().requestCount("POST", createRoomPath), roomsBefore + 1);
-  int pointers = 0;
-  for (const std::string& target : servers.homeserver().requestTargets("PUT", "/_matrix/client/v3/user/")) {
-    if (target.find("/account_data/com.diz.expense_room") != std::string::npos) ++pointers;
-  }
-  EXPECT_EQ(pointers, 1);
   ASSERT_FALSE(store.roomId().isEmpty());
+  if (fake) {
+    EXPECT_EQ(servers.homeserver().requestCount("POST", createRoomPath), roomsBefore + 1);
+    int pointers = 0;
+    for (const std::string& target : servers.homeserver().requestTargets("PUT", "/_matrix/client/v3/user/")) {
+      if (target.find("/account_data/com.diz.expense_room") != std::string::npos) ++pointers;
+    }
+    EXPECT_EQ(pointers, 1);
+  } else {
+    int named = 0;
+    for (const backend::DizRoom& room : graph->roomsFacade().allRooms()) {
+      if (room.name == QStringLiteral("Reisekosten")) ++named;
+    }
+    EXPECT_EQ(named, 1);
+    const std::optional<Json> pointer =
+        runTask(graph->accountDataStore().load(QStringLiteral("com.diz.expense_room")), kWait);
+    ASSERT_TRUE(pointer.has_value());
+    EXPECT_EQ(pointer->value("room_id", std::string()), store.roomId().toStdString());
+  }
   EXPECT_EQ(graph->roomsFacade().room(store.roomId()).value_or(backend::DizRoom{}).name, QStringLiteral("Reisekosten"));
   QQuickItem* reportScreen = shown("expenseReportScreen");
   ASSERT_NE(reportScreen, nullptr);
@@ -183,9 +227,16 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   EXPECT_EQ(visibleTexts("expenseItemAmount"), QStringList{QStringLiteral("119,00 €")});
 
   // The photo's size is booked on Anna. Reopened, the editor takes a second photo and the first is
-  // removed: its message is redacted and its stored file released.
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return !servers.appServer().requests("POST", "/_diz/storage/report").empty(); }, kWait));
+  // removed: its message is redacted and its stored file released. The storage calls go to the
+  // home server's host: against a real one, which has no such calls, they are not looked at.
+  if (fake) {
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !servers.appServer().requests("POST", "/_diz/storage/report").empty(); }, kWait));
+    const nlohmann::json booked =
+        nlohmann::json::parse(servers.appServer().requests("POST", "/_diz/storage/report").back().body);
+    EXPECT_EQ(booked.value("subject_type", std::string()), "user") << booked.dump();
+    EXPECT_GT(booked.value("bytes", 0), 0) << booked.dump();
+  }
   er::ExpenseReportStore& receipts = *er::ExpenseReportStore::of(*graph);
   const QString receiptItem = report->items()->rowAt(0).value(QStringLiteral("key")).toString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return receipts.receiptsFor(receiptItem).size() == 1; }, kWait));
@@ -211,14 +262,13 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
       kWait));
   const std::string mediaId = first.media->uri.path().section(QLatin1Char('/'), -1).toStdString();
   ASSERT_FALSE(mediaId.empty());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (const auto& released : servers.appServer().requests("POST", "/_diz/storage/remove")) {
-          if (released.body.find(mediaId) != std::string::npos) return true;
-        }
-        return false;
-      },
-      kWait));
+  const auto released = [&] {
+    for (const auto& request : servers.appServer().requests("POST", "/_diz/storage/remove")) {
+      if (request.body.find(mediaId) != std::string::npos) return true;
+    }
+    return false;
+  };
+  if (fake) ASSERT_TRUE(QTest::qWaitFor(released, kWait));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (const backend::DizMessage& m : receipts.timeline()->messageSnapshot()) {
@@ -279,7 +329,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   EXPECT_TRUE(offered.at(1).value(QStringLiteral("chosen")).toBool());
   EXPECT_FALSE(offered.at(2).value(QStringLiteral("chosen")).toBool());
   EXPECT_EQ(offered.at(2).value(QStringLiteral("line")).toString(),
-            QStringLiteral("30,00 € · bezahlt von bernd-reise"));
+            QStringLiteral("30,00 € · bezahlt von ") + berndsName);
   const QByteArray bernds =
       (QStringLiteral("expenseChoice_") + offered.at(2).value(QStringLiteral("key")).toString()).toUtf8();
   ASSERT_NE(shown(bernds.constData()), nullptr);
@@ -403,7 +453,7 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
       kWait))
       << visibleTexts("expenseTripLine").join(QStringLiteral(" | ")).toStdString();
   tap(hamburgRow);
-  ASSERT_NO_FATAL_FAILURE(takeTheOneUncheckedOffer(report, QStringLiteral("20,00 € · bezahlt von bernd-reise")));
+  ASSERT_NO_FATAL_FAILURE(takeTheOneUncheckedOffer(report, QStringLiteral("20,00 € · bezahlt von ") + berndsName));
   ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 2; }, kWait));
   QStringList secondItems;
   for (const er::ExpenseItem& item : store.itemsOf(secondId)) {
@@ -622,18 +672,7 @@ TEST_F(ExpenseMembersFlow, BerndsTripExpenseFromHisBudgetIsOfferedUncheckedAndEv
   }
 
   // "Reisekosten" from the hub; "Neue Abrechnung" with its date picker.
-  Router::instance().go(QStringLiteral("/solo-plugins"));
-  if (!QTest::qWaitFor([&] { return find("toolTile_expense_report") != nullptr; }, 3000)) {
-    tap(shown("toolSectionHeader_productivity"));
-  }
-  // The hub builds its sections again while the account fills: a tile that went before the
-  // click is looked up anew.
-  ::testing::AssertionResult clicked = ::testing::AssertionFailure() << "no tile";
-  for (int attempt = 0; attempt < 10 && !clicked; ++attempt) {
-    clicked = diz::testing::clickThrough(m_window, shown("toolTile_expense_report"), Qt::LeftButton, kWait);
-  }
-  ASSERT_TRUE(clicked);
-  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(openFromHub());
   tap(shown("expenseReportAdd"));
   ASSERT_NO_FATAL_FAILURE(type(shown("expenseReportTitleField"), QStringLiteral("Hamburg")));
   ASSERT_NO_FATAL_FAILURE(pickerOpenedAndCancelled(visibleOne("expenseReportFrom")));
@@ -699,6 +738,138 @@ TEST_F(ExpenseMembersFlow, BerndsTripExpenseFromHisBudgetIsOfferedUncheckedAndEv
   EXPECT_EQ(taken.description, QStringLiteral("Taxi"));
   EXPECT_EQ(taken.date.date(), tripStart.date());
   saveShot(m_window, QStringLiteral("expense-member-taken-over"));
+}
+
+// Anna on two devices of hers, both signed in before her first report. The first fills "Messe
+// Köln" with a receipt, a trip by car and a second receipt on its screens; the second marks the
+// expense reports as a favourite in the hub, opens them from the favourites rail beside the chat
+// list, lists "Messe Köln" with "3 Positionen" and the first device's total, and switches mileage
+// off in its settings. Back on the first device its report screen shows the report without the
+// trip by car, and its list the lower total.
+TEST_F(ExpenseMembersFlow, ASecondDeviceOpensTheReportsFromTheRailAndItsSettingsReachTheFirst) {
+  Device first = makeDevice("anna-laptop");
+  Device second = makeDevice("anna-tablet");
+  // The tablet signs in first and makes her signing identity with the key backup; the laptop
+  // opens the backup with its recovery key, as the app's restore does, and so is signed by her
+  // identity: each device hands the other the keys of what it sends.
+  ASSERT_NO_FATAL_FAILURE(signInOn(second, "anna-zwei"));
+  QString recoveryKey;
+  {
+    backend::CryptoService& crypto = graph->cryptoService();
+    const std::optional<bridge::DizSpiegel> here = graph->mirrorService().handle();
+    ASSERT_TRUE(here.has_value());
+    if (!runTask(crypto.signingStand(), kWait).heldHere) {
+      try {
+        runTask(bridge::nativeCreateSigningIdentity(*here), kWait);
+      } catch (const bridge::NativeError& error) {
+        ASSERT_TRUE(error.message().contains(QStringLiteral("verlangt eine Bestätigung")))
+            << error.message().toStdString();
+        runTask(bridge::nativeRenewSigningKeyWithToken(*here, QString::fromLatin1(kPassword)), kWait);
+      }
+    }
+    recoveryKey = runTask(crypto.renewBackup(std::nullopt), kWait);
+    ASSERT_FALSE(recoveryKey.isEmpty());
+  }
+  ASSERT_NO_FATAL_FAILURE(signInOn(first, "anna-zwei", false));
+  runTask(graph->cryptoService().restoreBackup(recoveryKey), kWait);
+  ASSERT_NE(first.userId, QString());
+  ASSERT_EQ(second.userId, first.userId);
+  showRouterView(480, 900);
+
+  // The first device: "Messe Köln" and its three positions, each through the editor.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(first));
+  ASSERT_NO_FATAL_FAILURE(openFromHub());
+  tap(shown("expenseReportAdd"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("expenseReportTitleField"), QStringLiteral("Messe Köln")));
+  ASSERT_NO_FATAL_FAILURE(type(find("expenseReportDestinationField"), QStringLiteral("Köln")));
+  tap(visibleOne("expenseReportDialogConfirm"));
+  er::ExpenseReportController* report = shownReport();
+  ASSERT_NE(report, nullptr);
+  const QString reportId = report->reportId();
+  const auto addPosition = [&](const char* kind, const QList<QPair<const char*, QString>>& fields) {
+    tap(shown("expenseReportAddPosition"));
+    tap(shown(kind));
+    ASSERT_NE(shown("expenseItemEditor"), nullptr);
+    for (const auto& field : fields) ASSERT_NO_FATAL_FAILURE(type(shown(field.first), field.second));
+    const int before = report->items()->rowCountValue();
+    tap(find("expenseItemSave"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == before + 1; }, kWait)) << kind;
+    ASSERT_NE(shown("expenseReportScreen"), nullptr);
+  };
+  ASSERT_NO_FATAL_FAILURE(addPosition("expenseKind_0", {{"expenseItemGross", QStringLiteral("119,00")}}));
+  ASSERT_NO_FATAL_FAILURE(addPosition("expenseKind_1", {{"expenseItemFrom", QStringLiteral("Bonn")},
+                                                        {"expenseItemTo", QStringLiteral("Köln")},
+                                                        {"expenseItemKm", QStringLiteral("12,5")}}));
+  ASSERT_NO_FATAL_FAILURE(addPosition("expenseKind_0", {{"expenseItemGross", QStringLiteral("30,00")}}));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")); }, kWait))
+      << visibleTexts("expenseItemTitle").join(QStringLiteral(" | ")).toStdString();
+  settledShot("expense-first-device-report");
+  ASSERT_TRUE(Router::instance().back());
+  const QString bothKinds = QStringLiteral("3 Positionen · 152,75 €");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{bothKinds}; }, kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
+
+  // The second device: the expense reports marked as a favourite through the hub's long press.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(second));
+  plugins::PluginFavorites& favorites = plugins::AccountPlugins::find(*graph)->favorites();
+  ASSERT_NE(hubTile(), nullptr);
+  // The hub builds its sections again while the account fills: a tile that went during the press
+  // is looked up anew.
+  const auto sheetOpen = [&] { return find("favoriteChoiceAction") && find("favoriteChoiceAction")->isVisible(); };
+  ::testing::AssertionResult held = ::testing::AssertionFailure() << "no tile";
+  for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+    held = diz::testing::holdThrough(m_window, shown("toolTile_expense_report"), sheetOpen, 10000);
+  }
+  ASSERT_TRUE(held);
+  EXPECT_EQ(textOf(find("favoriteChoiceLabel")), QStringLiteral("Zu Favoriten hinzufügen"));
+  tap(find("favoriteChoiceAction"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return favorites.isFavorite(er::kExpenseReportKey); }, kWait));
+  // The rail beside the chat list opens the report list.
+  Router::instance().go(QStringLiteral("/"));
+  QQuickItem* railButton = shown("favoritesRailButton_expense_report");
+  ASSERT_NE(railButton, nullptr);
+  settledShot("expense-favourites-rail");
+  tap(railButton);
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  const QByteArray card = (QStringLiteral("expenseReportCard_") + reportId).toUtf8();
+  ASSERT_NE(shown(card.constData()), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{bothKinds}; }, kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(textOf(findItem(find(card.constData()), QStringLiteral("expenseReportCardTitle"))),
+            QStringLiteral("Messe Köln"));
+  settledShot("expense-second-device-list");
+  // "Einstellungen": mileage off, "Sichern".
+  tap(shown("expenseReportListMenu"));
+  tap(shown("expenseReportSettingsEntry"));
+  ASSERT_NE(shown("expenseSettingsScreen"), nullptr);
+  tap(findItem(shown("expenseSettingMileage"), QStringLiteral("expenseSettingSwitch")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("expenseSettingMileageRate")->isVisible(); }, kWait));
+  tap(find("expenseSettingsSave"));
+  er::ExpenseReportStore& seconds = *er::ExpenseReportStore::of(*graph);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !seconds.settings().mileageEnabled; }, kWait));
+  ASSERT_NE(shown("expenseReportListScreen"), nullptr);
+  const QString receiptsOnly = QStringLiteral("2 Positionen · 149,00 €");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{receiptsOnly}; }, kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
+
+  // The first device again: its report screen without the trip by car, its list the new total.
+  ASSERT_NO_FATAL_FAILURE(resumeOn(first));
+  ASSERT_NO_FATAL_FAILURE(openFromHub());
+  tap(shown(card.constData()));
+  report = shownReport();
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !er::ExpenseReportStore::of(*graph)->settings().mileageEnabled; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report->items()->rowCountValue() == 2; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("expenseItemTitle").size() == 2; }, kWait));
+  EXPECT_FALSE(visibleTexts("expenseItemTitle").contains(QStringLiteral("Bonn → Köln")));
+  EXPECT_EQ(visibleTexts("expenseItemAmount"), (QStringList{QStringLiteral("119,00 €"), QStringLiteral("30,00 €")}));
+  settledShot("expense-first-device-after-settings");
+  ASSERT_TRUE(Router::instance().back());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("expenseReportCardLine") == QStringList{receiptsOnly}; }, kWait))
+      << visibleTexts("expenseReportCardLine").join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // by event id, tombstones, the own user's versions only, receipts that are own images with an
 // item id), the clean-up without a reason, the queries and the switched-off modules, the shared
 // and retried load, the writes and their refusal without a room, and the expense room's lookup
-// over steps the test answers (no pointer, joined, left, invited, not there, there later).
+// over steps the test answers (no pointer, joined, left, invited, not there, there later) and
+// the account's own steps waiting on the account's clock.
 
 #include "list_test_room.h"
 #include "personal_room_world.h"
@@ -10,9 +11,14 @@
 #include "run_task.h"
 
 #include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
 #include "base/diz_error.h"
+#include "manual_time.h"
 #include "plugins/framework/history/personal_rooms.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -205,7 +211,9 @@ TEST(ExpenseStore, WritesSendWholeRecordsAndChangeTheMapsAfterTheSend) {
   const auto store = loadedStore(room);
   const ExpenseReport made =
       runTask(store->createReport(s("Messe Köln"), s("Messe"), s("Köln"), std::nullopt, std::nullopt));
-  EXPECT_EQ(made.id.size(), 36);
+  static const QRegularExpression uuid(
+      QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+  EXPECT_TRUE(uuid.match(made.id).hasMatch()) << made.id.toStdString();
   EXPECT_EQ(made.createdAt, room.nowMicros / 1000);
   EXPECT_EQ(made.updatedAt, made.createdAt);
   ASSERT_EQ(room.sent.size(), 1);
@@ -217,6 +225,7 @@ TEST(ExpenseStore, WritesSendWholeRecordsAndChangeTheMapsAfterTheSend) {
   EXPECT_EQ(item.mileageRateCents, 30);
   EXPECT_EQ(item.date.time(), QTime(0, 0));
   EXPECT_EQ(item.createdAt, room.nowMicros / 1000);
+  EXPECT_TRUE(uuid.match(item.id).hasMatch()) << item.id.toStdString();
   item.km = 123.4;
   runTask(store->addItem(item));
   EXPECT_EQ(room.sent.last().second, item.toJson());
@@ -261,6 +270,99 @@ TEST(ExpenseStore, DeletingAnItemReleasesItsPhotosAfterTheRedaction) {
   EXPECT_EQ(released, (QList<QUrl>{QUrl(s("mxc://fake.test/eins")), QUrl(s("mxc://fake.test/zwei"))}));
   EXPECT_EQ(room.sent.last().second, itemTombstone(s("i1")));
   EXPECT_TRUE(store->receiptsFor(s("i1")).isEmpty());
+}
+
+TEST(ExpenseStore, DeletingAReportDeletesEveryItemByDateThenCreationAndSkipsAFailedRedaction) {
+  ListTestRoom room;
+  room.history = {
+      eventRecord("$r", kReportType, kMe, reportJson("r1", "R", 1), 1000),
+      eventRecord("$a", kItemType, kMe, itemJson("a", "r1", "receipt", "2024-05-03T00:00:00.000", 7, 1000), 1100),
+      eventRecord("$b", kItemType, kMe, itemJson("b", "r1", "mileage", "2024-05-03T00:00:00.000", 2, 0), 1200),
+      eventRecord("$c", kItemType, kMe, itemJson("c", "r1", "per_diem", "2024-05-01T00:00:00.000", 9, 0), 1300),
+      eventRecord("$d", kItemType, kMe, itemJson("d", "r2", "receipt", "2024-04-01T00:00:00.000", 1, 500), 1400),
+      eventRecord("$p1", kMessage, kMe, photo("a", "mxc://fake.test/eins"), 1500),
+      eventRecord("$p2", kMessage, kMe, photo("a", "mxc://fake.test/zwei"), 1600),
+      // Both modules off: their items are hidden, but a deleted report takes them along.
+      eventRecord("$s", kSettingsType, kMe,
+                  ExpenseSettings{}.copyWith({.mileageEnabled = false, .perDiemEnabled = false}).toJson(), 900),
+  };
+  QList<QUrl> released;
+  TimelineStoreParts parts = room.parts();
+  const auto redact = parts.redact;
+  parts.redact = [redact](QString roomId, QString eventId, std::optional<QString> reason) -> QCoro::Task<void> {
+    if (eventId == QLatin1String("$p1")) throw DizError(QStringLiteral("redaction refused"));
+    co_await redact(std::move(roomId), std::move(eventId), std::move(reason));
+  };
+  parts.releaseStoredMedia = [&released](QUrl uri) -> QCoro::Task<void> {
+    released.append(uri);
+    co_return;
+  };
+  auto store = std::make_shared<ExpenseReportStore>(fixedRoom(kRoom), parts);
+  runTask(store->ensureLoaded());
+  ASSERT_EQ(store->visibleItemsOf(s("r1")).size(), 1);
+  room.nowMicros = 1'700'000'000'123'999;
+  runTask(store->deleteReport(s("r1")));
+
+  QList<Json> sent;
+  for (const auto& pair : room.sent) sent.append(pair.second);
+  EXPECT_EQ(sent, (QList<Json>{itemTombstone(s("c")), itemTombstone(s("b")), itemTombstone(s("a")),
+                               reportTombstone(s("r1"), 1'700'000'000'123)}))
+      << "by date, equal dates by creation time, the switched-off kinds too, the report last";
+  EXPECT_EQ(room.sent.last().first, kReportType);
+  QStringList redacted;
+  for (const auto& r : room.redactions) redacted.append(r.first);
+  EXPECT_EQ(redacted, QStringList{s("$p2")}) << "the refused one is skipped, the next one follows";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !released.isEmpty(); }, 5000));
+  EXPECT_EQ(released, QList<QUrl>{QUrl(s("mxc://fake.test/zwei"))}) << "a file stays while its message stays";
+  EXPECT_FALSE(store->report(s("r1")));
+  EXPECT_TRUE(store->itemsOf(s("r1")).isEmpty());
+  EXPECT_EQ(store->itemsOf(s("r2")).size(), 1) << "another report's item stays";
+}
+
+TEST(ExpenseStore, AReportWithoutItemsSendsOnlyItsTombstone) {
+  ListTestRoom room;
+  room.history = {eventRecord("$r", kReportType, kMe, reportJson("r1", "R", 1), 1000)};
+  const auto store = loadedStore(room);
+  runTask(store->deleteReport(s("r1")));
+  ASSERT_EQ(room.sent.size(), 1);
+  EXPECT_EQ(room.sent.first().second.dump(),
+            R"({"report_id":"r1","deleted":true,"updated_at":)" + std::to_string(room.nowMicros / 1000) + "}");
+}
+
+TEST(ExpenseStore, TheItemsGroupedByReportAreTheVisibleItemsOfEachReport) {
+  ListTestRoom room;
+  room.history = {
+      eventRecord("$r1", kReportType, kMe, reportJson("r1", "R1", 1), 1000),
+      eventRecord("$r2", kReportType, kMe, reportJson("r2", "R2", 2), 1001),
+      eventRecord("$r3", kReportType, kMe, reportJson("r3", "R3", 3), 1002),
+      eventRecord("$a", kItemType, kMe, itemJson("a", "r1", "receipt", "2024-05-03T00:00:00.000", 1, 1000), 1100),
+      eventRecord("$b", kItemType, kMe, itemJson("b", "r1", "mileage", "2024-05-02T00:00:00.000", 2, 0), 1200),
+      eventRecord("$c", kItemType, kMe, itemJson("c", "r2", "per_diem", "2024-05-01T00:00:00.000", 3, 0), 1300),
+      eventRecord("$d", kItemType, kMe, itemJson("d", "r2", "receipt", "2024-05-01T00:00:00.000", 4, 200), 1400),
+  };
+  const auto store = loadedStore(room);
+  struct Case {
+    const char* name;
+    bool mileage;
+    bool perDiem;
+  };
+  const Case cases[] = {{"all on", true, true}, {"mileage off", false, true}, {"both off", false, false}};
+  const auto idsOf = [](QList<ExpenseItem> items) {
+    QStringList ids;
+    for (const ExpenseItem& item : items) ids.append(item.id);
+    ids.sort();
+    return ids;
+  };
+  for (const Case& c : cases) {
+    runTask(
+        store->saveSettings(store->settings().copyWith({.mileageEnabled = c.mileage, .perDiemEnabled = c.perDiem})));
+    const QHash<QString, QList<ExpenseItem>> byReport = store->visibleItemsByReport();
+    for (const QString& report : {s("r1"), s("r2"), s("r3")}) {
+      EXPECT_EQ(idsOf(byReport.value(report)), idsOf(store->visibleItemsOf(report)))
+          << c.name << " " << report.toStdString();
+    }
+    EXPECT_FALSE(byReport.contains(s("r3"))) << c.name << ": no items, no entry";
+  }
 }
 
 TEST(ExpenseStore, WithoutARoomEveryWriteFails) {
@@ -380,6 +482,60 @@ TEST(ExpenseRoomLookup, ConcurrentCallersShareOneLookup) {
   EXPECT_EQ(first, s("!neu:fake.test"));
   EXPECT_EQ(second, first);
   EXPECT_EQ(world.created.size(), 1);
+}
+
+// The account's steps wait on the account's clock: 15 s for the first room list, 10 s for the
+// pointer's room.
+TEST(ExpenseRoomLookup, TheAccountsWaitsRunOnItsClock) {
+  using namespace std::chrono_literals;
+  backend::testing::ManualClock clock;
+  std::shared_ptr<backend::AccountGraph> graph;
+  {
+    backend::AccountGraph::Options options;
+    options.homeServer = QStringLiteral("https://hs.example.org");
+    options.clock = clock.asClock();
+    graph = backend::AccountGraph::create(std::move(options));
+  }
+  graph->mirrorService().setSession(kMe, QStringLiteral("GERAET"), QStringLiteral("geheim"));
+  const ExpenseRoomSteps steps = expenseRoomSteps(*graph);
+  EXPECT_EQ(steps.ownUserId(), kMe);
+
+  struct Waits {
+    std::optional<bool> listArrived;
+    bool roomDone = false;
+    std::optional<backend::DizRoom> room;
+  };
+  const auto waits = std::make_shared<Waits>();
+  const auto awaitList = [](ExpenseRoomSteps steps, std::shared_ptr<Waits> out) -> QCoro::Task<void> {
+    out->listArrived = co_await steps.awaitRoomList();
+  };
+  backend::startDetached(awaitList(steps, waits));
+  clock.runFor(14999ms);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(waits->listArrived.has_value()) << "still waiting before 15 s";
+  clock.runFor(1ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waits->listArrived.has_value(); }, 5000));
+  EXPECT_FALSE(*waits->listArrived) << "no room list within 15 s";
+
+  // With the room list there the wait answers at once.
+  graph->roomMirror().replaceRooms({});
+  waits->listArrived.reset();
+  backend::startDetached(awaitList(steps, waits));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waits->listArrived.has_value(); }, 5000));
+  EXPECT_TRUE(*waits->listArrived);
+
+  // The pointer's room: none after 10 s when the mirror does not show it.
+  backend::startDetached([](ExpenseRoomSteps steps, std::shared_ptr<Waits> out) -> QCoro::Task<void> {
+    out->room = co_await steps.waitForRoom(QStringLiteral("!alt:hs.example.org"));
+    out->roomDone = true;
+  }(steps, waits));
+  clock.runFor(9999ms);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(waits->roomDone) << "still waiting before 10 s";
+  clock.runFor(1ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waits->roomDone; }, 5000));
+  EXPECT_FALSE(waits->room.has_value());
+  graph.reset();
 }
 
 }  // namespace

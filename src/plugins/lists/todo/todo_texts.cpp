@@ -5,8 +5,6 @@
 
 #include <QDateTime>
 
-#include <algorithm>
-
 namespace diz::plugins::lists {
 
 namespace {
@@ -108,8 +106,8 @@ TodoDueRange todoDueRange(qint64 dueAtMs, const QDate& today) {
   TodoDueRange range;
   range.first = QDate(today.year() - 1, 1, 1);
   range.last = QDate(today.year() + 5, 1, 1);
-  const QDate due = dueAtMs != 0 ? localTimeOf(dueAtMs).date() : today;
-  range.initial = std::clamp(due, range.first, range.last);
+  // A due date outside the days offered opens the choice at that day as it is.
+  range.initial = dueAtMs != 0 ? localTimeOf(dueAtMs).date() : today;
   return range;
 }
 

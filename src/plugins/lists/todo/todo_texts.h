@@ -57,8 +57,7 @@ QStringList todoPriorityLabels();
 qint64 todoDueTimeOf(const QDate& day);
 
 // The days the due-date choice offers: from 1 January of the previous year to 1 January five
-// years ahead; it opens at the set due date, or today without one. A due date outside those
-// days opens the choice at the nearest day offered.
+// years ahead; it opens at the set due date, also one outside those days, or today without one.
 struct TodoDueRange {
   QDate initial;
   QDate first;

@@ -138,8 +138,10 @@ TEST(TodoTexts, TheDueDateChoiceOpensAtTheSetDayWithinTheDaysOffered) {
       {"no due date: today", 0, today},
       {"a set day", midnightOf(2027, 3, 9), QDate(2027, 3, 9)},
       {"the first day offered", midnightOf(2025, 1, 1), first},
-      {"long ago: the first day offered", midnightOf(2019, 5, 5), first},
-      {"far ahead: the last day offered", midnightOf(2040, 5, 5), last},
+      {"the last day offered", midnightOf(2031, 1, 1), last},
+      {"long ago: that day as it is", midnightOf(2019, 5, 5), QDate(2019, 5, 5)},
+      {"a day before the first: as it is", midnightOf(2024, 12, 31), QDate(2024, 12, 31)},
+      {"far ahead: that day as it is", midnightOf(2040, 5, 5), QDate(2040, 5, 5)},
   };
   for (const Case& c : cases) EXPECT_EQ(todoDueRange(c.due, today), (TodoDueRange{c.initial, first, last})) << c.name;
 }
