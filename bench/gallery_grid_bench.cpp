@@ -1,5 +1,6 @@
 // The first frame of a gallery's grid of 300 photos whose bytes the account's message image cache
-// already holds decoded (each a 1600 × 1600 JPEG fetched once, decoded as the cells decode it),
+// already holds decoded (each a 1600 × 1600 JPEG fetched once, decoded as the cells decode it: at
+// the cell's edge in device pixels),
 // offscreen on the UI thread: the grid of the gallery screen with its cells (GalleryPhotoCell
 // through the app's image backend, MessageImage over MessageImageCache), created, its cells handed
 // the cache, and the frame rendered (goal: under 16 ms of UI-thread time). The floor
@@ -88,6 +89,8 @@ struct Grid {
   std::unique_ptr<QQmlComponent> window;
   std::unique_ptr<MessageImageCache> cache;
   int cached = 0;
+  // The cells' decode edge in device pixels.
+  int decodeSize = 0;
 };
 
 // The engine as the app prepares it, the window's component (the gallery screen's grid and cell),
@@ -109,6 +112,16 @@ Grid& prepared() {
         "    delegate: GalleryPhotoCell { required property var modelData; required property int index\n"
         "      width: photoGrid.cellWidth; height: photoGrid.cellHeight; photo: modelData } } }\n",
         QUrl(QStringLiteral("bench:/GalleryGrid.qml")));
+    // The edge the cells decode their pictures to, as a first grid lays them out.
+    {
+      std::unique_ptr<QObject> root(
+          out->window->createWithInitialProperties({{QStringLiteral("photos"), photoRows(true)}}));
+      auto* window = qobject_cast<QQuickWindow*>(root.get());
+      QQuickItem* grid = window ? findNamed(window->contentItem(), QStringLiteral("galleryGrid")) : nullptr;
+      if (grid) QMetaObject::invokeMethod(grid, "forceLayout");
+      QQuickItem* cell = grid ? findNamed(grid, QStringLiteral("galleryPhotoImage")) : nullptr;
+      out->decodeSize = cell ? cell->property("decodeSize").toInt() : 0;
+    }
     const QByteArray bytes = photoBytes();
     out->cache = std::make_unique<MessageImageCache>(
         [bytes](diz::backend::MediaReference, int, int, bool) -> QCoro::Task<std::optional<QByteArray>> {
@@ -123,6 +136,7 @@ Grid& prepared() {
       request.purpose = MessageImageCache::Purpose::image;
       request.eventId = eventOf(n);
       request.mediaUrl = mediaOf(n);
+      request.decodeSize = out->decodeSize;
       out->cache->load(request);
     }
     QElapsedTimer waited;
@@ -222,6 +236,7 @@ void BM_FirstFrameOf300LoadedPhotos(benchmark::State& state) {
   state.counters["cells"] = result.cells;
   state.counters["cells_made"] = result.handed.pictures;
   state.counters["pictures_drawn"] = result.handed.ready;
+  state.counters["decode_px"] = prepared().decodeSize;
   state.counters["goal_ms"] = diz::bench::kFrameBudgetMs;
   if (g_floorMs > 0) state.counters["ratio_to_floor"] = result.times.meanMs() / g_floorMs;
 }
