@@ -61,4 +61,13 @@ inline ::testing::AssertionResult clickCharacter(QQuickWindow* window, QQuickIte
                         5000);
 }
 
+// The three links of that document clicked, the two the desktop must never see first.
+inline ::testing::AssertionResult clickEditorLinks(QQuickWindow* window, QQuickItem* field) {
+  for (const int position : {kFileLinkPosition, kScriptLinkPosition, kWebLinkPosition}) {
+    ::testing::AssertionResult clicked = clickCharacter(window, field, position);
+    if (!clicked) return clicked;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace diz::testing

@@ -457,10 +457,7 @@ TEST_F(PersonalNotesAppFlow, ANotesLinksOpenOnlyThroughTheLinkOpener) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(body).contains(s("Plan")); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !find("personalNotesScreen") || !find("personalNotesScreen")->isVisible(); },
                               kWait));
-  for (const int position :
-       {diz::testing::kFileLinkPosition, diz::testing::kScriptLinkPosition, diz::testing::kWebLinkPosition}) {
-    ASSERT_TRUE(diz::testing::clickCharacter(m_window, body, position));
-  }
+  ASSERT_TRUE(diz::testing::clickEditorLinks(m_window, body));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !launches.urls().isEmpty(); }, kWait));
   EXPECT_EQ(launches.urls(), QList<QUrl>{diz::testing::kWebLink});
   ASSERT_NO_FATAL_FAILURE(backToList());

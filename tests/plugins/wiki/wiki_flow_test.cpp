@@ -308,10 +308,7 @@ TEST_F(WikiFlow, AnArticlesLinksOpenOnlyThroughTheLinkOpenerInItsViewAndEditor) 
   ASSERT_NE(text, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(text).contains(QStringLiteral("Plan")); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, kWait));
-  for (const int position :
-       {diz::testing::kFileLinkPosition, diz::testing::kScriptLinkPosition, diz::testing::kWebLinkPosition}) {
-    ASSERT_TRUE(diz::testing::clickCharacter(m_window, text, position));
-  }
+  ASSERT_TRUE(diz::testing::clickEditorLinks(m_window, text));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !launches.urls().isEmpty(); }, kWait));
   EXPECT_EQ(launches.urls(), QList<QUrl>{diz::testing::kWebLink});
 
@@ -322,10 +319,7 @@ TEST_F(WikiFlow, AnArticlesLinksOpenOnlyThroughTheLinkOpenerInItsViewAndEditor) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(body).contains(QStringLiteral("Plan")); }, kWait));
   // The push is over once the view below is hidden.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, kWait));
-  for (const int position :
-       {diz::testing::kFileLinkPosition, diz::testing::kScriptLinkPosition, diz::testing::kWebLinkPosition}) {
-    ASSERT_TRUE(diz::testing::clickCharacter(m_window, body, position));
-  }
+  ASSERT_TRUE(diz::testing::clickEditorLinks(m_window, body));
   ASSERT_TRUE(QTest::qWaitFor([&] { return launches.urls().size() == 2; }, kWait));
   EXPECT_EQ(launches.urls(), (QList<QUrl>{diz::testing::kWebLink, diz::testing::kWebLink}));
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << warnings().toStdString();
