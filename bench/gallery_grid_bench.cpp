@@ -1,10 +1,12 @@
 // The first frame of a gallery's grid of 300 photos whose bytes the account's message image cache
-// already holds decoded (each a 1600 × 1600 JPEG fetched once, decoded as the cells decode it),
+// already holds decoded (each a 1600 × 1600 JPEG fetched once, decoded as the cells decode it: at
+// the cell's edge in device pixels),
 // offscreen on the UI thread: the grid of the gallery screen with its cells (GalleryPhotoCell
 // through the app's image backend, MessageImage over MessageImageCache), created, its cells handed
 // the cache, and the frame rendered (goal: under 16 ms of UI-thread time). The floor
 // BM_FirstFrameOfEmptyCells: the same grid of 300 cells without a picture, in the same run; the
-// first frame of the photos reports its ratio to it.
+// first frame of the photos reports its ratio to it. BM_FirstFrameOf300PhotosAtTheMessageSize: the
+// same photos decoded at the chat message's 600 px, as the cells decoded them before, to compare.
 
 #include "app/app_engine.h"
 #include "app/app_parts.h"
@@ -88,6 +90,11 @@ struct Grid {
   std::unique_ptr<QQmlComponent> window;
   std::unique_ptr<MessageImageCache> cache;
   int cached = 0;
+  // The cells' decode edge in device pixels.
+  int decodeSize = 0;
+  // The same pictures decoded at the chat message's edge, as the cells decoded them before.
+  std::unique_ptr<MessageImageCache> messageSized;
+  int messageSizedCached = 0;
 };
 
 // The engine as the app prepares it, the window's component (the gallery screen's grid and cell),
@@ -109,27 +116,46 @@ Grid& prepared() {
         "    delegate: GalleryPhotoCell { required property var modelData; required property int index\n"
         "      width: photoGrid.cellWidth; height: photoGrid.cellHeight; photo: modelData } } }\n",
         QUrl(QStringLiteral("bench:/GalleryGrid.qml")));
+    // The edge the cells decode their pictures to, as a first grid lays them out.
+    while (out->window->isLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    {
+      std::unique_ptr<QObject> root(
+          out->window->createWithInitialProperties({{QStringLiteral("photos"), photoRows(true)}}));
+      auto* window = qobject_cast<QQuickWindow*>(root.get());
+      QQuickItem* grid = window ? findNamed(window->contentItem(), QStringLiteral("galleryGrid")) : nullptr;
+      if (grid) QMetaObject::invokeMethod(grid, "forceLayout");
+      QQuickItem* cell = grid ? findNamed(grid, QStringLiteral("galleryPhotoImage")) : nullptr;
+      out->decodeSize = cell ? cell->property("decodeSize").toInt() : 0;
+    }
     const QByteArray bytes = photoBytes();
-    out->cache = std::make_unique<MessageImageCache>(
-        [bytes](diz::backend::MediaReference, int, int, bool) -> QCoro::Task<std::optional<QByteArray>> {
-          co_return bytes;
-        });
-    QObject::connect(out->cache.get(), &MessageImageCache::imageLoaded, out->cache.get(),
-                     [out](const QString&, const QImage&) { ++out->cached; });
-    // The last photos first, so that the newest, which the first screen shows, are the freshest
-    // in the cache's bounded memory.
-    for (int n = kPhotos - 1; n >= 0; --n) {
-      MessageImageCache::Request request;
-      request.purpose = MessageImageCache::Purpose::image;
-      request.eventId = eventOf(n);
-      request.mediaUrl = mediaOf(n);
-      out->cache->load(request);
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (out->cached < kPhotos && waited.elapsed() < 120'000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    // Each cache holds the 300 pictures at one decode edge: the cells' own, and for comparison
+    // the chat message's (a cache of its own, so neither pushes the other out).
+    const auto filled = [&bytes](int decodeSize, int& cached) {
+      auto cache = std::make_unique<MessageImageCache>(
+          [bytes](diz::backend::MediaReference, int, int, bool) -> QCoro::Task<std::optional<QByteArray>> {
+            co_return bytes;
+          });
+      QObject::connect(cache.get(), &MessageImageCache::imageLoaded, cache.get(),
+                       [&cached](const QString&, const QImage&) { ++cached; });
+      // The last photos first, so that the newest, which the first screen shows, are the
+      // freshest in the cache's bounded memory.
+      for (int n = kPhotos - 1; n >= 0; --n) {
+        MessageImageCache::Request request;
+        request.purpose = MessageImageCache::Purpose::image;
+        request.eventId = eventOf(n);
+        request.mediaUrl = mediaOf(n);
+        request.decodeSize = decodeSize;
+        cache->load(request);
+      }
+      QElapsedTimer waited;
+      waited.start();
+      while (cached < kPhotos && waited.elapsed() < 120'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      }
+      return cache;
+    };
+    out->cache = filled(out->decodeSize, out->cached);
+    out->messageSized = filled(0, out->messageSizedCached);
     return out;
   }();
   return *g;
@@ -140,16 +166,18 @@ struct Handed {
   int pictures = 0;
   int ready = 0;
 };
-void handCache(QQuickItem* root, MessageImageCache* cache, Handed& handed) {
+// `messageSized`: the cells ask at the message's decode edge instead of their own.
+void handCache(QQuickItem* root, MessageImageCache* cache, bool messageSized, Handed& handed) {
   const QList<QQuickItem*> children = root->childItems();
   for (QQuickItem* child : children) {
     if (auto* picture = qobject_cast<MessageImage*>(child)) {
+      if (messageSized) picture->setDecodeSize(0);
       picture->setCache(cache);
       picture->reload();
       ++handed.pictures;
       if (picture->status() == QStringLiteral("ready")) ++handed.ready;
     }
-    handCache(child, cache, handed);
+    handCache(child, cache, messageSized, handed);
   }
 }
 
@@ -160,7 +188,7 @@ struct FirstFrame {
   bool failed = false;
 };
 
-FirstFrame firstFrames(benchmark::State& state, bool withPictures) {
+FirstFrame firstFrames(benchmark::State& state, bool withPictures, bool messageSized = false) {
   Grid& g = prepared();
   FirstFrame result;
   const QVariantList rows = photoRows(withPictures);
@@ -176,7 +204,7 @@ FirstFrame firstFrames(benchmark::State& state, bool withPictures) {
     // The cells of the first screen, as the frame's layout makes them.
     if (grid) QMetaObject::invokeMethod(grid, "forceLayout");
     result.handed = {};
-    if (grid) handCache(grid, g.cache.get(), result.handed);
+    if (grid) handCache(grid, messageSized ? g.messageSized.get() : g.cache.get(), messageSized, result.handed);
     QImage frame = window->grabWindow();
     result.times.add(uiThreadCpuMs() - start);
     benchmark::DoNotOptimize(frame);
@@ -204,12 +232,14 @@ void BM_FirstFrameOfEmptyCells(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrameOfEmptyCells)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-void BM_FirstFrameOf300LoadedPhotos(benchmark::State& state) {
-  if (prepared().cached < kPhotos) {
+// `messageSized`: the pictures as the cells decoded them before they asked at their own edge
+// (the chat message's 600 px), in the same run for comparison.
+void firstFramesOfPhotos(benchmark::State& state, bool messageSized) {
+  if ((messageSized ? prepared().messageSizedCached : prepared().cached) < kPhotos) {
     state.SkipWithError("the cache did not decode the 300 photos");
     return;
   }
-  const FirstFrame result = firstFrames(state, true);
+  const FirstFrame result = firstFrames(state, true, messageSized);
   if (result.failed) {
     state.SkipWithError("the grid did not load");
     return;
@@ -222,10 +252,17 @@ void BM_FirstFrameOf300LoadedPhotos(benchmark::State& state) {
   state.counters["cells"] = result.cells;
   state.counters["cells_made"] = result.handed.pictures;
   state.counters["pictures_drawn"] = result.handed.ready;
+  state.counters["decode_px"] =
+      messageSized ? MessageImageCache::decodeSizeOf(MessageImageCache::Purpose::image) : prepared().decodeSize;
   state.counters["goal_ms"] = diz::bench::kFrameBudgetMs;
   if (g_floorMs > 0) state.counters["ratio_to_floor"] = result.times.meanMs() / g_floorMs;
 }
+
+void BM_FirstFrameOf300LoadedPhotos(benchmark::State& state) { firstFramesOfPhotos(state, false); }
 BENCHMARK(BM_FirstFrameOf300LoadedPhotos)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_FirstFrameOf300PhotosAtTheMessageSize(benchmark::State& state) { firstFramesOfPhotos(state, true); }
+BENCHMARK(BM_FirstFrameOf300PhotosAtTheMessageSize)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 

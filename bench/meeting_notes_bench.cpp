@@ -4,22 +4,38 @@
 // stored record and the whole record's JSON; the write itself is taken at once), beside one
 // readStates of the notes' type alone (goals: under 3 ms per list, under 2 ms per save). The list
 // after one change also with the room a channel of a space whose vault is on, its notes sealed.
+// And opening a note whose body is about 60 KB of formatted delta on the note screen's way: the
+// screen's controller (MeetingNoteController) given the room and the note, reading it through the
+// store, and once loaded its body attached to a fresh editor's document (RichDocument over a Qt
+// Quick TextEdit's document), the delta decoded into blocks and formats (goal: under 20 ms),
+// beside one decode of the same delta text alone. The text's layout for the first frame is part
+// of neither.
 
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/state_cache.h"
+#include "plugins/framework/loaders/rich_text_delta.h"
+#include "plugins/framework/views/rich_text_item.h"
 #include "plugins/notes/meeting/meeting_note_records.h"
 #include "plugins/notes/meeting/meeting_note_store.h"
 #include "plugins/notes/screens/meeting_notes_screens.h"
 #include "vault_space.h"
 
 #include <QCoroTask>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+#include <memory>
 #include <optional>
+#include <string>
 
 using namespace diz::backend;
 using diz::Json;
@@ -105,7 +121,143 @@ struct Room {
     store = std::make_unique<diz::notes::MeetingNoteStore>(graph->roomStateAccess(), graph->roomsFacade(),
                                                            std::move(parts));
   }
+  // The screens' parts over this room's store, as the signed-in account gives them.
+  void giveScreens() {
+    diz::notes::NotesScreenParts parts;
+    diz::notes::MeetingNoteStore* held = store.get();
+    parts.store = [held] { return held; };
+    parts.roomKnown = [](const QString&) { return true; };
+    parts.isAdmin = [](const QString&) { return true; };
+    parts.mayWriteNotes = [](const QString&) { return true; };
+    parts.channels = [](const QString&) { return QList<std::pair<QString, QString>>{}; };
+    parts.nowMicros = [] { return qint64(1'736'000'000'000'000); };
+    parts.joinedMembers = [](const QString&) { return QList<std::pair<QString, QString>>{}; };
+    diz::notes::setNotesScreenPartsForTests(parts);
+  }
 };
+
+// About 60 KB of the editor's delta as members write it: headed sections, paragraphs with bold,
+// italic and linked words, bullet and check lists, a quote now and then.
+const std::string& formattedBody() {
+  static const std::string made = [] {
+    Json delta = Json::array();
+    for (int n = 0; delta.dump().size() < 60'000; ++n) {
+      if (n % 10 == 0) {
+        delta.push_back(Json{{"insert", "Abschnitt " + std::to_string(n / 10)}});
+        delta.push_back(Json{{"insert", "\n"}, {"attributes", Json{{"header", 2}}}});
+        continue;
+      }
+      delta.push_back(Json{{"insert", "Punkt " + std::to_string(n) + ": wir haben "}});
+      delta.push_back(Json{{"insert", "die Planung"}, {"attributes", Json{{"bold", true}}}});
+      delta.push_back(Json{{"insert", " besprochen und "}});
+      delta.push_back(Json{{"insert", "offene Fragen"}, {"attributes", Json{{"italic", true}}}});
+      delta.push_back(Json{{"insert", " gesammelt, siehe "}});
+      delta.push_back(
+          Json{{"insert", "Protokoll"}, {"attributes", Json{{"link", "https://example.org/p/" + std::to_string(n)}}}});
+      delta.push_back(Json{{"insert", "."}});
+      Json line{{"insert", "\n"}};
+      if (n % 10 < 4) {
+        line["attributes"] = Json{{"list", "bullet"}};
+      } else if (n % 10 < 6) {
+        line["attributes"] = Json{{"list", n % 2 == 0 ? "checked" : "unchecked"}};
+      } else if (n % 10 == 9) {
+        line["attributes"] = Json{{"blockquote", true}};
+      }
+      delta.push_back(line);
+    }
+    return delta.dump();
+  }();
+  return made;
+}
+
+// The UI thread's CPU time, which the load of other processes leaves as it is.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double g_decodeFloorMs = 0;
+
+void BM_DeltaDecodeFloor(benchmark::State& state) {
+  const QString text = QString::fromStdString(formattedBody());
+  double totalMs = 0;
+  for (auto _ : state) {
+    const double start = threadCpuMs();
+    const std::optional<diz::plugins::RichTextDelta> decoded = diz::plugins::decodeRichTextDelta(text);
+    totalMs += threadCpuMs() - start;
+    if (!decoded || decoded->isEmpty()) state.SkipWithError("the delta did not decode");
+    benchmark::DoNotOptimize(decoded);
+  }
+  g_decodeFloorMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
+  state.counters["body_bytes"] = double(formattedBody().size());
+}
+BENCHMARK(BM_DeltaDecodeFloor)->Unit(benchmark::kMillisecond);
+
+void BM_OpenNoteWith60KBody(benchmark::State& state) {
+  Room room(false);
+  Json content = noteContent(0, 50, 0);
+  content["noteDeltaJson"] = formattedBody();
+  room.graph->stateCache().putType(kRoom, diz::notes::kMeetingNoteType, {eventOf(kBig, std::move(content))});
+  room.giveScreens();
+  // The body editor's text field as the rich-text editor makes it.
+  QQmlEngine engine;
+  QQmlComponent field(&engine);
+  field.setData("import QtQuick\nTextEdit { width: 600; textFormat: TextEdit.PlainText; wrapMode: TextEdit.Wrap }",
+                QUrl::fromLocalFile(QStringLiteral("/bench/BodyEdit.qml")));
+  int characters = 0;
+  double totalMs = 0;
+  for (auto _ : state) {
+    const double start = threadCpuMs();
+    std::unique_ptr<QObject> edit(field.create());
+    auto* item = qobject_cast<QQuickItem*>(edit.get());
+    auto* quickDocument = item ? item->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+    if (!quickDocument) {
+      state.SkipWithError(("the editor's field did not load: " + field.errorString().toStdString()).c_str());
+      break;
+    }
+    diz::plugins::RichDocument document;
+    document.setTextDocument(quickDocument);
+    diz::notes::MeetingNoteController note;
+    note.setRoomId(kRoom);
+    note.setNoteId(kBig);
+    if (!note.loaded()) {
+      state.SkipWithError("the note did not load");
+      break;
+    }
+    note.attachBody(&document);
+    characters = quickDocument->textDocument()->characterCount();
+    totalMs += threadCpuMs() - start;
+    benchmark::DoNotOptimize(characters);
+    state.PauseTiming();
+    note.leave();
+    edit.reset();
+    state.ResumeTiming();
+  }
+  diz::notes::setNotesScreenPartsForTests(std::nullopt);
+  // Every inserted character in the document: the delta's texts, its last line's end the document's own.
+  int written = 0;
+  const diz::plugins::RichTextDelta operations =
+      diz::plugins::decodeRichTextDelta(QString::fromStdString(formattedBody()))
+          .value_or(diz::plugins::RichTextDelta());
+  for (const Json& operation : operations) {
+    written += int(QString::fromStdString(operation["insert"].get<std::string>()).size());
+  }
+  if (characters != written) {
+    state.SkipWithError(("the body did not reach the document: " + std::to_string(characters) + " of " +
+                         std::to_string(written) + " characters")
+                            .c_str());
+  }
+  const double meanMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
+  state.counters["characters"] = characters;
+  state.counters["open_cpu_ms"] = meanMs;
+  state.counters["goal_ms"] = 20;
+  if (g_decodeFloorMs > 0) {
+    state.counters["floor_cpu_ms"] = g_decodeFloorMs;
+    state.counters["ratio_to_floor"] = meanMs / g_decodeFloorMs;
+  }
+}
+BENCHMARK(BM_OpenNoteWith60KBody)->Unit(benchmark::kMillisecond);
 
 void readStatesFloor(benchmark::State& state, bool vaultOn) {
   Room room(true, vaultOn);
@@ -193,16 +345,7 @@ BENCHMARK(BM_SaveBigNote)->Unit(benchmark::kMicrosecond);
 // time), beside BM_ListNotes, its one listNotes.
 void BM_ListScreenRebuild(benchmark::State& state) {
   Room room(true);
-  diz::notes::NotesScreenParts parts;
-  diz::notes::MeetingNoteStore* store = room.store.get();
-  parts.store = [store] { return store; };
-  parts.roomKnown = [](const QString&) { return true; };
-  parts.isAdmin = [](const QString&) { return true; };
-  parts.mayWriteNotes = [](const QString&) { return true; };
-  parts.channels = [](const QString&) { return QList<std::pair<QString, QString>>{}; };
-  parts.nowMicros = [] { return qint64(1'736'000'000'000'000); };
-  parts.joinedMembers = [](const QString&) { return QList<std::pair<QString, QString>>{}; };
-  diz::notes::setNotesScreenPartsForTests(parts);
+  room.giveScreens();
   {
     diz::notes::MeetingNotesListController list;
     list.setRoomName(QStringLiteral("Team"));

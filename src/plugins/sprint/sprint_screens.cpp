@@ -10,6 +10,8 @@
 #include "plugins/framework/boards/space_boards.h"
 #include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/framework/screens/run_then_close.h"
+#include "plugins/framework/share/attachment_files.h"
+#include "plugins/framework/share/live_message.h"
 #include "plugins/sprint/sprint_service.h"
 #include "plugins/sprint/sprint_time_screens.h"
 #include "spaces/space_structure.h"
@@ -544,8 +546,12 @@ void SprintItemEditorController::lookUp() {
         for (const Json& entry : card.attachments) {
           const auto name = entry.find("name");
           const auto type = entry.find("msgtype");
+          const auto event = entry.find("event_id");
           m_attachments.append(
-              QVariantMap{{QStringLiteral("name"), name != entry.end() && name->is_string()
+              QVariantMap{{QStringLiteral("eventId"), event != entry.end() && event->is_string()
+                                                          ? QString::fromStdString(event->get<std::string>())
+                                                          : QString()},
+                          {QStringLiteral("name"), name != entry.end() && name->is_string()
                                                        ? QString::fromStdString(name->get<std::string>())
                                                        : t(QStringLiteral("Datei"))},
                           {QStringLiteral("image"),
@@ -766,6 +772,25 @@ void SprintItemEditorController::assign(const QString& userId) {
 }
 
 void SprintItemEditorController::remove() { backend::startDetached(runRemove()); }
+
+void SprintItemEditorController::openAttachment(const QString& eventId) {
+  if (eventId.isEmpty() || !m_model || !backend::DizBackend::isInstalled()) return;
+  backend::startDetached(runOpenAttachment(eventId));
+}
+
+QCoro::Task<bool> SprintItemEditorController::runOpenAttachment(QString eventId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (eventId.isEmpty() || !m_model || !backend::DizBackend::isInstalled()) co_return false;
+  const QPointer<QObject> self(this);
+  // The card's files are messages of the room that holds the board and the planning.
+  const QString roomId = m_model->roomId();
+  auto fetch = [roomId, eventId]() {
+    return plugins::liveMessage(backend::DizBackend::instance().graph().roomsFacade().fetchEvent(roomId, eventId));
+  };
+  const bool opened = co_await plugins::openBoardAttachmentOn(self, m_opening, std::move(fetch), &t);
+  guard.check();
+  co_return opened;
+}
 
 QCoro::Task<bool> SprintItemEditorController::runRemove() {
   const backend::LifetimeGuard guard = m_lifetime.guard();

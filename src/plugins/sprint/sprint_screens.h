@@ -7,6 +7,7 @@
 // (SprintDialogState). Every write goes through runSprintWrite or runThenClose.
 
 #include "backend/base/lifetime_token.h"
+#include "chat/view/messages/attachment_opening.h"
 #include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/sprint/sprint_planning_model.h"
 #include "plugins/sprint/sprint_service.h"
@@ -227,7 +228,7 @@ class SprintItemEditorController : public QObject {
   Q_PROPERTY(QVariantList sprintRows READ sprintRows NOTIFY changed)
   // The room's members, each {"id", "name", "hours"}.
   Q_PROPERTY(QVariantList members READ members NOTIFY changed)
-  // The linked card's attachments, each {"name", "image"}.
+  // The linked card's attachments, each {"eventId", "name", "image"}.
   Q_PROPERTY(QVariantList attachments READ attachments NOTIFY changed)
   // The four priority chips, each {"value", "label", "colour"}.
   Q_PROPERTY(QVariantList priorityChoices READ priorityChoices CONSTANT)
@@ -279,6 +280,12 @@ class SprintItemEditorController : public QObject {
   Q_INVOKABLE void assign(const QString& userId);
   // On yes of "Item löschen?": deleted() once gone.
   Q_INVOKABLE void remove();
+  // A chip of the linked card's attachments: the message fetched from the planning's room,
+  // downloaded into this run's private folder of opened copies and opened with the system (a
+  // file that could run only after the question); a problem shows in the snack bar.
+  Q_INVOKABLE void openAttachment(const QString& eventId);
+  // How attachments open; unset: the account's media, this run's folder and the desktop.
+  void setAttachmentOpening(std::optional<chatview::AttachmentOpening> opening) { m_opening = std::move(opening); }
 
   // The flows, awaitable for tests.
   QCoro::Task<bool> runSave(QString title, QString description, int priority, int points, QString estimate,
@@ -287,6 +294,8 @@ class SprintItemEditorController : public QObject {
   QCoro::Task<bool> runRemove();
   // The share card's writes: the given shares, or none for "Backlog".
   QCoro::Task<bool> runShares(std::optional<QList<SprintAllocation>> shares);
+  // True once the attachment opened.
+  QCoro::Task<bool> runOpenAttachment(QString eventId);
 
  signals:
   void changed();
@@ -303,6 +312,7 @@ class SprintItemEditorController : public QObject {
   bool m_initialised = false;
   QVariantMap m_initial;
   QVariantList m_attachments;
+  std::optional<chatview::AttachmentOpening> m_opening;
   QMetaObject::Connection m_modelChanged;
   backend::LifetimeToken m_lifetime{"SprintItemEditorController"};
 };

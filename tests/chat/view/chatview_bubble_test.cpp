@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -185,6 +186,34 @@ TEST(MessageImages, PicturesAreDecodedOffTheUiThread) {
   ASSERT_NE(decodedOn.load(), nullptr);
   EXPECT_NE(decodedOn.load(), QThread::currentThread());
   EXPECT_FALSE(cache.image(plainImage()).isNull());
+}
+
+// A view that draws a picture small (a grid's cell) asks for it at its own edge: decoded to cover
+// that edge, kept beside the message's own decode of the same picture, neither replacing the other.
+TEST(MessageImages, APictureAskedAtAnEdgeOfItsOwnIsDecodedToCoverItBesideTheMessagesOwn) {
+  FakeMedia media;
+  media.answer = pngOf({1600, 1200}, Qt::green);
+  MessageImageCache cache(fetchOf(media));
+  QSignalSpy loaded(&cache, &MessageImageCache::imageLoaded);
+  Request small = plainImage();
+  small.decodeSize = 157;
+  EXPECT_EQ(MessageImageCache::decodeSizeOf(small), 157);
+  EXPECT_EQ(MessageImageCache::decodeSizeOf(plainImage()), MessageImageCache::decodeSizeOf(Purpose::image));
+  EXPECT_NE(MessageImageCache::keyOf(small), MessageImageCache::keyOf(plainImage()));
+  QSignalSpy failed(&cache, &MessageImageCache::imageFailed);
+  cache.load(plainImage());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() + failed.count() == 1; }, 10000));
+  // The fake hands its answer over once.
+  media.answer = pngOf({1600, 1200}, Qt::green);
+  cache.load(small);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() + failed.count() == 2; }, 10000));
+  ASSERT_EQ(loaded.count(), 2);
+  const QSize cell = cache.image(small).size();
+  EXPECT_EQ(std::min(cell.width(), cell.height()), 157) << cell.width() << "x" << cell.height();
+  EXPECT_LE(cell.width(), 210);
+  const QSize message = cache.image(plainImage()).size();
+  EXPECT_EQ(std::min(message.width(), message.height()), MessageImageCache::decodeSizeOf(Purpose::image))
+      << message.width() << "x" << message.height();
 }
 
 TEST(MessageImages, WhatCannotBeShownEndsInItsBox) {

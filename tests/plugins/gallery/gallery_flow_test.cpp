@@ -44,6 +44,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace diz::app::gallery_flow {
@@ -324,6 +325,23 @@ TEST_F(GalleryFlow, AModeratorsGalleryWithAMembersPhotosFromTheModulePageToTheDe
   ASSERT_NO_FATAL_FAILURE(tapShown("gallerySort"));
   EXPECT_EQ(grid->sortText(), s("Neueste zuerst"));
   saveShot(m_window, s("gallery-grid"));
+  // Each cell's picture (400 × 300) is decoded only as large as the cell shows it in the
+  // window's pixels: its short side covers the cell's edge, no more.
+  for (const QVariant& row : grid->photos()) {
+    const QByteArray name = (s("galleryPhoto_") + row.toMap().value(s("key")).toString()).toUtf8();
+    QQuickItem* cell = shown(name.constData());
+    ASSERT_NE(cell, nullptr) << name.constData();
+    QQuickItem* cellPicture = pictureOf(cell);
+    ASSERT_NE(cellPicture, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureStatus(cell) == s("ready"); }, kWait)) << name.constData();
+    const int edge = int(std::ceil(std::max(cell->width(), cell->height()) * m_window->effectiveDevicePixelRatio()));
+    ASSERT_GT(edge, 0);
+    ASSERT_LT(edge, 300) << "a cell smaller than the photo";
+    const QSize decoded = cellPicture->property("imageSize").toSize();
+    EXPECT_EQ(std::min(decoded.width(), decoded.height()), edge) << decoded.width() << "x" << decoded.height();
+    EXPECT_LE(std::max(decoded.width(), decoded.height()), edge * 400 / 300 + 1)
+        << decoded.width() << "x" << decoded.height();
+  }
   {
     std::shared_ptr<backend::RoomTimeline> timeline = runTask(graph->roomsFacade().openTimeline(channel), kWait);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -427,6 +445,18 @@ TEST_F(GalleryFlow, AModeratorsGalleryWithAMembersPhotosFromTheModulePageToTheDe
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("2 / 4"); }, kWait));
   // The push is over once the grid below is hidden.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !gridScreen->isVisible(); }, kWait));
+  // The viewer decodes the whole photo.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QQuickItem* page : findItems(viewer, s("galleryViewerImage"))) {
+          if (page->isVisible() && page->property("status").toString() == s("ready") &&
+              page->property("eventId").toString() == second) {
+            return page->property("imageSize").toSize() == QSize(400, 300);
+          }
+        }
+        return false;
+      },
+      kWait));
   swipe(find("galleryViewerPages"), true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("galleryViewerTitle")) == s("3 / 4"); }, kWait));
   auto* pageList = find("galleryViewerPages")->property("contentItem").value<QQuickItem*>();

@@ -392,7 +392,7 @@ TEST_F(MeetingNotesAppFlow, OverviewListTemplateEditorShareAndArchiveThroughTheA
       },
       kWait))
       << store->read(channel, freeId)->noteDeltaJson.value_or(QString()).toStdString();
-  auto* links = freeScreen->findChild<chatview::LinkOpener*>(s("noteLinkOpener"));
+  auto* links = bodyEditor->findChild<chatview::LinkOpener*>(s("richTextLinkOpener"));
   ASSERT_NE(links, nullptr);
   QUrl followed;
   links->setOpenAppLink([&followed](const QUrl& url) {

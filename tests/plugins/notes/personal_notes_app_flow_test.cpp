@@ -13,6 +13,7 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/timeline/room_timeline.h"
 #include "chat/storage/encrypted_file_store.h"
+#include "editor_links.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/notes/personal/personal_notes_store.h"
@@ -419,6 +420,47 @@ TEST_F(PersonalNotesAppFlow, FoldersNotesColoursAttachmentsTemplatesAndDraftsThr
   ASSERT_NE(shown("personalNotesEmpty"), nullptr);
   EXPECT_TRUE(store()->notes().isEmpty());
   shot("personal-notes-bernd");
+}
+
+// A note's links, clicked where they stand in its editor once it opens again from the list,
+// leave only through the app's link opener: the web page reaches the desktop, the local file and
+// the script never.
+TEST_F(PersonalNotesAppFlow, ANotesLinksOpenOnlyThroughTheLinkOpener) {
+  ASSERT_NO_FATAL_FAILURE(signIn("anna-privat-links"));
+  showRouterView(480, 900);
+  notes::PersonalNotesController* list = openNotes();
+  ASSERT_NE(list, nullptr);
+  tap(shown("personalNotesAdd"));
+  tap(shown("noteKind_free"));
+  auto* editor = page<notes::PersonalNoteEditorController>("personalNoteEditor");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(shown("personalNoteTitleField"), s("Verweise")));
+  // The body as a note written elsewhere brings it: three linked words.
+  auto* document = shown("personalNoteBody")->property("document").value<plugins::RichDocument*>();
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(document->document().loadDeltaJson(diz::testing::kEditorLinksDelta));
+  ASSERT_NO_FATAL_FAILURE(backToList());
+  std::optional<PersonalNote> stored;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        stored = noteTitled(s("Verweise"));
+        return stored && stored->deltaJson.value_or(QString()).contains(s("https://example.org/plan"));
+      },
+      kWait));
+  ASSERT_NO_FATAL_FAILURE(awaitConfirmedWrites());
+
+  diz::testing::DesktopLaunches launches;
+  ASSERT_NO_FATAL_FAILURE(tapNote(stored->id));
+  ASSERT_NE(page<notes::PersonalNoteEditorController>("personalNoteEditor"), nullptr);
+  QQuickItem* body = bodyEdit();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(body).contains(s("Plan")); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !find("personalNotesScreen") || !find("personalNotesScreen")->isVisible(); },
+                              kWait));
+  ASSERT_TRUE(diz::testing::clickEditorLinks(m_window, body));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !launches.urls().isEmpty(); }, kWait));
+  EXPECT_EQ(launches.urls(), QList<QUrl>{diz::testing::kWebLink});
+  ASSERT_NO_FATAL_FAILURE(backToList());
 }
 
 }  // namespace

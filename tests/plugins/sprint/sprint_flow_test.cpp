@@ -20,6 +20,7 @@
 #include "backend/base/user_message_error.h"
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
+#include "opened_attachments.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/switches/space_module_activation.h"
 #include "plugins/modules/module_tabs.h"
@@ -34,6 +35,9 @@
 #include "ui/snack_bar.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QTest>
 
@@ -184,9 +188,17 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
         R"({"name":"Erledigt","color":4279286145,"order":1,"board_id":"team"})");
   write(space, QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_old"),
         R"({"title":"Alt","description":"","column_id":"col_done","order":0,"board_id":"team"})");
+  // The card's file "entwurf.txt", a message of the space as the board's attachments are.
+  const std::optional<QString> draft =
+      runTask(graph->roomsFacade().sendFile(
+                  space, {QByteArray("Entwurf A5"), QStringLiteral("entwurf.txt"), QStringLiteral("text/plain")}),
+              kWait);
+  ASSERT_TRUE(draft.has_value());
   write(space, QStringLiteral("com.diz.kanban.card"), QStringLiteral("card_flyer"),
-        R"({"title":"Flyer","description":"A5, beidseitig","column_id":"col_open","order":0,"estimated_minutes":180,)"
-        R"("board_id":"team","attachments":[]})");
+        (R"({"title":"Flyer","description":"A5, beidseitig","column_id":"col_open","order":0,"estimated_minutes":180,)"
+         R"("board_id":"team","attachments":[{"event_id":")" +
+         draft->toStdString() + R"(","name":"entwurf.txt","msgtype":"m.file"}]})")
+            .c_str());
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("sprint")), kWait);
 
   // 1. The module route: the empty list; "Q1" created for "Allgemein", linked to "Team".
@@ -359,6 +371,21 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   EXPECT_TRUE(gone("sprintStatusChip_2"));
   EXPECT_TRUE(shown("sprintItemDelete"));
   saveShot(m_window, QStringLiteral("sprint-item-editor"));
+  // A tap on the linked card's chip opens its file: downloaded into this run's private folder of
+  // opened copies and handed to the system's opener, which the run stands in for.
+  {
+    diz::testing::OpenedAttachments files(*graph);
+    editor->setAttachmentOpening(files.opening());
+    tap(shown("sprintAttachment_entwurf.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.opened().isEmpty(); }, kWait))
+        << ui::SnackBarHost::instance().text().toStdString();
+    EXPECT_EQ(QFileInfo(files.opened()).absolutePath(), QDir(files.opening().folder).absolutePath());
+    EXPECT_EQ(QFileInfo(files.opened()).fileName(), QStringLiteral("entwurf.txt"));
+    QFile copy(files.opened());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("Entwurf A5"));
+    editor->setAttachmentOpening(std::nullopt);
+  }
   // A priority chip marks the item changed; "Speichern" writes it.
   EXPECT_TRUE(gone("sprintItemSave"));
   tap(shown("sprintPriority_2"));

@@ -10,6 +10,7 @@
 
 #include "backend/state/room_state_access.h"
 #include "base/diz_error.h"
+#include "editor_links.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/switches/space_module_activation.h"
@@ -277,6 +278,50 @@ TEST_F(WikiFlow, TheModerationWritesTheWikiAndTheServerHoldsOnlyEnvelopes) {
   EXPECT_FALSE(visibleNamed("wikiDeleteArticle"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, kWait));
   saveShot(m_window, QStringLiteral("wiki-member-article"));
+  EXPECT_TRUE(m_qmlWarnings.isEmpty()) << warnings().toStdString();
+}
+
+// An article's links, clicked where they stand in its view and in its editor, leave only through
+// the app's link opener: the web page reaches the desktop, the local file and the script never.
+TEST_F(WikiFlow, AnArticlesLinksOpenOnlyThroughTheLinkOpenerInItsViewAndEditor) {
+  ui::setCurrentLanguage(ui::AppLanguage::german);
+  ASSERT_NO_FATAL_FAILURE(signIn("anna-wiki-links"));
+  showRouterView(480, 900);
+  registered("space-bot");
+  const QString space = runTask(rooms::createSpace(QStringLiteral("Linkverein"), std::nullopt), kWait);
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("community_wiki")), kWait);
+  wiki::WikiService& service = wiki::WikiService::of(*graph);
+  const QString articleId =
+      runTask(service.saveArticle(space, std::nullopt, QStringLiteral("Verweise"), diz::testing::kEditorLinksDelta,
+                                  QStringLiteral("Datei\nSkript\nPlan"), std::nullopt),
+              kWait);
+  diz::testing::DesktopLaunches launches;
+
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/community_wiki"));
+  QQuickItem* screen = shown("wikiScreen");
+  ASSERT_NE(screen, nullptr) << warnings().toStdString();
+  const QByteArray tile = (QStringLiteral("wikiArticle_") + articleId).toUtf8();
+  tap(shown(tile.constData()));
+  QQuickItem* view = shown("wikiArticleScreen");
+  ASSERT_NE(view, nullptr) << warnings().toStdString();
+  QQuickItem* text = findItem(shown("wikiArticleText"), QStringLiteral("richTextEdit"));
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(text).contains(QStringLiteral("Plan")); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, kWait));
+  ASSERT_TRUE(diz::testing::clickEditorLinks(m_window, text));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !launches.urls().isEmpty(); }, kWait));
+  EXPECT_EQ(launches.urls(), QList<QUrl>{diz::testing::kWebLink});
+
+  tap(shown("wikiEditArticle"));
+  ASSERT_NE(shown("wikiArticleEditor"), nullptr) << warnings().toStdString();
+  QQuickItem* body = findItem(shown("wikiArticleBody"), QStringLiteral("richTextEdit"));
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(body).contains(QStringLiteral("Plan")); }, kWait));
+  // The push is over once the view below is hidden.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, kWait));
+  ASSERT_TRUE(diz::testing::clickEditorLinks(m_window, body));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return launches.urls().size() == 2; }, kWait));
+  EXPECT_EQ(launches.urls(), (QList<QUrl>{diz::testing::kWebLink, diz::testing::kWebLink}));
   EXPECT_TRUE(m_qmlWarnings.isEmpty()) << warnings().toStdString();
 }
 

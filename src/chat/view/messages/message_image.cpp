@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -64,6 +65,13 @@ void MessageImage::setEncrypted(bool encrypted) {
 void MessageImage::setSource(const QString& source) {
   if (source == m_request.source) return;
   m_request.source = source;
+  requestEdited();
+}
+
+void MessageImage::setDecodeSize(int size) {
+  size = std::max(0, size);
+  if (size == m_request.decodeSize) return;
+  m_request.decodeSize = size;
   requestEdited();
 }
 

@@ -24,6 +24,9 @@ class MessageImage : public QQuickPaintedItem {
   Q_PROPERTY(bool encrypted READ encrypted WRITE setEncrypted NOTIFY requestChanged)
   // The message content's JSON, for encrypted media and thumbnails.
   Q_PROPERTY(QString source READ source WRITE setSource NOTIFY requestChanged)
+  // The edge in device pixels the picture is decoded to cover, for a view that draws it small
+  // (a grid's cell); 0: the purpose's own.
+  Q_PROPERTY(int decodeSize READ decodeSize WRITE setDecodeSize NOTIFY requestChanged)
   // Cover the item (cropping) rather than fit inside it.
   Q_PROPERTY(bool cover READ cover WRITE setCover NOTIFY coverChanged)
   // Rounded corners of the painted picture.
@@ -47,6 +50,8 @@ class MessageImage : public QQuickPaintedItem {
   void setEncrypted(bool encrypted);
   QString source() const { return m_request.source; }
   void setSource(const QString& source);
+  int decodeSize() const { return m_request.decodeSize; }
+  void setDecodeSize(int size);
   bool cover() const { return m_cover; }
   void setCover(bool cover);
   QString status() const;

@@ -89,6 +89,10 @@ int MessageImageCache::decodeSizeOf(Purpose purpose) {
   return 0;
 }
 
+int MessageImageCache::decodeSizeOf(const Request& request) {
+  return request.decodeSize > 0 ? request.decodeSize : decodeSizeOf(request.purpose);
+}
+
 MessageImageCache::Readiness MessageImageCache::readinessOf(const Request& request) {
   const bool byEvent = isByEvent(request);
   if (byEvent) return request.eventId.isEmpty() || !referenceOf(request) ? Readiness::none : Readiness::loading;
@@ -115,8 +119,8 @@ QString MessageImageCache::keyOf(const Request& request) {
   const bool byEvent = isByEvent(request);
   if (!byEvent && !isMediaUri(QUrl(request.mediaUrl, QUrl::StrictMode))) return {};
   const QString what = byEvent ? QStringLiteral("event:") + request.eventId : QStringLiteral("url:") + request.mediaUrl;
-  return purposeName(request.purpose) + QLatin1Char('|') + QString::number(decodeSizeOf(request.purpose)) +
-         QLatin1Char('|') + what;
+  return purposeName(request.purpose) + QLatin1Char('|') + QString::number(decodeSizeOf(request)) + QLatin1Char('|') +
+         what;
 }
 
 QImage MessageImageCache::image(const Request& request) {
@@ -160,7 +164,7 @@ QCoro::Task<void> MessageImageCache::fetchAndDecode(Request request, QString key
   QImage decoded;
   if (bytes && !bytes->isEmpty()) {
     QFuture<QImage> made = QtConcurrent::run(
-        [decode = m_decode, bytes = *bytes, size = decodeSizeOf(request.purpose)] { return decode(bytes, size); });
+        [decode = m_decode, bytes = *bytes, size = decodeSizeOf(request)] { return decode(bytes, size); });
     decoded = co_await made;
     guard.check();
   }

@@ -57,6 +57,9 @@ class MessageImageCache : public QObject {
     // The message content's JSON, which the core reads the media from; may be empty for plain
     // media with a URL.
     QString source;
+    // The edge in device pixels the picture is decoded to cover (a grid's cell); 0: the
+    // purpose's own (decodeSizeOf).
+    int decodeSize = 0;
   };
   enum class Readiness {
     // Nothing to show: no media, or an address that does not parse.
@@ -86,6 +89,8 @@ class MessageImageCache : public QObject {
   static Readiness readinessOf(const Request& request);
   // The edge the picture is decoded to at most.
   static int decodeSizeOf(Purpose purpose);
+  // The request's own edge when it names one, else its purpose's.
+  static int decodeSizeOf(const Request& request);
 
   // The decoded picture, null while it is not in the cache.
   QImage image(const Request& request);

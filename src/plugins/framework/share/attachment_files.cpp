@@ -5,6 +5,7 @@
 #include "backend/services/media_service.h"
 #include "base/text.h"
 #include "plugins/framework/records/safe_file_name.h"
+#include "ui/snack_bar.h"
 
 #include <exception>
 #include <utility>
@@ -73,6 +74,19 @@ QCoro::Task<std::optional<QString>> openBoardAttachment(
     problem = QStringLiteral("Datei konnte nicht geladen werden.");
   }
   co_return problem;
+}
+
+QCoro::Task<bool> openBoardAttachmentOn(QPointer<QObject> screen, std::optional<chatview::AttachmentOpening> opening,
+                                        std::function<QCoro::Task<std::optional<backend::DizMessage>>()> fetch,
+                                        std::function<QString(const QString& german)> shown) {
+  try {
+    const std::optional<QString> problem = co_await openBoardAttachment(std::move(opening), std::move(fetch));
+    if (!problem) co_return true;
+    if (!problem->isEmpty()) ui::showSnack(screen, shown(*problem));
+  } catch (...) {
+    ui::showErrorSnack(screen, std::current_exception());
+  }
+  co_return false;
 }
 
 }  // namespace diz::plugins

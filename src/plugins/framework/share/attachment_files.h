@@ -9,6 +9,8 @@
 #include "chat/view/messages/attachment_opening.h"
 
 #include <QCoroTask>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -36,5 +38,11 @@ QCoro::Task<std::optional<QString>> openAttachmentFile(chatview::AttachmentOpeni
 QCoro::Task<std::optional<QString>> openBoardAttachment(
     std::optional<chatview::AttachmentOpening> opening,
     std::function<QCoro::Task<std::optional<backend::DizMessage>>()> fetch);
+// The same for a screen's chip: the problem shown in the screen's snack bar in the language
+// `shown` gives the German text, any other failure as its error; true once it opened. The caller
+// checks its own lifetime after the wait.
+QCoro::Task<bool> openBoardAttachmentOn(QPointer<QObject> screen, std::optional<chatview::AttachmentOpening> opening,
+                                        std::function<QCoro::Task<std::optional<backend::DizMessage>>()> fetch,
+                                        std::function<QString(const QString& german)> shown);
 
 }  // namespace diz::plugins

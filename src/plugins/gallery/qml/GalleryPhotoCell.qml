@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Vynora.Chat
 import Vynora.Elements
 import Vynora.Shared
@@ -27,6 +28,8 @@ Item {
         mediaUrl: cell.photo.mediaUrl || ""
         encrypted: cell.photo.encrypted || false
         source: cell.photo.source || ""
+        // Decoded only as large as the cell shows it, in the screen's pixels.
+        decodeSize: Math.ceil(Math.max(cell.width, cell.height) * Screen.devicePixelRatio)
         cover: true
         radius: Theme.radiusSmall
     }

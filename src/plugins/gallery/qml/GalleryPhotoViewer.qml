@@ -121,6 +121,7 @@ Page {
 
                     MessageImage {
                         id: full
+                        objectName: "galleryViewerImage"
                         anchors.fill: parent
                         purpose: "full"
                         eventId: page.modelData.key

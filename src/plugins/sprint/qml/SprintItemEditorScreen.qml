@@ -161,23 +161,38 @@ Page {
                 spacing: Theme.spacingSmall
                 Repeater {
                     model: editor.attachments
-                    delegate: Row {
+                    // A tap opens the file the way the card's own chips do.
+                    delegate: Rectangle {
                         id: chip
                         required property var modelData
-                        spacing: Theme.spacingSmall
-                        MaterialIcon {
-                            // image, insert_drive_file
-                            codePoint: chip.modelData.image ? 0xE3F4 : 0xE24D
-                            color: Theme.textSecondary
-                            font.pixelSize: Theme.iconSmall
+                        objectName: "sprintAttachment_" + chip.modelData.name
+                        width: chipRow.implicitWidth + 2 * Theme.spacingSmall
+                        height: chipRow.implicitHeight + Theme.spacingSmall
+                        radius: height / 2
+                        color: Theme.cardBackground
+                        border.width: 1
+                        border.color: Theme.divider
+                        TapHandler {
+                            onTapped: editor.openAttachment(chip.modelData.eventId)
                         }
-                        Label {
-                            width: Math.min(implicitWidth, Theme.dialogWidth / 2)
-                            text: chip.modelData.name
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            color: Theme.textPrimary
-                            font.pixelSize: Theme.textSmall
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: Theme.spacingSmall
+                            MaterialIcon {
+                                // image, insert_drive_file
+                                codePoint: chip.modelData.image ? 0xE3F4 : 0xE24D
+                                color: Theme.textSecondary
+                                font.pixelSize: Theme.iconSmall
+                            }
+                            Label {
+                                width: Math.min(implicitWidth, Theme.dialogWidth / 2)
+                                text: chip.modelData.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: Theme.textPrimary
+                                font.pixelSize: Theme.textSmall
+                            }
                         }
                     }
                 }

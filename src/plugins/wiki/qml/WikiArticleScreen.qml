@@ -9,7 +9,7 @@ import Vynora.Ui
 import Vynora.Wiki
 
 // One article, read-only: the title, its day of update, the body; edit and delete for
-// moderators. Links in the body are not followed from here.
+// moderators. A link in the body opens through the app's link opener, as in every rich-text editor.
 Page {
     id: page
 

@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import Vynora.Chat
 import Vynora.PluginViews
 import Vynora.Shared
 
 // One rich-text field: a Qt Quick TextEdit whose document the RichTextDocument reads and fills.
-// Members' text enters only as text with formats; a clicked link is only announced, for the
-// screen to open through the app's link opener.
+// Members' text enters only as text with formats. A clicked link leaves only through the app's
+// link opener: app links to the app, a disguised one after its warning, and only the schemes a
+// message's link may have; never as a local file or a program.
 ScrollView {
     id: editor
 
@@ -15,8 +17,7 @@ ScrollView {
     readonly property alias edit: textEdit
     readonly property bool editorFocus: textEdit.activeFocus
 
-    // A link of the document was clicked; the screen opens it through the app's link opener.
-    signal linkClicked(string link)
+    readonly property LinkOpener links: linkOpener
 
     clip: true
 
@@ -33,11 +34,18 @@ ScrollView {
         color: Theme.textPrimary
         inputMethodHints: Qt.ImhNone
         background: null
-        onLinkActivated: link => editor.linkClicked(link)
+        onLinkActivated: link => linkOpener.open(link)
     }
 
     property RichDocument held: RichDocument {
         id: richDocument
         textDocument: textEdit.textDocument
+    }
+    property LinkOpener heldOpener: LinkOpener {
+        id: linkOpener
+        objectName: "richTextLinkOpener"
+    }
+    property LinkWarningDialog heldWarning: LinkWarningDialog {
+        opener: linkOpener
     }
 }

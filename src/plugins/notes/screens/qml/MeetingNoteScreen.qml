@@ -4,7 +4,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import Vynora.Chat
 import Vynora.Elements
 import Vynora.Notes
 import Vynora.PluginViews
@@ -117,7 +116,6 @@ Page {
                 topPadding: floatingBar.visible ? floatingBar.height + Theme.spacingSmall : 0
                 readOnly: !note.editable
                 placeholder: note.text("Nachricht schreiben…")
-                onLinkClicked: link => links.open(link)
             }
             NoteFormattingBar {
                 id: floatingBar
@@ -159,15 +157,6 @@ Page {
     MeetingNoteDetailsPanel {
         id: detailsPanel
         onClosed: note.reloadAttachments()
-    }
-    // The document's links leave only through the app's link opener, a doubtful one after its
-    // warning.
-    LinkOpener {
-        id: links
-        objectName: "noteLinkOpener"
-    }
-    LinkWarningDialog {
-        opener: links
     }
     SharePanel {
         id: sharePanel

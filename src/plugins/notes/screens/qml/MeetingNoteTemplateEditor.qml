@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.Chat
 import Vynora.Elements
 import Vynora.Notes
 import Vynora.PluginViews
@@ -122,7 +121,6 @@ Page {
                                 Layout.preferredHeight: Math.max(Theme.buttonHeight * 2, contentHeight + Theme.spacingLarge)
                                 readOnly: !note.editable
                                 placeholder: block.modelData.hint
-                                onLinkClicked: link => links.open(link)
                                 onEditorFocusChanged: if (editorFocus) screen.activeEditor = sectionEditor
                                 Component.onCompleted: {
                                     note.attachSection(block.modelData.key, sectionEditor.document);
@@ -144,15 +142,6 @@ Page {
     MeetingNoteDetailsPanel {
         id: detailsPanel
         onClosed: note.reloadAttachments()
-    }
-    // The document's links leave only through the app's link opener, a doubtful one after its
-    // warning.
-    LinkOpener {
-        id: links
-        objectName: "noteLinkOpener"
-    }
-    LinkWarningDialog {
-        opener: links
     }
     SharePanel {
         id: sharePanel
