@@ -5,7 +5,8 @@
 // keeps a label on it in the label sheet, attaches a file through its sheet (a message in her
 // notes room tagged with the card), opens it (a copy in this run's private folder) and deletes the card from the sheet:
 // the attachment's message is redacted. "Plakat" added after it comes back when she signs out and in again on a fresh
-// start of the same device, and Bert, signed in instead, finds a board of his own.
+// start of the same device, where she deletes the label in the label sheet, and Bert, signed in
+// instead, finds a board of his own.
 
 #include "backend/account_data/account_data_store.h"
 #include "backend/services/media_service.h"
@@ -275,6 +276,17 @@ TEST_F(PersonalKanbanFlow, TheBoardIsFilledDraggedAttachedAndReadBackAfterSignin
   ASSERT_NE(shownNamed(s("personalKanbanCard_") + poster), nullptr);
   EXPECT_EQ(store().card(poster)->description, s("A3, farbig"));
   saveShot(m_window, s("personal-kanban-read-back"));
+  // "Druck" deleted in the label sheet: gone from the sheet and from the board.
+  const QString druck = store().labels().first().id;
+  tap(shown("personalKanbanLabels"));
+  tap(shownNamed(s("kanbanLabelDelete_") + druck));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store().labels().isEmpty() && !store().unsaved(); }, kWait))
+      << snack().toStdString();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return find((s("kanbanLabelName_") + druck).toUtf8().constData()) == nullptr; }, kWait));
+  EXPECT_EQ(stored()->at("labels").size(), 0u);
+  tap(shown("kanbanLabelSheetClose"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanNewLabelName"); }, kWait));
 
   // A column "Später" from the app bar (its colour chosen); "Offen" deleted behind its question
   // with "Plakat" in it.
