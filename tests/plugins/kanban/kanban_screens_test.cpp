@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -775,6 +776,8 @@ TEST_F(KanbanScreensTest, TheListCreatesABoardWithItsDefaultColumnsAndKeepsTheDi
   EXPECT_EQ(row.value(s("name")).toString(), s("Team"));
   EXPECT_EQ(row.value(s("subtitle")).toString(), s("Bereich: sec_1"));
   const QString boardId = row.value(s("key")).toString();
+  // A local id: the microseconds in base 36, "_" and four hex digits.
+  EXPECT_TRUE(QRegularExpression(s("^[0-9a-z]+_[0-9a-f]{4}$")).match(boardId).hasMatch()) << boardId.toStdString();
   // The board first, then its three columns.
   EXPECT_EQ(written, (QStringList{boardId, s("col_") + boardId + s("_0"), s("col_") + boardId + s("_1"),
                                   s("col_") + boardId + s("_2")}));
