@@ -300,8 +300,7 @@ TEST_F(PersonalKanbanFlow, TheBoardIsFilledDraggedAttachedAndReadBackAfterSignin
   ASSERT_NE(shownNamed(s("personalKanbanCard_") + poster), nullptr);
   EXPECT_EQ(store().card(poster)->description, s("A3, farbig"));
   // The description under the title, in two lines at most.
-  QQuickItem* description =
-      findItem(shownNamed(s("personalKanbanCard_") + poster), s("personalKanbanCardDescription"));
+  QQuickItem* description = findItem(shownNamed(s("personalKanbanCard_") + poster), s("personalKanbanCardDescription"));
   ASSERT_NE(description, nullptr);
   EXPECT_TRUE(description->isVisible());
   EXPECT_EQ(textOf(description), s("A3, farbig"));
