@@ -743,9 +743,14 @@ QCoro::Task<bool> KanbanCardEditorController::runAttach(QString path, bool asIma
     throw;
   } catch (...) {
     done = false;
-    ui::showSnack(QPointer<QObject>(this),
-                  t(QStringLiteral("Anhang fehlgeschlagen: {fehler}"))
-                      .replace(QStringLiteral("{fehler}"), ui::userErrorText(std::current_exception())));
+    // The service's own refusals ("Upload fehlgeschlagen") as their texts; a picture's failure
+    // alone, a file's behind "Anhang fehlgeschlagen: ".
+    const QString failure = failureText(std::current_exception());
+    ui::showSnack(
+        QPointer<QObject>(this),
+        prepared->image
+            ? failure
+            : t(QStringLiteral("Anhang fehlgeschlagen: {fehler}")).replace(QStringLiteral("{fehler}"), failure));
   }
   guard.check();
   m_uploading = false;

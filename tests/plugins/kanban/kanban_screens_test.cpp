@@ -14,6 +14,7 @@
 #include "base/diz_error.h"
 #include "base/text.h"
 #include "chatlist_fixture.h"
+#include "picked_files.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/family_services.h"
 #include "run_task.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -344,6 +346,12 @@ class KanbanScreensTest : public chatlist::testing::ChatListAccountTest {
       // A copy: QCoro moves from an lvalue that is returned.
       co_return backend::DizMessage(found->second);
     };
+    parts.sendFile = [this](QString, backend::OutgoingAttachment file, Json) -> QCoro::Task<std::optional<QString>> {
+      co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+      sentNames.append(file.fileName);
+      std::optional<QString> id = uploadId;
+      co_return id;
+    };
     plugins::keepFamilyService(
         *graph, std::make_shared<KanbanService>(graph->roomStateAccess(), graph->roomsFacade(),
                                                 plugins::AccountPlugins::of(*graph).sharedPermissions(), parts));
@@ -395,6 +403,9 @@ class KanbanScreensTest : public chatlist::testing::ChatListAccountTest {
   }
 
   QStringList written;
+  // The event id an upload gets (none: the upload fails), and the names sent.
+  std::optional<QString> uploadId;
+  QStringList sentNames;
   // The messages the room holds, by event id.
   std::map<QString, backend::DizMessage> messages;
   std::set<QString> refused;
@@ -766,6 +777,8 @@ TEST_F(KanbanScreensTest, TheListCreatesABoardWithItsDefaultColumnsAndKeepsTheDi
   EXPECT_EQ(row.value(s("name")).toString(), s("Team"));
   EXPECT_EQ(row.value(s("subtitle")).toString(), s("Bereich: sec_1"));
   const QString boardId = row.value(s("key")).toString();
+  // A local id: the microseconds in base 36, "_" and four hex digits.
+  EXPECT_TRUE(QRegularExpression(s("^[0-9a-z]+_[0-9a-f]{4}$")).match(boardId).hasMatch()) << boardId.toStdString();
   // The board first, then its three columns.
   EXPECT_EQ(written, (QStringList{boardId, s("col_") + boardId + s("_0"), s("col_") + boardId + s("_1"),
                                   s("col_") + boardId + s("_2")}));
@@ -828,6 +841,43 @@ TEST_F(KanbanScreensTest, OpeningAnAttachmentTellsAGoneMessageAndAFailedDownload
     EXPECT_EQ(opened.isValid(), c.opens);
   }
   EXPECT_EQ(editor.attachments().size(), 2) << "the entries stay on the card";
+}
+
+TEST_F(KanbanScreensTest, AnAttachmentThatFailsShowsItsTranslatedText) {
+  ui::setCurrentLanguage(ui::AppLanguage::english);
+  threeColumns();
+  card("c1", "open", 0);
+  KanbanCardEditorController editor;
+  open(editor, "c1");
+  QTemporaryDir picked;
+  ASSERT_TRUE(picked.isValid());
+  const QString file = picked.filePath(s("plan.txt"));
+  ASSERT_TRUE(picked_files::writePickedFile(file, "Ablauf"));
+  const QString picture = picked.filePath(s("entwurf.png"));
+  ASSERT_TRUE(picked_files::writePickedPicture(picture));
+  struct Case {
+    const char* what;
+    QString path;
+    bool image;
+    QString snack;
+    QStringList sent;
+  };
+  const Case cases[] = {
+      {"a file that cannot be read", picked.filePath(s("fehlt.txt")), false, s("The file could not be read."), {}},
+      {"a file the upload refuses", file, false, s("Attachment failed: Upload failed"), {s("plan.txt")}},
+      {"a picture the upload refuses", picture, true, s("Upload failed"), {s("entwurf.png")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sentNames.clear();
+    ui::SnackBarHost::instance().show(QString());
+    EXPECT_FALSE(runTask(editor.runAttach(c.path, c.image)));
+    EXPECT_EQ(ui::SnackBarHost::instance().text(), c.snack);
+    EXPECT_EQ(sentNames, c.sent);
+    EXPECT_FALSE(editor.uploading());
+    EXPECT_TRUE(stored(kCardType, s("c1"))->value("attachments", Json::array()).empty()) << "the card is unchanged";
+  }
+  ui::setCurrentLanguage(ui::AppLanguage::german);
 }
 
 // --- the workload page --------------------------------------------------------------------------

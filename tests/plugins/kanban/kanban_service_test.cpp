@@ -500,6 +500,20 @@ TEST_F(KanbanServiceTest, AnUploadWhoseCardWentMeanwhileIsRedactedAndReleased) {
   EXPECT_EQ(journal.released, (QStringList{s("mxc://hs/file1")}));
 }
 
+TEST_F(KanbanServiceTest, ARemovalWhoseRedactionFailsIsLoggedAndTheEntryStaysOffTheCard) {
+  const KanbanCard made = runTask(service->createKanbanCard(kRoom, s("b"), s("c0"), s("Plakat")));
+  KanbanAttachmentService& files = service->attachments();
+  runTask(files.addAttachment(kRoom, made.id, {QByteArray("a"), s("a.pdf")}, false));
+  ASSERT_EQ(service->cardOf(kRoom, made.id)->attachments.size(), 1);
+  journal.failing.insert(s("$file1"));
+  const backend::testing::DevLogCapture log;
+  EXPECT_EQ(refusalOf(files.removeAttachment(kRoom, made.id, s("$file1"))), "allowed") << "the caller hears nothing";
+  EXPECT_TRUE(service->cardOf(kRoom, made.id)->attachments.isEmpty());
+  EXPECT_TRUE(log.contains(s("Kanban: Anhang-Redact fehlgeschlagen: nicht erlaubt")))
+      << log.lines().join(s("\n")).toStdString();
+  EXPECT_TRUE(journal.released.isEmpty()) << "a message that stays keeps its file";
+}
+
 TEST_F(KanbanServiceTest, AnUploadWithoutEventIdFails) {
   KanbanService::Parts failing = parts();
   failing.sendFile = [](QString, backend::OutgoingAttachment, Json) -> QCoro::Task<std::optional<QString>> {

@@ -1,19 +1,22 @@
 // The board's workload page in the app as its start composes it, on the real native library
 // against the local servers, the vault on (the space's ring held by both members), each member on
-// his own screens: the device signs the one out and the other in. Anna (level 100) has the board
-// "Team" for "Allgemein" with its default columns and the sprint planning "Q3" linked to it. Bea
-// (level 0) gives "Q3" 10 hours a week (two days of 5 hours) in "Zeiten" and creates "Flyer" and
-// "Plakat" through the column's "Karte hinzufügen"; her client takes both (the card editor has no
-// assignee control). Anna estimates them at 20 and 10 hours and adds "Logo" (unestimated, Bea's)
-// and "Druck" (4 hours, nobody's), then taps "Auslastung" on the board: Bea's tile reads "3
-// offene Karten · 10h/Woche → ~3,0 Wochen Vorlauf" in the error colour with a full bar, with the
-// hint on the unestimated card and "4h offen ohne zugewiesenes Mitglied"; in English the lead
-// reads "~3.0". Bea moves "Flyer" to "Erledigt" in its editor and attaches the folder "Projekt"
-// to "Plakat" (a link in it to a file outside is left out): Anna's page opened again shows two
-// cards, 10 hours and "~1,0"; she removes the attachment in the editor, and its message is
-// redacted with the clean-up's reason. Renamed " Done " the column is still found; renamed
-// "Archiv" the hint shows and every card counts. The page is photographed in German and in
-// English.
+// his own screens: the device signs the one out and the other in. Anna (level 100) creates the
+// board "Team" for "Allgemein" in the module's list (its default columns with it) and the sprint
+// planning "Q3" linked to it in the sprint module's list; her openings of the board and of
+// "Zeiten" let members write cards and their availability. Bea (level 0) gives "Q3" 10 hours a
+// week (two days of 5 hours) in "Zeiten" and creates "Flyer" and "Plakat" through the column's
+// "Karte hinzufügen"; her client takes both (no screen sets a card's assignee). Anna adds "Logo"
+// and "Druck" the same way, saves the estimates 20, 10 and 4 hours in the editors of "Flyer",
+// "Plakat" and "Druck", and her client gives "Logo" (unestimated) to Bea. She taps "Auslastung"
+// on the board: Bea's tile reads "3 offene Karten · 10h/Woche → ~3,0 Wochen Vorlauf" in the
+// error colour with a full bar, with the hint on the unestimated card and "4h offen ohne
+// zugewiesenes Mitglied"; in English the lead reads "~3.0". Bea moves "Flyer" to "Erledigt" in
+// its editor and attaches the folder "Projekt" to "Plakat" (a link in it to a file outside is
+// left out): Anna's page opened again shows two cards, 10 hours and "~1,0"; she removes the
+// attachment in the editor, and its message is redacted with the clean-up's reason. Renamed
+// " Done " the column is still found; renamed "Archiv" the hint shows and every card counts (no
+// screen renames a column: her client writes the column). The page is photographed in German and
+// in English.
 
 #include "backend/composition/account_graph.h"
 #include "backend/services/media_service.h"
@@ -21,12 +24,11 @@
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/permissions/plugin_permission_service.h"
 #include "plugins/framework/switches/space_module_activation.h"
 #include "plugins/kanban/kanban_records.h"
 #include "plugins/kanban/kanban_screens.h"
 #include "plugins/kanban/kanban_service.h"
-#include "plugins/sprint/sprint_service.h"
+#include "plugins/sprint/sprint_screens.h"
 #include "run_task.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
@@ -76,9 +78,10 @@ class KanbanWorkloadFlow : public TimeScreensFlow {
     }
     return std::nullopt;
   }
-  // The board from the module's list, once its columns show.
-  kanban::KanbanBoardController* openBoard() {
-    Router::instance().go(s("/space/") + space + s("/apps/kanban"));
+  // The board from the module's list (opened through its route unless it is shown), once its
+  // columns show.
+  kanban::KanbanBoardController* openBoard(bool listShown = false) {
+    if (!listShown) Router::instance().go(s("/space/") + space + s("/apps/kanban"));
     EXPECT_NE(shown("kanbanBoardListScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
     tap(shownNamed(s("kanbanBoard_") + boardId));
     QQuickItem* screen = shown("kanbanBoardScreen");
@@ -163,6 +166,15 @@ class KanbanWorkloadFlow : public TimeScreensFlow {
     QObject* theme = engine->singletonInstance<QObject*>(qmlTypeId("Vynora.Shared", 1, 0, "Theme"));
     return theme ? theme->property(name).value<QColor>() : QColor();
   }
+  // Whether the space's power levels, as the server holds them, let members write `type`.
+  bool levelFor(const std::string& type) {
+    return QTest::qWaitFor(
+        [&] {
+          const nlohmann::json levels = stateOf(space, "m.room.power_levels", bea.token);
+          return !levels.is_null() && levels.value("events", nlohmann::json::object()).value(type, 100) == 0;
+        },
+        kWait);
+  }
   bool hintShown(const char* name) {
     QQuickItem* hint = find(name);
     return hint && hint->isVisible();
@@ -198,31 +210,62 @@ TEST_F(KanbanWorkloadFlow, TheBoardsWorkloadPerMemberAgainstTheLinkedPlanning) {
       kWait));
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("kanban")), kWait);
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("time")), kWait);
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("sprint")), kWait);
 
-  // 1. "Team" with its default columns, "Q3" linked to it; members write cards and their
-  // availability at level 0.
-  const plugins::SpaceBoard team =
-      runTask(service().createKanbanBoard(space, s("Team"), channel, plugins::PlaceKind::channel), kWait);
-  boardId = team.id;
-  runTask(service().createDefaultKanbanColumns(space, boardId), kWait);
-  const plugins::SpaceBoard q3 = runTask(sprint::SprintService::of(*graph).createSprintPlanning(
-                                             space, boardId, s("Q3"), channel, plugins::PlaceKind::channel),
-                                         kWait);
-  runTask(plugins::AccountPlugins::of(*graph).permissions().ensureEventPowerLevels(
-              space, {{s("com.diz.time.availability"), 0}, {kanban::kCardType, 0}}),
-          kWait);
+  // 1. Anna on her screens: "Team" from the module's list, with its default columns; her opening
+  // of the board lets members write cards. "Q3" from the sprint module's list, linked to "Team";
+  // her opening of "Zeiten" lets members write their availability.
+  Router::instance().go(s("/space/") + space + s("/apps/kanban"));
+  QQuickItem* listScreen = shown("kanbanBoardListScreen");
+  ASSERT_NE(listScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  auto* boards = listScreen->property("controller").value<kanban::KanbanBoardListController*>();
+  ASSERT_NE(boards, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !boards->loading() && boards->canManage() && boards->channels().size() == 1; }, kWait));
+  tap(shown("kanbanEmptyCreate"));
+  ASSERT_NO_FATAL_FAILURE(type(shown("kanbanBoardName"), s("Team")));
+  tap(shown("kanbanCreateConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return boards->boards()->rowCountValue() == 1 && gone("kanbanBoardName"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  boardId = boards->boards()->rows().first().value(s("key")).toString();
+  ASSERT_NE(openBoard(true), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(levelFor(kanban::kCardType.toStdString()));
+  Router::instance().go(s("/space/") + space + s("/apps/sprint"));
+  QQuickItem* planningScreen = shown("sprintPlanningListScreen");
+  ASSERT_NE(planningScreen, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  auto* plannings = planningScreen->property("controller").value<sprint::SprintPlanningListController*>();
+  ASSERT_NE(plannings, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !plannings->loading() && plannings->canManage(); }, kWait));
+  tap(shown("sprintEmptyCreate"));
+  QQuickItem* createPlanning = shown("sprintCreateConfirm");
+  ASSERT_NE(createPlanning, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintPlanningName"), s("Q3")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !plannings->boards().isEmpty(); }, kWait));
+  tap(shown("sprintLinkedBoard"));
+  tap(shownNamed(s("sprintLinkedBoard_") + boardId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return createPlanning->isEnabled(); }, kWait));
+  tap(createPlanning);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return plannings->plannings()->rowCountValue() == 1 && gone("sprintPlanningName"); }, kWait))
+      << ui::SnackBarHost::instance().text().toStdString();
+  const QVariantMap q3 = plannings->plannings()->rows().first();
+  const QString q3Id = q3.value(s("key")).toString();
+  EXPECT_EQ(q3.value(s("linkedBoardId")).toString(), boardId);
+  Router::instance().go(s("/space/") + space + s("/apps/time"));
+  ASSERT_NE(shown("availabilityScreen"), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(levelFor("com.diz.time.availability"));
   const QString open = s("col_") + boardId + s("_0");
   const QString done = s("col_") + boardId + s("_2");
 
   // Bea on her screens: 5 hours on Monday and Tuesday for "Q3"; "Flyer" and "Plakat" in "Offen",
-  // both taken by her client.
+  // both taken by her client (no screen sets a card's assignee).
   ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("bea-auslastung", space));
-  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q3.id));
+  ASSERT_NO_FATAL_FAILURE(openPlanningTimes(space, q3Id));
   ASSERT_NO_FATAL_FAILURE(enterAvailability({s("5"), s("5")}, {}));
   EXPECT_EQ(graph->roomStateAccess()
                 .readState(space, s("com.diz.time.availability"), bea.userId)
                 ->at("plannings")
-                .at(q3.id.toStdString())
+                .at(q3Id.toStdString())
                 .at("weekly_minutes")
                 .dump(),
             "[300,300,0,0,0,0,0]");
@@ -239,7 +282,8 @@ TEST_F(KanbanWorkloadFlow, TheBoardsWorkloadPerMemberAgainstTheLinkedPlanning) {
     runTask(service().saveKanbanCard(space, card), kWait);
   }
 
-  // 2. Anna's estimates, "Logo" for Bea and "Druck" for nobody.
+  // 2. Anna on her screens: "Logo" and "Druck" through "Karte hinzufügen", the estimates of
+  // "Flyer", "Plakat" and "Druck" saved in their editors; "Logo" (unestimated) goes to Bea.
   ASSERT_NO_FATAL_FAILURE(signInAgainHoldingRing("anna-auslastung", space));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -247,17 +291,27 @@ TEST_F(KanbanWorkloadFlow, TheBoardsWorkloadPerMemberAgainstTheLinkedPlanning) {
         return cardNamed(s("Flyer")) && plakat && plakat->assigneeId == bea.userId;
       },
       kWait));
-  for (const auto& [title, hours] : {std::pair{"Flyer", 20.0}, std::pair{"Plakat", 10.0}}) {
-    kanban::KanbanCard card = *cardNamed(s(title));
-    card.estimateHours = hours;
-    runTask(service().saveKanbanCard(space, card), kWait);
+  kanban::KanbanBoardController* annasBoard = openBoard();
+  ASSERT_NE(annasBoard, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  const QString logoId = addCard(annasBoard, open, s("Logo"));
+  const QString druckId = addCard(annasBoard, open, s("Druck"));
+  ASSERT_FALSE(logoId.isEmpty() || druckId.isEmpty());
+  for (const auto& [id, hours] : {std::pair{flyerId, "20"}, std::pair{plakatId, "10"}, std::pair{druckId, "4"}}) {
+    ASSERT_NE(openEditor(id), nullptr);
+    ASSERT_NO_FATAL_FAILURE(type(shown("kanbanEditorEstimate"), s(hours)));
+    tap(shown("kanbanCardSave"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanCardSave"); }, kWait))
+        << ui::SnackBarHost::instance().text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(leave("kanbanCardEditor"));
   }
-  kanban::KanbanCard logo = runTask(service().createKanbanCard(space, boardId, open, s("Logo")), kWait);
+  EXPECT_EQ(cardNamed(s("Flyer"))->estimateHours, 20.0);
+  EXPECT_EQ(cardNamed(s("Plakat"))->estimateHours, 10.0);
+  EXPECT_EQ(cardNamed(s("Plakat"))->assigneeId, bea.userId) << "the editor's save keeps the assignee";
+  EXPECT_EQ(cardNamed(s("Druck"))->estimateHours, 4.0);
+  // "Logo" is Bea's through Anna's client, as no screen sets an assignee.
+  kanban::KanbanCard logo = *service().cardOf(space, logoId);
   logo.assigneeId = bea.userId;
   runTask(service().saveKanbanCard(space, logo), kWait);
-  kanban::KanbanCard druck = runTask(service().createKanbanCard(space, boardId, open, s("Druck")), kWait);
-  druck.estimateHours = 4;
-  runTask(service().saveKanbanCard(space, druck), kWait);
 
   // 3. The board, then "Auslastung".
   ASSERT_NE(openBoard(), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();

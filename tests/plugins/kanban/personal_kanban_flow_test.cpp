@@ -5,7 +5,8 @@
 // keeps a label on it in the label sheet, attaches a file through its sheet (a message in her
 // notes room tagged with the card), opens it (a copy in this run's private folder) and deletes the card from the sheet:
 // the attachment's message is redacted. "Plakat" added after it comes back when she signs out and in again on a fresh
-// start of the same device, and Bert, signed in instead, finds a board of his own.
+// start of the same device, where she deletes the label in the label sheet, and Bert, signed in
+// instead, finds a board of his own.
 
 #include "backend/account_data/account_data_store.h"
 #include "backend/services/media_service.h"
@@ -22,7 +23,9 @@
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
 
+#include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -170,6 +173,28 @@ TEST_F(PersonalKanbanFlow, TheBoardIsFilledDraggedAttachedAndReadBackAfterSignin
   EXPECT_EQ(textOf(find("personalKanbanSheetTitle")), s("Flyer"));
   tap(shown("personalKanbanSheetLabel_Druck"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return store().card(flyer)->labelIds.size() == 1; }, kWait));
+  // The tile: the label's chip above the bold title, tinted with its colour at 18 %.
+  QQuickItem* chip = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* tile = find((s("personalKanbanCard_") + flyer).toUtf8().constData());
+        chip = tile ? findItem(tile, s("personalKanbanLabelChip")) : nullptr;
+        return chip && chip->isVisible();
+      },
+      kWait));
+  const QColor labelColour = QColor::fromRgba(store().labels().first().color);
+  const QColor tint = chip->property("color").value<QColor>();
+  EXPECT_NEAR(tint.alphaF(), 0.18, 0.01);
+  EXPECT_EQ(tint.rgb(), labelColour.rgb());
+  QQuickItem* chipName = findItem(chip, s("personalKanbanLabelChipName"));
+  ASSERT_NE(chipName, nullptr);
+  EXPECT_EQ(textOf(chipName), s("Druck"));
+  EXPECT_EQ(chipName->property("color").value<QColor>(), labelColour);
+  QQuickItem* flyerTile = find((s("personalKanbanCard_") + flyer).toUtf8().constData());
+  QQuickItem* title = findItem(flyerTile, s("personalKanbanCardTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(title->property("font").value<QFont>().bold());
+  EXPECT_LT(chip->mapToItem(flyerTile, QPointF(0, 0)).y(), title->mapToItem(flyerTile, QPointF(0, 0)).y());
   QTemporaryDir picked;
   ASSERT_TRUE(picked.isValid());
   const QString file = picked.filePath(s("notiz.txt"));
@@ -274,7 +299,25 @@ TEST_F(PersonalKanbanFlow, TheBoardIsFilledDraggedAttachedAndReadBackAfterSignin
   EXPECT_EQ(store().labels().size(), 1);
   ASSERT_NE(shownNamed(s("personalKanbanCard_") + poster), nullptr);
   EXPECT_EQ(store().card(poster)->description, s("A3, farbig"));
+  // The description under the title, in two lines at most.
+  QQuickItem* description = findItem(shownNamed(s("personalKanbanCard_") + poster), s("personalKanbanCardDescription"));
+  ASSERT_NE(description, nullptr);
+  EXPECT_TRUE(description->isVisible());
+  EXPECT_EQ(textOf(description), s("A3, farbig"));
+  EXPECT_EQ(description->property("maximumLineCount").toInt(), 2);
+  EXPECT_EQ(description->property("elide").toInt(), int(Qt::ElideRight));
   saveShot(m_window, s("personal-kanban-read-back"));
+  // "Druck" deleted in the label sheet: gone from the sheet and from the board.
+  const QString druck = store().labels().first().id;
+  tap(shown("personalKanbanLabels"));
+  tap(shownNamed(s("kanbanLabelDelete_") + druck));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store().labels().isEmpty() && !store().unsaved(); }, kWait))
+      << snack().toStdString();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return find((s("kanbanLabelName_") + druck).toUtf8().constData()) == nullptr; }, kWait));
+  EXPECT_EQ(stored()->at("labels").size(), 0u);
+  tap(shown("kanbanLabelSheetClose"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("kanbanNewLabelName"); }, kWait));
 
   // A column "Später" from the app bar (its colour chosen); "Offen" deleted behind its question
   // with "Plakat" in it.

@@ -58,6 +58,7 @@ Rectangle {
             }
         }
         Label {
+            objectName: "personalKanbanCardTitle"
             Layout.fillWidth: true
             text: tile.title
             textFormat: Text.PlainText
@@ -67,6 +68,7 @@ Rectangle {
             font.pixelSize: Theme.textBody
         }
         Label {
+            objectName: "personalKanbanCardDescription"
             Layout.fillWidth: true
             visible: tile.description !== ""
             text: tile.description

@@ -7,6 +7,7 @@ import Vynora.Shared
 // name in that colour.
 Rectangle {
     id: chip
+    objectName: "personalKanbanLabelChip"
 
     property string name: ""
     property color colour: Theme.primary
@@ -27,6 +28,7 @@ Rectangle {
             color: chip.colour
         }
         Label {
+            objectName: "personalKanbanLabelChipName"
             text: chip.name
             textFormat: Text.PlainText
             color: chip.colour
