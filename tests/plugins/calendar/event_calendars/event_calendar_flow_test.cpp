@@ -135,6 +135,18 @@ class EventCalendarFlow : public PluginScreensFlow {
            }();
     tap(button);
   }
+  // The board's card once its subtitle reads `subtitle`, then the board it opens, once that holds
+  // `events` events.
+  void boardFromCard(const QString& boardId, const QString& subtitle, int events,
+                     calendar::EventCalendarBoardController*& board) {
+    const QByteArray name = (s("eventCalendarBoardSubtitle_") + boardId).toUtf8();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find(name.constData())) == subtitle; }, kWait))
+        << textOf(find(name.constData())).toStdString();
+    tap(shownNamed(s("eventCalendarBoard_") + boardId));
+    board = openedBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == events; }, kWait));
+  }
   calendar::EventCalendarBoardController* openedBoard() {
     QQuickItem* screen = shown("eventCalendarBoardScreen");
     if (!screen) return nullptr;
@@ -380,13 +392,7 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   EXPECT_EQ(categories.first().at("name"), "Jugend");
   EXPECT_EQ(categories.first().at("board_id"), boardId.toStdString());
   EXPECT_TRUE(boardEntries(space, channel).isEmpty());
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return textOf(find(subtitle.toUtf8().constData())) == s("Bereich: Sport  ·  1"); }, kWait))
-      << textOf(find(subtitle.toUtf8().constData())).toStdString();
-  tap(shownNamed(s("eventCalendarBoard_") + boardId));
-  board = openedBoard();
-  ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
+  ASSERT_NO_FATAL_FAILURE(boardFromCard(boardId, s("Bereich: Sport  ·  1"), 1, board));
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
 
@@ -447,13 +453,7 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   Router::instance().go(s("/space/") + space + s("/apps"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarListScreen"); }, kWait));
   ASSERT_NO_FATAL_FAILURE(openList(listScreen, list));
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return textOf(find(subtitle.toUtf8().constData())) == s("Bereich: Sport  ·  1"); }, kWait))
-      << textOf(find(subtitle.toUtf8().constData())).toStdString();
-  tap(shownNamed(s("eventCalendarBoard_") + boardId));
-  board = openedBoard();
-  ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
+  ASSERT_NO_FATAL_FAILURE(boardFromCard(boardId, s("Bereich: Sport  ·  1"), 1, board));
   for (const QVariantMap& row : board->rows()->rows()) {
     EXPECT_NE(row.value(s("title")).toString(), s("Sommerfest")) << "the refused event is listed";
   }
