@@ -2,7 +2,8 @@
 // while the room's ring comes later: what the rule learned from the room's history while the ring
 // was closed (a sealed last valid version it could not open) is read again once the ring opens,
 // is merged or replaced, and the screens of the type are told; a version the state no longer
-// holds rolls back to the last valid version, not to another member's forged clearing.
+// holds rolls back to the last valid version, not to another member's forged clearing, and so does
+// a record whose own write the server refused while the state holds another member's version.
 
 #include "state_access_fixture.h"
 
@@ -158,6 +159,75 @@ TEST_F(AcceptedRing, WhatTheHistoryCouldNotOpenIsReadAgainOnceTheRingIsThere) {
     // Settled: reading again changes nothing.
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(accepted), c.steps.back().shown);
+  }
+}
+
+struct RefusalCase {
+  const char* name;
+  // The record's versions in the room's history, oldest first; the state holds the last.
+  QList<FetchedStateEvent> history;
+  // This device's write of the record (a moderator's: level 50).
+  const char* ownWrite;
+  // The server refuses it.
+  bool refused;
+  // What shows once the write has ended and the reads settled.
+  const char* shown;
+};
+
+// The moderator's own clearing or rewrite of a member's record, which another member had forged
+// before: when the server refuses her write, her version goes and the record rolls back to its
+// owner's, read from the history again, although the state holds the forger's version; a write
+// the server takes stands.
+TEST_F(AcceptedRing, AnOwnWriteTheServerRefusedLeavesTheOwnersVersionOverAForgedOne) {
+  const std::vector<RefusalCase> cases = {
+      {"her clearing refused over a member's forged rewrite",
+       {version(kPost, "@a:hs"), version(kForged, "@b:hs")},
+       "{}",
+       true,
+       kPost},
+      {"her rewrite refused over a member's forged clearing",
+       {version(kPost, "@a:hs"), version("{}", "@b:hs")},
+       kManagers,
+       true,
+       kPost},
+      {"her clearing refused over the owner's own version", {version(kPost, "@a:hs")}, "{}", true, kPost},
+      // Last: the write taken stays on its way for the rest of the test.
+      {"her clearing taken over a member's forged rewrite",
+       {version(kPost, "@a:hs"), version(kForged, "@b:hs")},
+       "{}",
+       false,
+       "none"},
+  };
+  signIn();
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_refused.clear();
+    holds(c.history.back());
+    int historyReads = 0;
+    RecordHistory history = accountSpaceRecordParts(*m_graph).history;
+    history.stateLog = [&historyReads, log = c.history](const QString&) {
+      ++historyReads;
+      return answered(log);
+    };
+    AcceptedStates accepted({}, history, kType);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(accepted) == kPost; }, 5000))
+        << "the owner's version before her write: " << shown(accepted);
+    const int readsBefore = historyReads;
+    backend::testing::theDouble().script(21, c.refused
+                                                 ? backend::testing::nativeError(s("M_FORBIDDEN: Power level too low"))
+                                                 : backend::testing::okText(s("$w")));
+    testing::runTask(m_access->writeState(kRoom, kType, s("k"), Json::parse(c.ownWrite)));
+    EXPECT_EQ(shown(accepted), Json::parse(c.ownWrite).empty() ? std::string("none") : Json::parse(c.ownWrite).dump())
+        << "her write shows at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_access->sendsUnderWay() == 0; }, 5000));
+    EXPECT_EQ(m_refused.size(), c.refused ? 1 : 0) << m_refused.join(s(" / ")).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(accepted) == c.shown; }, 5000))
+        << shown(accepted) << " instead of " << c.shown;
+    // Settled: reading again changes nothing; the forger's version sent the rule to the history
+    // again.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(accepted), c.shown);
+    if (c.refused && c.history.back().sender != s("@a:hs")) EXPECT_GT(historyReads, readsBefore);
   }
 }
 

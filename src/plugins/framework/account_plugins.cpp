@@ -93,6 +93,11 @@ SpaceRecordParts accountSpaceRecordParts(backend::AccountGraph& graph) {
   parts.history.watchRings = [rings](std::function<void(const QString& ringId)> changed) {
     return QObject::connect(rings, &backend::VaultRingChanges::changed, rings, std::move(changed));
   };
+  // A refused own write is judged anew, not kept as the record's version.
+  parts.history.watchRefusals =
+      [state](std::function<void(const QString& roomId, const QString& type, const QString& stateKey)> refused) {
+        return QObject::connect(state, &backend::RoomStateAccess::writeRefused, state, std::move(refused));
+      };
   return parts;
 }
 

@@ -319,6 +319,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   m_pending.removeWrite(itemKey, pendingToken);
   const QString error = errorText(failure);
   if (isWriteRefusal(failure) || type == kCallStateType) {
+    emit writeRefused(roomId, type, stateKey);
     m_slots.reportRefusedWrite(itemKey, error);
     outboxLog(QStringLiteral("abgelehnt: ") + itemKey + QStringLiteral(" (") + error + QLatin1Char(')'));
     co_return;
@@ -332,6 +333,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   }
   guard.check();
   if (queueFailure) {
+    emit writeRefused(roomId, type, stateKey);
     m_slots.reportRefusedWrite(itemKey, *queueFailure);
     outboxLog(QStringLiteral("NICHT aufhebbar: ") + itemKey + QStringLiteral(" (") + *queueFailure + QLatin1Char(')'));
     co_return;

@@ -110,6 +110,9 @@ class RoomStateAccess : public QObject {
  signals:
   // The cached state or the outbox changed; readers read again.
   void changed();
+  // The server or the vault refused this device's write of the item, which the reads no longer
+  // lay over the state (told before the account's refusal slot).
+  void writeRefused(const QString& roomId, const QString& type, const QString& stateKey);
 
  private:
   QCoro::Task<void> sendPendingWrite(std::optional<Json> base, Json content, std::optional<QString> ringId,

@@ -53,9 +53,11 @@ bool CommunityEventService::isOwnWrite(const QString& writeKey, const Json& cont
 QCoro::Task<void> CommunityEventService::write(QString roomId, QString type, QString stateKey, Json content) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const QString note = roomId + QLatin1Char('|') + type + QLatin1Char('|') + stateKey;
+  const quint64 refusedBefore = m_refusals.value(note);
   co_await m_state.writeState(roomId, type, stateKey, content);
   guard.check();
-  m_ownWrites.insert(note, content);
+  // Refused already while it was taken: nothing of it counts as the own.
+  if (m_refusals.value(note) == refusedBefore) m_ownWrites.insert(note, content);
 }
 
 QString noPermissionText() {
@@ -75,7 +77,17 @@ CommunityEventService::CommunityEventService(backend::RoomStateAccess& state, ba
   // A published event counts only from a moderator, its first version too: every version is
   // judged by its own sender, so no owner needs to be read from the room's history.
   m_events.setRule({.ownerWrites = false, .amendment = {}});
+  // A refused write is no own version: what another member holds under its key stays his.
+  m_refusalWatch = QObject::connect(&m_state, &backend::RoomStateAccess::writeRefused, &m_state,
+                                    [this](const QString& roomId, const QString& type, const QString& stateKey) {
+                                      const QString note =
+                                          roomId + QLatin1Char('|') + type + QLatin1Char('|') + stateKey;
+                                      m_ownWrites.remove(note);
+                                      ++m_refusals[note];
+                                    });
 }
+
+CommunityEventService::~CommunityEventService() { QObject::disconnect(m_refusalWatch); }
 
 CommunityEventService& CommunityEventService::of(backend::AccountGraph& graph) {
   return plugins::accountSpaceService<CommunityEventService>(graph, QStringLiteral("community_event"));

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMetaObject>
 #include <QString>
 
 #include <memory>
@@ -49,6 +50,9 @@ class CommunityEventService {
 
   CommunityEventService(backend::RoomStateAccess& state, backend::RoomsFacade& rooms,
                         std::shared_ptr<plugins::PluginPermissionService> permissions, Parts parts);
+  ~CommunityEventService();
+  CommunityEventService(const CommunityEventService&) = delete;
+  CommunityEventService& operator=(const CommunityEventService&) = delete;
 
   // The account's (accountSpaceService), made on first use; gone at sign-out.
   static CommunityEventService& of(backend::AccountGraph& graph);
@@ -109,6 +113,9 @@ class CommunityEventService {
   QSet<QString> m_skipped;
   // room id "|" type "|" state key → the content this device wrote last.
   QHash<QString, Json> m_ownWrites;
+  // room id "|" type "|" state key → how often the server or the vault refused this device's write.
+  QHash<QString, quint64> m_refusals;
+  QMetaObject::Connection m_refusalWatch;
   backend::LifetimeToken m_lifetime{"CommunityEventService"};
 };
 

@@ -50,7 +50,15 @@ EventCalendarCache::EventCalendarCache(backend::RoomStateAccess& state, backend:
       m_categories(m_parts.owners, m_parts.history, kEventCalendarCategoryType) {
   m_events.setRule(editorsOnly());
   m_categories.setRule(editorsOnly());
+  // A new event the server refused is never seen in the state: it goes from the pending ones.
+  m_refusalWatch = QObject::connect(&m_state, &backend::RoomStateAccess::writeRefused, &m_state,
+                                    [this](const QString& roomId, const QString& type, const QString& stateKey) {
+                                      if (type == kEventCalendarEventType)
+                                        m_pending.remove(pendingKey(roomId, stateKey));
+                                    });
 }
+
+EventCalendarCache::~EventCalendarCache() { QObject::disconnect(m_refusalWatch); }
 
 EventCalendarCache& EventCalendarCache::of(backend::AccountGraph& graph) {
   if (EventCalendarCache* existing = graph.kept<EventCalendarCache>()) return *existing;

@@ -18,6 +18,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,9 @@ namespace diz::plugins::calendar {
 class EventCalendarCache {
  public:
   EventCalendarCache(backend::RoomStateAccess& state, backend::RoomsFacade& rooms, plugins::SpaceRecordParts parts);
+  ~EventCalendarCache();
+  EventCalendarCache(const EventCalendarCache&) = delete;
+  EventCalendarCache& operator=(const EventCalendarCache&) = delete;
 
   // The account's, made on first use; gone at sign-out.
   static EventCalendarCache& of(backend::AccountGraph& graph);
@@ -51,7 +55,8 @@ class EventCalendarCache {
   QList<EventCalendarCategory> categoriesOfBoard(const QString& spaceId, const EventCalendarBoard& board);
 
   // The new event's id once its write is accepted locally (it shows at once); a refused write
-  // drops the pending event, is logged as "Event creation failed: …" and is passed on.
+  // drops the pending event, is logged as "Event creation failed: …" and is passed on. One the
+  // server refuses later goes from the pending events too, so the next reading lists it no more.
   QCoro::Task<QString> createEvent(QString spaceId, EventCalendarBoard board, NewEventCalendarEvent event);
   QCoro::Task<QString> createCategory(QString spaceId, EventCalendarBoard board, QString name, int order);
   QCoro::Task<void> deleteEvent(QString spaceId, EventCalendarBoard board, QString eventId);
@@ -95,6 +100,7 @@ class EventCalendarCache {
   plugins::AcceptedStates m_categories;
   QHash<QString, Json> m_pending;
   WriteItem m_writeItem;
+  QMetaObject::Connection m_refusalWatch;
   backend::LifetimeToken m_lifetime{"EventCalendarCache"};
 };
 

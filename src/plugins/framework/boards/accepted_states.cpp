@@ -29,9 +29,18 @@ AcceptedStates::AcceptedStates(OwnerBook book, RecordHistory history, QString ty
       if (!alive.expired()) ringChanged(ringId);
     });
   }
+  if (m_history.watchRefusals) {
+    m_refusalWatch = m_history.watchRefusals([this, alive = std::weak_ptr<int>(m_alive)](
+                                                 const QString& roomId, const QString& type, const QString& stateKey) {
+      if (!alive.expired()) writeRefused(roomId, type, stateKey);
+    });
+  }
 }
 
-AcceptedStates::~AcceptedStates() { QObject::disconnect(m_ringWatch); }
+AcceptedStates::~AcceptedStates() {
+  QObject::disconnect(m_ringWatch);
+  QObject::disconnect(m_refusalWatch);
+}
 
 namespace {
 
@@ -298,6 +307,23 @@ void AcceptedStates::ringChanged(const QString& ringId) {
   QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive), told] {
     if (alive.expired()) return;
     for (const QString& roomId : told) m_history.learned(roomId, m_type);
+  });
+}
+
+void AcceptedStates::writeRefused(const QString& roomId, const QString& type, const QString& stateKey) {
+  // Without a history the kept version is all this run knows of the record: a first sight would
+  // take what the state's version names.
+  if (type != m_type || stateKey.isEmpty() || !m_history.stateLog) return;
+  // The version kept may be the refused one: the state's version is judged anew at its next
+  // sight, as on a first sight, and the history is asked again for it, whoever sent it.
+  const auto kept = m_kept.find(roomId);
+  if (kept != m_kept.end()) kept->remove(stateKey);
+  askAgainFor(roomId, stateKey);
+  ++m_generations[roomId];
+  if (!m_history.learned) return;
+  // Told from the event loop: the refusal is still on its way through the state road.
+  QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive), roomId] {
+    if (!alive.expired()) m_history.learned(roomId, m_type);
   });
 }
 

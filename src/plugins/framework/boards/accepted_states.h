@@ -12,8 +12,9 @@
 // record's ring; while that ring is closed the record stays hidden). What the state no longer
 // holds at all (an own write the vault or the server refused, which the reads then drop) is
 // forgotten for the run, and its history is read again at its next sight, so the record rolls
-// back to its last valid version. When a ring opens, closes, is merged or replaced, what the
-// history could not open is forgotten and read again, and the screens of the type are told.
+// back to its last valid version; so does an own write refused while the state holds another
+// member's version, which is not judged against the refused one. When a ring opens, closes, is merged or replaced, what
+// the history could not open is forgotten and read again, and the screens of the type are told.
 
 #include "backend/base/json.h"
 #include "backend/state/fetched_state_event.h"
@@ -56,6 +57,11 @@ struct RecordHistory {
   // Calls back whenever a ring opens, closes, is merged or replaced on this device (an empty id:
   // every ring); the reader ends the connection when it goes.
   std::function<QMetaObject::Connection(std::function<void(const QString& ringId)>)> watchRings;
+  // Calls back whenever the server or the vault refused one of this device's writes (room, type,
+  // state key); the reader ends the connection when it goes.
+  std::function<QMetaObject::Connection(
+      std::function<void(const QString& roomId, const QString& type, const QString& stateKey)>)>
+      watchRefusals;
 };
 
 class AcceptedStates {
@@ -136,6 +142,11 @@ class AcceptedStates {
   // open is forgotten, the history is asked again at the next sight of each record, and the
   // screens of the type are told. The room history's watch calls it.
   void ringChanged(const QString& ringId);
+  // This device's write of the record was refused: where the room's history can be read, what
+  // was kept of the record goes, and the state's version is judged anew at its next sight, the
+  // history read again where it does not count, whoever sent it. The screens of the type are
+  // told. The refusals' watch calls it.
+  void writeRefused(const QString& roomId, const QString& type, const QString& stateKey);
 
  private:
   struct Kept {
@@ -221,6 +232,7 @@ class AcceptedStates {
   // room id → the ring its reads name
   QHash<QString, std::optional<QString>> m_rings;
   QMetaObject::Connection m_ringWatch;
+  QMetaObject::Connection m_refusalWatch;
 };
 
 // The text under the key, "" when missing or not a text.

@@ -238,6 +238,13 @@ TEST_F(CommunityEventTest, TheOwnAnswerTheStateShowsFromAnotherSenderCountsOnlyW
   putState(kCommunityRoom, kCommunityRsvpType, c8("e1|@ich:example.org"), R"({"status":"no"})", kBob);
   EXPECT_EQ(service->ownRsvp(kCommunityRoom, c8("e1")), std::nullopt);
   EXPECT_EQ(service->rsvpsByEvent(kCommunityRoom).value(c8("e1")), (RsvpMap{{kBob, RsvpStatus::yes}}));
+  // The own write's content from another sender again, then the server refuses the own write: the
+  // other member's version is his, no answer of the own user.
+  putState(kCommunityRoom, kCommunityRsvpType, c8("e1|@ich:example.org"), R"({"status":"maybe"})", kBob);
+  EXPECT_EQ(service->ownRsvp(kCommunityRoom, c8("e1")), RsvpStatus::maybe);
+  emit graph->roomStateAccess().writeRefused(kCommunityRoom, kCommunityRsvpType, c8("e1|@ich:example.org"));
+  EXPECT_EQ(service->ownRsvp(kCommunityRoom, c8("e1")), std::nullopt);
+  EXPECT_EQ(service->rsvpsByEvent(kCommunityRoom).value(c8("e1")), (RsvpMap{{kBob, RsvpStatus::yes}}));
 }
 
 TEST_F(CommunityEventTest, ModeratorOperationsAreRefusedBelowFiftyAndWriteNothing) {

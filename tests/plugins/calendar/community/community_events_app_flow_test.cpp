@@ -11,13 +11,14 @@
 // Anna still publishes Carla's version, also after a fresh start whose screen read the room before
 // the ring was handed over, which the server holds sealed; with her level below the proposals'
 // one, the publication goes out and the proposal's clearing is refused, shown in the snack bar, and
-// the proposal stays. Bernd's answers on his screen count, his answer under Anna's key does not,
-// nor does an event he publishes himself in a room that lets him; what his own client seals with
-// the space's ring, a rewrite of Carla's proposal in her name and an answer under her key, counts
-// neither. Anna's own answer button fills and empties; her proposal through the form is published
-// at once; she removes "Sommerfest" through the question, and it is gone on Bernd's screen too,
-// where his answer to "Laternenumzug" and its taking back reach her counts; below level 50 her
-// publications count no more. Pictures of the screen and the form are saved.
+// the proposal stays, also one that Bernd had cleared in Carla's name before. Bernd's answers on
+// his screen count, his answer under Anna's key does not, nor does an event he publishes himself
+// in a room that lets him; what his own client seals with the space's ring, a rewrite of Carla's
+// proposal in her name and an answer under her key, counts neither. Anna's own answer button
+// fills and empties; her proposal through the form is published at once; she removes
+// "Sommerfest" through the question, and it is gone on Bernd's screen too, where his answer to
+// "Laternenumzug" and its taking back reach her counts; below level 50 her publications count no
+// more. Pictures of the screen and the form are saved.
 
 #include "plugin_flow_fixture.h"
 #include "plugins/calendar/community/community_event_records.h"
@@ -576,10 +577,27 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
       << counts(lanternId).toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return keyOf(events->requests(), cs("Basar")) == bazaarId; }, kWait))
       << requestTitles(events);
+  // The server holds Carla's proposal only sealed. Bernd, as a hostile client would write through
+  // the server, clears it in her name: Anna's screen keeps Carla's version.
+  const nlohmann::json bazaarRequest = stateOf(space, "com.diz.community_event.request", annaToken(), bazaarId);
+  EXPECT_TRUE(bazaarRequest.contains("ct")) << bazaarRequest.dump();
+  EXPECT_EQ(bazaarRequest.dump().find("Basar"), std::string::npos);
+  ASSERT_TRUE(put(bernd, space, plugins::calendar::kCommunityRequestType, bazaarId, nlohmann::json::object()));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const backend::ContentWithSender entry =
+            graph->roomStateAccess()
+                .readStatesWithSender(space, plugins::calendar::kCommunityRequestType)
+                .value(bazaarId);
+        return entry.sender == bernd.userId && entry.content.is_object() && entry.content.empty();
+      },
+      kWait));
+  events->rebuild();
+  ASSERT_EQ(keyOf(events->requests(), cs("Basar")), bazaarId) << requestTitles(events);
 
   // 10. With Anna's level below the proposals' one, her approval of Carla's "Basar" publishes it,
-  // the server refuses clearing the proposal: the snack bar says so and the proposal stays for
-  // approval.
+  // the server refuses clearing the proposal: the snack bar says so and Carla's proposal stays for
+  // approval, although the state holds Bernd's forged clearing again.
   nlohmann::json lowered = stateOf(space, "m.room.power_levels", annaToken());
   ASSERT_FALSE(lowered.is_null());
   lowered["users"][annaId.toStdString()] = 60;
@@ -607,10 +625,12 @@ TEST_F(CommunityEventsAppFlow, ThreeMembersProposeApproveAndAnswerOnTheirOwnScre
   EXPECT_EQ(rowOf(events->events(), bazaarId).value(cs("proposer")).toString(), cs("carla-gemeinde"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !stateOf(space, "com.diz.community_event", annaToken(), bazaarId).is_null(); }, kWait));
-  // The proposal the server kept is held only sealed.
+  // The server kept Bernd's clearing; the published event it holds only sealed.
   const nlohmann::json request = stateOf(space, "com.diz.community_event.request", annaToken(), bazaarId);
-  EXPECT_TRUE(request.contains("ct")) << request.dump();
-  EXPECT_EQ(request.dump().find("Basar"), std::string::npos);
+  EXPECT_TRUE(request.is_object() && request.empty()) << request.dump();
+  const nlohmann::json bazaarPublished = stateOf(space, "com.diz.community_event", annaToken(), bazaarId);
+  EXPECT_TRUE(bazaarPublished.contains("ct")) << bazaarPublished.dump();
+  EXPECT_EQ(bazaarPublished.dump().find("Basar"), std::string::npos);
 
   // 11. A published event counts by its sender's level as the room's levels hold it now, on every
   // client alike: below level 50 Anna's publications count no more.

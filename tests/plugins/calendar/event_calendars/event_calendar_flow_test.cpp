@@ -10,14 +10,17 @@
 // button in its chat on her own screens: no editing on the list or the board, but its filter and
 // export. Back with Anna, the move to the section "Sport" carries the event and the category into
 // the space room with "board_id" set ("Verschoben nach Sport"), and Bea's reopened board shows the
-// event there; deleting the board leaves "Noch keine Veranstaltungskalender" and the event in the
-// space room. Every screen and dialog is shown and photographed.
+// event there. With Anna's level in the space lowered below the one it asks for events, the server
+// refuses her new event there: the snack bar says so and the event is not listed again. Deleting
+// the board leaves "Noch keine Veranstaltungskalender" and the event in the space room. Every
+// screen and dialog is shown and photographed.
 
 #include "backend/state/room_state_access.h"
 #include "chats/visible_channels.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/calendar/event_calendars/event_calendar_records.h"
 #include "plugins/calendar/event_calendars/event_calendar_screens.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/framework/switches/space_module_activation.h"
 #include "plugins/modules/module_tabs.h"
 #include "plugins/modules/space_module_entries.h"
@@ -46,6 +49,10 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 class EventCalendarFlow : public PluginScreensFlow {
  protected:
+  // The refusal slot as the start fills it.
+  void adjustGraph(backend::AccountGraph::Options& options) override {
+    options.startSlots.refusedWriteReport = pluginWriteFailureHook;
+  }
   void TearDown() override {
     calendar::setEventCalendarExportRoadForTests(std::nullopt);
     PluginScreensFlow::TearDown();
@@ -127,6 +134,18 @@ class EventCalendarFlow : public PluginScreensFlow {
              return names.join(u'|').toStdString();
            }();
     tap(button);
+  }
+  // The board's card once its subtitle reads `subtitle`, then the board it opens, once that holds
+  // `events` events.
+  void boardFromCard(const QString& boardId, const QString& subtitle, int events,
+                     calendar::EventCalendarBoardController*& board) {
+    const QByteArray name = (s("eventCalendarBoardSubtitle_") + boardId).toUtf8();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find(name.constData())) == subtitle; }, kWait))
+        << textOf(find(name.constData())).toStdString();
+    tap(shownNamed(s("eventCalendarBoard_") + boardId));
+    board = openedBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == events; }, kWait));
   }
   calendar::EventCalendarBoardController* openedBoard() {
     QQuickItem* screen = shown("eventCalendarBoardScreen");
@@ -373,13 +392,7 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   EXPECT_EQ(categories.first().at("name"), "Jugend");
   EXPECT_EQ(categories.first().at("board_id"), boardId.toStdString());
   EXPECT_TRUE(boardEntries(space, channel).isEmpty());
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return textOf(find(subtitle.toUtf8().constData())) == s("Bereich: Sport  ·  1"); }, kWait))
-      << textOf(find(subtitle.toUtf8().constData())).toStdString();
-  tap(shownNamed(s("eventCalendarBoard_") + boardId));
-  board = openedBoard();
-  ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->eventCount() == 1; }, kWait));
+  ASSERT_NO_FATAL_FAILURE(boardFromCard(boardId, s("Bereich: Sport  ·  1"), 1, board));
   ASSERT_NO_FATAL_FAILURE(back());
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
 
@@ -408,6 +421,44 @@ TEST_F(EventCalendarFlow, ABoardIsCreatedFilledOpenedFromTheChannelMovedAndDelet
   ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
   ASSERT_NO_FATAL_FAILURE(openList(listScreen, list));
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->mayManage() && list->boards()->rowCountValue() == 1; }, kWait));
+
+  // 5. The server refuses Anna's new event on the board, which now keeps its events in the space
+  // room: her level there is lowered to 60 while the room asks 70 for events. The board still lets
+  // her add (level 50); the snack bar says in the error colour that the server refused it, and
+  // the event is not listed again, neither in the card's count nor on the board read anew.
+  nlohmann::json lowered = stateOf(space, "m.room.power_levels", annaToken());
+  ASSERT_FALSE(lowered.is_null());
+  lowered["users"][graph->mirrorService().userId().value_or(QString()).toStdString()] = 60;
+  lowered["events"][calendar::kEventCalendarEventType.toStdString()] = 70;
+  ASSERT_FALSE(
+      call("PUT", "/_matrix/client/v3/rooms/" + escaped(space) + "/state/m.room.power_levels/", annaToken(), lowered)
+          .is_null());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().ownPowerLevel(space) == 60; }, kWait));
+  tap(shownNamed(s("eventCalendarBoard_") + boardId));
+  board = openedBoard();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board->found() && board->canEdit() && board->eventCount() == 1; }, kWait));
+  SnackLog snacks;
+  tap(shown("eventCalendarAddEvent"));
+  ASSERT_TRUE(popupShown("eventCalendarNewEventDialog", true));
+  ASSERT_NO_FATAL_FAILURE(type(shown("eventCalendarEventTitle"), s("Sommerfest")));
+  tap(shown("eventCalendarEventSave"));
+  ASSERT_TRUE(snacks.waitFor(plugins::refusedWriteText(), kWait)) << snacks.take().join(u'|').toStdString();
+  EXPECT_EQ(ui::SnackBarHost::instance().kind(), ui::SnackBarHost::Kind::Error);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !popup("eventCalendarNewEventDialog")->property("visible").toBool(); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
+  // The list made anew, from the space's module page.
+  Router::instance().go(s("/space/") + space + s("/apps"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarListScreen"); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(openList(listScreen, list));
+  ASSERT_NO_FATAL_FAILURE(boardFromCard(boardId, s("Bereich: Sport  ·  1"), 1, board));
+  for (const QVariantMap& row : board->rows()->rows()) {
+    EXPECT_NE(row.value(s("title")).toString(), s("Sommerfest")) << "the refused event is listed";
+  }
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone("eventCalendarBoardScreen"); }, kWait));
 
   // 6. The delete question: the list is empty, the event stays in the space room.
   tap(shownNamed(s("eventCalendarDelete_") + boardId));

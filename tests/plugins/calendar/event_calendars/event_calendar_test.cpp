@@ -377,6 +377,22 @@ TEST_F(EventCalendarCacheTest, PendingEventsShowAtOnceStayUnderAHidingFilterAndG
   EXPECT_EQ(failureOf(cache->createCategory(kSpace, tournaments, s("Jugend"), 0)),
             "Dieser geschützte Bereich ist gerade zu — bitte erst entsperren");
   EXPECT_EQ(rings, (QStringList{kSpace, kSpace, kSpace}));
+  // The held one the server refuses later: only a refusal of that event in its room takes it from
+  // the pending events, and the next reading lists it no more.
+  struct Refusal {
+    const char* name;
+    QString room;
+    QString type;
+    bool stays;
+  };
+  const QList<Refusal> refusals{{"a category under the same id", kChannel, kEventCalendarCategoryType, true},
+                                {"the same id in another room", kSpace, kEventCalendarEventType, true},
+                                {"the event itself", kChannel, kEventCalendarEventType, false}};
+  for (const Refusal& r : refusals) {
+    emit graph->roomStateAccess().writeRefused(r.room, r.type, held);
+    EXPECT_EQ(cache->pendingEvents().contains(kChannel + s(":") + held), r.stays) << r.name;
+    EXPECT_EQ(titles(tournaments).contains(s("Jugendcup")), r.stays) << r.name;
+  }
   // The next account's cache starts empty.
   plugins::endAccountPlugins(*graph);
   EXPECT_TRUE(EventCalendarCache::of(*graph).pendingEvents().isEmpty());
