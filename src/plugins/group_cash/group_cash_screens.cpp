@@ -31,7 +31,8 @@ GroupCashServices installedGroupCashServices() {
     if (!backend::DizBackend::isInstalled()) co_return QList<backend::DizUser>{};
     QCoro::Task<QList<backend::DizUser>> loading =
         backend::DizBackend::instance().graph().roomsFacade().loadMembers(std::move(roomId));
-    co_return co_await std::move(loading);
+    const QList<backend::DizUser> members = co_await std::move(loading);
+    co_return groupCashPersonsOf(members);
   };
   services.ownUserId = [] {
     if (!backend::DizBackend::isInstalled()) return QString();

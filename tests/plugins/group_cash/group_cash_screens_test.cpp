@@ -191,6 +191,27 @@ TEST(GroupCashNames, MembersPayersAndSplitsAreNamedByTheirRules) {
   EXPECT_EQ(groupCashInitial(s("carla")), s("C"));
 }
 
+TEST(GroupCashNames, WhoLeftOrWasBannedIsNoPersonOfTheBox) {
+  struct Case {
+    const char* id;
+    backend::DizMembership membership;
+  };
+  const Case cases[] = {{"@dabei:x", backend::DizMembership::join},
+                        {"@weg:x", backend::DizMembership::leave},
+                        {"@eingeladen:x", backend::DizMembership::invite},
+                        {"@gesperrt:x", backend::DizMembership::ban}};
+  QList<backend::DizUser> members;
+  for (const Case& c : cases) {
+    backend::DizUser user = member(c.id);
+    user.membership = c.membership;
+    members.append(user);
+  }
+  QStringList persons;
+  for (const backend::DizUser& person : groupCashPersonsOf(members)) persons << person.userId;
+  EXPECT_EQ(persons, (QStringList{s("@dabei:x"), s("@eingeladen:x")})) << "in the members' order";
+  EXPECT_TRUE(groupCashPersonsOf({}).isEmpty());
+}
+
 TEST(GroupCashEnteredAmounts, TheEditorWritesBackAndTheFieldsTakeOnlyCents) {
   EXPECT_EQ(groupCashEditAmount(1234), s("12,34"));
   EXPECT_EQ(groupCashEditAmount(-500), s("-5,00"));
