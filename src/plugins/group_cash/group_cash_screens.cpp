@@ -136,7 +136,7 @@ void GroupCashScreenController::connectAccess() {
 void GroupCashScreenController::reload() { backend::startDetached(load()); }
 
 QCoro::Task<void> GroupCashScreenController::load() {
-  ++m_reloads;
+  const int generation = ++m_reloads;
   if (!m_access || !m_access->roomId()) co_return;
   const backend::LifetimeGuard guard = m_lifetime.guard();
   std::optional<GroupCashBox> box = m_access->boxById(m_boxId);
@@ -153,6 +153,8 @@ QCoro::Task<void> GroupCashScreenController::load() {
       co_return;
     }
     guard.check();
+    // A later load (another access, or the box changed meanwhile) read newer lists: this one's go.
+    if (generation != m_reloads) co_return;
     m_members = members;
     m_box = std::move(box);
     namesFromMembers(members, true);

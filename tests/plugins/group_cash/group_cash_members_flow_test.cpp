@@ -1,13 +1,15 @@
 // Two members of a space's group cash in the app as its start composes it, each on his own device
 // with his own screens, with the real native library against the local servers (a real home
 // server through VYNORA_TEST_HOMESERVER), ordinary sync and the space's vault on, its ring held by
-// both. Both devices exist before the first record is sent, so the chat's keys reach both.
-// Anna opens the space's module page, makes "Mallorca" for the channel "Urlaub" in EUR (the server
-// holds it only sealed) and raises Bernd to level 50 (his role "Moderator"). Bernd opens the channel's module entry,
-// lands on the box screen and adds "Mietwagen" for 90,00 € with the guest "Carla" from the editor, who joins the split.
-// Anna's box screen shows it with the balances, the ring and the payments, and follows a further expense of Bernd's
-// while it is open. Anna settles behind the shown code; on Bernd's box screen the add button and the actions are gone
-// and a swipe still deletes. In an encrypted chat Anna makes the chat's box from the tool strip and adds an expense,
+// both. Both devices exist before the first record is sent, so the chat's keys reach both; the
+// app runs over one device at a time. Anna opens the space's module page, makes "Mallorca" for the
+// channel "Urlaub" in EUR (the server holds it only sealed) and raises Bernd to level 50 (his role
+// "Moderator"). Bernd opens the channel's module entry, lands on the box screen and adds
+// "Mietwagen" for 90,00 € with the guest "Carla" from the editor, who joins the split. Anna's box
+// screen shows it with the balances, the ring and the payments, and while it is open it follows
+// an expense that a further device of Bernd's writes sealed with the ring. Anna settles behind the
+// shown code; on Bernd's box screen the add button and the actions are gone and a swipe still
+// deletes. In an encrypted chat Anna makes the chat's box from the tool strip and adds an expense,
 // which Bernd's tool strip shows on his box screen.
 
 #include "member_devices.h"
@@ -432,7 +434,8 @@ TEST_F(GroupCashMembersFlow, TwoMembersShareASpacesBoxItsBalancesItsSettlingAndA
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasBox(); }, kWait));
   box = boxShown();
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(textOf(find("groupCashTitle")), s("Kasse"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("groupCashTitle")) == s("Kasse"); }, kWait))
+      << textOf(find("groupCashTitle")).toStdString();
   tap(shown("groupCashTabExpenses"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("groupCashExpenseTitle") == QStringList{s("Pizza")}; }, kWait))
       << visibleTexts("groupCashExpenseTitle").join(s(" | ")).toStdString() << " rows "
