@@ -25,6 +25,7 @@
 #include "plugins/group_cash/group_cash_list_screens.h"
 #include "plugins/group_cash/group_cash_records.h"
 #include "plugins/group_cash/group_cash_room_store.h"
+#include "plugins/group_cash/group_cash_screen_rules.h"
 #include "plugins/group_cash/group_cash_screens.h"
 #include "run_task.h"
 #include "shots.h"
@@ -50,9 +51,6 @@ using diz::testing::runTask;
 namespace gc = plugins::group_cash;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-
-// A member's name as the screens show it when he has no display name of his own: the local part.
-QString nameOf(const QString& userId) { return userId.mid(1, userId.indexOf(u':') - 1); }
 
 class GroupCashMembersFlow : public MemberDevices<PluginScreensFlow> {
  protected:
@@ -231,8 +229,15 @@ TEST_F(GroupCashMembersFlow, TwoMembersShareASpacesBoxItsBalancesItsSettlingAndA
            return shown.join(u' ').toStdString();
          }();
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, s("gruppenkasse")), kWait);
-  const QString anna = nameOf(annas.userId);
-  const QString bernd = nameOf(bernds.userId);
+  // The names the screens give both: the display name the server keeps, else the local part.
+  QString anna;
+  QString bernd;
+  for (const backend::DizUser& member : runTask(graph->roomsFacade().loadMembers(space), kWait)) {
+    if (member.userId == annas.userId) anna = gc::groupCashMemberName(member);
+    if (member.userId == bernds.userId) bernd = gc::groupCashMemberName(member);
+  }
+  ASSERT_FALSE(anna.isEmpty());
+  ASSERT_FALSE(bernd.isEmpty());
 
   // 1. Anna: the space's module page, "Gruppenkasse", "+", "Mallorca" in EUR for "Urlaub".
   Router::instance().go(s("/space/") + space + s("/apps"));
