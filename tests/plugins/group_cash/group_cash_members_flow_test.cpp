@@ -103,6 +103,9 @@ class GroupCashMembersFlow : public MemberDevices<PluginScreensFlow> {
     QQuickItem* screen = shown("groupCashScreen");
     auto* box = screen ? screen->property("controller").value<gc::GroupCashScreenController*>() : nullptr;
     if (!box || !QTest::qWaitFor([&] { return !box->loading(); }, kWait)) return nullptr;
+    // For the pictures: the push is over and the pointer rests where no tool tip opens.
+    static_cast<void>(QTest::qWaitFor([&] { return !m_view || !m_view->property("busy").toBool(); }, kWait));
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
     return box;
   }
   // The box screen from the channel's module button "Gruppenkasse" in the chat's header.
@@ -257,6 +260,9 @@ TEST_F(GroupCashMembersFlow, TwoMembersShareASpacesBoxItsBalancesItsSettlingAndA
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("groupCashBoxName") == QStringList{s("Mallorca")}; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   EXPECT_EQ(visibleTexts("groupCashBoxTarget"), QStringList{s("Channel: Urlaub")});
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !m_window->findChild<QObject*>(s("groupCashBoxEditorPage"))->property("visible").toBool(); },
+      kWait));
   saveShot(m_window, s("group-cash-members-list"));
   const QString boxId = list->boxes()->rowAt(0).value(s("key")).toString();
   ASSERT_FALSE(boxId.isEmpty());
@@ -299,7 +305,9 @@ TEST_F(GroupCashMembersFlow, TwoMembersShareASpacesBoxItsBalancesItsSettlingAndA
   tap(visibleNamed("groupCashNameConfirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("groupCashPersonName").contains(s("Carla")); }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
-  ASSERT_TRUE(popupOpened("groupCashEditorGuestDialog", false));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !m_window->findChild<QObject*>(s("groupCashEditorGuestDialog"))->property("visible").toBool(); },
+      kWait));
   saveShot(m_window, s("group-cash-members-editor"));
   tap(find("groupCashEditorSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return box->expenses()->rowCountValue() == 1; }, kWait))
@@ -410,6 +418,7 @@ TEST_F(GroupCashMembersFlow, TwoMembersShareASpacesBoxItsBalancesItsSettlingAndA
   ASSERT_NO_FATAL_FAILURE(openTool("groupCashChatView", chatView));
   auto* view = chatView->property("controller").value<gc::GroupCashChatController*>();
   ASSERT_NE(view, nullptr);
+  QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
   tap(shown("groupCashChatCreate"));
   ASSERT_TRUE(popupOpened("groupCashChatCreateDialog", true));
   EXPECT_EQ(textOf(shown("groupCashChatCreateName")), s("Kasse")) << "the chat's name";
