@@ -16,6 +16,17 @@ QString groupCashLocalName(const QString& userId) {
   return local;
 }
 
+QList<backend::DizUser> groupCashPersonsOf(const QList<backend::DizUser>& members) {
+  QList<backend::DizUser> persons;
+  persons.reserve(members.size());
+  for (const backend::DizUser& member : members) {
+    if (member.membership != backend::DizMembership::leave && member.membership != backend::DizMembership::ban) {
+      persons.append(member);
+    }
+  }
+  return persons;
+}
+
 QString groupCashMemberName(const backend::DizUser& member) {
   if (member.displayName && !member.displayName->isEmpty()) return *member.displayName;
   return groupCashLocalName(member.userId);

@@ -21,6 +21,9 @@ namespace diz::plugins::group_cash {
 QString groupCashMemberName(const backend::DizUser& member);
 // The user id's part before the first ":", its first "@" removed.
 QString groupCashLocalName(const QString& userId);
+// The room's members who are the box's persons: who left the room or was banned from it is none,
+// so he joins no new split; his expenses keep showing under his local name.
+QList<backend::DizUser> groupCashPersonsOf(const QList<backend::DizUser>& members);
 // The payer line's name: the names entry, else the id's part before the first ":" (the "@" stays).
 QString groupCashPayerName(const QHash<QString, QString>& names, const QString& payerId);
 // The split line: the names entries (else the local name) joined by ", ".

@@ -31,7 +31,8 @@ GroupCashServices installedGroupCashServices() {
     if (!backend::DizBackend::isInstalled()) co_return QList<backend::DizUser>{};
     QCoro::Task<QList<backend::DizUser>> loading =
         backend::DizBackend::instance().graph().roomsFacade().loadMembers(std::move(roomId));
-    co_return co_await std::move(loading);
+    const QList<backend::DizUser> members = co_await std::move(loading);
+    co_return groupCashPersonsOf(members);
   };
   services.ownUserId = [] {
     if (!backend::DizBackend::isInstalled()) return QString();
@@ -135,7 +136,7 @@ void GroupCashScreenController::connectAccess() {
 void GroupCashScreenController::reload() { backend::startDetached(load()); }
 
 QCoro::Task<void> GroupCashScreenController::load() {
-  ++m_reloads;
+  const int generation = ++m_reloads;
   if (!m_access || !m_access->roomId()) co_return;
   const backend::LifetimeGuard guard = m_lifetime.guard();
   std::optional<GroupCashBox> box = m_access->boxById(m_boxId);
@@ -152,6 +153,8 @@ QCoro::Task<void> GroupCashScreenController::load() {
       co_return;
     }
     guard.check();
+    // A later load (another access, or the box changed meanwhile) read newer lists: this one's go.
+    if (generation != m_reloads) co_return;
     m_members = members;
     m_box = std::move(box);
     namesFromMembers(members, true);

@@ -6,6 +6,7 @@
 
 #include "plugins/group_cash/group_cash_screens.h"
 #include "backend/base/user_message_error.h"
+#include "coroutine_gate.h"
 #include "plugins/framework/screens/plugin_labels.h"
 #include "plugins/group_cash/group_cash_list_screens.h"
 #include "plugins/group_cash/group_cash_screen_rules.h"
@@ -189,6 +190,27 @@ TEST(GroupCashNames, MembersPayersAndSplitsAreNamedByTheirRules) {
   EXPECT_EQ(groupCashSplitNames(names, {s("@anna:x"), s("@bo:x")}), s("Anna, bo"));
   EXPECT_EQ(groupCashInitial(QString()), s("?"));
   EXPECT_EQ(groupCashInitial(s("carla")), s("C"));
+}
+
+TEST(GroupCashNames, WhoLeftOrWasBannedIsNoPersonOfTheBox) {
+  struct Case {
+    const char* id;
+    backend::DizMembership membership;
+  };
+  const Case cases[] = {{"@dabei:x", backend::DizMembership::join},
+                        {"@weg:x", backend::DizMembership::leave},
+                        {"@eingeladen:x", backend::DizMembership::invite},
+                        {"@gesperrt:x", backend::DizMembership::ban}};
+  QList<backend::DizUser> members;
+  for (const Case& c : cases) {
+    backend::DizUser user = member(c.id);
+    user.membership = c.membership;
+    members.append(user);
+  }
+  QStringList persons;
+  for (const backend::DizUser& person : groupCashPersonsOf(members)) persons << person.userId;
+  EXPECT_EQ(persons, (QStringList{s("@dabei:x"), s("@eingeladen:x")})) << "in the members' order";
+  EXPECT_TRUE(groupCashPersonsOf({}).isEmpty());
 }
 
 TEST(GroupCashEnteredAmounts, TheEditorWritesBackAndTheFieldsTakeOnlyCents) {
@@ -560,6 +582,30 @@ TEST_F(GroupCashScreenTest, AGuestFromTheEditorJoinsTheSplitAfterTheFrameEvenWit
   EXPECT_FALSE(runTask(editor.runAddGuest(s("Dora")), 5000));
   EXPECT_TRUE(ui::SnackBarHost::instance().text().contains(s("Schreiben abgelehnt")));
   EXPECT_EQ(editor.persons()->rowCountValue(), 4);
+}
+
+TEST_F(GroupCashScreenTest, ALoadOvertakenByANewerOneLeavesTheNewerBoxAndExpenses) {
+  // The chat's box screen gets its keys one after the other: a first load over another access
+  // still waits for the members when the load over the chat's store has finished.
+  diz::testing::CoroutineGate gate;
+  int calls = 0;
+  GroupCashServices held = services();
+  held.loadMembers = [&gate, &calls, this](QString) -> QCoro::Task<QList<backend::DizUser>> {
+    if (++calls == 1) co_await gate.wait();
+    co_return QList<backend::DizUser>(members);
+  };
+  auto screen = std::make_unique<GroupCashScreenController>();
+  screen->setServices(std::move(held));
+  screen->setBoxId(s("b1"));
+  screen->setAccess(std::make_shared<MemoryAccess>());
+  ASSERT_TRUE(gate.isWaiting());
+  screen->setAccess(access);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }, 5000));
+  EXPECT_EQ(screen->title(), s("Mallorca"));
+  gate.open();
+  EXPECT_EQ(screen->title(), s("Mallorca")) << "the earlier load's empty answer came too late";
+  EXPECT_EQ(screen->expenses()->rowCountValue(), 2);
+  EXPECT_EQ(column(screen->balances(), "name"), (QStringList{s("bernd"), s("Anna"), s("Carla")}));
 }
 
 TEST_F(GroupCashScreenTest, AReloadChangesOnlyTheRowsThatDiffer) {

@@ -342,6 +342,81 @@ TEST_F(GroupCashScreensUi, GuestsSwipeAndSettlingBehindTheShownCode) {
   EXPECT_NE(shown("groupCashExpensesEmpty"), nullptr);
 }
 
+TEST_F(GroupCashScreensUi, AReloadKeepsTheOpenDeleteQuestionAndTheScrolledPlaceOfTheList) {
+  access->expenses.clear();
+  for (int i = 0; i < 30; ++i) {
+    GroupCashExpense expense;
+    expense.id = QStringLiteral("e%1").arg(i);
+    expense.boxId = s("b1");
+    expense.title = QStringLiteral("Posten %1").arg(i);
+    expense.amountCents = 100 * (i + 1);
+    expense.paidBy = s("@anna:x");
+    expense.splitAmong = {s("@anna:x"), s("@bernd:x")};
+    access->expenses.append(expense);
+  }
+  GroupCashScreenController* box = openBox();
+  ASSERT_NE(box, nullptr);
+  tap(shown("groupCashTabExpenses"));
+  QQuickItem* cards = shown("groupCashExpenseCards");
+  ASSERT_NE(cards, nullptr);
+  ASSERT_TRUE(diz::testing::wheelUntil(m_window, cards, [&] { return cards->property("contentY").toDouble() > 600; }));
+  const double scrolled = cards->property("contentY").toDouble();
+  // The card in the middle of the shown part is asked about.
+  QQuickItem* middle = nullptr;
+  QMetaObject::invokeMethod(cards, "itemAt", Q_RETURN_ARG(QQuickItem*, middle), Q_ARG(qreal, cards->width() / 2),
+                            Q_ARG(qreal, scrolled + cards->height() / 2));
+  ASSERT_NE(middle, nullptr);
+  const QString asked = middle->property("key").toString();
+  swipeToStart(middle);
+  opened("groupCashDeleteExpense");
+  const QString question = textOf(item("groupCashDeleteExpenseText"));
+
+  // Another member changes a shown expense and removes the last one: the list reads again.
+  int shownRow = -1;
+  for (int row = 0; row < access->expenses.size(); ++row) {
+    if (access->expenses.at(row).id == asked) shownRow = row;
+  }
+  ASSERT_GT(shownRow, 0);
+  const QString changed = access->expenses.at(shownRow - 1).id;
+  access->expenses[shownRow - 1].title = s("Geändert");
+  access->expenses.removeLast();
+  box->reload();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return box->expenses()->rowCountValue() == 29; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return textOf(findItem(item(s("groupCashExpense_") + changed), s("groupCashExpenseTitle"))) == s("Geändert");
+  }));
+  EXPECT_TRUE(m_window->findChild<QObject*>(s("groupCashDeleteExpense"))->property("opened").toBool())
+      << "the question stays open";
+  EXPECT_EQ(textOf(item("groupCashDeleteExpenseText")), question);
+  EXPECT_EQ(cards->property("contentY").toDouble(), scrolled) << "the list stays where it was";
+  EXPECT_EQ(box->expenses()->lastChanges(), (KeyedRowModel::Changes{0, 1, 0, 1}));
+  tap(item("groupCashDeleteExpenseNo"));
+  EXPECT_EQ(access->expenses.size(), 29);
+}
+
+TEST_F(GroupCashScreensUi, IsJoinedOnlyForARoomTheAccountHasJoined) {
+  struct Case {
+    const char* room;
+    backend::DizMembership membership;
+    bool joined;
+  };
+  const Case cases[] = {
+      {"!dabei:x", backend::DizMembership::join, true},
+      {"!eingeladen:x", backend::DizMembership::invite, false},
+      {"!gesperrt:x", backend::DizMembership::ban, false},
+      {"!verlassen:x", backend::DizMembership::leave, false},
+  };
+  QList<backend::DizRoom> rooms;
+  for (const Case& c : cases) {
+    backend::DizRoom room = chatlist::testing::roomOf(s(c.room));
+    room.membership = c.membership;
+    rooms.append(room);
+  }
+  graph->roomMirror().replaceRooms(rooms);
+  for (const Case& c : cases) EXPECT_EQ(isJoined(s(c.room)), c.joined) << c.room;
+  EXPECT_FALSE(isJoined(s("!unbekannt:x"))) << "a room the mirror does not know";
+}
+
 TEST_F(GroupCashScreensUi, TheBoxListsCardsAndItsEditorsTargets) {
   const QString space = s("!reise:x");
   QQuickItem* unknown = show("GroupCashBoxList { anchors.fill: parent; spaceId: \"!fehlt:x\" }", "groupCashBoxList");
