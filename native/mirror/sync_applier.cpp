@@ -115,6 +115,8 @@ struct SyncApplier::Impl {
   SkipLog skips{"Abgleich"};
 
   LastMessageStore lastMessages;
+  // The contents of the room's timeline written out for its state, which the timeline takes.
+  ContentTexts written;
 
   Impl(store::Database& d, std::string ownUserId, TimelineSink s)
       : db(d), own(std::move(ownUserId)), sink(std::move(s)), lastMessages(db) {}
@@ -134,8 +136,10 @@ struct SyncApplier::Impl {
         .run();
   }
 
-  // A state event into mirror_state (or the invite table); false when skipped.
-  bool storeState(const std::string& roomId, const SyncEvent& e, bool invite, RoomBatch* batch) {
+  // A state event into mirror_state (or the invite table); false when skipped. keep: where its
+  // content's text is kept for a later writer.
+  bool storeState(const std::string& roomId, const SyncEvent& e, bool invite, RoomBatch* batch,
+                  ContentTexts* keep = nullptr) {
     std::string content = jsonText(*e.content);
     if (content.size() > kMaxContentBytes) {
       skips.skip("Zustand " + e.type + " in " + roomId, "zu groß");
@@ -157,6 +161,7 @@ struct SyncApplier::Impl {
       write(kInsertState);
       if (db.changes() == 0) write(kUpdateState);
     }
+    if (keep) keep->keep(*e.content, content);
     if (batch) batch->add(StateEventRecord{e.type, e.stateKey, std::move(content), e.sender, e.ts});
     return true;
   }
@@ -235,10 +240,11 @@ struct SyncApplier::Impl {
     bool any = false;
     bool shown = false;
     LastMessageFollower lastMessage(lastMessages, roomId);
+    written.clear();
     eachEvent(timeline, roomId, [&](const SyncEvent& e) {
       any = true;
       if (e.hasStateKey) {
-        storeState(roomId, e, false, &batch);
+        storeState(roomId, e, false, &batch, &written);
         invite.see(e, own);
       } else {
         batch.name(e.type);
@@ -292,10 +298,12 @@ struct SyncApplier::Impl {
     // every later sync of the account on the same answer.
     try {
       Json scratch;
-      sink(roomId, saneTimeline(timeline, scratch));
+      sink(roomId, saneTimeline(timeline, scratch), written);
     } catch (const std::exception& e) {
       nativeLog("Zeitleiste von " + roomId + " nicht übernommen: " + e.what());
     }
+    // The room's tree goes after this: no later node may find one of its texts.
+    written.clear();
   }
 
   void queueNotification(const std::string& roomId, const SyncEvent& e) {

@@ -22,6 +22,8 @@ class Database;
 
 namespace diz::native {
 
+class ContentTexts;
+
 struct SyncApplyOutcome {
   std::string nextBatch;
   std::vector<std::string> changedRooms;  // joined and invited rooms in the answer, in order
@@ -39,9 +41,11 @@ struct SyncApplyOutcome {
 
 class SyncApplier {
  public:
-  // Gets every joined or left room's "timeline" section, inside the transaction. A joined room's
-  // last message is settled after it: a redacted one falls back to the stored timelines'.
-  using TimelineSink = std::function<void(const std::string& roomId, const Json& timeline)>;
+  // Gets every joined or left room's "timeline" section, inside the transaction, with the texts
+  // of its state events' contents the applier wrote out already. A joined room's last message is
+  // settled after it: a redacted one falls back to the stored timelines'.
+  using TimelineSink =
+      std::function<void(const std::string& roomId, const Json& timeline, const ContentTexts& written)>;
 
   // An m.room.encrypted to-device event: the decrypted event to queue instead, or nothing when
   // it is not to be queued.

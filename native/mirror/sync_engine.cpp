@@ -196,9 +196,10 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     // A newer mirror or a sign-out owns the store now: write nothing.
     if (m_abort.superseded() || m_abort.closed()) throw NativeError(m_abort.stopText());
     TimelineHub& timelines = m_owner.timelines();
-    SyncApplier applier(db, m_owner.userId(), [&timelines](const std::string& roomId, const Json& timeline) {
-      timelines.storeSyncTimeline(roomId, timeline);
-    });
+    SyncApplier applier(db, m_owner.userId(),
+                        [&timelines](const std::string& roomId, const Json& timeline, const ContentTexts& written) {
+                          timelines.storeSyncTimeline(roomId, timeline, &written);
+                        });
     if (encryption) {
       applier.setDeviceEventDecryptor([encryption](const std::string& sender, const Json& content) {
         return encryption->receive(sender, content);

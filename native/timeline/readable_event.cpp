@@ -6,7 +6,7 @@
 namespace diz::native {
 
 std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const std::string& roomId, const Json& raw,
-                                           std::string& why, bool asText) {
+                                           std::string& why, bool asText, const ContentTexts* written) {
   if (crypto && raw.is_object()) {
     const auto type = raw.find("type");
     if (type != raw.end() && type->is_string() && *type == kEncryptedType) {
@@ -21,7 +21,7 @@ std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const
       }
     }
   }
-  return TimelineEvent::fromServer(raw, why, asText);
+  return TimelineEvent::fromServer(raw, why, asText, written);
 }
 
 }  // namespace diz::native

@@ -16,8 +16,10 @@ class RoomEncryption;
 
 inline constexpr const char* kEncryptedType = "m.room.encrypted";
 
-// crypto may be null (no decryption). why and asText as for TimelineEvent::fromServer.
+// crypto may be null (no decryption). why, asText and written as for TimelineEvent::fromServer
+// (a decrypted content is always written anew).
 std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const std::string& roomId, const Json& raw,
-                                           std::string& why, bool asText = false);
+                                           std::string& why, bool asText = false,
+                                           const ContentTexts* written = nullptr);
 
 }  // namespace diz::native

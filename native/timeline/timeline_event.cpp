@@ -1,5 +1,6 @@
 #include "timeline/timeline_event.h"
 
+#include "event/json_fields.h"
 #include "event/server_event.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ bool TimelineEvent::hidden() const {
   return type == "m.reaction" || isRedaction() || relType == kReplace || relType == kAnnotation;
 }
 
-std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::string& why, bool asText) {
+std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::string& why, bool asText,
+                                                       const ContentTexts* written) {
   const ServerEvent ev = ServerEvent::read(raw);
   if (!ev.object) {
     why = "kein JSON-Objekt";
@@ -56,8 +58,10 @@ std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::str
   e.redacted = ev.redactedBecause;
   e.takeRelation(ev.relation);
   if (e.redacted) return e;
-  if (asText) e.contentText = ev.content->dump();
-  else e.content = *ev.content;
+  if (asText) {
+    const std::string* known = written ? written->find(*ev.content) : nullptr;
+    e.contentText = known ? *known : ev.content->dump();
+  } else e.content = *ev.content;
   return e;
 }
 

@@ -11,6 +11,7 @@
 namespace diz::native {
 
 struct EventRelation;
+class ContentTexts;
 
 inline constexpr const char* kReplace = "m.replace";
 inline constexpr const char* kAnnotation = "m.annotation";
@@ -41,8 +42,10 @@ struct TimelineEvent {
   // Checks the server's JSON (read by ServerEvent); nullopt with the reason in why when a
   // required field is missing or of the wrong type. Unknown or odd optional parts (a relation
   // that is not an object) are ignored rather than rejected.
-  // asText: the content is kept as contentText only.
-  static std::optional<TimelineEvent> fromServer(const Json& raw, std::string& why, bool asText = false);
+  // asText: the content is kept as contentText only, taken from written when it holds the
+  // content's text already.
+  static std::optional<TimelineEvent> fromServer(const Json& raw, std::string& why, bool asText = false,
+                                                 const ContentTexts* written = nullptr);
 
   // An event this device is about to send (a local echo): no event id yet.
   static TimelineEvent local(std::string sender, std::string type, Json content, std::string transactionId,

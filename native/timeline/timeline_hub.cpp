@@ -190,7 +190,7 @@ int TimelineHub::waitingCount(const std::string& roomId) { return m_impl->window
 
 void TimelineHub::setTuning(const TimelineTuning& tuning) { m_impl->tuning = tuning; }
 
-void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timeline) {
+void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timeline, const ContentTexts* written) {
   if (!timeline.is_object()) {
     nativeLog("Zeitleiste von " + roomId + ": Abschnitt ist kein Objekt, übersprungen");
     return;
@@ -205,7 +205,7 @@ void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timel
     for (const Json& raw : *list) {
       std::string why;
       // The store takes each event's content as text: no copy of its tree is made.
-      if (auto event = readableEvent(m_impl->owner.crypto(), roomId, raw, why, true)) {
+      if (auto event = readableEvent(m_impl->owner.crypto(), roomId, raw, why, true, written)) {
         events.push_back(std::move(*event));
       } else {
         nativeLog("Zeitleiste von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);

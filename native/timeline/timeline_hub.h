@@ -12,6 +12,7 @@
 
 namespace diz::native {
 
+class ContentTexts;
 class MirrorObject;
 class TimelineSender;
 
@@ -26,8 +27,9 @@ class TimelineHub {
   // Called by the sync engine inside the cycle's store transaction (the database lock is held),
   // once per joined or left room with its "timeline" section of the sync answer ("events",
   // "limited", "prev_batch"). Stores the events, matches own echoes by transaction id, skips
-  // malformed events with a log line. Never throws for bad server data.
-  void storeSyncTimeline(const std::string& roomId, const Json& timeline);
+  // malformed events with a log line. Never throws for bad server data. written: contents of the
+  // section the cycle wrote out already.
+  void storeSyncTimeline(const std::string& roomId, const Json& timeline, const ContentTexts* written = nullptr);
 
   // Called by the sync engine after the cycle's transaction committed, with the rooms whose
   // timeline changed in it: wakes the waiters of nativeWaitTimeline.

@@ -470,6 +470,10 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
   if (!start.checkKeyBackup) start.checkKeyBackup = composed.checkKeyBackup;
   const QPointer<AppLifecycle> lifecycle = options.parts ? &options.parts->lifecycle : nullptr;
   const QPointer<shared::ScreenProtection> protection = options.parts ? &options.parts->screenProtection : nullptr;
+  if (backend::DizBackend::isInstalled()) {
+    installSyncPresenceChoice(backend::DizBackend::instance().graph(), options.stores.preferences,
+                              [lifecycle] { return !lifecycle || lifecycle->inForeground(); });
+  }
   if (!start.startAfterSyncWork) {
     start.startAfterSyncWork = [preferences = options.stores.preferences, lifecycle] {
       backend::startDetached(publishPresenceAfterSync(preferences, lifecycle));

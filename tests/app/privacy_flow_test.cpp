@@ -34,8 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app_plugin_import.h"
 
@@ -157,6 +160,54 @@ TEST_F(PrivacyFlow, SwitchingTheOnlineStatusOffShowsTheUserUnavailableToASecondA
   click(m_window, find("privacySwitch_showOnlineStatus"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return presenceSeenBy(other, paula) == "online"; }, kWait))
       << "bruno sees: " << presenceSeenBy(other, paula);
+}
+
+// The sync requests of the app to the fake since the count `from` of them; none on a real server.
+std::vector<std::string> syncTargetsSince(const diz::testing::FakeHomeserver& fake, std::size_t from) {
+  std::vector<std::string> targets = fake.requestTargets("GET", "/_matrix/client/v3/sync");
+  targets.erase(targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(std::min(from, targets.size())));
+  return targets;
+}
+
+TEST_F(PrivacyFlow, AHiddenStatusIsNeverShownOnlineByTheFirstSyncsOfASignInOrOfTheNextStart) {
+  const std::string other = registerUser("bruno");
+  ASSERT_FALSE(other.empty());
+  const nlohmann::json made = registration("paula");
+  ASSERT_FALSE(made.is_null());
+  const std::string paula = made.value("user_id", std::string());
+  QString together;
+  ASSERT_NO_FATAL_FAILURE(shareARoom(other, paula, made.value("access_token", std::string()), together));
+  // The user hid the status on this device before; the first sign-in of the switch's account
+  // reads it.
+  preferences->setBool(shared::perAccountKey(QStringLiteral("showOnlineStatus"), q(paula)), false);
+  diz::testing::FakeHomeserver* fake = realHomeserver() ? nullptr : &servers.homeserver();
+  const std::size_t before = fake ? fake->requestTargets("GET", "/_matrix/client/v3/sync").size() : 0;
+
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(q(account("paula")), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
+  EXPECT_EQ(presenceSeenBy(other, paula), "unavailable");
+  if (fake) {
+    const std::vector<std::string> signInSyncs = syncTargetsSince(*fake, before);
+    ASSERT_FALSE(signInSyncs.empty());
+    for (const std::string& target : signInSyncs)
+      EXPECT_NE(target.find("set_presence=unavailable"), std::string::npos) << "a sync of the sign-in: " << target;
+  }
+
+  // The next start opens the stored session's mirror anew: its first sync says the same.
+  const std::size_t beforeStart = fake ? fake->requestTargets("GET", "/_matrix/client/v3/sync").size() : 0;
+  launch();
+  runTask(signInAtLaunch(session, {}, {}), 60000);
+  ASSERT_EQ(graph->mirrorService().userId(), q(paula));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
+  EXPECT_EQ(presenceSeenBy(other, paula), "unavailable");
+  if (fake) {
+    const std::vector<std::string> startSyncs = syncTargetsSince(*fake, beforeStart);
+    ASSERT_FALSE(startSyncs.empty());
+    for (const std::string& target : startSyncs)
+      EXPECT_NE(target.find("set_presence=unavailable"), std::string::npos) << "a sync of the start: " << target;
+  }
 }
 
 TEST_F(PrivacyFlow, TheKeyboardRowsFollowTheInAppKeyboardAndDeleteTheLearnedWordsAndTheirFile) {

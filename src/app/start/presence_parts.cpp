@@ -23,6 +23,18 @@ backend::PresenceLifecycleParts presenceLifecycleParts(backend::AccountGraph& gr
   return parts;
 }
 
+void installSyncPresenceChoice(backend::AccountGraph& graph,
+                               const std::shared_ptr<backend::PreferencesStore>& preferences,
+                               std::function<bool()> inForeground) {
+  // The graph owns the mirror service and with it this slot.
+  graph.mirrorService().setSyncPresenceChoice(
+      [&graph, preferences, inForeground = std::move(inForeground)]() -> std::optional<QString> {
+        const backend::PresenceLifecycleParts parts = presenceLifecycleParts(graph, preferences);
+        const bool foreground = !inForeground || inForeground();
+        return backend::enumValueText(backend::presenceForLifecycle(foreground, parts.showsOnlineStatus()));
+      });
+}
+
 QCoro::Task<void> updateOwnPresence(std::shared_ptr<backend::PreferencesStore> preferences, bool inForeground) {
   if (!backend::DizBackend::isInstalled()) co_return;
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();

@@ -1,6 +1,7 @@
 // The one reader of room events and what each engine takes of it: the sync stores anything with
 // a type and sane content, the timelines need an id, a sender and a time, and each names its own
 // reason for what it refuses.
+#include "event/json_fields.h"
 #include "mirror/sync_event.h"
 #include "timeline/timeline_event.h"
 
@@ -133,6 +134,33 @@ TEST(EventReadingTest, ATimeBeyondTheRangeIsTheLatestForTheTimelinesAndNoneForTh
   std::string reason;
   ASSERT_TRUE(TimelineEvent::fromServer(e, reason).has_value());
   EXPECT_EQ(TimelineEvent::fromServer(e, reason)->originServerTs, INT64_MAX);
+}
+
+// Kept as text, the content is the text already written for its own node, else written anew;
+// a text kept for another node is never taken.
+TEST(EventReadingTest, AContentKeptAsTextTakesTheTextWrittenForItsNodeOnly) {
+  const Json event = message();
+  const Json other = message();
+  ContentTexts written;
+  written.keep(other.at("content"), R"({"from":"another node"})");
+  std::string why;
+  const std::optional<TimelineEvent> fresh = TimelineEvent::fromServer(event, why, true, &written);
+  ASSERT_TRUE(fresh.has_value()) << why;
+  EXPECT_EQ(fresh->contentText, std::optional<std::string>(R"({"msgtype":"m.text","body":"hi"})"));
+  EXPECT_TRUE(fresh->content.empty());
+
+  written.keep(event.at("content"), R"({"body":"hi","msgtype":"m.text"})");
+  const std::optional<TimelineEvent> kept = TimelineEvent::fromServer(event, why, true, &written);
+  ASSERT_TRUE(kept.has_value()) << why;
+  EXPECT_EQ(kept->contentText, std::optional<std::string>(R"({"body":"hi","msgtype":"m.text"})"));
+  // As a tree the content is the event's own, whatever was kept.
+  const std::optional<TimelineEvent> tree = TimelineEvent::fromServer(event, why, false, &written);
+  ASSERT_TRUE(tree.has_value()) << why;
+  EXPECT_FALSE(tree->contentText.has_value());
+  EXPECT_EQ(tree->content, event.at("content"));
+
+  written.clear();
+  EXPECT_EQ(written.find(event.at("content")), nullptr);
 }
 
 }  // namespace

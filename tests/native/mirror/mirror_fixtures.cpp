@@ -95,7 +95,7 @@ void StoreHarness::SetUp() {
 
 SyncApplyOutcome StoreHarness::apply(const Json& answer, bool incremental) {
   store::Transaction tx(*m_db);
-  SyncApplier applier(*m_db, kOwnUser, [this](const std::string& roomId, const Json& timeline) {
+  SyncApplier applier(*m_db, kOwnUser, [this](const std::string& roomId, const Json& timeline, const ContentTexts&) {
     m_timelinesSeen.push_back(roomId);
     // As the timeline engine takes them: sound events only.
     std::vector<TimelineEvent> events;

@@ -2,6 +2,7 @@
 // is skipped when the server sends nonsense.
 #include "mirror_fixtures.h"
 
+#include "event/json_fields.h"
 #include "mirror/pending_queues.h"
 #include "mirror/stored_picture.h"
 #include "mirror/sync_event.h"
@@ -9,6 +10,9 @@
 #include "timeline/timeline_store.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace diz::native::testing {
 namespace {
@@ -491,7 +495,7 @@ TEST_F(SyncApplierTest, HostileNestingIsSkippedWithoutExhaustingTheStack) {
   for (int i = 0; i < 100000; ++i) at = &((*at)["a"] = Json::object());
   std::vector<std::string> passedIds;
   store::Transaction tx(*m_db);
-  SyncApplier applier(*m_db, kOwnUser, [&](const std::string&, const Json& section) {
+  SyncApplier applier(*m_db, kOwnUser, [&](const std::string&, const Json& section, const ContentTexts&) {
     for (const Json& ev : section.at("events")) passedIds.push_back(ev.at("event_id").get<std::string>());
   });
   const SyncApplyOutcome o = applier.apply(answer, {});
@@ -500,6 +504,45 @@ TEST_F(SyncApplierTest, HostileNestingIsSkippedWithoutExhaustingTheStack) {
   ASSERT_EQ(o.stateBatches.at(0).events.size(), 1u);
   EXPECT_EQ(o.stateBatches[0].events[0].eventType, "com.diz.flach");
   EXPECT_EQ(passedIds, (std::vector<std::string>{"$flach"}));
+}
+
+// The timeline gets the texts the state of its own section was written with, and no other.
+TEST_F(SyncApplierTest, TheTimelineGetsTheContentTextsItsStateEventsWereWrittenWith) {
+  Json withEvents = stateEvent("m.room.name", "", {{"name", "Vereinsheim"}});
+  withEvents["event_id"] = "$name";
+  Json topic = stateEvent("m.room.topic", "", {{"topic", "Grüße \"aus\" der Halle"}});
+  topic["event_id"] = "$topic";
+  const Json answer = syncAnswer(
+      "s1", {{"!a:hs.test", joinedRoom({}, {withEvents, messageEvent("$m", "@bob:hs.test", "hallo", 5), topic})},
+             {"!b:hs.test", joinedRoom({}, {messageEvent("$n", "@bob:hs.test", "nur Text", 6)})}});
+  struct Seen {
+    std::string roomId, eventId;
+    std::optional<std::string> text;
+  };
+  std::vector<Seen> seen;
+  store::Transaction tx(*m_db);
+  SyncApplier applier(
+      *m_db, kOwnUser, [&](const std::string& roomId, const Json& section, const ContentTexts& written) {
+        for (const Json& ev : section.at("events")) {
+          const std::string* text = written.find(ev.at("content"));
+          seen.push_back({roomId, ev.at("event_id").get<std::string>(), text ? std::optional(*text) : std::nullopt});
+        }
+      });
+  const SyncApplyOutcome o = applier.apply(answer, {});
+  tx.commit();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].eventId, "$name");
+  EXPECT_EQ(seen[0].text, std::optional<std::string>(R"({"name":"Vereinsheim"})"));
+  EXPECT_EQ(seen[1].eventId, "$m");
+  EXPECT_FALSE(seen[1].text) << "a message is no state: nothing was written for it";
+  EXPECT_EQ(seen[2].eventId, "$topic");
+  EXPECT_EQ(seen[2].text, std::optional<std::string>(R"({"topic":"Grüße \"aus\" der Halle"})"));
+  EXPECT_EQ(seen[3].roomId, "!b:hs.test");
+  EXPECT_FALSE(seen[3].text);
+  // What the state holds is the text handed on.
+  ASSERT_EQ(o.stateBatches.size(), 1u);
+  ASSERT_EQ(o.stateBatches[0].events.size(), 2u);
+  EXPECT_EQ(o.stateBatches[0].events[1].contentJson, *seen[2].text);
 }
 
 TEST_F(SyncApplierTest, StoredStateOfTypesGroupsByRoom) {

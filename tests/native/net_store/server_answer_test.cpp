@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,6 +215,22 @@ const Json* memberOf(const Json& j, const char* key, bool (Json::*kind)() const 
 }
 const Json* objectAt(const Json& j, const char* key) { return memberOf(j, key, &Json::is_object); }
 
+// An answer with `count` joined rooms, each with a message and a state event of its own; every
+// seventh room is no object.
+std::string manyRooms(int count) {
+  std::string rooms;
+  for (int i = 0; i < count; ++i) {
+    if (!rooms.empty()) rooms += ",";
+    const std::string n = std::to_string(i);
+    rooms += "\"!r" + n + ":x\":";
+    rooms += i % 7 == 3
+                 ? "[" + n + "]"
+                 : R"({"state":{"events":[{"type":"t","state_key":"","content":{"n":)" + n +
+                       R"(}}]},"timeline":{"events":[{"type":"m.room.message","content":{"body":"b)" + n + R"("}}]}})";
+  }
+  return R"({"next_batch":"s1","rooms":{"join":{)" + rooms + "}}}";
+}
+
 // A sync answer's document hands out the parts of the whole tree: the rest with each room
 // section empty, each room's own tree in order, and a type's timeline events with their rooms.
 TEST(SyncDocument, ItsPartsAreThoseOfTheWholeTree) {
@@ -231,6 +249,8 @@ TEST(SyncDocument, ItsPartsAreThoseOfTheWholeTree) {
       R"({"rooms":{"join":{"!a:x":{"timeline":{"events":[]},"timeline":{"events":[)" + encrypted +
           R"(,{"type":"x","type":"m.room.encrypted","content":{}}]}}}}})",
       R"([1,2,3])",
+      // Many rooms, some of them no objects.
+      manyRooms(300),
   };
   for (const std::string& text : bodies) {
     SCOPED_TRACE(text.substr(0, 120));
@@ -277,6 +297,31 @@ TEST(SyncDocument, ItsPartsAreThoseOfTheWholeTree) {
         expectSameTree(typed[e].second, events[e].second, "event");
       }
     }
+  }
+}
+
+// A visitor that fails stops the rooms there: the failure reaches the caller, the rooms before it
+// came in order and none after it, and the document serves a later pass whole.
+TEST(SyncDocument, AFailingVisitorEndsTheRoomsWithItsFailure) {
+  for (const int count : {10, 300}) {
+    SCOPED_TRACE(count);
+    std::string body = manyRooms(count);
+    const std::unique_ptr<SyncDocument> document = SyncDocument::read(body, AnswerLimits{});
+    ASSERT_NE(document, nullptr);
+    const int failAt = count / 2;
+    std::vector<std::string> handed;
+    EXPECT_THROW(document->eachRoom("join",
+                                    [&](const std::string& id, const Json&) {
+                                      handed.push_back(id);
+                                      if (static_cast<int>(handed.size()) == failAt + 1) throw std::runtime_error(id);
+                                    }),
+                 std::runtime_error);
+    ASSERT_EQ(handed.size(), static_cast<std::size_t>(failAt + 1));
+    for (int i = 0; i <= failAt; ++i) EXPECT_EQ(handed[static_cast<std::size_t>(i)], "!r" + std::to_string(i) + ":x");
+    // The document serves a second pass whole.
+    std::size_t again = 0;
+    document->eachRoom("join", [&](const std::string&, const Json&) { ++again; });
+    EXPECT_EQ(again, static_cast<std::size_t>(count));
   }
 }
 

@@ -232,6 +232,10 @@ QCoro::Task<bool> MirrorService::openFromStoredSession(RoomMirror& rooms, Accoun
     guard.check();
     // Dropped here, the handle closes the store again.
     if (overtaken()) co_return false;
+    // A store opened again starts without it: its first sync would show a hidden status online.
+    co_await presetSyncPresence(handle);
+    guard.check();
+    if (overtaken()) co_return false;
     note(QStringLiteral("Start: Speicher geöffnet ") + QString::number(m_options.clock.nowMs() - startMs) +
          QStringLiteral(" ms"));
     if (const std::optional<QString> remarks = bridge::startDiagnostics(handle)) {
@@ -278,6 +282,9 @@ QCoro::Task<void> MirrorService::startSyncLoop(bridge::DizSpiegel handle, QStrin
     m_syncLoop.reset();
   }
   readStoredSession(deviceSession);
+  // The fresh mirror's first sync already says what the account chose.
+  co_await presetSyncPresence(handle);
+  guard.check();
   setNativeSessionActive(true);
   ++m_openingCount;
   setHandle(handle);
@@ -321,6 +328,20 @@ void MirrorService::makeSyncLoop(const bridge::DizSpiegel& handle, RoomMirror& r
   };
   work.outboxSender = [this] { return m_outboxSender ? m_outboxSender() : nullptr; };
   m_syncLoop = MirrorSyncLoop::create(std::move(calls), rooms, std::move(work), m_options.clock);
+}
+
+QCoro::Task<void> MirrorService::presetSyncPresence(bridge::DizSpiegel handle) {
+  const auto choice = m_syncPresenceChoice;
+  if (!choice) co_return;
+  try {
+    const std::optional<QString> presence = choice();
+    if (presence) co_await bridge::nativeSetSyncPresence(handle, *presence);
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    log::devLog(kTag,
+                QStringLiteral("Anwesenheit des Abgleichs nicht gesetzt: ") + errorText(std::current_exception()));
+  }
 }
 
 QCoro::Task<void> MirrorService::warmStart(bridge::DizSpiegel handle, RoomMirror& rooms, AccountDataCache& accountData,

@@ -157,6 +157,11 @@ class MirrorService : public QObject {
   // What stopAndClear empties besides the room mirror and the caches it is given (the pending
   // room snapshots and their timer, the presence cache).
   void setOnClear(std::function<void()> clear) { m_onClear = std::move(clear); }
+  // The presence every sync of a new loop sends from its first cycle on ("online",
+  // "unavailable"), read when the loop starts; nothing leaves the server's default.
+  void setSyncPresenceChoice(std::function<std::optional<QString>()> choice) {
+    m_syncPresenceChoice = std::move(choice);
+  }
 
  signals:
   void readyCompleted();
@@ -179,6 +184,8 @@ class MirrorService : public QObject {
   QCoro::Task<void> refillRememberedStateTypes(quint64 opening, StateCache& state);
   QCoro::Task<std::optional<QString>> readSecure(QString key);
   void makeSyncLoop(const bridge::DizSpiegel& handle, RoomMirror& rooms, AfterCycle afterCycle);
+  // The chosen presence told to the mirror before its loop's first request; a failure is logged.
+  QCoro::Task<void> presetSyncPresence(bridge::DizSpiegel handle);
   QStringList rememberedTypes(const QString& key) const;
 
   Options m_options;
@@ -206,6 +213,7 @@ class MirrorService : public QObject {
   MirrorSyncLoop::CatchUp m_summaryCatchUp;
   MirrorSyncLoop::OutboxSenderSource m_outboxSender;
   std::function<void()> m_onClear;
+  std::function<std::optional<QString>()> m_syncPresenceChoice;
   LifetimeToken m_lifetime{"MirrorService"};
 };
 
