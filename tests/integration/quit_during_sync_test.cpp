@@ -4,9 +4,10 @@
 //
 // The quitting client is this binary started again with "--quitter"; it reads its task as one
 // JSON line from its input and then one command a line, and reports each step on its output.
-// Its exit handler, made before the library parsed any answer, runs after the statics made later
-// are gone (the JSON parser's among them): there it lets the server answer the held poll, as a
-// real server may at any moment of a quit.
+// Its exit handler, made after the library started but before it parsed any answer, runs after
+// the statics made later are gone (the JSON parser's parts among them) and before the library's
+// own exit handler: it reports whether the library still serves calls then, and lets the server
+// answer the held poll there, as a real server may at any moment of a quit.
 
 #include "bridge/operations.h"
 #include "fake_homeserver.h"
@@ -71,6 +72,7 @@ bool libraryServes() {
 }
 
 void answerHeldPollAtExit() {
+  if (!g_probeMirror) return;  // ended before the poll
   say(libraryServes() ? "exiting, the library still running" : "exiting");
   // The parent answers "answered" once the server sent the held poll's answer.
   static_cast<void>(readLine());
