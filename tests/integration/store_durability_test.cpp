@@ -132,12 +132,7 @@ TEST(StoreDurability, TheStoreReopenedAfterAKillShowsEveryAcknowledgedWrite) {
   const QString storeKey = randomStoreKey();
 
   QProcess writer;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("VYNORA_TEST_HOMESERVER"), q(TestHomeserver::instance().baseUrl()));
-  if (!TestHomeserver::instance().caFile().empty()) {
-    env.insert(QStringLiteral("VYNORA_TEST_CA_FILE"), q(TestHomeserver::instance().caFile()));
-  }
-  writer.setProcessEnvironment(env);
+  writer.setProcessEnvironment(TestHomeserver::instance().childEnvironment());
   writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer")});
   ASSERT_TRUE(writer.waitForStarted(10000));

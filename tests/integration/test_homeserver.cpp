@@ -102,4 +102,11 @@ TestHomeserver::TestHomeserver() : m_files(std::make_unique<QTemporaryDir>()) {
 
 TestHomeserver::~TestHomeserver() = default;
 
+QProcessEnvironment TestHomeserver::childEnvironment() const {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VYNORA_TEST_HOMESERVER"), QString::fromStdString(m_baseUrl));
+  if (!m_caFile.empty()) env.insert(QStringLiteral("VYNORA_TEST_CA_FILE"), QString::fromStdString(m_caFile));
+  return env;
+}
+
 }  // namespace diz::testing

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -33,6 +34,10 @@ class TestHomeserver {
   const std::vector<std::string>& rootCertificates() const { return m_roots; }
   // A file holding those roots, for cpp-httplib; empty without roots.
   const std::string& caFile() const { return m_caFile; }
+
+  // This process's environment with this server named, for a child process of the test that
+  // is to use the same server.
+  QProcessEnvironment childEnvironment() const;
 
   bool isFake() const { return m_fake != nullptr; }
   // The fake's controls; nullptr on an external server.

@@ -7,6 +7,8 @@
 #include "diz_abi.h"
 #include "diz_interface.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 #include <vector>
 
@@ -14,24 +16,33 @@ namespace diz::bridge {
 
 namespace {
 
-// Shutdown hooks of every library this process started, run once at process end.
+// Shutdown hooks of every library this process started.
 std::vector<DizShutdownFn>& shutdownHooks() {
   static std::vector<DizShutdownFn> hooks;
   return hooks;
 }
 
+// Stops every started library's workers: long polls end and the threads are joined. Run first
+// as the application object is destroyed, the last step of main in the app and in every test, so
+// no worker is still inside a library while the process's statics go (which a library's workers
+// use: its JSON parser's implementations, its TLS state). The exit handler is the last resort of
+// a process that never made or never left its application object; a library stopped before finds
+// nothing left to do there.
+void stopNativeLibraries() {
+  for (DizShutdownFn fn : shutdownHooks()) fn();
+}
+
 void registerShutdownHook(DizShutdownFn hook) {
-  static bool atExitInstalled = false;
+  static bool stopsInstalled = false;
   auto& hooks = shutdownHooks();
   for (DizShutdownFn known : hooks) {
     if (known == hook) return;
   }
   hooks.push_back(hook);
-  if (!atExitInstalled) {
-    atExitInstalled = true;
-    std::atexit([] {
-      for (DizShutdownFn fn : shutdownHooks()) fn();
-    });
+  if (!stopsInstalled) {
+    stopsInstalled = true;
+    qAddPostRoutine(&stopNativeLibraries);
+    std::atexit(&stopNativeLibraries);
   }
 }
 
