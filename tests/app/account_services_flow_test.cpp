@@ -930,6 +930,18 @@ TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDe
   ASSERT_TRUE(QTest::qWaitFor([&] { return !roleDeleted.isEmpty(); }, 30000));
   EXPECT_FALSE(rooms::spaceRoles(spaceId).contains(roleId));
   EXPECT_FALSE(rooms::memberRoleIds(spaceId, ottoId).contains(roleId)) << "the assignment went before the role";
+  // The editor opened for the role that is gone shows its defaults: no name, the default colour,
+  // every permission off.
+  spacenav::RoleEditorController gone;
+  gone.setSpaceId(spaceId);
+  gone.setRoleId(roleId);
+  EXPECT_FALSE(gone.editing());
+  EXPECT_TRUE(gone.name().isEmpty());
+  EXPECT_EQ(gone.colour(), QStringLiteral("#7289DA"));
+  ASSERT_EQ(gone.permissions().size(), 8);
+  for (const QVariant& permission : gone.permissions())
+    EXPECT_FALSE(permission.toMap().value(QStringLiteral("on")).toBool())
+        << permission.toMap().value(QStringLiteral("key")).toString().toStdString();
 
   spacenav::SpacesPageController page(rail);
   page.createFolderFor(spaceId, QStringLiteral("Arbeit"));

@@ -696,6 +696,21 @@ TEST(ChatTextPreview, TitleAndDescriptionAreCleanedAndCut) {
   EXPECT_FALSE(preview->image);
 }
 
+TEST(ChatTextPreview, TheHostLosesOnlyALeadingWwwDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://www.example.org/a", "example.org"},
+      {"https://WWW.Example.org", "example.org"},
+      {"https://shop.www.example.org", "shop.www.example.org"},
+      {"https://wwwexample.org", "wwwexample.org"},
+      {"https://example.www.org", "example.www.org"},
+      {"https://www.www.example.org", "www.example.org"},
+  };
+  for (const auto& [link, host] : cases) {
+    const LinkPreview preview{QUrl(s(link)), s("Titel"), QString()};
+    EXPECT_EQ(preview.displayHost(), s(host)) << link;
+  }
+}
+
 TEST(ChatTextPreview, OnlyASmallJpegIsKeptAsThePicture) {
   const QByteArray small = jpegOf(64, 48);
   ASSERT_LE(small.size(), kPreviewImageBytes);

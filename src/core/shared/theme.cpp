@@ -268,6 +268,8 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"storageProgress", &ThemeValues::storageProgress},
     {"lineHeightLoose", &ThemeValues::lineHeightLoose},
     {"linkCardTintOpacity", &ThemeValues::linkCardTintOpacity},
+    {"linkCardBarOpacity", &ThemeValues::linkCardBarOpacity},
+    {"linkCardFaintOpacity", &ThemeValues::linkCardFaintOpacity},
     {"voiceButtonTintOpacity", &ThemeValues::voiceButtonTintOpacity},
     {"voiceTrackOpacity", &ThemeValues::voiceTrackOpacity},
     {"voiceTimeOpacity", &ThemeValues::voiceTimeOpacity},

@@ -360,6 +360,8 @@ struct ThemeValues {
   // The line height of an explanation of several paragraphs (the storage screen).
   qreal lineHeightLoose = 1.5;
   qreal linkCardTintOpacity = 0.08;
+  qreal linkCardBarOpacity = 0.4;
+  qreal linkCardFaintOpacity = 0.7;
   qreal linkCardPicture = 56;
   qreal linkCardPictureSmall = 36;
   // The voice player's tints of its accent: the play button's fill, the bar's track, the time.
@@ -864,6 +866,8 @@ class Theme : public QObject {
   Q_PROPERTY(qreal storageProgress READ storageProgress NOTIFY changed)
   Q_PROPERTY(qreal lineHeightLoose READ lineHeightLoose NOTIFY changed)
   Q_PROPERTY(qreal linkCardTintOpacity READ linkCardTintOpacity NOTIFY changed)
+  Q_PROPERTY(qreal linkCardBarOpacity READ linkCardBarOpacity NOTIFY changed)
+  Q_PROPERTY(qreal linkCardFaintOpacity READ linkCardFaintOpacity NOTIFY changed)
   Q_PROPERTY(qreal voiceButtonTintOpacity READ voiceButtonTintOpacity NOTIFY changed)
   Q_PROPERTY(qreal voiceTrackOpacity READ voiceTrackOpacity NOTIFY changed)
   Q_PROPERTY(qreal voiceTimeOpacity READ voiceTimeOpacity NOTIFY changed)
@@ -1391,6 +1395,8 @@ class Theme : public QObject {
   qreal storageProgress() const { return m_values.storageProgress; }
   qreal lineHeightLoose() const { return m_values.lineHeightLoose; }
   qreal linkCardTintOpacity() const { return m_values.linkCardTintOpacity; }
+  qreal linkCardBarOpacity() const { return m_values.linkCardBarOpacity; }
+  qreal linkCardFaintOpacity() const { return m_values.linkCardFaintOpacity; }
   qreal voiceButtonTintOpacity() const { return m_values.voiceButtonTintOpacity; }
   qreal voiceTrackOpacity() const { return m_values.voiceTrackOpacity; }
   qreal voiceTimeOpacity() const { return m_values.voiceTimeOpacity; }

@@ -54,6 +54,15 @@ class ChatTextUi : public testing::QmlFixture {
     m_opener = m_window->findChild<LinkOpener*>(QStringLiteral("opener"));
     ASSERT_NE(m_opener, nullptr);
   }
+  // A fresh engine for the next window of a table.
+  void restartEngine() {
+    m_engine.reset();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    app::prepareEngine(*m_engine, m_appParts);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
+    });
+  }
   // The desktop behind the app's one opener, recorded.
   void SetUp() override {
     QmlFixture::SetUp();
@@ -206,11 +215,17 @@ TEST_F(ChatTextUi, TheWarningTextsHaveTheirTranslations) {
   }
 }
 
-QVariantMap previewOf(bool withImage, const char* description = "Eine Beschreibung") {
+// A picture link's bytes: a decodable JPEG, or bytes that are none.
+enum class Picture { none, jpeg, broken };
+
+QVariantMap previewOf(Picture picture, const char* description = "Eine Beschreibung") {
   chat::LinkPreview preview{QUrl(s("https://www.example.org/artikel")), s("Ein Titel"), s(description)};
-  if (withImage) preview.image = imageBytes("JPEG", 64, 48);
+  if (picture == Picture::jpeg) preview.image = imageBytes("JPEG", 64, 48);
+  if (picture == Picture::broken) preview.image = QByteArray("not a picture");
   return linkPreviewMap(preview);
 }
+
+QVariantMap previewOf(bool withImage) { return previewOf(withImage ? Picture::jpeg : Picture::none); }
 
 TEST_F(ChatTextUi, TheCardShowsItsLinesByPictureAndRemoveButton) {
   struct Case {
@@ -242,12 +257,45 @@ TEST_F(ChatTextUi, TheCardShowsItsLinesByPictureAndRemoveButton) {
       EXPECT_EQ(picture->image().width(), LinkPreviewImage::kDecodeWidth);
       EXPECT_EQ(picture->width(), c.removable ? 36 : 56);
     }
-    m_engine.reset();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    app::prepareEngine(*m_engine, m_appParts);
-    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
-      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
-    });
+    restartEngine();
+  }
+}
+
+TEST_F(ChatTextUi, APictureThatDoesNotDecodeLeavesItsPlaceEmptyAndTheDescriptionOut) {
+  for (const bool removable : {false, true}) {
+    SCOPED_TRACE(removable ? "removable" : "plain");
+    show({{s("preview"), previewOf(Picture::broken)}, {s("removable"), removable}});
+    auto* picture = qobject_cast<LinkPreviewImage*>(item("linkPreviewImage"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->valid());
+    // Its margin stays; nothing is drawn in it.
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_TRUE(picture->image().isNull());
+    EXPECT_FALSE(item("linkPreviewDescription")->isVisible());
+    EXPECT_EQ(textOf(item("linkPreviewTitle")), s("Ein Titel"));
+    EXPECT_EQ(textOf(item("linkPreviewHost")), s("example.org"));
+    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(u'\n').toStdString();
+    restartEngine();
+  }
+}
+
+TEST_F(ChatTextUi, TheCardIsDrawnInShadesOfItsTextColour) {
+  for (const QColor colour : {QColor(0x1b, 0x5e, 0x20), QColor(Qt::white)}) {
+    SCOPED_TRACE(colour.name().toStdString());
+    show({{s("preview"), previewOf(Picture::none)}});
+    QQuickItem* card = item("card");
+    ASSERT_NE(card, nullptr);
+    card->setProperty("textColour", colour);
+    const auto rgbOf = [](const QColor& c) { return c.rgb() & 0xFFFFFFu; };
+    EXPECT_EQ(item("linkPreviewTitle")->property("color").value<QColor>(), colour);
+    for (const char* faint : {"linkPreviewBar", "linkPreviewDescription", "linkPreviewHost"}) {
+      SCOPED_TRACE(faint);
+      const QColor shade = item(faint)->property("color").value<QColor>();
+      EXPECT_EQ(rgbOf(shade), rgbOf(colour));
+      EXPECT_GT(shade.alphaF(), 0);
+      EXPECT_LT(shade.alphaF(), 1);
+    }
+    restartEngine();
   }
 }
 

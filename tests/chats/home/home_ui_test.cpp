@@ -11,6 +11,7 @@
 #include "window_input.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
 
@@ -163,6 +164,35 @@ TEST_F(HomeScreens, TheWideLayoutOpensATappedChatBesideTheList) {
   EXPECT_EQ(chat->property("roomId").toString(), kMuted);
   EXPECT_EQ(textOf(findItem(chat, QStringLiteral("chatTitle"))), QStringLiteral("Leise Runde"));
   EXPECT_TRUE(tile->property("selected").toBool());
+  EXPECT_TRUE(pushed.isEmpty());
+}
+
+TEST_F(HomeScreens, TheChosenChatOutlivesANarrowWindowAndAnotherChatGetsAFreshPage) {
+  fillRooms();
+  QQuickWindow* window = mainScreen(1200);
+  ASSERT_NE(window, nullptr);
+  QQuickItem* root = window->contentItem();
+  click(window, tileOf(window, QStringLiteral("Leise Runde")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return findItem(root, QStringLiteral("chatScreen")) != nullptr; }, 5000));
+  QPointer<QQuickItem> first = findItem(root, QStringLiteral("chatScreen"));
+  // Too narrow for two panes: the list alone, the chosen chat kept behind it.
+  window->setWidth(700);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(findItem(root, QStringLiteral("chatPane"))); }, 5000));
+  window->setWidth(1200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(findItem(root, QStringLiteral("chatPane"))); }, 5000));
+  ASSERT_FALSE(first.isNull());
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->property("roomId").toString(), kMuted);
+  EXPECT_FALSE(shown(findItem(root, QStringLiteral("noChatOpened"))));
+  // Another row: a new page for that room, the first one gone with its state.
+  click(window, tileOf(window, QStringLiteral("Laute Runde")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* chat = findItem(root, QStringLiteral("chatScreen"));
+        return chat && chat->property("roomId").toString() == kLoud;
+      },
+      5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
   EXPECT_TRUE(pushed.isEmpty());
 }
 

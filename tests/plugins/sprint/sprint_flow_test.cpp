@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -248,7 +249,17 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
   tap(shown("sprintSprintsTabButton"));
   ASSERT_NE(shown("sprintSprintsEmpty"), nullptr);
   tap(shown("sprintCreateSprint"));
-  ASSERT_NO_FATAL_FAILURE(type(shown("sprintName"), QStringLiteral("Sprint 1")));
+  QObject* createDialog = m_window->findChild<QObject*>(QStringLiteral("createSprintDialog"));
+  ASSERT_NE(createDialog, nullptr);
+  QSignalSpy created(createDialog, SIGNAL(create(QString, QString, QString, QString)));
+  // A name of spaces only creates nothing and leaves the dialog open.
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintName"), QStringLiteral("   ")));
+  tap(shown("sprintDialogCreate"));
+  EXPECT_TRUE(created.isEmpty());
+  EXPECT_TRUE(createDialog->property("opened").toBool());
+  // Name and goal are handed over without the spaces around them.
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintName"), QStringLiteral("Sprint 1 ")));
+  ASSERT_NO_FATAL_FAILURE(type(shown("sprintGoal"), QStringLiteral("  Fertig werden ")));
   const QDate today = QDate::currentDate();
   tap(shown("sprintStartTile"));
   ASSERT_NO_FATAL_FAILURE(pickDay(today));
@@ -259,6 +270,9 @@ TEST_F(SprintFlow, APlanningIsCreatedFilledPlannedAndCompleted) {
       kWait));
   saveShot(m_window, QStringLiteral("sprint-create-sprint"));
   tap(shown("sprintDialogCreate"));
+  ASSERT_EQ(created.size(), 1);
+  EXPECT_EQ(created.first().at(0).toString(), QStringLiteral("Sprint 1"));
+  EXPECT_EQ(created.first().at(1).toString(), QStringLiteral("Fertig werden"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return planning->sprints()->rowCountValue() == 1; }, kWait))
       << ui::SnackBarHost::instance().text().toStdString();
   const QString sprintId = planning->sprints()->rows().first().value(QStringLiteral("key")).toString();

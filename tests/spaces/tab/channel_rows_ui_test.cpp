@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include "app_plugin_import.h"
 
 using namespace diz::home::testing;
@@ -389,6 +390,55 @@ TEST_F(ChannelRows, RailTilesFollowThePointerThroughTheirFlags) {
   EXPECT_TRUE(space->property("pressed").toBool());
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre(space));
   EXPECT_FALSE(space->property("pressed").toBool());
+}
+
+TEST_F(ChannelRows, TheCreateButtonGrowsWhileHoveredShrinksWhilePressedAndOpensTheCreateScreen) {
+  QQuickWindow* window = host("SpacesPage { anchors.fill: parent }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* button = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return shown(button = findItem(window->contentItem(), QStringLiteral("createSpaceButton"))); }, 10000));
+  const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+  const QPoint away(window->width() - 2, window->height() - 2);
+  // The tooltip is drawn in the window's overlay, outside the button.
+  const auto tooltipShown = [&] {
+    std::function<bool(QQuickItem*)> holds = [&](QQuickItem* item) {
+      if (item->isVisible() && item->property("text").toString() == QStringLiteral("Space erstellen") && item != button)
+        return true;
+      for (QQuickItem* child : item->childItems())
+        if (holds(child)) return true;
+      return false;
+    };
+    return holds(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem());
+  };
+  QTest::mouseMove(window, away);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !button->property("hovered").toBool(); }, 10000));
+  EXPECT_FALSE(button->property("pressed").toBool());
+  EXPECT_DOUBLE_EQ(button->scale(), 1);
+  EXPECT_DOUBLE_EQ(button->opacity(), 1);
+
+  QTest::mouseMove(window, centre);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return button->property("hovered").toBool(); }, 10000));
+  EXPECT_DOUBLE_EQ(button->scale(), 1.08);
+  EXPECT_DOUBLE_EQ(button->opacity(), 1);
+  EXPECT_TRUE(QTest::qWaitFor(tooltipShown, 10000)) << "the tooltip while hovered";
+
+  QQuickItem* page = findItem(window->contentItem(), QStringLiteral("spacesPage"));
+  diz::ui::Navigation* navigation = diz::ui::Navigation::of(page->property("controller").value<QObject*>());
+  ASSERT_NE(navigation, nullptr);
+  QSignalSpy pushes(navigation, &diz::ui::Navigation::pushRequested);
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return button->property("pressed").toBool(); }, 10000));
+  EXPECT_DOUBLE_EQ(button->scale(), 0.9);
+  EXPECT_DOUBLE_EQ(button->opacity(), 0.7);
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !button->property("pressed").toBool(); }, 10000));
+  ASSERT_EQ(pushes.size(), 1);
+  EXPECT_EQ(pushes.at(0).at(0).toString(), QStringLiteral("/create-space"));
+
+  QTest::mouseMove(window, away);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !button->property("hovered").toBool(); }, 10000));
+  EXPECT_DOUBLE_EQ(button->scale(), 1);
 }
 
 }  // namespace

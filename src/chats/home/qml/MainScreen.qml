@@ -208,13 +208,18 @@ Page {
                             color: Theme.textFaint
                             font.pixelSize: Theme.iconHuge * 2
                         }
-                        // The opened chat's page; another room switches it to that room.
-                        Loader {
+                        // The opened chat's page, one per room: another room gets a new page
+                        // with fresh state instead of the shown one switched over.
+                        Repeater {
                             objectName: "openedChat"
-                            anchors.fill: parent
-                            active: home.openedChatId.length > 0
-                            sourceComponent: ChatScreen {
-                                roomId: home.openedChatId // qmllint disable unqualified
+                            model: home.openedChatId.length > 0 ? [home.openedChatId] : []
+
+                            ChatScreen {
+                                required property string modelData
+
+                                width: parent ? parent.width : 0
+                                height: parent ? parent.height : 0
+                                roomId: modelData
                             }
                         }
                     }

@@ -8,7 +8,8 @@ import Vynora.Shared
 
 // The card of a link preview that a message carries: its picture from the message's own bytes,
 // the title, the description (only on a card without picture and remove button) and the host.
-// A tap opens the link; with `removable` a close button asks to take the preview away.
+// A tap opens the link; with `removable` a close button asks to take the preview away. Every
+// part is drawn in shades of `textColour`: the bubble's text colour, or the composer's.
 Item {
     id: card
 
@@ -40,7 +41,7 @@ Item {
             objectName: "linkPreviewBar"
             width: Theme.linkCardBar
             height: parent.height
-            color: Theme.primary
+            color: Qt.alpha(card.textColour, Theme.linkCardBarOpacity)
         }
     }
 
@@ -90,7 +91,7 @@ Item {
                 visible: !card.removable && !card.hasImage && card.hasPreview && card.preview.description.length > 0
                 text: card.hasPreview ? card.preview.description : ""
                 textFormat: Text.PlainText
-                color: card.textColour
+                color: Qt.alpha(card.textColour, Theme.linkCardFaintOpacity)
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 font.pixelSize: Theme.textSmall
@@ -100,7 +101,7 @@ Item {
                 Layout.fillWidth: true
                 text: card.hasPreview ? card.preview.host : ""
                 textFormat: Text.PlainText
-                color: Theme.textSecondary
+                color: Qt.alpha(card.textColour, Theme.linkCardFaintOpacity)
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 font.pixelSize: Theme.textSmall
