@@ -92,12 +92,15 @@ struct Trip {
   plugins::KeyedRowModel rows{
       {"key", "time", "allDay", "icon", "title", "subtitle", "notes", "editable", "kind", "itemId", "header"}};
 
+  // The tab's rows over the trip's revisions, as the tab keeps them.
+  TimelineRowCache cache;
+
   Trip() {
     diz::testing::runTask(store.load());
     update();
     if (rows.rowCountValue() != 452) throw std::runtime_error("the timeline did not collect the trip");
   }
-  void update() { rows.setRows(timelineRowsOf(store, kTrip)); }
+  void update() { rows.setRows(cache.rowsOf(store, kTrip)); }
 };
 
 void BM_TripTimelineStoreReadFloor(benchmark::State& state) {

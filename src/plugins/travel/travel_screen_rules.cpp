@@ -11,13 +11,25 @@ namespace diz::plugins::travel {
 
 QDateTime tripMoment(const RecordTime& time) { return time.time.toLocalTime(); }
 
+qint64 tripStartKey(TravelInstants& instants, const TravelTrip& trip) {
+  return instants.micros(RecordTime{trip.startDate.time, 0});
+}
+
 void sortByStart(QList<TravelTrip>& trips) {
-  std::stable_sort(trips.begin(), trips.end(), [](const TravelTrip& a, const TravelTrip& b) {
-    const QDateTime left = tripMoment(a.startDate);
-    const QDateTime right = tripMoment(b.startDate);
-    if (left != right) return left < right;
-    return a.id < b.id;
+  // Each start's instant taken once: a local time's conversion costs more than the comparison,
+  // and a sort compares each trip many times.
+  TravelInstants instants;
+  QList<std::pair<qint64, qsizetype>> order;
+  order.reserve(trips.size());
+  for (qsizetype i = 0; i < trips.size(); ++i) order.append({tripStartKey(instants, trips.at(i)), i});
+  std::stable_sort(order.begin(), order.end(), [&trips](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return trips.at(a.second).id < trips.at(b.second).id;
   });
+  QList<TravelTrip> sorted;
+  sorted.reserve(trips.size());
+  for (const auto& entry : std::as_const(order)) sorted.append(std::move(trips[entry.second]));
+  trips = std::move(sorted);
 }
 
 TripSplit splitTrips(QList<TravelTrip> trips, const QDateTime& now) {
@@ -45,21 +57,20 @@ QString tripDateRange(const TravelTrip& trip) {
 QString tripDayText(const QDateTime& moment) { return moment.toString(QStringLiteral("dd.MM.yyyy")); }
 
 QVariantMap tripCardRow(const TravelStore& store, const TravelTrip& trip, const QString& roomId, qint64 members) {
-  const QList<TravelPackingItem> packing = store.packingOfTrip(trip.id);
-  const qsizetype legs = store.legsOfTrip(trip.id).size();
-  const qsizetype stays = store.staysOfTrip(trip.id).size();
-  const auto packed =
-      std::count_if(packing.begin(), packing.end(), [](const TravelPackingItem& item) { return item.checked; });
+  return tripCardRow(store.tripCounters().value(trip.id), trip, roomId, members);
+}
+
+QVariantMap tripCardRow(const TripCounters& counters, const TravelTrip& trip, const QString& roomId, qint64 members) {
   return {
       {QStringLiteral("key"), trip.id},
       {QStringLiteral("name"), trip.name},
       {QStringLiteral("destination"), trip.destination},
       {QStringLiteral("dates"), tripDateRange(trip)},
-      {QStringLiteral("legs"), static_cast<int>(legs)},
-      {QStringLiteral("stays"), static_cast<int>(stays)},
-      {QStringLiteral("packed"), static_cast<int>(packed)},
-      {QStringLiteral("packing"), static_cast<int>(packing.size())},
-      {QStringLiteral("counters"), legs > 0 || stays > 0 || !packing.isEmpty()},
+      {QStringLiteral("legs"), counters.legs},
+      {QStringLiteral("stays"), counters.stays},
+      {QStringLiteral("packed"), counters.packed},
+      {QStringLiteral("packing"), counters.packing},
+      {QStringLiteral("counters"), counters.legs > 0 || counters.stays > 0 || counters.packing > 0},
       {QStringLiteral("shared"), !roomId.isEmpty()},
       {QStringLiteral("members"), members},
       {QStringLiteral("roomId"), roomId},

@@ -40,6 +40,12 @@ QString tripDayText(const QDateTime& moment);
 // "members" (-1 when no count is shown) and "roomId" (empty for a personal trip).
 QVariantMap tripCardRow(const TravelStore& store, const TravelTrip& trip, const QString& roomId = {},
                         qint64 members = -1);
+// The same from the counters of the trip's store (TravelStore::tripCounters), for many cards.
+QVariantMap tripCardRow(const TripCounters& counters, const TravelTrip& trip, const QString& roomId = {},
+                        qint64 members = -1);
+// The instant of a trip's start as its sort compares it (milliseconds, as tripMoment holds it),
+// the local time read in the zone `instants` took.
+qint64 tripStartKey(TravelInstants& instants, const TravelTrip& trip);
 
 // The room planner's empty view, chosen by the undecryptable count.
 struct PlannerEmptyView {

@@ -41,8 +41,9 @@ QDateTime nowOf(const TravelClock& clock) { return clock ? clock() : QDateTime::
 QList<QVariantMap> cardRows(const TravelStore& store, const QList<TravelTrip>& trips) {
   QList<QVariantMap> rows;
   rows.reserve(trips.size());
+  const QHash<QString, TripCounters> counters = store.tripCounters();
   for (const TravelTrip& trip : trips) {
-    QVariantMap row = tripCardRow(store, trip);
+    QVariantMap row = tripCardRow(counters.value(trip.id), trip);
     row.insert(QStringLiteral("tripId"), trip.id);
     rows.append(std::move(row));
   }
@@ -563,15 +564,23 @@ void TripScreenController::redraw() {
   struct Entry {
     TravelTrip trip;
     const TravelRoomStore* store;
+    qint64 start;
   };
+  // Per store its trips' counters in one pass, and per trip its start's instant once, all local
+  // times read in one take of the system's zone.
+  TravelInstants instants;
+  QHash<const TravelRoomStore*, QHash<QString, TripCounters>> counters;
   QList<Entry> entries;
   for (auto it = m_stores.cbegin(); it != m_stores.cend(); ++it) {
-    for (TravelTrip& trip : it.value()->tripList()) entries.append({std::move(trip), it.value().get()});
+    const TravelRoomStore* store = it.value().get();
+    counters.insert(store, store->tripCounters());
+    for (TravelTrip& trip : store->tripList()) {
+      const qint64 start = tripStartKey(instants, trip);
+      entries.append({std::move(trip), store, start});
+    }
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const QDateTime left = tripMoment(a.trip.startDate);
-    const QDateTime right = tripMoment(b.trip.startDate);
-    if (left != right) return left < right;
+    if (a.start != b.start) return a.start < b.start;
     if (a.trip.id != b.trip.id) return a.trip.id < b.trip.id;
     return a.store->roomId() < b.store->roomId();
   });
@@ -587,7 +596,7 @@ void TripScreenController::redraw() {
       const std::optional<backend::DizRoom> known = graph->roomsFacade().room(room);
       members = known ? known->joinedMemberCount : 0;
     }
-    QVariantMap row = tripCardRow(*entry.store, entry.trip, room, members);
+    QVariantMap row = tripCardRow(counters.value(entry.store).value(entry.trip.id), entry.trip, room, members);
     row.insert(QStringLiteral("tripId"), entry.trip.id);
     row.insert(QStringLiteral("key"), room + QStringLiteral("|") + entry.trip.id);
     shared.append(std::move(row));

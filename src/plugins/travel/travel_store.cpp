@@ -76,4 +76,16 @@ qint64 TravelStore::expenseTotal(const QString& tripId) const {
   return sum;
 }
 
+QHash<QString, TripCounters> TravelStore::tripCounters() const {
+  QHash<QString, TripCounters> counters;
+  for (const TravelLeg& leg : allLegs()) ++counters[leg.tripId].legs;
+  for (const TravelStay& stay : allStays()) ++counters[stay.tripId].stays;
+  for (const TravelPackingItem& item : allPacking()) {
+    TripCounters& of = counters[item.tripId];
+    ++of.packing;
+    if (item.checked) ++of.packed;
+  }
+  return counters;
+}
+
 }  // namespace diz::plugins::travel

@@ -8,6 +8,7 @@
 #include "plugins/travel/travel_records.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -17,6 +18,15 @@
 #include <optional>
 
 namespace diz::plugins::travel {
+
+// What a trip's card counts of its records.
+struct TripCounters {
+  int legs = 0;
+  int stays = 0;
+  int packing = 0;
+  int packed = 0;
+  bool operator==(const TripCounters&) const = default;
+};
 
 class TravelStore {
  public:
@@ -42,6 +52,9 @@ class TravelStore {
   // Cents of the trip's paid expenses, and of all of them.
   qint64 paidExpenseSum(const QString& tripId) const;
   qint64 expenseTotal(const QString& tripId) const;
+  // The counters of every trip that has a leg, a stay or a packing item, by trip id, in one pass
+  // over each list (a trip without any has none).
+  QHash<QString, TripCounters> tripCounters() const;
 
   // Changes. An add takes a draft (its trip id and values) and gives it a new id.
   virtual QCoro::Task<void> updateTrip(TravelTrip trip) = 0;

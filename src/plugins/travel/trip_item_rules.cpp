@@ -4,9 +4,12 @@
 #include "ui/i18n.h"
 
 #include <QLocale>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
+#include <utility>
 
 namespace diz::plugins::travel {
 
@@ -340,95 +343,128 @@ TravelStay StayDraft::toStay(const QString& id, const QString& tripId) const {
 
 // --- The timeline ---
 
+namespace {
+
+TimelineEntry legEntry(const TravelLeg& leg) {
+  TimelineEntry entry;
+  entry.key = QStringLiteral("leg:") + leg.id;
+  entry.time = localOf(leg.depTime);
+  entry.icon = legModeIcon(leg.type);
+  entry.title = joinNonEmpty({leg.depLoc, leg.arrLoc}, QStringLiteral(" → "));
+  if (entry.title.isEmpty()) entry.title = tr("Fahrt");
+  entry.subtitle = ui::I18n::translate(QStringLiteral("Ankunft {zeit}"),
+                                       {{QStringLiteral("zeit"), dayAndClockOf(localOf(leg.arrTime))}});
+  if (!leg.bookingRef.isEmpty()) entry.subtitle += kDot + leg.bookingRef;
+  entry.notes = leg.notes;
+  entry.leg = leg;
+  return entry;
+}
+
+TimelineEntry agendaEntry(const TravelAgendaItem& item) {
+  TimelineEntry entry;
+  entry.key = QStringLiteral("agenda:") + item.id;
+  entry.time = localOf(item.start);
+  entry.allDay = item.allDay;
+  entry.icon = kIconEvent;
+  entry.title = item.title;
+  QString until;
+  if (!item.allDay && item.end) {
+    until = ui::I18n::translate(QStringLiteral("bis {zeit}"), {{QStringLiteral("zeit"), clockOf(localOf(*item.end))}});
+  }
+  entry.subtitle = joinNonEmpty({until, item.location}, kDot);
+  entry.notes = item.notes;
+  entry.agendaItem = item;
+  return entry;
+}
+
+// The arrival and departure rows of a trip, with its stays' check-in and check-out times.
+void appendTripEntries(QList<TimelineEntry>& entries, const TravelTrip& trip, const QList<TravelStay>& stays) {
+  QStringList checkIns;
+  QStringList checkOuts;
+  for (const TravelStay& stay : stays) {
+    if (stay.earliestCheckin >= 0) {
+      checkIns << ui::I18n::translate(
+          QStringLiteral("{name}: Check-in ab {zeit}"),
+          {{QStringLiteral("name"), stay.name}, {QStringLiteral("zeit"), formatClockMinutes(stay.earliestCheckin)}});
+    }
+    if (stay.latestCheckout >= 0) {
+      checkOuts << ui::I18n::translate(
+          QStringLiteral("{name}: Check-out bis {zeit}"),
+          {{QStringLiteral("name"), stay.name}, {QStringLiteral("zeit"), formatClockMinutes(stay.latestCheckout)}});
+    }
+  }
+  TimelineEntry arrival;
+  arrival.key = QStringLiteral("arrival");
+  arrival.time = localOf(trip.startDate);
+  arrival.allDay = true;
+  arrival.icon = kIconArrival;
+  arrival.title = tr("Anreise");
+  arrival.subtitle = joinNonEmpty({trip.destination, checkIns.join(kDot)}, kDot);
+  entries.append(std::move(arrival));
+  TimelineEntry departure;
+  departure.key = QStringLiteral("departure");
+  departure.time = localOf(trip.endDate);
+  departure.allDay = true;
+  departure.icon = kIconDeparture;
+  departure.title = tr("Abreise");
+  departure.subtitle = checkOuts.join(kDot);
+  entries.append(std::move(departure));
+}
+
+// Where an entry goes in the timeline's order: by day, all-day rows first, then by instant, ties
+// in the order the entries came.
+struct TimelinePlace {
+  QDate day;
+  bool allDay = false;
+  qint64 instant = 0;
+
+  static TimelinePlace of(TravelInstants& instants, const TimelineEntry& entry) {
+    return {entry.time.date(), entry.allDay, instants.micros(RecordTime{entry.time, 0})};
+  }
+  bool before(const TimelinePlace& other) const {
+    if (day != other.day) return day < other.day;
+    if (allDay != other.allDay) return allDay;
+    return instant < other.instant;
+  }
+};
+
+// A row's values without its day header.
+QVariantMap timelineRowOf(const TimelineEntry& entry) {
+  const QString kind = entry.leg ? QStringLiteral("leg") : entry.agendaItem ? QStringLiteral("agenda") : QString();
+  const QString itemId = entry.leg ? entry.leg->id : entry.agendaItem ? entry.agendaItem->id : QString();
+  return {{QStringLiteral("key"), entry.key},
+          {QStringLiteral("time"), entry.allDay ? QStringLiteral("–") : clockOf(entry.time)},
+          {QStringLiteral("allDay"), entry.allDay},
+          {QStringLiteral("icon"), entry.icon},
+          {QStringLiteral("title"), entry.title},
+          {QStringLiteral("subtitle"), entry.subtitle},
+          {QStringLiteral("notes"), entry.notes},
+          {QStringLiteral("editable"), entry.editable()},
+          {QStringLiteral("kind"), kind},
+          {QStringLiteral("itemId"), itemId},
+          {QStringLiteral("header"), QString()}};
+}
+
+const QString kHeaderRole = QStringLiteral("header");
+
+}  // namespace
+
 QList<TimelineEntry> collectTimeline(const std::optional<TravelTrip>& trip, const QList<TravelLeg>& legs,
                                      const QList<TravelStay>& stays, const QList<TravelAgendaItem>& agenda) {
   QList<TimelineEntry> entries;
   entries.reserve(legs.size() + agenda.size() + 2);
-  if (trip) {
-    QStringList checkIns;
-    QStringList checkOuts;
-    for (const TravelStay& stay : stays) {
-      if (stay.earliestCheckin >= 0) {
-        checkIns << ui::I18n::translate(
-            QStringLiteral("{name}: Check-in ab {zeit}"),
-            {{QStringLiteral("name"), stay.name}, {QStringLiteral("zeit"), formatClockMinutes(stay.earliestCheckin)}});
-      }
-      if (stay.latestCheckout >= 0) {
-        checkOuts << ui::I18n::translate(
-            QStringLiteral("{name}: Check-out bis {zeit}"),
-            {{QStringLiteral("name"), stay.name}, {QStringLiteral("zeit"), formatClockMinutes(stay.latestCheckout)}});
-      }
-    }
-    TimelineEntry arrival;
-    arrival.key = QStringLiteral("arrival");
-    arrival.time = localOf(trip->startDate);
-    arrival.allDay = true;
-    arrival.icon = kIconArrival;
-    arrival.title = tr("Anreise");
-    arrival.subtitle = joinNonEmpty({trip->destination, checkIns.join(kDot)}, kDot);
-    entries.append(std::move(arrival));
-    TimelineEntry departure;
-    departure.key = QStringLiteral("departure");
-    departure.time = localOf(trip->endDate);
-    departure.allDay = true;
-    departure.icon = kIconDeparture;
-    departure.title = tr("Abreise");
-    departure.subtitle = checkOuts.join(kDot);
-    entries.append(std::move(departure));
-  }
-  for (const TravelLeg& leg : legs) {
-    TimelineEntry entry;
-    entry.key = QStringLiteral("leg:") + leg.id;
-    entry.time = localOf(leg.depTime);
-    entry.icon = legModeIcon(leg.type);
-    entry.title = joinNonEmpty({leg.depLoc, leg.arrLoc}, QStringLiteral(" → "));
-    if (entry.title.isEmpty()) entry.title = tr("Fahrt");
-    entry.subtitle = ui::I18n::translate(QStringLiteral("Ankunft {zeit}"),
-                                         {{QStringLiteral("zeit"), dayAndClockOf(localOf(leg.arrTime))}});
-    if (!leg.bookingRef.isEmpty()) entry.subtitle += kDot + leg.bookingRef;
-    entry.notes = leg.notes;
-    entry.leg = leg;
-    entries.append(std::move(entry));
-  }
-  for (const TravelAgendaItem& item : agenda) {
-    TimelineEntry entry;
-    entry.key = QStringLiteral("agenda:") + item.id;
-    entry.time = localOf(item.start);
-    entry.allDay = item.allDay;
-    entry.icon = kIconEvent;
-    entry.title = item.title;
-    QString until;
-    if (!item.allDay && item.end) {
-      until =
-          ui::I18n::translate(QStringLiteral("bis {zeit}"), {{QStringLiteral("zeit"), clockOf(localOf(*item.end))}});
-    }
-    entry.subtitle = joinNonEmpty({until, item.location}, kDot);
-    entry.notes = item.notes;
-    entry.agendaItem = item;
-    entries.append(std::move(entry));
-  }
+  if (trip) appendTripEntries(entries, *trip, stays);
+  for (const TravelLeg& leg : legs) entries.append(legEntry(leg));
+  for (const TravelAgendaItem& item : agenda) entries.append(agendaEntry(item));
   // Each entry's day and instant taken once: a sort compares each entry many times.
   TravelInstants instants;
-  struct Place {
-    QDate day;
-    bool allDay;
-    qint64 instant;
-    qsizetype at;
-  };
-  QList<Place> order;
+  QList<std::pair<TimelinePlace, qsizetype>> order;
   order.reserve(entries.size());
-  for (qsizetype i = 0; i < entries.size(); ++i) {
-    const TimelineEntry& entry = entries.at(i);
-    order.append({entry.time.date(), entry.allDay, instants.micros(RecordTime{entry.time, 0}), i});
-  }
-  std::stable_sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
-    if (a.day != b.day) return a.day < b.day;
-    if (a.allDay != b.allDay) return a.allDay;
-    return a.instant < b.instant;
-  });
+  for (qsizetype i = 0; i < entries.size(); ++i) order.append({TimelinePlace::of(instants, entries.at(i)), i});
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first.before(b.first); });
   QList<TimelineEntry> sorted;
   sorted.reserve(entries.size());
-  for (const Place& place : order) sorted.append(std::move(entries[place.at]));
+  for (const auto& place : std::as_const(order)) sorted.append(std::move(entries[place.second]));
   return sorted;
 }
 
@@ -454,20 +490,113 @@ QList<QVariantMap> timelineRows(const QList<TimelineEntry>& entries) {
   QDate previous;
   for (const TimelineEntry& entry : entries) {
     const QDate day = entry.time.date();
-    const QString kind = entry.leg ? QStringLiteral("leg") : entry.agendaItem ? QStringLiteral("agenda") : QString();
-    const QString itemId = entry.leg ? entry.leg->id : entry.agendaItem ? entry.agendaItem->id : QString();
-    rows.append({{QStringLiteral("key"), entry.key},
-                 {QStringLiteral("time"), entry.allDay ? QStringLiteral("–") : clockOf(entry.time)},
-                 {QStringLiteral("allDay"), entry.allDay},
-                 {QStringLiteral("icon"), entry.icon},
-                 {QStringLiteral("title"), entry.title},
-                 {QStringLiteral("subtitle"), entry.subtitle},
-                 {QStringLiteral("notes"), entry.notes},
-                 {QStringLiteral("editable"), entry.editable()},
-                 {QStringLiteral("kind"), kind},
-                 {QStringLiteral("itemId"), itemId},
-                 {QStringLiteral("header"), rows.isEmpty() || day != previous ? dayHeaderIn(locale, day) : QString()}});
+    QVariantMap row = timelineRowOf(entry);
+    if (rows.isEmpty() || day != previous) row.insert(kHeaderRole, dayHeaderIn(locale, day));
+    rows.append(std::move(row));
     previous = day;
+  }
+  return rows;
+}
+
+// --- TimelineRowCache ---
+
+template <class Record>
+void TimelineRowCache::hold(QList<Held>& next, QHash<QString, qsizetype>& nextIndex, const Record& record,
+                            const QList<Held>& before, const QHash<QString, qsizetype>& beforeIndex,
+                            TravelInstants& instants, TimelineEntry (*build)(const Record&)) {
+  nextIndex.insert(record.id, next.size());
+  const auto found = beforeIndex.constFind(record.id);
+  if (found != beforeIndex.cend()) {
+    const Held& held = before.at(*found);
+    if (const Record* source = std::get_if<Record>(&held.source); source && *source == record) {
+      next.append(held);
+      return;
+    }
+  }
+  const TimelineEntry entry = build(record);
+  const TimelinePlace place = TimelinePlace::of(instants, entry);
+  next.append(Held{record, timelineRowOf(entry), place.day, place.allDay, place.instant});
+}
+
+QList<QVariantMap> TimelineRowCache::rowsOf(const TravelStore& store, const QString& tripId) {
+  // What every row's texts and order were made in: a change of the language or of the system's
+  // zone (the local times of UTC records) makes all of them again.
+  const QString language = ui::languageCode(ui::currentLanguage());
+  const QByteArray zone = QTimeZone::systemTimeZoneId();
+  if (language != m_language || zone != m_zone || tripId != m_tripId) {
+    *this = TimelineRowCache();
+    m_language = language;
+    m_zone = zone;
+    m_tripId = tripId;
+  }
+  TravelInstants instants;
+  const std::optional<TravelTrip> trip = store.tripById(tripId);
+  const QList<TravelStay> stays = store.staysOfTrip(tripId);
+  if (!m_tripMade || trip != m_trip || stays != m_stays) {
+    m_tripMade = true;
+    m_trip = trip;
+    m_stays = stays;
+    QList<Held> before = std::exchange(m_tripRows, {});
+    if (trip) {
+      QList<TimelineEntry> entries;
+      appendTripEntries(entries, *trip, stays);
+      for (const TimelineEntry& entry : std::as_const(entries)) {
+        const TimelinePlace place = TimelinePlace::of(instants, entry);
+        Held made{std::monostate{}, timelineRowOf(entry), place.day, place.allDay, place.instant};
+        // The arrival's or the departure's row as it was, when only the other one changed.
+        const qsizetype at = m_tripRows.size();
+        if (at < before.size()) {
+          Held& old = before[at];
+          made.row.insert(kHeaderRole, old.row.value(kHeaderRole));
+          if (old.row == made.row && old.instant == made.instant) made.row = old.row;
+        }
+        m_tripRows.append(std::move(made));
+      }
+    }
+  }
+  const QList<TravelLeg> legs = store.legsOfTrip(tripId);
+  const QList<TravelAgendaItem> agenda = store.agendaOfTrip(tripId);
+  QList<Held> held;
+  QHash<QString, qsizetype> legIndex;
+  QHash<QString, qsizetype> agendaIndex;
+  held.reserve(legs.size() + agenda.size());
+  legIndex.reserve(legs.size());
+  agendaIndex.reserve(agenda.size());
+  for (const TravelLeg& leg : legs) hold(held, legIndex, leg, m_items, m_legIndex, instants, legEntry);
+  for (const TravelAgendaItem& item : agenda) {
+    hold(held, agendaIndex, item, m_items, m_agendaIndex, instants, agendaEntry);
+  }
+  m_items = std::move(held);
+  m_legIndex = std::move(legIndex);
+  m_agendaIndex = std::move(agendaIndex);
+  // The trip's rows first, then the legs and the appointments, as collectTimeline takes them.
+  const qsizetype tripRows = m_tripRows.size();
+  auto at = [this, tripRows](qsizetype i) -> Held& { return i < tripRows ? m_tripRows[i] : m_items[i - tripRows]; };
+  QList<qsizetype> order(tripRows + m_items.size());
+  std::iota(order.begin(), order.end(), qsizetype(0));
+  std::stable_sort(order.begin(), order.end(), [&at](qsizetype a, qsizetype b) {
+    const Held& left = at(a);
+    const Held& right = at(b);
+    return TimelinePlace{left.day, left.allDay, left.instant}.before(
+        TimelinePlace{right.day, right.allDay, right.instant});
+  });
+  QList<QVariantMap> rows;
+  rows.reserve(order.size());
+  QDate previous;
+  const QLocale locale = appLocale();
+  for (const qsizetype i : std::as_const(order)) {
+    Held& row = at(i);
+    QString header;
+    if (rows.isEmpty() || row.day != previous) {
+      auto known = m_headers.constFind(row.day);
+      if (known == m_headers.cend()) known = m_headers.insert(row.day, dayHeaderIn(locale, row.day));
+      header = *known;
+    }
+    // A row keeps its map while its header stays, so the model meets the same row again.
+    const auto shown = row.row.constFind(kHeaderRole);
+    if (shown == row.row.cend() || shown->toString() != header) row.row.insert(kHeaderRole, header);
+    rows.append(row.row);
+    previous = row.day;
   }
   return rows;
 }

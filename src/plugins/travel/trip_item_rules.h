@@ -6,14 +6,17 @@
 
 #include "plugins/travel/travel_store.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTime>
 #include <QVariantMap>
 
 #include <optional>
+#include <variant>
 
 namespace diz::plugins::travel {
 
@@ -130,6 +133,43 @@ QString timelineDayHeader(const QDate& day);
 QList<QVariantMap> timelineRows(const QList<TimelineEntry>& entries);
 // The timeline tab's rows of the trip as the store holds it now.
 QList<QVariantMap> timelineRowsOf(const TravelStore& store, const QString& tripId);
+
+// The timeline tab's rows as timelineRowsOf makes them, over one trip's revisions: a leg's or an
+// appointment's row is made again only when the record changed, the arrival and departure rows
+// only when the trip or its stays did, and a row whose values and header stayed is handed out as
+// the same map, so the row model compares it at once. A change of the app's language, of the
+// system's zone or of the trip makes every row anew.
+class TimelineRowCache {
+ public:
+  QList<QVariantMap> rowsOf(const TravelStore& store, const QString& tripId);
+
+ private:
+  struct Held {
+    std::variant<std::monostate, TravelLeg, TravelAgendaItem> source;
+    // The row's values with the header it had last.
+    QVariantMap row;
+    QDate day;
+    bool allDay = false;
+    qint64 instant = 0;
+  };
+  template <class Record>
+  static void hold(QList<Held>& next, QHash<QString, qsizetype>& nextIndex, const Record& record,
+                   const QList<Held>& before, const QHash<QString, qsizetype>& beforeIndex, TravelInstants& instants,
+                   TimelineEntry (*build)(const Record&));
+
+  QString m_language;
+  QByteArray m_zone;
+  QString m_tripId;
+  bool m_tripMade = false;
+  std::optional<TravelTrip> m_trip;
+  QList<TravelStay> m_stays;
+  QList<Held> m_tripRows;
+  // The legs' and the appointments' rows in the store's order, and where each id's row lies.
+  QList<Held> m_items;
+  QHash<QString, qsizetype> m_legIndex;
+  QHash<QString, qsizetype> m_agendaIndex;
+  QHash<QDate, QString> m_headers;
+};
 
 // The icons of a leg's mode, a document's kind and an expense's category (an unknown one: the
 // icon of "other"), and their labels in the app's language.

@@ -288,7 +288,7 @@ TripTimelineTab::TripTimelineTab(QObject* parent)
     : TripTab({"key", "time", "allDay", "icon", "title", "subtitle", "notes", "editable", "kind", "itemId", "header"},
               parent) {}
 
-QList<QVariantMap> TripTimelineTab::collect(const TravelStore& store) { return timelineRowsOf(store, tripId()); }
+QList<QVariantMap> TripTimelineTab::collect(const TravelStore& store) { return m_rows.rowsOf(store, tripId()); }
 
 void TripTimelineTab::newAgenda(TripAgendaForm* form) const {
   if (form) form->start(std::nullopt, now());

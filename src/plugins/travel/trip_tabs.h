@@ -402,6 +402,9 @@ class TripTimelineTab : public diz::plugins::travel::TripTab {
 
  protected:
   QList<QVariantMap> collect(const TravelStore& store) override;
+
+ private:
+  TimelineRowCache m_rows;
 };
 
 // "Unterkünfte": the stays by check-in; the stay editor; the swipe.

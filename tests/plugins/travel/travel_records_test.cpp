@@ -5,12 +5,12 @@
 
 #include "plugins/travel/travel_records.h"
 
+#include "zone_for_test.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -152,29 +152,6 @@ TEST(TravelRecords, ValuesReadAsTheirMeaning) {
   EXPECT_TRUE(isTravelRecordType(QStringLiteral("com.diz.travel.agenda")));
   EXPECT_FALSE(isTravelRecordType(QStringLiteral("com.diz.travel.room")));
 }
-
-// The process's zone for one test, the old one back after it.
-class ZoneForTest {
- public:
-  explicit ZoneForTest(const char* zone) {
-    if (const char* before = std::getenv("TZ")) m_before = before;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneForTest() {
-    if (m_before) {
-      setenv("TZ", m_before->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  ZoneForTest(const ZoneForTest&) = delete;
-  ZoneForTest& operator=(const ZoneForTest&) = delete;
-
- private:
-  std::optional<std::string> m_before;
-};
 
 TEST(TravelInstants, AnswerTheInstantsOfTheRecordTimesAlsoOnTheDaysTheClockChanges) {
   const ZoneForTest berlin("Europe/Berlin");

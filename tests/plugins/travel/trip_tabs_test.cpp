@@ -6,6 +6,7 @@
 #include "plugins/travel/trip_tabs.h"
 
 #include "travel_screen_fixtures.h"
+#include "zone_for_test.h"
 
 #include "ui/snack_bar.h"
 
@@ -352,6 +353,148 @@ TEST_F(TripItemRules, TheTimelineRowsCarryTheStaysTimesTheLegsAndTheAppointments
 
   // Without the trip the stays give nothing.
   EXPECT_TRUE(collectTimeline(std::nullopt, {}, {stayOf("Hotel Alfama", 900, 660)}, {}).isEmpty());
+}
+
+// A document of the trip with the given legs, stays and appointments.
+Json timelineDocument(const TravelTrip& trip, const QList<TravelLeg>& legs, const QList<TravelStay>& stays,
+                      const QList<TravelAgendaItem>& agenda) {
+  Json legsJson = Json::array();
+  for (const TravelLeg& leg : legs) legsJson.push_back(leg.toJson());
+  Json staysJson = Json::array();
+  for (const TravelStay& stay : stays) staysJson.push_back(stay.toJson());
+  Json agendaJson = Json::array();
+  for (const TravelAgendaItem& item : agenda) agendaJson.push_back(item.toJson());
+  return Json{{"trips", Json::array({trip.toJson()})},
+              {"legs", legsJson},
+              {"stays", staysJson},
+              {"documents", Json::array()},
+              {"packing", Json::array()},
+              {"expenses", Json::array()},
+              {"agenda", agendaJson}};
+}
+
+TEST_F(TripItemRules, TheTimelineCacheGivesTheStoresRowsAndKeepsTheRowsThatStayed) {
+  Personal personal;
+  personal.document =
+      timelineDocument(tripFrom(local(2026, 6, 10, 10, 0), local(2026, 6, 14, 18, 0)),
+                       {legOf("leg_1", local(2026, 6, 10, 7, 0), "Berlin", "Lissabon", "ABC123"),
+                        legOf("leg_2", local(2026, 6, 12, 9, 0), "Lissabon", "Porto"),
+                        legOf("leg_3", local(2026, 6, 12, 15, 0), "Porto", "")},
+                       {stayOf("Hotel Alfama", 900, 660)},
+                       {appointment("Fado-Abend", local(2026, 6, 10, 20, 0)),
+                        appointment("Museum", local(2026, 6, 11, 10, 0), false, local(2026, 6, 11, 12, 30), "Belém"),
+                        appointment("Strand", local(2026, 6, 13), true, std::nullopt, "Cascais")});
+  runTask(personal.store.load());
+  PersonalTravelStore& store = personal.store;
+  const QString trip = s("trip_1");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    // A row whose values the change alters.
+    const char* changed;
+    // Every row is made anew (the language changed).
+    bool remade = false;
+  };
+  std::optional<diz::testing::LanguageScope> english;
+  const std::vector<Step> steps = {
+      {"a leg's booking code",
+       [&] {
+         TravelLeg leg = store.legsOfTrip(trip).first();
+         leg.bookingRef = s("XY9");
+         runTask(store.updateLeg(leg));
+       },
+       "leg:leg_1"},
+      {"an appointment on another day",
+       [&] {
+         TravelAgendaItem museum;
+         for (const TravelAgendaItem& item : store.agendaOfTrip(trip)) {
+           if (item.id == s("Museum")) museum = item;
+         }
+         ASSERT_EQ(museum.id, s("Museum"));
+         museum.start = RecordTime{local(2026, 6, 13, 8, 0), 0};
+         museum.end = RecordTime{local(2026, 6, 13, 8, 30), 0};
+         runTask(store.updateAgendaItem(museum));
+       },
+       "agenda:Museum"},
+      {"a new stay's check-in time", [&] { runTask(store.addStay(stayOf("Pension", 840, -1))); }, "arrival"},
+      {"the first leg of a day gone, the next one takes its header", [&] { runTask(store.deleteLeg(s("leg_2"))); },
+       "leg:leg_3"},
+      {"the trip a day longer",
+       [&] {
+         TravelTrip longer = *store.tripById(trip);
+         longer.endDate = RecordTime{local(2026, 6, 15, 18, 0), 0};
+         runTask(store.updateTrip(longer));
+       },
+       "departure"},
+      // The arrival row holds the first day's header.
+      {"the app in English", [&] { english.emplace(ui::AppLanguage::english); }, "arrival", true},
+      {"a new appointment on the first day, all day, before the arrival",
+       [&] { runTask(store.addAgendaItem(appointment("Ankommen", local(2026, 6, 10), true))); }, "arrival"},
+  };
+  TimelineRowCache cache;
+  QList<QVariantMap> before = cache.rowsOf(store, trip);
+  ASSERT_EQ(before, timelineRowsOf(store, trip)) << "the first rows";
+  ASSERT_EQ(before.size(), 8);
+  for (const Step& step : steps) {
+    step.change();
+    const QList<QVariantMap> rows = cache.rowsOf(store, trip);
+    ASSERT_EQ(rows, timelineRowsOf(store, trip)) << step.what;
+    QHash<QString, QVariantMap> earlier;
+    for (const QVariantMap& row : before) earlier.insert(row.value(s("key")).toString(), row);
+    bool sawChange = false;
+    for (const QVariantMap& row : rows) {
+      const QString key = row.value(s("key")).toString();
+      const auto old = earlier.constFind(key);
+      if (key == s(step.changed)) {
+        sawChange = true;
+        EXPECT_TRUE(old == earlier.cend() || *old != row) << step.what << ": " << key.toStdString() << " changed";
+      }
+      if (old == earlier.cend() || *old != row) continue;
+      EXPECT_EQ(row.isSharedWith(*old), !step.remade)
+          << step.what << ": " << key.toStdString() << (step.remade ? " made anew" : " kept as it was");
+    }
+    EXPECT_TRUE(sawChange) << step.what;
+    before = rows;
+  }
+}
+
+TEST_F(TripItemRules, TheTimelineCacheMakesItsRowsAgainWhenTheSystemsZoneChanged) {
+  const ZoneForTest berlin("Europe/Berlin");
+  TravelLeg early = legOf("leg_1", local(2026, 6, 10), "Berlin", "Lissabon");
+  early.depTime = RecordTime{QDateTime(QDate(2026, 6, 10), QTime(2, 0), Qt::UTC), 0};
+  early.arrTime = RecordTime{QDateTime(QDate(2026, 6, 10), QTime(5, 0), Qt::UTC), 0};
+  Personal personal;
+  personal.document = timelineDocument(tripFrom(local(2026, 6, 9), local(2026, 6, 14)), {early}, {}, {});
+  runTask(personal.store.load());
+  const QString trip = s("trip_1");
+  TimelineRowCache cache;
+  auto legRow = [&] {
+    const QList<QVariantMap> rows = cache.rowsOf(personal.store, trip);
+    EXPECT_EQ(rows, timelineRowsOf(personal.store, trip));
+    for (const QVariantMap& row : rows) {
+      if (row.value(s("key")) == s("leg:leg_1")) return row;
+    }
+    ADD_FAILURE() << "no row of the leg";
+    return QVariantMap();
+  };
+  struct Case {
+    const char* zone;
+    const char* time;
+    const char* header;
+    const char* subtitle;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Europe/Berlin", "04:00", "MITTWOCH, 10. JUNI", "Ankunft 10.06. 07:00"},
+           {"America/New_York", "22:00", "", "Ankunft 10.06. 01:00"},
+           {"Asia/Tokyo", "11:00", "MITTWOCH, 10. JUNI", "Ankunft 10.06. 14:00"},
+           {"Europe/Berlin", "04:00", "MITTWOCH, 10. JUNI", "Ankunft 10.06. 07:00"},
+       }) {
+    const ZoneForTest zone(c.zone);
+    const QVariantMap row = legRow();
+    EXPECT_EQ(row.value(s("time")).toString(), s(c.time)) << c.zone;
+    EXPECT_EQ(row.value(s("header")).toString(), s(c.header)) << c.zone;
+    EXPECT_EQ(row.value(s("subtitle")).toString(), s(c.subtitle)) << c.zone;
+  }
 }
 
 // --- The tabs on the stores ---
