@@ -198,7 +198,7 @@ std::optional<StateItems> RoomVault::readPlainItems(const QString& roomId, const
   const int locked = kept.locked;
   // A ring that changed while the items were opened leaves nothing kept: the next read opens
   // them anew.
-  if (ringChanges == m_ringChanges) m_openedTypes.insert(key, std::move(kept));
+  if (ringChanges == m_ringChanges) m_openedTypes.emplace(key, std::move(kept));
   noteLockedCount(ring, type, locked);
   reportVaultContradiction(ring, type, locked);
   return opened;
