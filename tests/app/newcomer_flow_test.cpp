@@ -28,6 +28,7 @@
 #include "test_text.h"
 #include "window_input.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
@@ -54,6 +55,13 @@ class NewcomerFlow : public ::testing::Test,
   // authority of the first start it made; Bert and the space bot registered on it past the app.
   static void SetUpTestSuite() {
     s_serverDir = new QTemporaryDir;
+    // The newcomer's names are the same in every copy of this suite: each copy keeps its native
+    // store and its link channel in user folders of its own, as two users on one machine do, so
+    // copies run side by side never open one store.
+    s_savedDataHome = qgetenv("XDG_DATA_HOME");
+    s_savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(s_serverDir->filePath(QStringLiteral("data"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(s_serverDir->filePath(QStringLiteral("runtime"))));
     s_servers = new diz::testing::LocalServers;
     // Bert sits in a public room of the server, so that the directory lists him to a newcomer who
     // shares no room with him yet.
@@ -68,8 +76,17 @@ class NewcomerFlow : public ::testing::Test,
   static void TearDownTestSuite() {
     delete s_servers;
     s_servers = nullptr;
+    restore("XDG_DATA_HOME", s_savedDataHome);
+    restore("XDG_RUNTIME_DIR", s_savedRuntimeDir);
     delete s_serverDir;
     s_serverDir = nullptr;
+  }
+  static void restore(const char* name, const QByteArray& value) {
+    if (value.isEmpty()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
   }
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
@@ -196,11 +213,15 @@ class NewcomerFlow : public ::testing::Test,
   }
   QTemporaryDir dir;
   static QTemporaryDir* s_serverDir;
+  static QByteArray s_savedDataHome;
+  static QByteArray s_savedRuntimeDir;
   static diz::testing::LocalServers* s_servers;
   diz::testing::LocalServers& servers = *s_servers;
 };
 
 QTemporaryDir* NewcomerFlow::s_serverDir = nullptr;
+QByteArray NewcomerFlow::s_savedDataHome;
+QByteArray NewcomerFlow::s_savedRuntimeDir;
 diz::testing::LocalServers* NewcomerFlow::s_servers = nullptr;
 
 TEST_P(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTime) {
