@@ -393,22 +393,20 @@ void appendTripEntries(QList<TimelineEntry>& entries, const TravelTrip& trip, co
           {{QStringLiteral("name"), stay.name}, {QStringLiteral("zeit"), formatClockMinutes(stay.latestCheckout)}});
     }
   }
-  TimelineEntry arrival;
-  arrival.key = QStringLiteral("arrival");
-  arrival.time = localOf(trip.startDate);
-  arrival.allDay = true;
-  arrival.icon = kIconArrival;
-  arrival.title = tr("Anreise");
-  arrival.subtitle = joinNonEmpty({trip.destination, checkIns.join(kDot)}, kDot);
-  entries.append(std::move(arrival));
-  TimelineEntry departure;
-  departure.key = QStringLiteral("departure");
-  departure.time = localOf(trip.endDate);
-  departure.allDay = true;
-  departure.icon = kIconDeparture;
-  departure.title = tr("Abreise");
-  departure.subtitle = checkOuts.join(kDot);
-  entries.append(std::move(departure));
+  const auto appendDay = [&entries](const char* key, const RecordTime& date, int icon, QString title,
+                                    QString subtitle) {
+    TimelineEntry day;
+    day.key = QString::fromLatin1(key);
+    day.time = localOf(date);
+    day.allDay = true;
+    day.icon = icon;
+    day.title = std::move(title);
+    day.subtitle = std::move(subtitle);
+    entries.append(std::move(day));
+  };
+  appendDay("arrival", trip.startDate, kIconArrival, tr("Anreise"),
+            joinNonEmpty({trip.destination, checkIns.join(kDot)}, kDot));
+  appendDay("departure", trip.endDate, kIconDeparture, tr("Abreise"), checkOuts.join(kDot));
 }
 
 // Where an entry goes in the timeline's order: by day, all-day rows first, then by instant, ties
