@@ -182,9 +182,10 @@ BENCHMARK(BM_BacklogAfterOneChange)->Unit(benchmark::kMicrosecond);
 void BM_BacklogAfterOneChangeVaultOn(benchmark::State& state) { backlogAfterOneChange(state, true); }
 BENCHMARK(BM_BacklogAfterOneChangeVaultOn)->Unit(benchmark::kMicrosecond);
 
-// The editor of the last item of the last sprint: the backlog read, then every sprint's items.
-void BM_EditorFindItem(benchmark::State& state) {
-  Planning planning;
+// The editor of an item of a sprint (the last item): looked up in the state's backlog, then in
+// the model's sprints; with the vault on the items are sealed.
+void editorFindItem(benchmark::State& state, bool vaultOn) {
+  Planning planning(vaultOn);
   diz::sprint::SprintItemEditorController editor;
   editor.setModel(planning.model.get());
   editor.setItemId(QStringLiteral("item_%1").arg(kItems - 1));
@@ -194,7 +195,12 @@ void BM_EditorFindItem(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
 }
+
+void BM_EditorFindItem(benchmark::State& state) { editorFindItem(state, false); }
 BENCHMARK(BM_EditorFindItem)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorFindItemVaultOn(benchmark::State& state) { editorFindItem(state, true); }
+BENCHMARK(BM_EditorFindItemVaultOn)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadStatesOfItemsAndCardsFloor(benchmark::State& state) {
   Planning planning;

@@ -252,16 +252,20 @@ Json Sprint::toJson() const {
               {"planning_id", toStdString(planningId)}};
 }
 
+std::optional<SprintItem> itemOfPlanning(const QString& stateKey, const Json* content, const QString& planningId,
+                                         const RecordTime& now) {
+  if (!liveContent(content) || !ofPlanning(*content, toStdString(planningId))) return std::nullopt;
+  return SprintItem::fromJson(stateKey, *content, now);
+}
+
 QList<SprintItem> itemsOfPlanning(const StateEntries& entries, const QString& planningId, const RecordTime& now,
                                   const SkippedEntry& skipped) {
   QList<SprintItem> items;
   items.reserve(entries.size());
-  const std::string planning = toStdString(planningId);
   for (const auto& [key, content] : entries) {
-    if (!liveContent(content)) continue;
     try {
-      if (!ofPlanning(*content, planning)) continue;
-      items.append(SprintItem::fromJson(key, *content, now));
+      std::optional<SprintItem> item = itemOfPlanning(key, content, planningId, now);
+      if (item) items.append(std::move(*item));
     } catch (const SprintFormatError& error) {
       if (skipped) skipped(key, error.message());
     }
@@ -293,16 +297,97 @@ QList<Sprint> sprintsOfPlanning(const StateEntries& entries, const QString& plan
 
 QList<SprintItem> backlogOf(const QList<SprintItem>& items) {
   // The keys once per item: a local time's conversion costs more than the comparison.
-  std::vector<std::tuple<int, qint64, qsizetype>> order;
+  std::vector<std::tuple<int, qint64, QString, qsizetype>> order;
   for (qsizetype i = 0; i < items.size(); ++i) {
     const SprintItem& item = items.at(i);
-    if (item.allocations.isEmpty()) order.emplace_back(-static_cast<int>(item.priority), microsOf(item.createdAt), i);
+    if (item.allocations.isEmpty()) {
+      order.emplace_back(-static_cast<int>(item.priority), microsOf(item.createdAt), item.id, i);
+    }
   }
   std::sort(order.begin(), order.end());
   QList<SprintItem> backlog;
   backlog.reserve(static_cast<qsizetype>(order.size()));
-  for (const auto& entry : order) backlog.append(items.at(std::get<2>(entry)));
+  for (const auto& entry : order) backlog.append(items.at(std::get<3>(entry)));
   return backlog;
+}
+
+KeptBacklog::Place KeptBacklog::placeOf(const SprintItem& item) {
+  return Place{-static_cast<int>(item.priority), microsOf(item.createdAt), item.id};
+}
+
+std::optional<SprintItem> KeptBacklog::backlogItem(const QString& stateKey, const Json* content,
+                                                   const QString& planningId, const RecordTime& now,
+                                                   const SkippedEntry& skipped) {
+  try {
+    std::optional<SprintItem> item = itemOfPlanning(stateKey, content, planningId, now);
+    if (!item || !item->allocations.isEmpty()) return std::nullopt;
+    if (!timeAt(*content, "created_at")) m_undated.insert(stateKey);
+    return item;
+  } catch (const SprintFormatError& error) {
+    if (skipped) skipped(stateKey, error.message());
+    return std::nullopt;
+  }
+}
+
+void KeptBacklog::reset(const StateEntries& entries, const QString& planningId, const RecordTime& now,
+                        const SkippedEntry& skipped) {
+  m_items.clear();
+  m_places.clear();
+  m_undated.clear();
+  for (const auto& [key, content] : entries) {
+    std::optional<SprintItem> item = backlogItem(key, content, planningId, now, skipped);
+    if (!item) continue;
+    m_places.append(placeOf(*item));
+    m_items.append(std::move(*item));
+  }
+  sortAll();
+}
+
+void KeptBacklog::take(const QString& stateKey) {
+  const auto at = std::find_if(m_places.cbegin(), m_places.cend(), [&](const Place& p) { return p.id == stateKey; });
+  if (at == m_places.cend()) return;
+  const qsizetype index = at - m_places.cbegin();
+  m_places.removeAt(index);
+  m_items.removeAt(index);
+  m_undated.remove(stateKey);
+}
+
+void KeptBacklog::put(const QString& stateKey, const Json* content, const QString& planningId, const RecordTime& now,
+                      const SkippedEntry& skipped) {
+  take(stateKey);
+  std::optional<SprintItem> item = backlogItem(stateKey, content, planningId, now, skipped);
+  if (!item) return;
+  Place place = placeOf(*item);
+  const qsizetype index = std::lower_bound(m_places.cbegin(), m_places.cend(), place) - m_places.cbegin();
+  m_places.insert(index, std::move(place));
+  m_items.insert(index, std::move(*item));
+}
+
+void KeptBacklog::restamp(const RecordTime& now) {
+  if (m_undated.isEmpty()) return;
+  const qint64 micros = microsOf(now);
+  for (qsizetype i = 0; i < m_items.size(); ++i) {
+    if (!m_undated.contains(m_items.at(i).id)) continue;
+    m_items[i].createdAt = now;
+    m_places[i].micros = micros;
+  }
+  sortAll();
+}
+
+void KeptBacklog::sortAll() {
+  std::vector<qsizetype> order(static_cast<std::size_t>(m_items.size()));
+  for (qsizetype i = 0; i < m_items.size(); ++i) order[static_cast<std::size_t>(i)] = i;
+  std::sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) { return m_places.at(a) < m_places.at(b); });
+  QList<SprintItem> items;
+  QList<Place> places;
+  items.reserve(m_items.size());
+  places.reserve(m_places.size());
+  for (const qsizetype index : order) {
+    items.append(std::move(m_items[index]));
+    places.append(std::move(m_places[index]));
+  }
+  m_items = std::move(items);
+  m_places = std::move(places);
 }
 
 double plannedHours(const QList<SprintItem>& items, const QString& sprintId, const QString& member) {

@@ -13,6 +13,7 @@
 #include "plugins/framework/boards/record_time.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -139,8 +140,53 @@ QList<SprintItem> itemsOfPlanning(const StateEntries& entries, const QString& pl
 // Sprints by creation, oldest first.
 QList<Sprint> sprintsOfPlanning(const StateEntries& entries, const QString& planningId, const plugins::RecordTime& now,
                                 const SkippedEntry& skipped);
-// The items without a share, priority high first, then the oldest first.
+// The item of one entry when it is a live one of the planning; none for a missing or deleted
+// entry or one of another planning. Fails as SprintItem::fromJson for a malformed one.
+std::optional<SprintItem> itemOfPlanning(const QString& stateKey, const Json* content, const QString& planningId,
+                                         const plugins::RecordTime& now);
+// The items without a share, priority high first, then the oldest first, then by id.
 QList<SprintItem> backlogOf(const QList<SprintItem>& items);
+
+// The backlog of one planning kept in backlogOf's order and changed entry by entry, so a change
+// of one item costs one decode and one placement rather than a decode and sort of the planning.
+// An item without a readable "created_at" counts as created at the read's time, as the readers
+// take it: `restamp` places such items again for the time of a read.
+class KeptBacklog {
+ public:
+  // The backlog made anew from one read of the room's entries (the skipped ones told).
+  void reset(const StateEntries& entries, const QString& planningId, const plugins::RecordTime& now,
+             const SkippedEntry& skipped);
+  // The entry under the key taken anew (null: gone); nothing else moves.
+  void put(const QString& stateKey, const Json* content, const QString& planningId, const plugins::RecordTime& now,
+           const SkippedEntry& skipped);
+  void restamp(const plugins::RecordTime& now);
+  const QList<SprintItem>& items() const { return m_items; }
+
+ private:
+  struct Place {
+    int rank = 0;
+    qint64 micros = 0;
+    QString id;
+    bool operator<(const Place& other) const {
+      if (rank != other.rank) return rank < other.rank;
+      if (micros != other.micros) return micros < other.micros;
+      return id < other.id;
+    }
+  };
+  static Place placeOf(const SprintItem& item);
+  // The entry's item when it belongs to the backlog (noted when undated); none else, a malformed
+  // one told.
+  std::optional<SprintItem> backlogItem(const QString& stateKey, const Json* content, const QString& planningId,
+                                        const plugins::RecordTime& now, const SkippedEntry& skipped);
+  void take(const QString& stateKey);
+  void sortAll();
+
+  // The backlog and each item's place, in the same order.
+  QList<SprintItem> m_items;
+  QList<Place> m_places;
+  // The listed items whose creation time is the read's time.
+  QSet<QString> m_undated;
+};
 
 // What a member plans in a sprint: over the member's items in it, the share's hours when above 0,
 // else the whole estimate when that share is the item's only one, else nothing.

@@ -512,16 +512,21 @@ void SprintItemEditorController::setItemId(const QString& itemId) {
 
 std::optional<SprintItem> SprintItemEditorController::findItem() const {
   if (!m_model || m_itemId.isEmpty()) return std::nullopt;
-  // The backlog as the state holds it now (another member's new item included), then the sprints
-  // as the model holds them.
+  // The item as the state's backlog holds it now (another member's new item included), else as
+  // the model holds it in one of its sprints: the one item looked up, not the lists made.
   if (SprintService* service = m_model->service()) {
-    for (const SprintItem& item : service->loadBacklog(m_model->roomId(), m_model->planningId())) {
-      if (item.id == m_itemId) return item;
+    if (std::optional<SprintItem> item = service->backlogItemOf(m_model->roomId(), m_model->planningId(), m_itemId)) {
+      return item;
     }
   }
+  QList<const SprintItem*> held;
+  for (const SprintItem& item : m_model->items()) {
+    if (item.id == m_itemId) held.append(&item);
+  }
+  if (held.isEmpty()) return std::nullopt;
   for (const Sprint& sprint : m_model->sprints()) {
-    for (const SprintItem& item : m_model->itemsInSprint(sprint.id)) {
-      if (item.id == m_itemId) return item;
+    for (const SprintItem* item : std::as_const(held)) {
+      if (item->isInSprint(sprint.id)) return *item;
     }
   }
   return std::nullopt;

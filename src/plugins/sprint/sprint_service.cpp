@@ -58,6 +58,10 @@ bool liveObject(const Json* content) {
   return content && content->is_object() && !content->empty() && !plugins::isTombstoneContent(*content);
 }
 
+std::optional<Json> levelsOf(backend::RoomStateAccess& state, const QString& roomId) {
+  return state.readState(roomId, kPowerLevelsType, QString());
+}
+
 }  // namespace
 
 QList<SpaceBoard> SprintIndex::planningsOf(backend::RoomStateAccess& state, const QString& spaceId) {
@@ -129,13 +133,33 @@ SprintService::SprintService(backend::RoomStateAccess& state,
   }
 }
 
-StateEntries SprintService::takenItems(const QString& roomId) {
-  const std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
+bool SprintService::followPlainItems(const QString& roomId, const std::optional<Json>& levels) {
+  const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kItemType);
+  if (!plain) return false;
+  m_guard.followItems(roomId, *plain, levels,
+                      [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); });
+  return true;
+}
+
+StateEntries SprintService::takenOverRead(const QString& roomId, const std::optional<Json>& levels) {
   const auto levelOf = [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); };
   // The senders only when the guard needs them: a read without them costs a third.
   return m_guard.follow(
       roomId, m_state.readStates(roomId, kItemType),
       [this, &roomId] { return m_state.readStatesWithSender(roomId, kItemType); }, levelOf);
+}
+
+StateEntries SprintService::takenItems(const QString& roomId) {
+  const std::optional<Json> levels = levelsOf(m_state, roomId);
+  // The cached items as they are: the guard judges only the ones that changed since.
+  if (followPlainItems(roomId, levels)) return m_guard.taken(roomId);
+  return takenOverRead(roomId, levels);
+}
+
+const Json* SprintService::takenItem(const QString& roomId, const QString& itemId) {
+  const std::optional<Json> levels = levelsOf(m_state, roomId);
+  if (!followPlainItems(roomId, levels)) takenOverRead(roomId, levels);
+  return m_guard.takenContent(roomId, itemId);
 }
 
 StateEntries SprintService::entriesOf(const QString& roomId, const QString& type, backend::StateContentMap& holder) {
@@ -217,7 +241,25 @@ QList<SprintItem> SprintService::loadItems(const QString& roomId, const QString&
 }
 
 QList<SprintItem> SprintService::loadBacklog(const QString& roomId, const QString& planningId) {
-  return backlogOf(loadItems(roomId, planningId));
+  const SkippedEntry skipped = [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); };
+  const QString keptKey = roomId + QLatin1Char('|') + planningId;
+  const RecordTime time = now();
+  const std::optional<Json> levels = levelsOf(m_state, roomId);
+  if (!followPlainItems(roomId, levels)) {
+    m_backlogs.remove(keptKey);
+    return backlogOf(itemsOfPlanning(takenOverRead(roomId, levels), planningId, time, skipped));
+  }
+  // The guard followed the cached items: the kept backlog takes over only what it judged anew.
+  FollowedBacklog& kept = m_backlogs[keptKey];
+  if (const std::optional<QStringList> changed = m_guard.changesSince(roomId, kept.seen)) {
+    for (const QString& key : *changed) {
+      kept.backlog.put(key, m_guard.takenContent(roomId, key), planningId, time, skipped);
+    }
+    kept.backlog.restamp(time);
+  } else {
+    kept.backlog.reset(m_guard.taken(roomId), planningId, time, skipped);
+  }
+  return kept.backlog.items();
 }
 
 QList<Sprint> SprintService::loadSprints(const QString& roomId, const QString& planningId) {
@@ -227,15 +269,23 @@ QList<Sprint> SprintService::loadSprints(const QString& roomId, const QString& p
 }
 
 std::optional<SprintItem> SprintService::itemOf(const QString& roomId, const QString& itemId) {
-  for (const auto& [key, content] : takenItems(roomId)) {
-    if (key != itemId) continue;
-    if (!liveObject(content)) return std::nullopt;
-    try {
-      return SprintItem::fromJson(key, *content, now());
-    } catch (const SprintFormatError& error) {
-      noteSkipped(roomId, key, error.message());
-      return std::nullopt;
-    }
+  const Json* content = takenItem(roomId, itemId);
+  if (!liveObject(content)) return std::nullopt;
+  try {
+    return SprintItem::fromJson(itemId, *content, now());
+  } catch (const SprintFormatError& error) {
+    noteSkipped(roomId, itemId, error.message());
+    return std::nullopt;
+  }
+}
+
+std::optional<SprintItem> SprintService::backlogItemOf(const QString& roomId, const QString& planningId,
+                                                       const QString& itemId) {
+  try {
+    std::optional<SprintItem> item = itemOfPlanning(itemId, takenItem(roomId, itemId), planningId, now());
+    if (item && item->allocations.isEmpty()) return item;
+  } catch (const SprintFormatError& error) {
+    noteSkipped(roomId, itemId, error.message());
   }
   return std::nullopt;
 }

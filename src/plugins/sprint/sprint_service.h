@@ -13,6 +13,7 @@
 #include "plugins/sprint/sprint_records.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -104,10 +105,14 @@ class SprintService {
 
   // The readers: one state read each.
   QList<SprintItem> loadItems(const QString& roomId, const QString& planningId);
+  // Kept per planning while the cached items are read as they are: a change costs the changed
+  // items alone (their judgement, decode and place), else made anew from one read.
   QList<SprintItem> loadBacklog(const QString& roomId, const QString& planningId);
   QList<Sprint> loadSprints(const QString& roomId, const QString& planningId);
   // The item as this client takes it now; none when missing, deleted or malformed.
   std::optional<SprintItem> itemOf(const QString& roomId, const QString& itemId);
+  // The item as loadBacklog would list it now; none when the backlog holds no such item.
+  std::optional<SprintItem> backlogItemOf(const QString& roomId, const QString& planningId, const QString& itemId);
   QList<LinkedCard> loadAllKanbanCards(const QString& roomId);
   std::optional<QString> findKanbanDoneColumn(const QString& roomId, const QString& boardId);
 
@@ -156,6 +161,13 @@ class SprintService {
 
  private:
   StateEntries takenItems(const QString& roomId);
+  // The guard brought up to the cached items as they are (only the changed ones judged again);
+  // false when they are not to be read so (a write on its way), and nothing followed.
+  bool followPlainItems(const QString& roomId, const std::optional<Json>& levels);
+  // The guard's follow over a whole read of the items.
+  StateEntries takenOverRead(const QString& roomId, const std::optional<Json>& levels);
+  // The taken version of one item (null: none) after the guard followed the state.
+  const Json* takenItem(const QString& roomId, const QString& itemId);
   StateEntries entriesOf(const QString& roomId, const QString& type, backend::StateContentMap& holder);
   void noteSkipped(const QString& roomId, const QString& stateKey, const QString& error);
   plugins::RecordTime now() const;
@@ -171,6 +183,13 @@ class SprintService {
   Parts m_parts;
   plugins::CreatorGuard m_guard;
   QSet<QString> m_skippedNoted;
+  // Each planning's backlog (room "|" planning) while the guard follows the cached items, with
+  // what the backlog has seen of the guard's changes.
+  struct FollowedBacklog {
+    plugins::CreatorGuard::Seen seen;
+    KeptBacklog backlog;
+  };
+  QHash<QString, FollowedBacklog> m_backlogs;
   backend::LifetimeToken m_lifetime{"SprintService"};
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace diz::sprint::records_test {
@@ -156,6 +157,128 @@ TEST(SprintReaders, PlanningsOrdersAndSkips) {
   ASSERT_EQ(sprints.size(), 2);
   EXPECT_EQ(sprints[0].name, s("Früh"));
   EXPECT_TRUE(sprintsOfPlanning({{s("s1"), &late}}, kLegacyPlanningId, kNow, {}).isEmpty());
+}
+
+// The planning the kept backlog follows, by state key: A, E (high, same time: by id), C (high,
+// later), B (none); D lies in a sprint, F belongs to another planning.
+std::map<std::string, Json> keptBacklogStart() {
+  const auto entry = [](const char* json) { return Json::parse(json); };
+  return {
+      {"a",
+       entry(R"({"title": "A", "priority": "high", "created_at": "2026-01-01T10:00:00.000Z", "planning_id": "p1"})")},
+      {"b", entry(R"({"title": "B", "created_at": "2026-01-01T09:00:00.000Z", "planning_id": "p1"})")},
+      {"c",
+       entry(R"({"title": "C", "priority": "high", "created_at": "2026-01-01T11:00:00.000Z", "planning_id": "p1"})")},
+      {"d", entry(R"({"title": "D", "priority": "low", "allocations": [{"sprint_id": "s1", "minutes": 60}],
+          "created_at": "2026-01-01T08:00:00.000Z", "planning_id": "p1"})")},
+      {"e",
+       entry(R"({"title": "E", "priority": "high", "created_at": "2026-01-01T10:00:00.000Z", "planning_id": "p1"})")},
+      {"f",
+       entry(R"({"title": "F", "priority": "high", "created_at": "2026-01-01T07:00:00.000Z", "planning_id": "p2"})")},
+  };
+}
+
+StateEntries entriesOf(const std::map<std::string, Json>& entries) {
+  StateEntries read;
+  for (const auto& [key, content] : entries) read.append({toQString(key), &content});
+  return read;
+}
+
+QStringList titlesOf(const QList<SprintItem>& items) {
+  QStringList titles;
+  for (const SprintItem& found : items) titles << found.title;
+  return titles;
+}
+
+struct BacklogChangeCase {
+  const char* name;
+  const char* key;
+  // Null: the entry is gone.
+  const char* content;
+  const char* backlog;
+  const char* skipped;
+};
+
+class KeptBacklogChange : public ::testing::TestWithParam<BacklogChangeCase> {};
+
+// One entry changed after the backlog was made: the kept backlog, changed for that entry alone,
+// lists what a backlog made anew from the whole read lists, in the same order.
+TEST_P(KeptBacklogChange, ListsWhatTheWholeReadLists) {
+  const BacklogChangeCase& c = GetParam();
+  std::map<std::string, Json> entries = keptBacklogStart();
+  KeptBacklog kept;
+  QStringList skipped;
+  const SkippedEntry skip = [&](const QString& key, const QString&) { skipped << key; };
+  kept.reset(entriesOf(entries), s("p1"), kNow, skip);
+  ASSERT_EQ(titlesOf(kept.items()).join(u' '), s("A E C B"));
+  if (c.content) {
+    entries[c.key] = Json::parse(c.content);
+  } else {
+    entries.erase(c.key);
+  }
+  const auto changed = entries.find(c.key);
+  kept.put(s(c.key), changed == entries.end() ? nullptr : &changed->second, s("p1"), kNow, skip);
+  EXPECT_EQ(titlesOf(kept.items()).join(u' '), s(c.backlog));
+  EXPECT_EQ(skipped.join(u' '), s(c.skipped));
+  const QList<SprintItem> whole = backlogOf(itemsOfPlanning(entriesOf(entries), s("p1"), kNow, {}));
+  EXPECT_EQ(kept.items(), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptBacklogChange,
+    ::testing::Values(BacklogChangeCase{"PriorityRaised", "b",
+                                        R"({"title": "B", "priority": "high", "created_at": "2026-01-01T09:00:00.000Z",
+                              "planning_id": "p1"})",
+                                        "B A E C", ""},
+                      BacklogChangeCase{"Retitled", "e",
+                                        R"({"title": "E2", "priority": "high", "created_at": "2026-01-01T10:00:00.000Z",
+                              "planning_id": "p1"})",
+                                        "A E2 C B", ""},
+                      BacklogChangeCase{
+                          "IntoASprint", "a",
+                          R"({"title": "A", "priority": "high", "allocations": [{"sprint_id": "s1", "minutes": 0}],
+                              "created_at": "2026-01-01T10:00:00.000Z", "planning_id": "p1"})",
+                          "E C B", ""},
+                      BacklogChangeCase{"BackFromASprint", "d",
+                                        R"({"title": "D", "priority": "low", "allocations": [],
+                              "created_at": "2026-01-01T08:00:00.000Z", "planning_id": "p1"})",
+                                        "A E C D B", ""},
+                      BacklogChangeCase{"Deleted", "c", R"({"deleted": true})", "A E B", ""},
+                      BacklogChangeCase{"Gone", "e", nullptr, "A C B", ""},
+                      BacklogChangeCase{"Created", "g",
+                                        R"({"title": "G", "priority": "high", "created_at": "2026-01-01T09:30:00.000Z",
+                              "planning_id": "p1"})",
+                                        "G A E C B", ""},
+                      BacklogChangeCase{"ToAnotherPlanning", "a",
+                                        R"({"title": "A", "priority": "high", "created_at": "2026-01-01T10:00:00.000Z",
+                              "planning_id": "p2"})",
+                                        "E C B", ""},
+                      BacklogChangeCase{"FromAnotherPlanning", "f",
+                                        R"({"title": "F", "priority": "high", "created_at": "2026-01-01T07:00:00.000Z",
+                              "planning_id": "p1"})",
+                                        "F A E C B", ""},
+                      BacklogChangeCase{"Malformed", "a", R"({"title": 7, "planning_id": "p1"})", "E C B", "a"}),
+    [](const ::testing::TestParamInfo<BacklogChangeCase>& info) { return std::string(info.param.name); });
+
+// An item without a creation time counts as made at each read's time, in the kept backlog as in
+// one made anew.
+TEST(KeptBacklogTime, AnUndatedItemTakesTheReadsTime) {
+  std::map<std::string, Json> entries = keptBacklogStart();
+  entries["g"] = Json::parse(R"({"title": "G", "priority": "high", "planning_id": "p1"})");
+  KeptBacklog kept;
+  kept.reset(entriesOf(entries), s("p1"), kNow, {});
+  // At midnight: before the other high ones of the day.
+  EXPECT_EQ(titlesOf(kept.items()).join(u' '), s("G A E C B"));
+  const RecordTime later = RecordTime::fromMicrosUtc(1767225600000000 + 86400000000LL);
+  kept.restamp(later);
+  EXPECT_EQ(titlesOf(kept.items()).join(u' '), s("A E C G B"));
+  EXPECT_EQ(kept.items(), backlogOf(itemsOfPlanning(entriesOf(entries), s("p1"), later, {})));
+  // Dated since: it keeps its own time.
+  entries["g"] = Json::parse(R"({"title": "G", "priority": "high", "created_at": "2026-01-01T09:30:00.000Z",
+      "planning_id": "p1"})");
+  kept.put(s("g"), &entries["g"], s("p1"), later, {});
+  kept.restamp(RecordTime::fromMicrosUtc(1767225600000000 + 2 * 86400000000LL));
+  EXPECT_EQ(titlesOf(kept.items()).join(u' '), s("G A E C B"));
 }
 
 TEST(SprintReaders, PlannedHours) {

@@ -40,6 +40,8 @@ using testing::runTask;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
+qint64 microsSinceEpoch(const plugins::RecordTime& time) { return time.time.toMSecsSinceEpoch() * 1000 + time.micros; }
+
 const QString kRoom = s("!space:example.org");
 const QString kAdmin = s("@admin:x");
 const QString kCardType = s("com.diz.kanban.card");
@@ -583,6 +585,94 @@ TEST_F(SprintServiceTest, TheEditorFindsTheStatesBacklogFirstThenTheModelsSprint
   // Gone from the state's backlog and from the model: not found.
   editor.setItemId(s("item_keins"));
   EXPECT_FALSE(editor.findItem());
+  // Entries the state's backlog does not list and the model's sprints do not hold: not found.
+  const struct {
+    const char* key;
+    const char* content;
+  } unlisted[] = {
+      {"item_p2", R"({"title": "Anderswo", "planning_id": "p2"})"},
+      {"item_kaputt", R"({"title": ["kaputt"], "planning_id": "p1"})"},
+      {"item_fremd", R"({"title": "Fremd", "allocations": [{"sprint_id": "sprint_unbekannt", "minutes": 0}],
+          "planning_id": "p1"})"},
+  };
+  for (const auto& entry : unlisted) putState(kRoom, kItemType, s(entry.key), entry.content, s("@bea:x"));
+  model.reload();
+  for (const auto& entry : unlisted) {
+    editor.setItemId(s(entry.key));
+    EXPECT_FALSE(editor.findItem()) << entry.key;
+  }
+  // The found item is the one the backlog lists, field for field.
+  editor.setItemId(s("item_planned"));
+  const QList<SprintItem> backlog = service->loadBacklog(kRoom, s("p1"));
+  const auto listed =
+      std::find_if(backlog.cbegin(), backlog.cend(), [](const SprintItem& i) { return i.id == s("item_planned"); });
+  ASSERT_NE(listed, backlog.cend());
+  std::optional<SprintItem> found = editor.findItem();
+  ASSERT_TRUE(found);
+  // Without "created_at" the item counts as made at each read's time.
+  EXPECT_GT(microsSinceEpoch(found->createdAt), microsSinceEpoch(listed->createdAt));
+  found->createdAt = listed->createdAt;
+  EXPECT_EQ(*found, *listed);
+}
+
+// The backlog follows the cached items change by change, and lists what the whole read lists: a
+// forged deletion does not count, the creator's does, the own new item shows at once.
+TEST_F(SprintServiceTest, TheBacklogFollowsEachChangeAsTheWholeReadDoes) {
+  setOwnLevel(0);
+  const auto titles = [this] {
+    QStringList shown;
+    for (const SprintItem& found : service->loadBacklog(kRoom, s("p1"))) shown << found.title;
+    return shown.join(u' ');
+  };
+  const auto wholeRead = [this] {
+    QStringList shown;
+    for (const SprintItem& found : backlogOf(service->loadItems(kRoom, s("p1")))) shown << found.title;
+    return shown.join(u' ');
+  };
+  const QString bea = s("@bea:x");
+  putState(kRoom, kItemType, s("item_a"),
+           R"({"title": "A", "priority": "high", "created_by": "@bea:x", "created_at": "2026-01-01T10:00:00.000Z",
+               "planning_id": "p1"})",
+           bea);
+  putState(kRoom, kItemType, s("item_b"),
+           R"({"title": "B", "created_by": "@bea:x", "created_at": "2026-01-01T09:00:00.000Z", "planning_id": "p1"})",
+           bea);
+  putState(kRoom, kItemType, s("item_c"),
+           R"({"title": "C", "priority": "high", "created_by": "@bea:x", "created_at": "2026-01-01T11:00:00.000Z",
+               "planning_id": "p1"})",
+           bea);
+  EXPECT_EQ(titles(), s("A C B"));
+  const struct {
+    const char* name;
+    const char* key;
+    const char* content;
+    const char* sender;
+    const char* backlog;
+  } steps[] = {
+      {"forged deletion", "item_a", R"({"deleted": true})", "@carl:x", "A C B"},
+      {"into a sprint", "item_a",
+       R"({"title": "A", "priority": "high", "allocations": [{"sprint_id": "s1", "minutes": 0}],
+           "created_by": "@bea:x", "created_at": "2026-01-01T10:00:00.000Z", "planning_id": "p1"})",
+       "@bea:x", "C B"},
+      {"lower priority", "item_c",
+       R"({"title": "C", "priority": "low", "created_by": "@bea:x", "created_at": "2026-01-01T11:00:00.000Z",
+           "planning_id": "p1"})",
+       "@carl:x", "C B"},
+      {"the creator's deletion", "item_c", R"({"deleted": true})", "@bea:x", "B"},
+      {"back from the sprint", "item_a",
+       R"({"title": "A", "priority": "high", "allocations": [], "created_by": "@bea:x",
+           "created_at": "2026-01-01T10:00:00.000Z", "planning_id": "p1"})",
+       "@carl:x", "A B"},
+  };
+  for (const auto& step : steps) {
+    putState(kRoom, kItemType, s(step.key), step.content, s(step.sender));
+    EXPECT_EQ(titles(), s(step.backlog)) << step.name;
+    EXPECT_EQ(wholeRead(), s(step.backlog)) << step.name;
+  }
+  // Made at the service's clock, at the start of the day: before B.
+  runTask(service->createItem(kRoom, s("p1"), s("Neu")));
+  EXPECT_EQ(titles(), s("A Neu B"));
+  EXPECT_EQ(wholeRead(), s("A Neu B"));
 }
 
 struct ShareRowCase {
