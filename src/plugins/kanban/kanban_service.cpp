@@ -236,16 +236,8 @@ QList<SpaceBoard> KanbanService::boardsOf(const QString& spaceId) { return Kanba
 
 QList<std::pair<QString, const Json*>> KanbanService::takenCards(const QString& roomId) {
   const std::optional<Json> levels = m_state.readState(roomId, kPowerLevelsType, QString());
-  if (followPlainCards(roomId, levels)) return m_guard.taken(roomId);
+  if (plugins::followCachedItems(m_guard, m_state, roomId, kCardType, levels)) return m_guard.taken(roomId);
   return takenCards(roomId, levels, m_state.readStatesWithSender(roomId, kCardType));
-}
-
-bool KanbanService::followPlainCards(const QString& roomId, const std::optional<Json>& levels) {
-  const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kCardType);
-  if (!plain) return false;
-  m_guard.followItems(roomId, *plain, levels,
-                      [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); });
-  return true;
 }
 
 QList<std::pair<QString, const Json*>> KanbanService::takenCards(const QString& roomId,
@@ -278,7 +270,7 @@ QList<KanbanCard> KanbanService::loadKanbanCards(const QString& roomId, const QS
   const auto skipped = [&](const QString& key, const QString& error) { noteSkipped(roomId, key, error); };
   // The cached cards as they are (nothing lying over them): the guard judges only the cards that
   // changed since, and the board takes over only the ones it judged anew.
-  if (!followPlainCards(roomId, levels)) {
+  if (!plugins::followCachedItems(m_guard, m_state, roomId, kCardType, levels)) {
     m_boardCards.remove(boardKey);
     return cardsOfBoard(takenCards(roomId, levels, m_state.readStatesWithSender(roomId, kCardType)), boardId, now(),
                         skipped, &m_decodedCards[boardKey]);

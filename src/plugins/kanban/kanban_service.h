@@ -173,8 +173,6 @@ class KanbanService {
   QList<std::pair<QString, const Json*>> takenCards(const QString& roomId);
   QList<std::pair<QString, const Json*>> takenCards(const QString& roomId, const std::optional<Json>& levels,
                                                     const backend::StateSenderMap& entries);
-  // The guard over the cached cards as they are; false while something lies over them.
-  bool followPlainCards(const QString& roomId, const std::optional<Json>& levels);
   QList<std::pair<QString, const Json*>> itemsOf(const QString& roomId, const QString& type,
                                                  backend::StateContentMap& holder);
   void noteSkipped(const QString& roomId, const QString& stateKey, const QString& error);

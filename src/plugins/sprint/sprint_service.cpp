@@ -133,14 +133,6 @@ SprintService::SprintService(backend::RoomStateAccess& state,
   }
 }
 
-bool SprintService::followPlainItems(const QString& roomId, const std::optional<Json>& levels) {
-  const std::optional<backend::StateItems> plain = m_state.readPlainItems(roomId, kItemType);
-  if (!plain) return false;
-  m_guard.followItems(roomId, *plain, levels,
-                      [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); });
-  return true;
-}
-
 StateEntries SprintService::takenOverRead(const QString& roomId, const std::optional<Json>& levels) {
   const auto levelOf = [&levels](const QString& userId) { return plugins::memberLevelIn(levels, userId); };
   // The senders only when the guard needs them: a read without them costs a third.
@@ -152,13 +144,13 @@ StateEntries SprintService::takenOverRead(const QString& roomId, const std::opti
 StateEntries SprintService::takenItems(const QString& roomId) {
   const std::optional<Json> levels = levelsOf(m_state, roomId);
   // The cached items as they are: the guard judges only the ones that changed since.
-  if (followPlainItems(roomId, levels)) return m_guard.taken(roomId);
+  if (plugins::followCachedItems(m_guard, m_state, roomId, kItemType, levels)) return m_guard.taken(roomId);
   return takenOverRead(roomId, levels);
 }
 
 const Json* SprintService::takenItem(const QString& roomId, const QString& itemId) {
   const std::optional<Json> levels = levelsOf(m_state, roomId);
-  if (!followPlainItems(roomId, levels)) takenOverRead(roomId, levels);
+  if (!plugins::followCachedItems(m_guard, m_state, roomId, kItemType, levels)) takenOverRead(roomId, levels);
   return m_guard.takenContent(roomId, itemId);
 }
 
@@ -245,7 +237,7 @@ QList<SprintItem> SprintService::loadBacklog(const QString& roomId, const QStrin
   const QString keptKey = roomId + QLatin1Char('|') + planningId;
   const RecordTime time = now();
   const std::optional<Json> levels = levelsOf(m_state, roomId);
-  if (!followPlainItems(roomId, levels)) {
+  if (!plugins::followCachedItems(m_guard, m_state, roomId, kItemType, levels)) {
     m_backlogs.remove(keptKey);
     return backlogOf(itemsOfPlanning(takenOverRead(roomId, levels), planningId, time, skipped));
   }

@@ -161,9 +161,6 @@ class SprintService {
 
  private:
   StateEntries takenItems(const QString& roomId);
-  // The guard brought up to the cached items as they are (only the changed ones judged again);
-  // false when they are not to be read so (a write on its way), and nothing followed.
-  bool followPlainItems(const QString& roomId, const std::optional<Json>& levels);
   // The guard's follow over a whole read of the items.
   StateEntries takenOverRead(const QString& roomId, const std::optional<Json>& levels);
   // The taken version of one item (null: none) after the guard followed the state.

@@ -1,7 +1,9 @@
 #include "plugins/framework/boards/creator_guard.h"
 
+#include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "plugins/framework/history/record_fold.h"
 
 namespace diz::plugins {
 
@@ -247,6 +249,14 @@ std::optional<QString> CreatorGuard::creatorOf(const QString& roomId, const QStr
     if (found != room->constEnd() && !found->creator.isEmpty()) return found->creator;
   }
   return m_owners.owner(roomId, cardId);
+}
+
+bool followCachedItems(CreatorGuard& guard, backend::RoomStateAccess& state, const QString& roomId, const QString& type,
+                       const std::optional<Json>& levels) {
+  const std::optional<backend::StateItems> plain = state.readPlainItems(roomId, type);
+  if (!plain) return false;
+  guard.followItems(roomId, *plain, levels, [&levels](const QString& userId) { return memberLevelIn(levels, userId); });
+  return true;
 }
 
 }  // namespace diz::plugins

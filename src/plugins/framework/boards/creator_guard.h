@@ -21,6 +21,10 @@
 #include <optional>
 #include <utility>
 
+namespace diz::backend {
+class RoomStateAccess;
+}
+
 namespace diz::plugins {
 
 // "deleted" holds the boolean true.
@@ -117,5 +121,11 @@ class CreatorGuard {
   QHash<QString, Followed> m_followed;
   QHash<QString, ChangeLog> m_changes;
 };
+
+// Follows the room's cached items of `type` (`CreatorGuard::followItems`, the members' levels read
+// from `levels`) when the state road answers them item by item; false when it does not (a write
+// of the type on its way), and the caller takes a whole read instead.
+bool followCachedItems(CreatorGuard& guard, backend::RoomStateAccess& state, const QString& roomId, const QString& type,
+                       const std::optional<Json>& levels);
 
 }  // namespace diz::plugins
