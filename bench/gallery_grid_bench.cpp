@@ -1,19 +1,22 @@
 // The first frame of a gallery's grid of 300 photos whose bytes the account's message image cache
 // already holds decoded (each a 1600 × 1600 JPEG fetched once, decoded as the cells decode it: at
-// the cell's edge in device pixels, on the cache's worker thread), offscreen: the grid of the
+// the shown picture's edge in device pixels, on the cache's worker thread), offscreen: the grid of the
 // gallery screen with its cells (GalleryPhotoCell through the app's image backend, MessageImage
 // over the installed account's MessageImageCache, as the app's cells find it), created, laid out
 // and rendered (goal: under 16 ms of UI-thread time).
 //
-// What the figure covers: the CPU time of the UI thread (CLOCK_THREAD_CPUTIME_ID) from the
-// window's creation to the grabbed first frame, with the frame rendered on the UI thread (the
-// basic render loop, so the scene graph's sync, the painted cells' QPainter work, the texture
-// uploads and the render itself are counted; the read-back of the grab is counted too, which a
-// shown window would not do). Time the thread spends descheduled by the machine's load is not
-// counted. `wall_ms` beside it is the same span in wall time; the gap between the two is the load
-// and any waiting on other threads (the software rasteriser's threads under OpenGL), which the
-// counter `render_threads` says whether there were: with the software scene graph backend there
-// are none, and the first frame waits on no thread (the pictures are decoded before it starts).
+// What the figures cover, all of the UI thread from the window's creation to the grabbed first
+// frame, the frame rendered on the UI thread (the basic render loop with the software scene
+// graph, as offscreen: the cells' creation, the layout, the sync with the painted cells' QPainter
+// work, and the render, the grab's own copy of the frame counted too):
+// `frame_ms`, its CPU time (CLOCK_THREAD_CPUTIME_ID), which leaves out the time the thread was
+// descheduled by the machine's load but also the time it waited on other threads; `ui_thread_ms`,
+// the goal's figure, the wall time less the time the thread waited on a run queue (its scheduler
+// statistics), so its own work and its waits on other threads (the raster engine hands the spans
+// of a rounded picture to Qt's GUI thread pool and waits for them) without the load on the UI
+// thread itself (a pool thread kept waiting by the load still lengthens them); `waits_ms`
+// the difference of the two; `wall_ms` the plain wall time. The pictures are decoded on the
+// cache's worker thread before the frame starts, and the frame does not wait on that.
 //
 // The floor BM_FirstFrameOfEmptyCells: the same grid of 300 cells without a picture, in the same
 // run; the first frame of the photos reports its ratio to it. BM_FirstFrameOf300PhotosAtTheMessageSize:
@@ -93,7 +96,8 @@ QByteArray photoBytes() {
   return bytes;
 }
 
-// The grid's rows as the gallery screen's controller gives them, newest first.
+// The grid's rows as the gallery screen's controller gives them, newest first: a QVariantList that
+// the grid takes as its model, as the screen's binding to the controller's "photos" hands it over.
 QVariantList photoRows(bool withPictures) {
   QVariantList rows;
   for (int n = 0; n < kPhotos; ++n) {
@@ -102,8 +106,9 @@ QVariantList photoRows(bool withPictures) {
       row.insert(QStringLiteral("mediaUrl"), mediaOf(n));
       row.insert(QStringLiteral("encrypted"), false);
       row.insert(QStringLiteral("source"), QString());
+      // Every third with a caption; the others' caption is empty, as the controller leaves it.
       row.insert(QStringLiteral("hasCaption"), n % 3 == 0);
-      row.insert(QStringLiteral("caption"), QStringLiteral("Am See"));
+      row.insert(QStringLiteral("caption"), n % 3 == 0 ? QStringLiteral("Am See") : QString());
     }
     rows.append(row);
   }
@@ -142,11 +147,11 @@ Grid& prepared() {
     out->window->setData(
         "import QtQuick\nimport QtQuick.Window\nimport Vynora.Gallery\nimport Vynora.Shared\n"
         "Window { id: shown; width: 480; height: 900; visible: true; color: Theme.background\n"
-        "  property var photos: []\n"
+        "  property alias photos: photoGrid.model\n"
         "  GridView { id: photoGrid; objectName: \"galleryGrid\"; x: Theme.spacingTiny; y: Theme.spacingTiny\n"
         "    width: shown.width - 2 * Theme.spacingTiny; height: shown.height - 2 * Theme.spacingTiny\n"
         "    clip: true\n"
-        "    cellWidth: Math.floor(width / 3); cellHeight: cellWidth; model: shown.photos\n"
+        "    cellWidth: Math.floor(width / 3); cellHeight: cellWidth\n"
         "    delegate: GalleryPhotoCell { required property var modelData; required property int index\n"
         "      width: photoGrid.cellWidth; height: photoGrid.cellHeight; photo: modelData } } }\n",
         QUrl(QStringLiteral("bench:/GalleryGrid.qml")));

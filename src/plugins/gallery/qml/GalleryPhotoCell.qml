@@ -28,28 +28,35 @@ Item {
         mediaUrl: cell.photo.mediaUrl || ""
         encrypted: cell.photo.encrypted || false
         source: cell.photo.source || ""
-        // Decoded only as large as the cell shows it, in the screen's pixels.
-        decodeSize: Math.ceil(Math.max(cell.width, cell.height) * Screen.devicePixelRatio)
+        // Decoded only as large as the picture is shown, in the screen's pixels, so that it is
+        // drawn without scaling it once more.
+        decodeSize: Math.ceil(Math.max(width, height) * Screen.devicePixelRatio)
         cover: true
         radius: Theme.radiusSmall
     }
 
-    BusyIndicator {
+    // The ring and the broken-image icon are made only for the cells that show them: a grid of
+    // loaded photos builds neither.
+    Loader {
         anchors.centerIn: parent
-        width: Theme.progressSmall
-        height: Theme.progressSmall
-        visible: picture.status === "loading"
-        running: visible
+        active: picture.status === "loading"
+        sourceComponent: BusyIndicator {
+            width: Theme.progressSmall
+            height: Theme.progressSmall
+            running: true
+        }
     }
 
-    MaterialIcon {
-        objectName: "galleryPhotoBroken"
+    Loader {
         anchors.centerIn: parent
-        visible: picture.status === "failed"
-        // broken_image
-        codePoint: 0xE3AD
-        font.pixelSize: Theme.iconMedium
-        color: Theme.textSecondary
+        active: picture.status === "failed"
+        sourceComponent: MaterialIcon {
+            objectName: "galleryPhotoBroken"
+            // broken_image
+            codePoint: 0xE3AD
+            font.pixelSize: Theme.iconMedium
+            color: Theme.textSecondary
+        }
     }
 
     Rectangle {
