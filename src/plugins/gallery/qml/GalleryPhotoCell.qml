@@ -35,8 +35,8 @@ Item {
         radius: Theme.radiusSmall
     }
 
-    // The ring and the broken-image icon are made only for the cells that show them: a grid of
-    // loaded photos builds neither.
+    // The ring, the broken-image icon and the caption's strip are made only for the cells that
+    // show them: a grid of loaded photos without captions builds none of them.
     Loader {
         anchors.centerIn: parent
         active: picture.status === "loading"
@@ -59,28 +59,33 @@ Item {
         }
     }
 
-    Rectangle {
+    Loader {
+        id: captionStrip
         anchors.left: picture.left
         anchors.right: picture.right
         anchors.bottom: picture.bottom
-        height: captionLabel.implicitHeight + 2 * Theme.spacingTiny
-        visible: cell.photo.hasCaption || false
-        color: Theme.messageListMoreScrim
-        radius: Theme.radiusSmall
+        active: cell.photo.hasCaption || false
+        sourceComponent: Rectangle {
+            property alias text: captionLabel.text
 
-        Label {
-            id: captionLabel
-            objectName: "galleryPhotoCaption"
-            anchors.fill: parent
-            anchors.margins: Theme.spacingTiny
-            text: cell.photo.caption || ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            color: Theme.onBadge
-            font.pixelSize: Theme.textCaption
+            height: captionLabel.implicitHeight + 2 * Theme.spacingTiny
+            color: Theme.messageListMoreScrim
+            radius: Theme.radiusSmall
+
+            Label {
+                id: captionLabel
+                objectName: "galleryPhotoCaption"
+                anchors.fill: parent
+                anchors.margins: Theme.spacingTiny
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: Theme.onBadge
+                font.pixelSize: Theme.textCaption
+            }
         }
+        onLoaded: captionStrip.item.text = Qt.binding(() => cell.photo.caption || "")
     }
 
     MouseArea {
