@@ -326,7 +326,8 @@ TEST_F(GalleryFlow, AModeratorsGalleryWithAMembersPhotosFromTheModulePageToTheDe
   EXPECT_EQ(grid->sortText(), s("Neueste zuerst"));
   saveShot(m_window, s("gallery-grid"));
   // Each cell's picture (400 × 300) is decoded only as large as the cell shows it in the
-  // window's pixels: its short side covers the cell's edge, no more.
+  // window's pixels: its short side covers the shown picture's edge (the cell less its margins),
+  // no more, so that it is drawn without scaling it again.
   for (const QVariant& row : grid->photos()) {
     const QByteArray name = (s("galleryPhoto_") + row.toMap().value(s("key")).toString()).toUtf8();
     QQuickItem* cell = shown(name.constData());
@@ -334,7 +335,9 @@ TEST_F(GalleryFlow, AModeratorsGalleryWithAMembersPhotosFromTheModulePageToTheDe
     QQuickItem* cellPicture = pictureOf(cell);
     ASSERT_NE(cellPicture, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pictureStatus(cell) == s("ready"); }, kWait)) << name.constData();
-    const int edge = int(std::ceil(std::max(cell->width(), cell->height()) * m_window->effectiveDevicePixelRatio()));
+    const int edge =
+        int(std::ceil(std::max(cellPicture->width(), cellPicture->height()) * m_window->effectiveDevicePixelRatio()));
+    ASSERT_LT(cellPicture->width(), cell->width());
     ASSERT_GT(edge, 0);
     ASSERT_LT(edge, 300) << "a cell smaller than the photo";
     const QSize decoded = cellPicture->property("imageSize").toSize();

@@ -28,52 +28,64 @@ Item {
         mediaUrl: cell.photo.mediaUrl || ""
         encrypted: cell.photo.encrypted || false
         source: cell.photo.source || ""
-        // Decoded only as large as the cell shows it, in the screen's pixels.
-        decodeSize: Math.ceil(Math.max(cell.width, cell.height) * Screen.devicePixelRatio)
+        // Decoded only as large as the picture is shown, in the screen's pixels, so that it is
+        // drawn without scaling it once more.
+        decodeSize: Math.ceil(Math.max(width, height) * Screen.devicePixelRatio)
         cover: true
         radius: Theme.radiusSmall
     }
 
-    BusyIndicator {
+    // The ring, the broken-image icon and the caption's strip are made only for the cells that
+    // show them: a grid of loaded photos without captions builds none of them.
+    Loader {
         anchors.centerIn: parent
-        width: Theme.progressSmall
-        height: Theme.progressSmall
-        visible: picture.status === "loading"
-        running: visible
+        active: picture.status === "loading"
+        sourceComponent: BusyIndicator {
+            width: Theme.progressSmall
+            height: Theme.progressSmall
+            running: true
+        }
     }
 
-    MaterialIcon {
-        objectName: "galleryPhotoBroken"
+    Loader {
         anchors.centerIn: parent
-        visible: picture.status === "failed"
-        // broken_image
-        codePoint: 0xE3AD
-        font.pixelSize: Theme.iconMedium
-        color: Theme.textSecondary
+        active: picture.status === "failed"
+        sourceComponent: MaterialIcon {
+            objectName: "galleryPhotoBroken"
+            // broken_image
+            codePoint: 0xE3AD
+            font.pixelSize: Theme.iconMedium
+            color: Theme.textSecondary
+        }
     }
 
-    Rectangle {
+    Loader {
+        id: captionStrip
         anchors.left: picture.left
         anchors.right: picture.right
         anchors.bottom: picture.bottom
-        height: captionLabel.implicitHeight + 2 * Theme.spacingTiny
-        visible: cell.photo.hasCaption || false
-        color: Theme.messageListMoreScrim
-        radius: Theme.radiusSmall
+        active: cell.photo.hasCaption || false
+        sourceComponent: Rectangle {
+            property alias text: captionLabel.text
 
-        Label {
-            id: captionLabel
-            objectName: "galleryPhotoCaption"
-            anchors.fill: parent
-            anchors.margins: Theme.spacingTiny
-            text: cell.photo.caption || ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            color: Theme.onBadge
-            font.pixelSize: Theme.textCaption
+            height: captionLabel.implicitHeight + 2 * Theme.spacingTiny
+            color: Theme.messageListMoreScrim
+            radius: Theme.radiusSmall
+
+            Label {
+                id: captionLabel
+                objectName: "galleryPhotoCaption"
+                anchors.fill: parent
+                anchors.margins: Theme.spacingTiny
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: Theme.onBadge
+                font.pixelSize: Theme.textCaption
+            }
         }
+        onLoaded: captionStrip.item.text = Qt.binding(() => cell.photo.caption || "")
     }
 
     MouseArea {
