@@ -13,6 +13,7 @@
 #include "net/answer_tree.h"
 #include "net/json.h"
 #include "runtime/native_error.h"
+#include "runtime/native_log.h"
 #include "store/database.h"
 #include "timeline/timeline_hub.h"
 
@@ -99,6 +100,21 @@ std::vector<std::pair<std::string, const Json*>> eventsIn(const EventTrees& tree
   return out;
 }
 
+// The work done on a thread of its own, joined when the returned thread goes; without a thread
+// to be had it is done here and now (the returned thread is then not joinable).
+template <typename Work>
+std::jthread beside(Work& work) {
+  try {
+    return std::jthread([&work] { work(); });
+  } catch (const std::system_error&) {
+    work();
+    return {};
+  }
+}
+
+// SQLite's own size of the write-ahead log at which a commit copies it into the file.
+constexpr int kAutoCheckpointPages = 1000;
+
 // The tree freed on a thread of its own, joined when the returned thread goes; without a thread
 // to be had it is freed here and now.
 std::jthread freedBeside(Json tree) {
@@ -132,6 +148,27 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     token = MirrorMeta::read(db).nextBatch;
   } else {
     token = *since;
+  }
+
+  // What a first sync left in the write-ahead log goes into the file while this request is out;
+  // from then on commits copy the log again by themselves. A failure only leaves the pages in
+  // the log, where every read finds them, for a later commit to copy.
+  const auto copyLog = [&db] {
+    try {
+      db.checkpoint();
+    } catch (const std::exception& e) {
+      nativeLog(std::string("Abgleich: Protokollseiten nicht übernommen: ") + e.what());
+    }
+    try {
+      db.setAutoCheckpoint(kAutoCheckpointPages);
+    } catch (const std::exception& e) {
+      nativeLog(std::string("Abgleich: Protokollgrenze nicht gesetzt: ") + e.what());
+    }
+  };
+  std::jthread checkpoint;
+  if (m_checkpointOwed) {
+    m_checkpointOwed = false;
+    checkpoint = beside(copyLog);
   }
 
   const int poll = std::clamp<int>(pollSeconds, 0, kMaxPollSeconds);
@@ -228,6 +265,12 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     {
       auto count = db.statement("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
       if (count->step()) roomCount = count->integer(0);
+    }
+    // A first sync writes the whole account at once. Its commit does not also copy the log into
+    // the file, which the first sync would wait for: the next cycle does it beside its request.
+    if (token.empty()) {
+      m_checkpointOwed = true;
+      db.setAutoCheckpoint(0);
     }
     tx.commit();
 

@@ -40,8 +40,11 @@ class SyncEngine {
  private:
   MirrorObject& m_owner;
   AbortSwitch& m_abort;
-  std::mutex m_cycle;  // one cycle per mirror at a time; guards m_tuning
+  std::mutex m_cycle;  // one cycle per mirror at a time; guards m_tuning and m_checkpointOwed
   SyncTuning m_tuning;
+  // A first sync left its pages in the write-ahead log: the next cycle copies them into the file
+  // while its request waits for the server, and lets commits do it again from then on.
+  bool m_checkpointOwed = false;
   std::mutex m_presenceLock;  // guards m_presence; a cycle holds m_cycle through its long poll
   std::string m_presence;
 };

@@ -367,6 +367,16 @@ std::int64_t Database::lastInsertRowId() const {
   return sqlite3_last_insert_rowid(m_db);
 }
 
+void Database::setAutoCheckpoint(int pages) {
+  std::lock_guard guard(m_lock);
+  check(m_db, sqlite3_wal_autocheckpoint(m_db, pages));
+}
+
+void Database::checkpoint() {
+  std::lock_guard guard(m_lock);
+  check(m_db, sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
+}
+
 int Database::changes() const {
   std::lock_guard guard(m_lock);
   return sqlite3_changes(m_db);

@@ -117,6 +117,12 @@ class Database {
   Statement prepare(std::string_view sql);
   std::int64_t lastInsertRowId() const;
   int changes() const;
+  // The write-ahead log's pages a commit copies into the file once it holds this many (SQLite's
+  // 1000 by default); 0: none, until checkpoint() is called.
+  void setAutoCheckpoint(int pages);
+  // Copies the write-ahead log's committed pages into the file, as far as no reader still needs
+  // them (a passive checkpoint). StoreError on failure.
+  void checkpoint();
 
   // Serialises every use of the connection across threads.
   std::recursive_mutex& lock() { return m_lock; }

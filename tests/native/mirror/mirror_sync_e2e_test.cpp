@@ -86,6 +86,36 @@ TEST_F(MirrorSyncE2E, FirstCycleAnswersEveryRoomAndTheNextOnlyChanges) {
   EXPECT_TRUE(second.stateBatches.empty());
 }
 
+// The first cycle's commit is not also copied from the write-ahead log into the store's file,
+// which that cycle would wait for: the next cycle copies it while its request is out, and what the
+// first stored reads the same throughout and after the store is opened again.
+TEST_F(MirrorSyncE2E, TheFirstCyclesPagesGoIntoTheFileWithTheNextCycle) {
+  const SeededUser many = m_server.seedUserWithRooms("viele", 400, 20);
+  const std::string file = m_dir.sub("diz_native_store") + "/diz_matrix.db";
+  const DizSpiegel m = openAs(many);
+  const std::uintmax_t before = std::filesystem::file_size(file);
+  const SyncResult first = core(m).catchUp(std::nullopt, 0);
+  ASSERT_EQ(first.roomSummaries.size(), 400u);
+  EXPECT_LT(std::filesystem::file_size(file), before + 1024u * 1024u) << "the first cycle's pages are in the log";
+  EXPECT_GT(std::filesystem::file_size(file + "-wal"), 4u * 1024u * 1024u);
+  const SyncResult second = core(m).catchUp(first.nextBatch, 0);
+  EXPECT_FALSE(second.nextBatch.empty());
+  EXPECT_GT(std::filesystem::file_size(file), before + 4u * 1024u * 1024u) << "the next cycle copied them";
+  EXPECT_EQ(core(m).roomList().size(), 400u);
+
+  // A mirror closed before its next cycle loses nothing of the first.
+  const SeededUser other = m_server.seedUserWithRooms("andere", 100, 20);
+  std::string session;
+  {
+    const DizSpiegel once = openAs(other, "zweiter");
+    ASSERT_EQ(core(once).catchUp(std::nullopt, 0).roomSummaries.size(), 100u);
+    session = core(once).sessionSnapshot();
+  }
+  const DizSpiegel again = MirrorOpening::atStart(place("zweiter"), session);
+  EXPECT_EQ(core(again).roomList().size(), 100u);
+  EXPECT_FALSE(core(again).catchUp(std::nullopt, 0).nextBatch.empty());
+}
+
 TEST_F(MirrorSyncE2E, InviteJoinMessageAndLeaveArriveThroughSync) {
   const SeededUser bob = m_server.seedUserWithRooms("bob", 0, 0);
   net::MatrixClient bobClient = clientOf(bob);

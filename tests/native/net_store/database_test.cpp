@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -198,6 +199,39 @@ TEST_F(DatabaseTest, StoredValuesAreEncryptedOnDisk) {
   db.reset();
   EXPECT_EQ(readBytes(file()).find(kSecretValue), std::string::npos);
   EXPECT_EQ(readBytes(file()).find("SQLite format 3"), std::string::npos);
+}
+
+// Without automatic copying, commits stay in the write-ahead log (where reads find them) and the
+// file grows only by a checkpoint; from then on commits copy the log again by themselves.
+TEST_F(DatabaseTest, ACheckpointCopiesWhatCommitsLeftInTheLog) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+  db->checkpoint();
+  const auto fileSize = [this] { return std::filesystem::file_size(file()); };
+  const std::uintmax_t empty = fileSize();
+  db->setAutoCheckpoint(0);
+  const std::string body(3000, 'n');
+  {
+    Transaction tx(*db);
+    for (int i = 0; i < 2000; ++i) addNote(*db, body);
+    tx.commit();
+  }
+  EXPECT_EQ(fileSize(), empty) << "the commit left its pages in the log";
+  EXPECT_EQ(notes(*db).size(), 2000u);
+  db->checkpoint();
+  const std::uintmax_t copied = fileSize();
+  EXPECT_GT(copied, empty + 2000u * 3000u) << "the pages are in the file";
+
+  db->setAutoCheckpoint(100);
+  {
+    Transaction tx(*db);
+    for (int i = 0; i < 1000; ++i) addNote(*db, body);
+    tx.commit();
+  }
+  EXPECT_GT(fileSize(), copied) << "a large commit copies the log by itself again";
+  db.reset();
+  auto again = Database::open(dir(), kKey);
+  EXPECT_EQ(notes(*again).size(), 3000u);
 }
 
 TEST_F(DatabaseTest, WithoutKeyTheStoreIsPlain) {
