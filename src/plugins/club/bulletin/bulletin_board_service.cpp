@@ -225,9 +225,17 @@ qsizetype BulletinBoardService::postCount(const QString& homeRoom, const Bulleti
 }
 
 qsizetype BulletinBoardService::unreadCount(const QString& homeRoom, const BulletinBoard& board) {
+  return postCounts(homeRoom, board).unread;
+}
+
+BulletinBoardService::PostCounts BulletinBoardService::postCounts(const QString& homeRoom, const BulletinBoard& board) {
   const QSet<QString> read = readIds();
   const QList<BulletinPost> posts = loadPosts(homeRoom, board);
-  return std::count_if(posts.cbegin(), posts.cend(), [&](const BulletinPost& post) { return !read.contains(post.id); });
+  PostCounts counts;
+  counts.posts = posts.size();
+  counts.unread =
+      std::count_if(posts.cbegin(), posts.cend(), [&](const BulletinPost& post) { return !read.contains(post.id); });
+  return counts;
 }
 
 std::optional<BulletinPost> BulletinBoardService::getPost(const QString& homeRoom, const QString& postRoom,

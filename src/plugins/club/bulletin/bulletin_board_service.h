@@ -73,6 +73,12 @@ class BulletinBoardService {
   QList<BulletinPost> loadPosts(const QString& homeRoom, const BulletinBoard& board);
   qsizetype postCount(const QString& homeRoom, const BulletinBoard& board);
   qsizetype unreadCount(const QString& homeRoom, const BulletinBoard& board);
+  // A board's card in the list: its posts and the unread ones among them, from one read of them.
+  struct PostCounts {
+    qsizetype posts = 0;
+    qsizetype unread = 0;
+  };
+  PostCounts postCounts(const QString& homeRoom, const BulletinBoard& board);
   std::optional<BulletinPost> getPost(const QString& homeRoom, const QString& postRoom, const QString& postId);
   // The new post's id once the write is recorded locally; a refused write drops the post from the
   // cache, is logged and is passed on.

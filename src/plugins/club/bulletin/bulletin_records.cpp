@@ -192,6 +192,7 @@ QSet<QString> readPostIds(const std::optional<Json>& marks) {
   if (!marks || !marks->is_object()) return ids;
   const auto posts = marks->find("posts");
   if (posts == marks->end() || !posts->is_object()) return ids;
+  ids.reserve(qsizetype(posts->size()));
   for (auto it = posts->begin(); it != posts->end(); ++it) ids.insert(toQString(it.key()));
   return ids;
 }

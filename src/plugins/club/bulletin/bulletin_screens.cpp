@@ -179,12 +179,12 @@ void BulletinBoardListController::reload() {
       QString subtitle = bulletinText(board.targetType == BulletinTargetType::channel ? QStringLiteral("Channel")
                                                                                       : QStringLiteral("Bereich")) +
                          QStringLiteral(": ") + placeName(board);
-      const qsizetype count = service->postCount(m_spaceId, board);
-      if (count > 0) subtitle += QStringLiteral("  ·  ") + QString::number(count);
+      const BulletinBoardService::PostCounts counts = service->postCounts(m_spaceId, board);
+      if (counts.posts > 0) subtitle += QStringLiteral("  ·  ") + QString::number(counts.posts);
       rows.append({{QStringLiteral("key"), board.id},
                    {QStringLiteral("name"), board.name},
                    {QStringLiteral("subtitle"), subtitle},
-                   {QStringLiteral("unread"), static_cast<int>(service->unreadCount(m_spaceId, board))}});
+                   {QStringLiteral("unread"), static_cast<int>(counts.unread)}});
     }
   }
   m_boards.setRows(rows);

@@ -283,6 +283,7 @@ TEST_F(BulletinServiceTest, ReadMarksAreCopiedAndKept) {
   putState(kChannel, kBulletinPostType, s("p2"), R"({"title":"Zwei","created_by":"@ich:example.org"})");
   putAccountData("com.diz.bulletin_board.read", R"({"posts":{"alt":"2025-01-01T00:00:00.000Z"}})");
   EXPECT_EQ(service->unreadCount(kSpace, news), 2);
+  EXPECT_EQ(service->postCounts(kSpace, news).posts, 2);
   EXPECT_FALSE(service->isRead(s("p1")));
   // The account data's cache shows a write at once; the server's answer is the test's.
   bool refuse = false;
@@ -295,6 +296,10 @@ TEST_F(BulletinServiceTest, ReadMarksAreCopiedAndKept) {
   EXPECT_TRUE(service->isRead(s("p1")));
   EXPECT_TRUE(service->isRead(s("alt")));
   EXPECT_EQ(service->unreadCount(kSpace, news), 1);
+  // The list's card reads both from one read of the posts.
+  const BulletinBoardService::PostCounts counts = service->postCounts(kSpace, news);
+  EXPECT_EQ(counts.posts, 2);
+  EXPECT_EQ(counts.unread, 1);
   putAccountData("com.diz.bulletin_board.read", R"({"posts":[1,2]})");
   EXPECT_FALSE(service->isRead(s("p1")));
   testing::runTask(service->markRead(s("p2")));
