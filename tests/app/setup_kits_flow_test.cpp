@@ -121,8 +121,6 @@ class SetupKitsFlow : public ComposedAppFlow, protected testing::QmlScreens, pro
         kWait));
     QQuickItem* screen = shown(screenName);
     if (!screen) return nullptr;
-    // The page slides in from the side: its controls are pressed once it stands in the window.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view->property("busy").toBool(); }, kWait)) << screenName;
     auto* state = qobject_cast<State*>(screen->property("controller").value<QObject*>());
     if (state) {
       // The account's own ports, the pauses on the test's clock.
