@@ -92,7 +92,11 @@ class InventoryFlow : public OneDeviceMembers {
           shownInventory = screen ? screen->property("controller").value<club::InventoryController*>() : nullptr;
           return shownInventory && shownInventory->found() && shownInventory->items()->rowCountValue() == 1;
         },
-        kWait));
+        kWait))
+        << "screen " << (shownScreen != nullptr) << ", controller " << (shownInventory != nullptr) << ", found "
+        << (shownInventory && shownInventory->found()) << ", rows "
+        << (shownInventory ? shownInventory->items()->rowCountValue() : -1) << ", route "
+        << Router::instance().currentPath().toStdString();
     return shownInventory;
   }
   // Whether no item of the name shows on the inventory screen `openFromChannel` opened.
