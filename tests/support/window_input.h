@@ -356,13 +356,25 @@ inline void wheelNotch(QQuickWindow* window, const QQuickItem* view, const QPoin
   QGuiApplication::sendEvent(window, &wheel);
   static_cast<void>(QTest::qWaitFor([&] { return !view->property("moving").toBool(); }, 2000));
 }
+
+// The item's page standing and its popup open (see movingAround): a page that slides in carries
+// its items along, and a wheel turned then chases an item that is not yet where it stays. A user
+// scrolls what stands still. Answers whether the item is still there.
+inline bool standsStill(const QQuickItem* item) {
+  const QPointer<const QQuickItem> kept(item);
+  static_cast<void>(QTest::qWaitFor([&] { return !kept || !movingAround(kept); }, 5000));
+  return !kept.isNull();
+}
 }  // namespace window_input_detail
 
-// The item brought into the window as a user's wheel brings it: notches over the scrolling view
-// around it (the innermost one whose shown part misses the item's centre first) until the centre
-// lies inside every view around it and inside the window; a failure when no notch moves it there.
+// The item brought into the window as a user's wheel brings it, once what is around it stands:
+// notches over the scrolling view around it (the innermost one whose shown part misses the item's
+// centre first) until the centre lies inside every view around it and inside the window; a failure
+// when no notch moves it there.
 inline ::testing::AssertionResult scrollIntoView(QQuickWindow* window, QQuickItem* item, int maxNotches = 400) {
   if (!window || !item) return ::testing::AssertionFailure() << "no window or item to scroll to";
+  if (!window_input_detail::standsStill(item))
+    return ::testing::AssertionFailure() << "the item went while its page moved";
   const QRectF windowArea(0, 0, window->width(), window->height());
   for (int notch = 0; notch <= maxNotches; ++notch) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

@@ -251,11 +251,17 @@ TEST_F(ThemeLook, TheControlsStyleDrawsThePalette) {
   click(m_window, raised);
   QQuickItem* dialogBackground = findInWindow(m_window, QStringLiteral("dialogBackground"));
   ASSERT_NE(dialogBackground, nullptr);
-  ASSERT_NE(dialogBackground->parentItem(), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    return dialogBackground->isVisible() && dialogBackground->parentItem()->opacity() >= 1.0 &&
-           dialogBackground->parentItem()->scale() >= 1.0;
-  }));
+  QQuickItem* dialogFrame = dialogBackground->parentItem();
+  ASSERT_NE(dialogFrame, nullptr);
+  // Read once it has grown in whole: the dialog says so when its opening ends, whose last step
+  // may leave the scale a hair below 1 (0.9999999999998 seen under load): full size and opaque to
+  // well under a pixel.
+  QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("dialog"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+  EXPECT_TRUE(dialogBackground->isVisible());
+  EXPECT_NEAR(dialogFrame->opacity(), 1.0, 1e-3);
+  EXPECT_NEAR(dialogFrame->scale(), 1.0, 1e-3);
   EXPECT_EQ(dialogBackground->property("radius").toReal(), look.dialogRadius());
   EXPECT_TRUE(near(pixelAt(m_window, dialogBackground, {dialogBackground->width() / 2, dialogBackground->height() - 8}),
                    look.surface()));

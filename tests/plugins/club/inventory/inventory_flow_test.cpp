@@ -19,6 +19,7 @@
 #include "backend/vault/vault_ring_store.h"
 #include "chats/visible_channels.h"
 #include "club/one_device_members.h"
+#include "people/rooms/room_names.h"
 #include "plugins/club/inventory/inventory_records.h"
 #include "plugins/club/inventory/inventory_screens.h"
 #include "plugins/framework/switches/space_module_activation.h"
@@ -91,7 +92,11 @@ class InventoryFlow : public OneDeviceMembers {
           shownInventory = screen ? screen->property("controller").value<club::InventoryController*>() : nullptr;
           return shownInventory && shownInventory->found() && shownInventory->items()->rowCountValue() == 1;
         },
-        kWait));
+        kWait))
+        << "screen " << (shownScreen != nullptr) << ", controller " << (shownInventory != nullptr) << ", found "
+        << (shownInventory && shownInventory->found()) << ", rows "
+        << (shownInventory ? shownInventory->items()->rowCountValue() : -1) << ", route "
+        << Router::instance().currentPath().toStdString();
     return shownInventory;
   }
   // Whether no item of the name shows on the inventory screen `openFromChannel` opened.
@@ -349,6 +354,11 @@ TEST_F(InventoryFlow, AnInventoryIsCreatedFilledHandedOutExportedAndMoved) {
   ASSERT_NO_FATAL_FAILURE(annasInventory());
 
   // 4. The CSV through the share sheet, the PDF through the save dialog's answer.
+  // Anna's new start asks for the channel's members once her screen names the holder, and the
+  // export names her from them: exported once the device knows Bea's name.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return rooms::displayNameInRoomOrSpace(bea.userId, channel, space) == QStringLiteral("Bea Berger"); },
+      kWait));
   QTemporaryDir folder;
   tap(shown("inventoryExportMenu"));
   saveShot(m_window, QStringLiteral("inventory-export-menu"));
