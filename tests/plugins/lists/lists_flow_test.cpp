@@ -264,7 +264,6 @@ TEST_F(ListsFlow, ListsMadeByOneMemberAreTickedByTheOtherAndEachTidiesOnlyItsOwn
 // The per-voter state entries: each member's entry under parent id + "|" + user id, read only
 // when its sender is that user; an entry withdrawn is empty and read as none.
 TEST_F(ListsFlow, PerVoterEntriesCountOnlyFromTheirVoter) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   NativeAccount anna = NativeAccount::registerNew("anna-stimme");
   NativeAccount bernd = NativeAccount::registerNew("bernd-stimme");
   anna.openMirror();
