@@ -138,7 +138,11 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
   // Read by Bert: the owner has left and forgotten the deleted channel, and a real server shows
   // its state only to those who were in it.
   EXPECT_EQ(membershipOf(bertToken, old, bertId), "leave");
-  EXPECT_EQ(stateOf(annaToken, space, "m.space.child", old), nlohmann::json::object()) << "its child entry reads {}";
+  // The emptied child entry is written behind (accepted here, sent after), so the server holds it
+  // a moment after the action, however fast the server is.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return stateOf(annaToken, space, "m.space.child", old) == nlohmann::json::object(); }, 30000))
+      << "its child entry reads {}: " << stateOf(annaToken, space, "m.space.child", old).dump();
   runTask(composition->controller().signOut(), 60000);
 
   // Bert leaves after the question's yes.
