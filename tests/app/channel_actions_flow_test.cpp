@@ -44,7 +44,6 @@ class ChannelActionsFlow : public ComposedAppFlow, protected testing::ServerCall
 };
 
 TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   const testing::LanguageScope german(ui::AppLanguage::german);
   const nlohmann::json anna = registered("anna");
   const std::string annaToken = anna["access_token"];
@@ -113,28 +112,37 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
   ASSERT_TRUE(annaDone.wait(60000));
   EXPECT_EQ(stateOf(annaToken, channel, "m.room.name").value("name", std::string()), "Vorstand");
   // The old channel's deletion: the server refuses Bert's removal once, so the channel is not
-  // taken out, left or forgotten, and trying again reaches him.
+  // taken out, left or forgotten, and trying again reaches him. The refusal is steered on the fake
+  // alone; a real server goes straight to the deletion that reaches him.
   const QString bertId = q(bert["user_id"].get<std::string>());
-  servers.homeserver().failNext("/_matrix/client/v3/rooms/" + old.toStdString() + "/kick", 403,
-                                R"({"errcode":"M_FORBIDDEN","error":"nein"})");
   ASSERT_TRUE(QTest::qWaitFor([&] { return rooms::isOwnChannelOfSpace(space, old); }, 30000))
       << "the space's own channel, both entries from its owner";
-  qsizetype done = annaDone.size();
-  annaActions.deleteChannel(old);
-  ASSERT_TRUE(annaDone.size() > done || annaDone.wait(120000));
-  EXPECT_EQ(ui::SnackBarHost::instance().text(),
-            s("Nicht alles konnte gelöscht werden. Bitte erneut versuchen, solange die Sicherung noch vorliegt."));
-  EXPECT_EQ(stateOf(annaToken, old, "m.room.member", bertId).value("membership", std::string()), "join");
-  EXPECT_EQ(stateOf(annaToken, space, "m.space.child", old).value("via", nlohmann::json()).size(), 1U)
-      << "still a child of the space";
-  ASSERT_TRUE(mirrored(old).has_value()) << "not forgotten";
-  EXPECT_EQ(mirrored(old)->membership, backend::DizMembership::join) << "and not left";
-  done = annaDone.size();
+  if (!realHomeserver()) {
+    servers.homeserver().failNext("/_matrix/client/v3/rooms/" + old.toStdString() + "/kick", 403,
+                                  R"({"errcode":"M_FORBIDDEN","error":"nein"})");
+    const qsizetype refused = annaDone.size();
+    annaActions.deleteChannel(old);
+    ASSERT_TRUE(annaDone.size() > refused || annaDone.wait(120000));
+    EXPECT_EQ(ui::SnackBarHost::instance().text(),
+              s("Nicht alles konnte gelöscht werden. Bitte erneut versuchen, solange die Sicherung noch vorliegt."));
+    EXPECT_EQ(stateOf(annaToken, old, "m.room.member", bertId).value("membership", std::string()), "join");
+    EXPECT_EQ(stateOf(annaToken, space, "m.space.child", old).value("via", nlohmann::json()).size(), 1U)
+        << "still a child of the space";
+    ASSERT_TRUE(mirrored(old).has_value()) << "not forgotten";
+    EXPECT_EQ(mirrored(old)->membership, backend::DizMembership::join) << "and not left";
+  }
+  const qsizetype done = annaDone.size();
   annaActions.deleteChannel(old);
   ASSERT_TRUE(annaDone.size() > done || annaDone.wait(120000));
   EXPECT_EQ(ui::SnackBarHost::instance().text(), s("Gelöscht — 0 Einträge entfernt, 1 Mitglieder hinausgeworfen"));
-  EXPECT_EQ(stateOf(annaToken, old, "m.room.member", bertId).value("membership", std::string()), "leave");
-  EXPECT_EQ(stateOf(annaToken, space, "m.space.child", old), nlohmann::json::object()) << "its child entry reads {}";
+  // Read by Bert: the owner has left and forgotten the deleted channel, and a real server shows
+  // its state only to those who were in it.
+  EXPECT_EQ(membershipOf(bertToken, old, bertId), "leave");
+  // The emptied child entry is written behind (accepted here, sent after), so the server holds it
+  // a moment after the action, however fast the server is.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return stateOf(annaToken, space, "m.space.child", old) == nlohmann::json::object(); }, 30000))
+      << "its child entry reads {}: " << stateOf(annaToken, space, "m.space.child", old).dump();
   runTask(composition->controller().signOut(), 60000);
 
   // Bert leaves after the question's yes.

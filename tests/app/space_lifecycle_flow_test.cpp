@@ -204,7 +204,6 @@ TEST_F(SpaceLifecycleFlow, AMemberIsJoinedOnceAndTheOwnerDestroysAChannelAfterIt
 }
 
 TEST_F(SpaceLifecycleFlow, TheOwnerDeletesASpaceAndARefusedRemovalIsReported) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   const testing::LanguageScope german(ui::AppLanguage::german);
   const nlohmann::json bert = registered("bert");
   registered("anna");
@@ -236,24 +235,33 @@ TEST_F(SpaceLifecycleFlow, TheOwnerDeletesASpaceAndARefusedRemovalIsReported) {
   deletion.setTypedName(s("  Stammtisch "));
   ASSERT_TRUE(deletion.canConfirm());
   deletion.setFarewell(s("  Macht's gut!  "));
-  // The server refuses Bert's removal from the channel (it matches the decoded path).
-  servers.homeserver().failNext("/_matrix/client/v3/rooms/" + channel.toStdString() + "/kick", 403,
-                                R"({"errcode":"M_FORBIDDEN","error":"nein"})");
+  // The server refuses Bert's removal from the channel (it matches the decoded path). The refusal
+  // is steered on the fake alone; a real server removes him, and the deletion is whole there.
+  const bool refusing = !realHomeserver();
+  if (refusing) {
+    servers.homeserver().failNext("/_matrix/client/v3/rooms/" + channel.toStdString() + "/kick", 403,
+                                  R"({"errcode":"M_FORBIDDEN","error":"nein"})");
+  }
   QSignalSpy finished(&deletion, &spacenav::SpaceDeletionController::finished);
   deletion.deleteSpace();
   EXPECT_TRUE(deletion.busy());
   ASSERT_TRUE(finished.wait(120000));
   EXPECT_TRUE(finished.first().first().toBool());
   EXPECT_TRUE(rail->selectedSpaceId().isEmpty()) << "no space is selected any more";
-  EXPECT_EQ(membershipOf(annaToken, spaceId, *graph->mirrorService().userId()), "leave") << "the owner left the space";
+  // The owner's own rooms, as a real server shows a room she left and forgot to no one.
+  const std::string joined = call("GET", annaToken, "/_matrix/client/v3/joined_rooms");
+  ASSERT_NE(joined.find("joined_rooms"), std::string::npos) << joined;
+  EXPECT_EQ(joined.find(spaceId.toStdString()), std::string::npos) << "the owner left the space";
 
   const QString bertId = q(bert["user_id"].get<std::string>());
-  EXPECT_EQ(membershipOf(bert["access_token"], channel, bertId), "join") << "the refused removal left him there";
+  EXPECT_EQ(membershipOf(bert["access_token"], channel, bertId), refusing ? "join" : "leave")
+      << "the refused removal left him there";
   EXPECT_EQ(membershipOf(bert["access_token"], spaceId, bertId), "leave") << "the space's removal went through";
   const std::string messages =
       call("GET", bert["access_token"], "/_matrix/client/v3/rooms/" + encoded(channel) + "/messages?dir=b&limit=20");
   EXPECT_NE(messages.find("Macht's gut!"), std::string::npos) << "the farewell reached the channel first";
-  EXPECT_EQ(deletion.outcome(), s("Space gelöscht — 1 Schritte sind fehlgeschlagen.")) << "reported as partial";
+  EXPECT_EQ(deletion.outcome(), refusing ? s("Space gelöscht — 1 Schritte sind fehlgeschlagen.") : s("Space gelöscht."))
+      << "reported as partial where a step failed";
 }
 
 }  // namespace

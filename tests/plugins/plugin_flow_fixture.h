@@ -187,14 +187,16 @@ class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens 
     ASSERT_NE(screen, nullptr);
   }
 
-  // One call of the client API with the token; the answer's JSON (null on a failure).
+  // One call (GET, PUT or POST) of the client API with the token; the answer's JSON (null on a
+  // failure).
   nlohmann::json call(const char* method, const std::string& path, const std::string& token,
                       const nlohmann::json& body = nlohmann::json::object()) {
     httplib::Client client = homeserverClient();
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    const httplib::Result answer = std::string(method) == "PUT"
-                                       ? client.Put(path, headers, body.dump(), "application/json")
-                                       : client.Post(path, headers, body.dump(), "application/json");
+    const std::string verb(method);
+    const httplib::Result answer = verb == "GET"   ? client.Get(path, headers)
+                                   : verb == "PUT" ? client.Put(path, headers, body.dump(), "application/json")
+                                                   : client.Post(path, headers, body.dump(), "application/json");
     if (!answer || answer->status != 200) return nullptr;
     return nlohmann::json::parse(answer->body);
   }

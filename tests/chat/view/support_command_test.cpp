@@ -1,7 +1,7 @@
-// "/support" end to end on the real native core and the fake home server: a space with its
-// "anfragen" channel, the support bot as a second client that answers the request by making the
-// ticket room and inviting the member, a room another member planted with the same request id
-// (ignored), the per-member limit and the bot that does not answer.
+// "/support" end to end on the real native core and the test home server (the fake or a real
+// one): a space with its "anfragen" channel, the support bot as a second client that answers the
+// request by making the ticket room and inviting the member, a room another member planted with
+// the same request id (ignored), the per-member limit and the bot that does not answer.
 
 #include "bridge/operations.h"
 #include "installed_account.h"
@@ -39,7 +39,6 @@ namespace {
 class SupportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TestHomeserver::instance().isFake()) GTEST_SKIP() << "the support bot's name is fixed on the fake server";
     bot.openMirror();
     member.openMirror();
     member.takeOverSession();
@@ -112,12 +111,21 @@ class SupportCommand : public ::testing::Test {
     return by.createRoom(ticket);
   }
 
-  // The bot's name is fixed, so it is registered once per process and logged in again after.
+  // The bot's name is fixed, so it is registered once per process and logged in again after. A
+  // real server keeps it from an earlier run, and there it is signed in when it already exists.
   static Credentials supportBotSession() {
+    static constexpr const char* kBotPassword = "pw-support-bot-1";
     static std::optional<std::string> registered;
     const MatrixHttp http(TestHomeserver::instance());
-    if (registered) return http.login(*registered, "pw-support-bot-1");
-    Credentials credentials = http.registerAndLogin("support-bot", "pw-support-bot-1");
+    if (!registered && !TestHomeserver::instance().isFake()) {
+      const HttpAnswer signIn = http.call("POST", "/_matrix/client/v3/login",
+                                          Json{{"type", "m.login.password"},
+                                               {"identifier", {{"type", "m.id.user"}, {"user", "support-bot"}}},
+                                               {"password", kBotPassword}});
+      if (signIn.status == 200) registered = signIn.json().at("user_id").get<std::string>();
+    }
+    if (registered) return http.login(*registered, kBotPassword);
+    Credentials credentials = http.registerAndLogin("support-bot", kBotPassword);
     registered = credentials.userId;
     return credentials;
   }

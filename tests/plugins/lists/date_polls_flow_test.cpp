@@ -41,7 +41,6 @@ class DatePollsFlow : public PluginScreensFlow {
 };
 
 TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   Member bernd;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-termin", "bernd-termin", bernd));
   const std::string& berndToken = bernd.token;
@@ -79,7 +78,10 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
   // "Ja" on his device; Anna's card shows it as it arrives.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        for (const auto& event : servers.homeserver().storedEvents(room.toStdString())) {
+        const nlohmann::json page =
+            call("GET", "/_matrix/client/v3/rooms/" + escaped(room) + "/messages?dir=b&limit=100", berndToken);
+        if (page.is_null()) return false;
+        for (const auto& event : page.value("chunk", nlohmann::json::array())) {
           if (event.value("type", "") == plugins::lists::kDoodleType.toStdString()) return true;
         }
         return false;

@@ -7,9 +7,9 @@
 // Bernd's are not (only Bernd's own device would). The server holds the records only as
 // ciphertext. Sign-out frees the stores.
 
-#include "fake_homeserver.h"
 #include "matrix_http.h"
 #include "native_account.h"
+#include "room_pair.h"
 #include "run_task.h"
 #include "test_homeserver.h"
 #include "test_text.h"
@@ -126,9 +126,10 @@ class ListsFlow : public ::testing::Test {
         .callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/join",
                 Json::object(), account.token());
   }
-  static std::vector<Json> stored(const QString& roomId, const std::string& type) {
+  // The room's events of that type as the server holds them, read by the member.
+  static std::vector<Json> stored(const NativeAccount& member, const QString& roomId, const std::string& type) {
     std::vector<Json> found;
-    for (const Json& event : TestHomeserver::instance().fake()->storedEvents(roomId.toStdString())) {
+    for (const Json& event : RoomPair::serverEvents(member, roomId)) {
       if (event.at("type") == type) found.push_back(event);
     }
     return found;
@@ -150,7 +151,6 @@ class ListsFlow : public ::testing::Test {
 };
 
 TEST_F(ListsFlow, ListsMadeByOneMemberAreTickedByTheOtherAndEachTidiesOnlyItsOwnVersions) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   NativeAccount anna = NativeAccount::registerNew("anna-listen");
   NativeAccount bernd = NativeAccount::registerNew("bernd-listen");
   anna.openMirror();
@@ -229,26 +229,26 @@ TEST_F(ListsFlow, ListsMadeByOneMemberAreTickedByTheOtherAndEachTidiesOnlyItsOwn
   // reason; the first versions of the milk and the task stay beside Bernd's newer ones, so every
   // reader finds their owner; Bernd's own versions are newest and stay.
   const std::string annaId = anna.credentials().userId;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(room, "m.room.redaction").size() >= 1; }, kWait));
-  for (const Json& event : stored(room, "m.room.redaction")) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(anna, room, "m.room.redaction").size() >= 1; }, kWait));
+  for (const Json& event : stored(anna, room, "m.room.redaction")) {
     EXPECT_EQ(event.at("sender"), annaId) << event.dump();
     EXPECT_EQ(event.at("content").value("reason", ""), "com.diz.plugin.cleanup") << event.dump();
   }
   std::set<std::string> berndsEvents;
-  for (const Json& event : TestHomeserver::instance().fake()->storedEvents(room.toStdString())) {
+  for (const Json& event : RoomPair::serverEvents(anna, room)) {
     if (event.at("sender") == bernd.credentials().userId && event.at("type") == "m.room.encrypted") {
       berndsEvents.insert(event.at("event_id"));
     }
   }
   EXPECT_EQ(berndsEvents.size(), 2U);
-  for (const Json& event : stored(room, "m.room.redaction")) {
+  for (const Json& event : stored(anna, room, "m.room.redaction")) {
     EXPECT_EQ(berndsEvents.count(event.value("redacts", "")), 0U) << event.dump();
   }
   // The server holds the records only as ciphertext.
-  EXPECT_TRUE(stored(room, "com.diz.shopping.list").empty());
-  EXPECT_TRUE(stored(room, "com.diz.shopping.item").empty());
-  EXPECT_TRUE(stored(room, "com.diz.todo.task").empty());
-  const std::string all = Json(TestHomeserver::instance().fake()->storedEvents(room.toStdString())).dump();
+  EXPECT_TRUE(stored(anna, room, "com.diz.shopping.list").empty());
+  EXPECT_TRUE(stored(anna, room, "com.diz.shopping.item").empty());
+  EXPECT_TRUE(stored(anna, room, "com.diz.todo.task").empty());
+  const std::string all = RoomPair::serverEvents(anna, room).dump();
   EXPECT_EQ(all.find("Wochenmarkt"), std::string::npos);
   EXPECT_EQ(all.find("Kartons"), std::string::npos);
 
@@ -264,7 +264,6 @@ TEST_F(ListsFlow, ListsMadeByOneMemberAreTickedByTheOtherAndEachTidiesOnlyItsOwn
 // The per-voter state entries: each member's entry under parent id + "|" + user id, read only
 // when its sender is that user; an entry withdrawn is empty and read as none.
 TEST_F(ListsFlow, PerVoterEntriesCountOnlyFromTheirVoter) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   NativeAccount anna = NativeAccount::registerNew("anna-stimme");
   NativeAccount bernd = NativeAccount::registerNew("bernd-stimme");
   anna.openMirror();

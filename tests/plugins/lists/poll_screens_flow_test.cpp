@@ -38,7 +38,6 @@ class PollScreensFlow : public PluginScreensFlow {
 };
 
 TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   Member bernd;
   ASSERT_NO_FATAL_FAILURE(signInBeside("anna-umfrage", "bernd-umfrage", bernd));
   const std::string& berndToken = bernd.token;
@@ -102,9 +101,12 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("polls")), kWait);
   Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps"));
   // The space's state comes slowly: the user opens the create page as soon as he can and types,
-  // and the arrival of the full state does not take it from him.
-  servers.homeserver().stallNext("/_matrix/client/v3/rooms/" + space.toStdString() + "/state", std::chrono::seconds(3),
-                                 10);
+  // and the arrival of the full state does not take it from him. The slow answers are steered on
+  // the fake alone; on a real server the state comes as fast as it comes, and the same holds.
+  if (!realHomeserver()) {
+    servers.homeserver().stallNext("/_matrix/client/v3/rooms/" + space.toStdString() + "/state",
+                                   std::chrono::seconds(3), 10);
+  }
   tap(shown("spaceModule_polls"));
   tap(shown("spacePollAdd"));
   ASSERT_NO_FATAL_FAILURE(type(shown("pollEditorQuestionField"), QStringLiteral("Wann trainieren wir?")));
@@ -179,7 +181,9 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
 
   // Anna moves her vote to Tuesday, and the server refuses the write: the card goes back to what
   // the server holds and the app's snack bar (the root view shows the host while it is showing)
-  // says in the error colour that the change was not saved.
+  // says in the error colour that the change was not saved. The refusal is steered on the fake
+  // alone.
+  if (realHomeserver()) return;
   servers.homeserver().failNext("/_matrix/client/v3/rooms/" + space.toStdString() + "/state/com.diz.poll.vote", 403,
                                 R"({"errcode":"M_FORBIDDEN","error":"Power level too low"})");
   click(m_window, findItem(findItem(find(cardName.constData()), QStringLiteral("spacePollOption_0")),

@@ -17,6 +17,7 @@
 #include "ui/user_error_text.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace diz::club {
@@ -83,6 +84,16 @@ backend::RoomsFacade* installedRooms() {
 }
 
 QString currentLanguageCode() { return ui::languageCode(ui::currentLanguage()); }
+
+// What another member wrote, what the room's history taught about a post's author, and a room's
+// state that came after the screen read it show when they arrive: the screen rebuilds on each
+// notice of a bulletin type. Only with an installed account.
+std::unique_ptr<plugins::RoomStateWatch> watchBulletinTypes(QObject* screen, std::function<void()> rebuild) {
+  auto watch = std::make_unique<plugins::RoomStateWatch>(screen, QStringList{kBulletinPostType, kBulletinConfigType},
+                                                         std::move(rebuild));
+  watch->watchChanges();
+  return watch;
+}
 
 }  // namespace
 
@@ -161,6 +172,7 @@ QString BulletinBoardListController::placeName(const BulletinBoard& board) const
 }
 
 void BulletinBoardListController::reload() {
+  if (!m_watch && backend::DizBackend::isInstalled()) m_watch = watchBulletinTypes(this, [this] { reload(); });
   BulletinBoardService* service = bulletinService();
   m_channels.clear();
   m_sections.clear();
@@ -265,12 +277,7 @@ void BulletinBoardController::setBoardId(const QString& boardId) {
 bool BulletinBoardController::sheetPinned() const { return m_pinned.value(m_sheetPost, false); }
 
 void BulletinBoardController::reload() {
-  if (!m_watch && backend::DizBackend::isInstalled()) {
-    // What another member wrote, or what the room's history taught about a post's author, shows
-    // when it arrives.
-    m_watch = std::make_unique<plugins::RoomStateWatch>(this, QStringList{kBulletinPostType, kBulletinConfigType},
-                                                        [this] { reload(); });
-  }
+  if (!m_watch && backend::DizBackend::isInstalled()) m_watch = watchBulletinTypes(this, [this] { reload(); });
   BulletinBoardService* service = bulletinService();
   backend::RoomsFacade* rooms = installedRooms();
   const bool homeKnown = !g_testService ? rooms && rooms->room(m_spaceId).has_value() : true;

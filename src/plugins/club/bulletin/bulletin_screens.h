@@ -105,6 +105,8 @@ class BulletinBoardListController : public diz::club::ClubBoardList {
   plugins::KeyedRowModel m_boards;
   QVariantList m_channels;
   QVariantList m_sections;
+  // Rebuilds the list when a bulletin type changes, as the counts come from the boards' rooms.
+  std::unique_ptr<plugins::RoomStateWatch> m_watch;
   backend::LifetimeToken m_lifetime{"BulletinBoardListController"};
 };
 

@@ -220,9 +220,12 @@ void InventoryController::lookUp() {
                                           backend::DizBackend::instance().roomsFacade().room(m_spaceId).has_value());
   m_board = cache && spaceKnown && !m_spaceId.isEmpty() && !m_boardId.isEmpty() ? cache->findBoard(m_spaceId, m_boardId)
                                                                                 : std::nullopt;
-  if (!m_watch && m_board && backend::DizBackend::isInstalled()) {
-    // Another member's items show when they arrive.
-    m_watch = std::make_unique<plugins::RoomStateWatch>(this, QStringList{kInventoryItemType}, [this] { reload(); });
+  if (!m_watch && backend::DizBackend::isInstalled()) {
+    // Another member's items, and a board or items whose room state came after the screen read
+    // it, show when they arrive.
+    m_watch = std::make_unique<plugins::RoomStateWatch>(this, QStringList{kInventoryConfigType, kInventoryItemType},
+                                                        [this] { lookUp(); });
+    m_watch->watchChanges();
   }
   reload();
 }

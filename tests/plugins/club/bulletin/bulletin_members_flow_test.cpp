@@ -32,6 +32,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+
 namespace diz::app::bulletin_members_flow {
 namespace {
 
@@ -202,6 +204,12 @@ TEST_F(BulletinMembersFlow, AMemberReadsOnHerOwnDeviceAndFollowsTheMovedBoard) {
   EXPECT_TRUE(noneShown(named("bulletinUnreadBar_", postId).constData()));
 
   // 4. Anna's list counts the post; her swipe asks first, the sheet deletes, the move follows.
+  // The channel's state may come after the list has read it, as from a busy server (the fake
+  // answers it late here): the list shows the count once it has come.
+  if (!realHomeserver()) {
+    servers.homeserver().stallNext("/_matrix/client/v3/rooms/" + channel.toStdString() + "/state",
+                                   std::chrono::seconds(2), 5);
+  }
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("anna-aushang"));
   list = openList();
   ASSERT_NE(list, nullptr);
