@@ -333,7 +333,7 @@ std::optional<Json> RoomVault::decryptStateContent(const QString& roomId, const 
       cached != m_decryptCache.cend() && cached->envelope == content) {
     return cached->content;
   }
-  const QString kid = toQString(content["kid"].get<std::string>());
+  const QString kid = toQString(content["kid"].get_ref<const std::string&>());
   std::optional<QByteArray> key;
   const std::optional<RingKeysView> view = m_parts.rings.openRingKeys(ringId);
   if (view) {

@@ -10,6 +10,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -24,10 +27,22 @@ const char* const kAlgorithm = "aes-256-gcm";
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-// One context per thread, set up afresh by each use: a read of many items allocates none.
+// One context per thread for sealing, set up afresh by each use.
 EVP_CIPHER_CTX* threadContext() {
   thread_local const CipherContext context{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
   return context.get();
+}
+
+// The opening side's own context per thread, holding the key it last opened with: a read of many
+// items under one key sets the key up once and only the nonce per item. Sealing never uses it.
+struct OpeningContext {
+  CipherContext context{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+  // Empty: no key set (also after any failure, which sets everything anew next time).
+  QByteArray key;
+};
+OpeningContext& threadOpening() {
+  thread_local OpeningContext opening;
+  return opening;
 }
 
 // Fetched once: the implicit fetch of EVP_aes_256_gcm() costs more than a small decryption.
@@ -80,38 +95,106 @@ QByteArray sealBytes(const QByteArray& plain, const QByteArray& key, const QByte
   return out;
 }
 
-// Throws std::runtime_error with the cipher's reason.
-QByteArray openBytes(const QByteArray& sealed, const QByteArray& key, const QByteArray& nonce, const QByteArray& aad) {
+// Throws std::runtime_error with the cipher's reason. Opens into out (its bytes reused from one
+// item to the next).
+void openBytes(const QByteArray& sealed, const QByteArray& key, const QByteArray& nonce, const QByteArray& aad,
+               QByteArray& out) {
   if (key.size() != kKeyBytes) throw std::runtime_error("key is not 32 bytes long");
   if (nonce.size() != kNonceBytes) throw std::runtime_error("nonce is not 12 bytes long");
   if (sealed.size() < kTagBytes) throw std::runtime_error("ciphertext shorter than its tag");
   const qsizetype cipherBytes = sealed.size() - kTagBytes;
-  QByteArray tag = sealed.right(kTagBytes);
-  EVP_CIPHER_CTX* const context = threadContext();
-  QByteArray out(cipherBytes, Qt::Uninitialized);
+  // The cipher copies the tag in; it is read where it stands.
+  auto* const tag = const_cast<unsigned char*>(bytesOf(sealed) + cipherBytes);
+  OpeningContext& opening = threadOpening();
+  EVP_CIPHER_CTX* const context = opening.context.get();
+  out.resize(cipherBytes);
   int written = 0;
   int finalWritten = 0;
-  if (!context || EVP_DecryptInit_ex(context, aesGcm(), nullptr, nullptr, nullptr) != 1 ||
-      EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
-      EVP_DecryptInit_ex(context, nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
+  // The nonce has the cipher's default length of 12 bytes: cipher, key and nonce set in one step,
+  // or only the nonce under the key set last.
+  const bool keySet = !opening.key.isEmpty() && opening.key == key;
+  opening.key.clear();
+  if (!context ||
+      (keySet ? EVP_DecryptInit_ex(context, nullptr, nullptr, nullptr, bytesOf(nonce))
+              : EVP_DecryptInit_ex(context, aesGcm(), nullptr, bytesOf(key), bytesOf(nonce))) != 1 ||
       EVP_DecryptUpdate(context, nullptr, &written, bytesOf(aad), int(aad.size())) != 1 ||
       EVP_DecryptUpdate(context, bytesOf(out), &written, bytesOf(sealed), int(cipherBytes)) != 1 ||
-      EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, kTagBytes, bytesOf(tag)) != 1) {
+      EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, kTagBytes, tag) != 1) {
     throw std::runtime_error(cipherError("decryption failed").toStdString());
   }
   if (EVP_DecryptFinal_ex(context, bytesOf(out) + written, &finalWritten) != 1) {
     throw std::runtime_error(cipherError("authentication tag mismatch").toStdString());
   }
+  opening.key = key;
   out.truncate(written + finalWritten);
-  return out;
 }
 
-QByteArray decodeBase64(const std::string& text, const char* field) {
-  // Read in place: the text stays alive for the call.
-  const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded) throw std::runtime_error(std::string("\"") + field + "\" is no valid Base64");
-  return *decoded;
+// The value of each character of the standard Base64 alphabet (0 to 63); kNoBase64 for every other
+// byte, the one bit no value has.
+constexpr std::uint8_t kNoBase64 = 64;
+constexpr std::array<std::uint8_t, 256> kBase64Values = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (std::uint8_t& value : values) value = kNoBase64;
+  const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
+  return values;
+}();
+
+// Exactly what QByteArray::fromBase64Encoding accepts with AbortOnBase64DecodingErrors: the
+// standard alphabet; "=" or "==" only at the end of a text whose length is a multiple of four;
+// padding may be left out; the bits after the last whole byte are dropped. Decodes into out
+// (its bytes reused from one item to the next), four characters at a time.
+void decodeBase64(const std::string& text, const char* field, QByteArray& out) {
+  const auto invalid = [field] { return std::runtime_error(std::string("\"") + field + "\" is no valid Base64"); };
+  const auto* const in = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t length = text.size();
+  if (length > 0 && in[length - 1] == '=') {
+    if (length % 4 != 0) throw invalid();
+    --length;
+    if (in[length - 1] == '=') --length;
+  }
+  // Six bits a character, whole bytes only.
+  const std::size_t bytes = length / 4 * 3 + (length % 4 == 0 ? 0 : length % 4 - 1);
+  out.resize(static_cast<qsizetype>(bytes));
+  unsigned char* to = bytesOf(out);
+  std::size_t at = 0;
+  for (; at + 4 <= length; at += 4) {
+    const std::uint32_t a = kBase64Values[in[at]];
+    const std::uint32_t b = kBase64Values[in[at + 1]];
+    const std::uint32_t c = kBase64Values[in[at + 2]];
+    const std::uint32_t d = kBase64Values[in[at + 3]];
+    if (((a | b | c | d) & kNoBase64) != 0) throw invalid();
+    const std::uint32_t bits = (a << 18) | (b << 12) | (c << 6) | d;
+    *to++ = static_cast<unsigned char>(bits >> 16);
+    *to++ = static_cast<unsigned char>(bits >> 8);
+    *to++ = static_cast<unsigned char>(bits);
+  }
+  // One to three characters left: none, one or two bytes.
+  std::uint32_t bits = 0;
+  for (std::size_t i = at; i < length; ++i) {
+    const std::uint32_t value = kBase64Values[in[i]];
+    if ((value & kNoBase64) != 0) throw invalid();
+    bits = (bits << 6) | value;
+  }
+  switch (length - at) {
+    case 2: *to = static_cast<unsigned char>(bits >> 4); break;
+    case 3:
+      *to++ = static_cast<unsigned char>(bits >> 10);
+      *to = static_cast<unsigned char>(bits >> 2);
+      break;
+    default: break;
+  }
+}
+
+// Reused by every opening on the thread: a read of many items allocates no buffers per item.
+struct OpenBuffers {
+  QByteArray nonce;
+  QByteArray sealed;
+  QByteArray plain;
+};
+OpenBuffers& threadBuffers() {
+  thread_local OpenBuffers buffers;
+  return buffers;
 }
 
 }  // namespace
@@ -129,6 +212,20 @@ bool isVaultEnvelope(const Json& content) {
 
 QByteArray vaultAad(const QString& roomId, const QString& type, const QString& stateKey) {
   const QChar bar = QLatin1Char('|');
+  // Most items: ASCII without a bar, whose UTF-8 is its characters; written in one go.
+  const std::array<const QString*, 3> parts = {&roomId, &type, &stateKey};
+  const auto asciiWithoutBar = [bar](const QString* part) {
+    return std::all_of(part->cbegin(), part->cend(), [bar](QChar c) { return c.unicode() < 0x80 && c != bar; });
+  };
+  if (std::all_of(parts.cbegin(), parts.cend(), asciiWithoutBar)) {
+    QByteArray out(roomId.size() + type.size() + stateKey.size() + 2, Qt::Uninitialized);
+    char* to = out.data();
+    for (const QString* part : parts) {
+      if (part != parts.front()) *to++ = '|';
+      to = std::transform(part->cbegin(), part->cend(), to, [](QChar c) { return char(c.unicode()); });
+    }
+    return out;
+  }
   if (!roomId.contains(bar) && !type.contains(bar) && !stateKey.contains(bar)) {
     return (roomId + bar + type + bar + stateKey).toUtf8();
   }
@@ -200,27 +297,25 @@ Json decryptEnvelope(const Json& envelope, const QString& type, const QByteArray
 
 Json decryptEnvelopeWithAad(const Json& envelope, const QByteArray& key, const QByteArray& aad) {
   if (!isVaultEnvelope(envelope)) throw VaultDecryptException(QStringLiteral("Kein Vault-Envelope"));
-  if (envelope["alg"].get<std::string>() != kAlgorithm || envelope["v"].get<qint64>() > 1) {
+  if (envelope["alg"].get_ref<const std::string&>() != kAlgorithm || envelope["v"].get<qint64>() > 1) {
     throw VaultDecryptException(QStringLiteral("Unbekannte Envelope-Version"));
   }
-  QByteArray nonce;
-  QByteArray sealed;
+  OpenBuffers& buffers = threadBuffers();
   try {
-    nonce = decodeBase64(envelope["iv"].get<std::string>(), "iv");
-    sealed = decodeBase64(envelope["ct"].get<std::string>(), "ct");
+    decodeBase64(envelope["iv"].get_ref<const std::string&>(), "iv", buffers.nonce);
+    decodeBase64(envelope["ct"].get_ref<const std::string&>(), "ct", buffers.sealed);
   } catch (const std::exception& e) {
     throw VaultDecryptException(QStringLiteral("Umschlag beschaedigt: ") + QString::fromUtf8(e.what()));
   }
-  QByteArray plain;
   try {
-    plain = openBytes(sealed, key, nonce, aad);
+    openBytes(buffers.sealed, key, buffers.nonce, aad, buffers.plain);
   } catch (const std::exception& e) {
     throw VaultDecryptException(QStringLiteral("Entschlüsselung fehlgeschlagen: ") + QString::fromUtf8(e.what()));
   }
   Json content;
   try {
     // The parser checks UTF-8 strictly.
-    content = Json::parse(plain.constBegin(), plain.constEnd());
+    content = Json::parse(buffers.plain.constBegin(), buffers.plain.constEnd());
   } catch (const std::exception& e) {
     throw VaultDecryptException(QStringLiteral("Inhalt nicht lesbar: ") + QString::fromUtf8(e.what()));
   }

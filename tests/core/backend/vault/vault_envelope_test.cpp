@@ -123,6 +123,118 @@ TEST(VaultEnvelope, EachFaultFailsWithItsOwnText) {
   }
 }
 
+// "iv" and "ct" are read as strict Base64 decoding reads them: padding may be left out, bits after
+// the last whole byte are dropped, anything else outside the standard alphabet fails before the
+// cipher is asked.
+TEST(VaultEnvelope, Base64IsReadStrictlyAndPaddingMayBeLeftOut) {
+  const QByteArray key = fixedKey();
+  const auto contentOf = [](int letters) { return Json{{"t", std::string(std::size_t(letters), 'a')}}; };
+  const auto sealedWith = [&](int letters) {
+    return encryptStateContentWithNonce(contentOf(letters), kType, key, s("k1"), kRoom, kKey, fixedNonce());
+  };
+  // 24, 25 and 26 sealed bytes (with the tag): no padding, "==" and "=".
+  const Json noPad = sealedWith(0);
+  const Json twoPads = sealedWith(1);
+  const Json onePad = sealedWith(2);
+  const std::string ct0 = noPad["ct"].get<std::string>();
+  const std::string ct2 = twoPads["ct"].get<std::string>();
+  const std::string ct1 = onePad["ct"].get<std::string>();
+  ASSERT_EQ(ct0.find('='), std::string::npos);
+  ASSERT_EQ(ct2.substr(ct2.size() - 2), "==");
+  ASSERT_EQ(ct1.back(), '=');
+  ASSERT_NE(ct1[ct1.size() - 2], '=');
+  const auto with = [](Json envelope, const char* member, std::string text) {
+    envelope[member] = std::move(text);
+    return envelope;
+  };
+  // The last character before the left-out "==" carries four bits no byte uses: set them.
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string lowBitsSet = ct2.substr(0, ct2.size() - 2);
+  lowBitsSet.back() = alphabet[alphabet.find(lowBitsSet.back()) | 0x0F];
+  ASSERT_NE(lowBitsSet, ct2.substr(0, ct2.size() - 2));
+  std::string urlSafe = Json::parse(kKnownEnvelope)["ct"].get<std::string>();
+  ASSERT_NE(urlSafe.find('/'), std::string::npos);
+  for (char& c : urlSafe) c = c == '/' ? '_' : (c == '+' ? '-' : c);
+  const std::string known = Json::parse(kKnownEnvelope)["ct"].get<std::string>();
+
+  struct Case {
+    const char* name;
+    Json envelope;
+    // Empty: opens to the content of that many letters.
+    const char* failureStart;
+    int letters;
+  };
+  const std::vector<Case> cases = {
+      {"no padding needed", noPad, "", 0},
+      {"padded with ==", twoPads, "", 1},
+      {"padded with =", onePad, "", 2},
+      {"both pads left out", with(twoPads, "ct", ct2.substr(0, ct2.size() - 2)), "", 1},
+      {"the one pad left out", with(onePad, "ct", ct1.substr(0, ct1.size() - 1)), "", 2},
+      {"unused low bits set", with(twoPads, "ct", lowBitsSet), "", 1},
+      {"one of two pads left out", with(twoPads, "ct", ct2.substr(0, ct2.size() - 1)), "Umschlag beschaedigt: ", 0},
+      {"a pad too many", with(onePad, "ct", ct1 + "="), "Umschlag beschaedigt: ", 0},
+      {"four pads at the end", with(noPad, "ct", ct0 + "===="), "Umschlag beschaedigt: ", 0},
+      {"a pad inside", with(noPad, "ct", "AAA=" + ct0), "Umschlag beschaedigt: ", 0},
+      {"the URL-safe alphabet", with(Json::parse(kKnownEnvelope), "ct", urlSafe), "Umschlag beschaedigt: ", 0},
+      {"a line break inside", with(Json::parse(kKnownEnvelope), "ct", known.substr(0, 4) + "\n" + known.substr(4)),
+       "Umschlag beschaedigt: ", 0},
+      {"a nonce with a space", with(noPad, "iv", "ZGVm ZmhpamtsbW5v"), "Umschlag beschaedigt: ", 0},
+      {"a nonce of nine bytes", with(noPad, "iv", "ZGVmZ2hpamts"), "Entschlüsselung fehlgeschlagen: ", 0},
+      {"an empty ciphertext", with(noPad, "ct", ""), "Entschlüsselung fehlgeschlagen: ", 0},
+  };
+  for (const Case& c : cases) {
+    const QString failure = decryptFailure([&] { return decryptEnvelope(c.envelope, kType, key, kRoom, kKey); });
+    if (*c.failureStart == '\0') {
+      EXPECT_EQ(failure, s("(kein Fehler)")) << c.name;
+      EXPECT_EQ(decryptEnvelope(c.envelope, kType, key, kRoom, kKey), contentOf(c.letters)) << c.name;
+    } else {
+      EXPECT_TRUE(failure.startsWith(s(c.failureStart))) << c.name << ": " << failure.toStdString();
+    }
+  }
+}
+
+// Openings one after another, as a read of many items does them: each under its own key, whatever
+// key the one before used, whether it failed, and whatever was sealed in between.
+TEST(VaultEnvelope, EachOpeningInARowUsesItsOwnKey) {
+  const QByteArray keyA = fixedKey();
+  const QByteArray keyB(32, 'b');
+  const auto sealedUnder = [](const QByteArray& key, int n) {
+    return encryptStateContent(Json{{"n", n}}, kType, key, s("k1"), kRoom, kKey);
+  };
+  const Json underA = sealedUnder(keyA, 1);
+  const Json underB = sealedUnder(keyB, 2);
+  struct Step {
+    const char* name;
+    Json envelope;
+    QByteArray key;
+    // 0: stays shut.
+    int opensTo;
+  };
+  const std::vector<Step> steps = {
+      {"A under A", underA, keyA, 1},
+      {"A again under A", underA, keyA, 1},
+      {"B under A", underB, keyA, 0},
+      {"B under B after a failure", underB, keyB, 2},
+      {"A under B", underA, keyB, 0},
+      {"A under a copy of A", underA, QByteArray(keyA.constData(), 32), 1},
+      {"B under B", underB, keyB, 2},
+      {"the known one under B", Json::parse(kKnownEnvelope), keyB, 0},
+      {"the known one under A", Json::parse(kKnownEnvelope), keyA, -1},
+  };
+  for (const Step& step : steps) {
+    // Sealing in between uses the cipher too.
+    EXPECT_TRUE(isVaultEnvelope(sealedUnder(keyB, 3))) << step.name;
+    const std::optional<Json> opened = tryDecryptEnvelope(step.envelope, kType, step.key, kRoom, kKey);
+    if (step.opensTo == 0) {
+      EXPECT_FALSE(opened) << step.name;
+    } else if (step.opensTo < 0) {
+      EXPECT_EQ(opened, std::optional<Json>(kPlain)) << step.name;
+    } else {
+      EXPECT_EQ(opened, std::optional<Json>(Json{{"n", step.opensTo}})) << step.name;
+    }
+  }
+}
+
 TEST(VaultEnvelope, VersionZeroIsReadLikeOne) {
   EXPECT_EQ(decryptEnvelope(knownWith("v", 0), kType, fixedKey(), kRoom, kKey), kPlain);
 }
