@@ -42,9 +42,13 @@ void AccountDataCache::restore(const QString& type, const std::optional<Json>& c
 }
 
 std::optional<Json> AccountDataCache::get(const QString& type) const {
+  if (const Json* content = find(type)) return *content;
+  return std::nullopt;
+}
+
+const Json* AccountDataCache::find(const QString& type) const {
   const auto it = m_contents.constFind(type);
-  if (it == m_contents.cend()) return std::nullopt;
-  return *it;
+  return it == m_contents.cend() ? nullptr : &*it;
 }
 
 AccountDataWatch& AccountDataCache::watch(const QString& type) {

@@ -30,6 +30,8 @@ class AccountDataCache : public QObject {
   // away this way is announced (contentRemoved), unlike a removal through put().
   void restore(const QString& type, const std::optional<Json>& content, bool known);
   std::optional<Json> get(const QString& type) const;
+  // The stored content without a copy, null when none; valid until the cache next changes.
+  const Json* find(const QString& type) const;
   bool isKnown(const QString& type) const { return m_knownTypes.contains(type); }
   // The type's change stream, made on first use; lives as long as the cache.
   AccountDataWatch& watch(const QString& type);

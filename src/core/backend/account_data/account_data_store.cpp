@@ -39,14 +39,19 @@ AccountDataStore::~AccountDataStore() = default;
 Json AccountDataStore::parseContent(const QString& contentJson) { return objectContentOf(contentJson); }
 
 std::optional<Json> AccountDataStore::read(const QString& type) {
+  if (const Json* content = readInPlace(type)) return *content;
+  return std::nullopt;
+}
+
+const Json* AccountDataStore::readInPlace(const QString& type) {
   if (m_cache.isKnown(type)) {
     debugLog().recordNative(QStringLiteral("konto:read"));
-    return m_cache.get(type);
+    return m_cache.find(type);
   }
   requestFetch(type);
   rememberAskedType(type);
   debugLog().recordFallback(QStringLiteral("konto:read"));
-  return std::nullopt;
+  return nullptr;
 }
 
 void AccountDataStore::requestFetch(const QString& type) {

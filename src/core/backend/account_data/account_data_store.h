@@ -43,6 +43,9 @@ class AccountDataStore {
 
   // The cached content, or none; a type that is not known starts a fetch.
   std::optional<Json> read(const QString& type);
+  // `read` without a copy: the cached content, null when none; valid until the cache next
+  // changes (a sync, a write), so a caller reads it at once and keeps nothing of it.
+  const Json* readInPlace(const QString& type);
   // The content, fetched natively when the type is not known. Fails without a mirror handle.
   QCoro::Task<std::optional<Json>> load(QString type);
   // The type's change stream, after making sure the type gets fetched.

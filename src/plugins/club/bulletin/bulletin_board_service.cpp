@@ -192,11 +192,10 @@ std::optional<BulletinPost> BulletinBoardService::readPost(const QString& postRo
 QList<BulletinPost> BulletinBoardService::loadPosts(const QString& homeRoom, const BulletinBoard& board) {
   const QString postRoom = postRoomOf(board, homeRoom);
   QList<BulletinPost> posts;
-  QSet<QString> seen;
   const QMap<QString, Json> accepted = acceptedPosts(homeRoom, postRoom);
+  posts.reserve(accepted.size());
   for (auto it = accepted.cbegin(); it != accepted.cend(); ++it) {
     if (isEmptyBulletinContent(it.value())) continue;
-    seen.insert(it.key());
     if (!postContentBelongsTo(it.value(), board)) continue;
     if (std::optional<BulletinPost> post = readPost(postRoom, it.key(), it.value())) posts.append(std::move(*post));
   }
@@ -207,7 +206,8 @@ QList<BulletinPost> BulletinBoardService::loadPosts(const QString& homeRoom, con
       continue;
     }
     const QString postId = it.key().mid(colon + 1);
-    if (seen.contains(postId)) {
+    // A pending post the state now holds is shown from the state.
+    if (const auto stored = accepted.constFind(postId); stored != accepted.cend() && !isEmptyBulletinContent(*stored)) {
       it = m_cache.erase(it);
       continue;
     }
@@ -313,11 +313,12 @@ QSet<QString> BulletinBoardService::readIds() {
                      [this] { m_readIds.reset(); });
   }
   if (m_readIds) return *m_readIds;
-  const std::optional<Json> marks = m_accountData.read(kBulletinReadType);
-  QSet<QString> ids = readPostIds(marks);
+  // Read where the cache holds the marks, not copied out: thousands of them after a while.
+  const Json* marks = m_accountData.readInPlace(kBulletinReadType);
   // A miss is asked again on the next read; the fetch lands later.
-  if (marks) m_readIds = ids;
-  return ids;
+  if (!marks) return {};
+  m_readIds = readPostIds(*marks);
+  return *m_readIds;
 }
 
 bool BulletinBoardService::isRead(const QString& postId) { return readIds().contains(postId); }

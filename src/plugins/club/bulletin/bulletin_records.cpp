@@ -24,7 +24,7 @@ bool bulletinIntegerOrNull(const Json& content, const char* key) {
 std::optional<QString> bulletinTextOf(const Json& content, const char* key) {
   const auto found = content.find(key);
   if (found == content.end() || !found->is_string()) return std::nullopt;
-  return toQString(found->get<std::string>());
+  return toQString(found->get_ref<const std::string&>());
 }
 
 qint64 bulletinIntegerOf(const Json& content, const char* key) {
@@ -174,7 +174,7 @@ bool postContentBelongsTo(const Json& content, const BulletinBoard& board) {
   const auto found = content.find("board_id");
   if (found == content.end() || found->is_null()) return postBelongsTo(std::nullopt, board);
   if (!found->is_string()) return false;
-  return postBelongsTo(toQString(found->get<std::string>()), board);
+  return postBelongsTo(toQString(found->get_ref<const std::string&>()), board);
 }
 
 void sortBulletinPosts(QList<BulletinPost>& posts) {
@@ -187,11 +187,13 @@ void sortBulletinPosts(QList<BulletinPost>& posts) {
 
 QString bulletinTimeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
-QSet<QString> readPostIds(const std::optional<Json>& marks) {
+QSet<QString> readPostIds(const std::optional<Json>& marks) { return marks ? readPostIds(*marks) : QSet<QString>(); }
+
+QSet<QString> readPostIds(const Json& marks) {
   QSet<QString> ids;
-  if (!marks || !marks->is_object()) return ids;
-  const auto posts = marks->find("posts");
-  if (posts == marks->end() || !posts->is_object()) return ids;
+  if (!marks.is_object()) return ids;
+  const auto posts = marks.find("posts");
+  if (posts == marks.end() || !posts->is_object()) return ids;
   ids.reserve(qsizetype(posts->size()));
   for (auto it = posts->begin(); it != posts->end(); ++it) ids.insert(toQString(it.key()));
   return ids;

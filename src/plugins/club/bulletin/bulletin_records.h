@@ -92,6 +92,7 @@ bool isEmptyBulletinContent(const Json& content);
 QString bulletinTimeText(const QDateTime& time);
 // The read post ids of the account's read marks; none read when "posts" is missing or no object.
 QSet<QString> readPostIds(const std::optional<Json>& marks);
+QSet<QString> readPostIds(const Json& marks);
 // The marks with the post set as read at the time, the other entries kept.
 Json marksWithRead(const std::optional<Json>& marks, const QString& postId, const QDateTime& at);
 

@@ -149,6 +149,10 @@ TEST_F(AccountDataStoreTest, WhatTheServerHoldsBecomesKnown) {
   for (const Case& c : cases) {
     const QString type = QStringLiteral("com.diz.fall%1").arg(++n);
     theDouble().script(48, okValue(c.stored));
+    // A read in place of a type not known yet answers nothing and starts the fetch.
+    const int before = int(callsOf(48).size());
+    EXPECT_EQ(store.readInPlace(type), nullptr) << c.name;
+    EXPECT_EQ(callsOf(48).size(), before + 1) << c.name;
     store.requestFetch(type);
     waitForFetches();
     EXPECT_TRUE(cache.isKnown(type)) << c.name;
@@ -156,6 +160,9 @@ TEST_F(AccountDataStoreTest, WhatTheServerHoldsBecomesKnown) {
     // Known now: reads answer from memory and fetch nothing more.
     const int calls = int(callsOf(48).size());
     EXPECT_EQ(store.read(type), c.expected) << c.name;
+    const Json* inPlace = store.readInPlace(type);
+    EXPECT_EQ(inPlace ? std::optional<Json>(*inPlace) : std::nullopt, c.expected) << c.name;
+    EXPECT_EQ(inPlace, cache.find(type)) << c.name << ": the cache's own content, not a copy";
     store.requestFetch(type);
     EXPECT_EQ(callsOf(48).size(), calls) << c.name;
   }
