@@ -32,8 +32,7 @@ const Json* jsonArray(const Json& j, const char* key) {
   return v && v->is_array() ? v : nullptr;
 }
 
-namespace {
-std::optional<std::int64_t> integerValue(const Json& v) {
+std::optional<std::int64_t> jsonIntegerValue(const Json& v) {
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
     if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
@@ -42,17 +41,16 @@ std::optional<std::int64_t> integerValue(const Json& v) {
   if (v.is_number_integer()) return v.get<std::int64_t>();
   return std::nullopt;
 }
-}  // namespace
 
 std::optional<std::int64_t> jsonInteger(const Json& j, const char* key) {
   const Json* v = jsonMember(j, key);
-  return v ? integerValue(*v) : std::nullopt;
+  return v ? jsonIntegerValue(*v) : std::nullopt;
 }
 
 std::optional<std::int64_t> jsonLevel(const Json& j, const char* key) {
   const Json* v = jsonMember(j, key);
   if (!v) return std::nullopt;
-  if (auto n = integerValue(*v)) return n;
+  if (auto n = jsonIntegerValue(*v)) return n;
   if (!v->is_string()) return std::nullopt;
   const auto& s = v->get_ref<const std::string&>();
   std::int64_t n = 0;
