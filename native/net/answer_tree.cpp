@@ -2,10 +2,16 @@
 
 #include <simdjson.h>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -286,10 +292,117 @@ Json SyncDocument::rest() const {
   });
 }
 
+namespace {
+
+// The rooms of a section whose trees are made ahead on a thread of their own, a few at a time,
+// and freed there once visited: the visiting thread only visits them, in the section's order.
+class RoomsAhead {
+ public:
+  using Visit = std::function<void(const std::string&, const Json&)>;
+
+  explicit RoomsAhead(const dom::object& rooms) : m_rooms(rooms) {}
+  RoomsAhead(const RoomsAhead&) = delete;
+  RoomsAhead& operator=(const RoomsAhead&) = delete;
+  ~RoomsAhead() { stop(); }
+
+  // False when no thread was to be had: nothing was visited, the caller makes the trees itself.
+  bool visitAll(const Visit& fn) {
+    try {
+      m_maker = std::thread([this] { make(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    while (std::optional<Room> room = next()) {
+      fn(room->first, room->second);
+      std::lock_guard lock(m_lock);
+      m_visited.push_back(std::move(room->second));
+      m_changed.notify_all();
+    }
+    stop();
+    if (m_failure) std::rethrow_exception(m_failure);
+    return true;
+  }
+
+ private:
+  using Room = std::pair<std::string, Json>;
+  // Rooms made and not yet visited at most: enough to keep the visitor fed, little memory.
+  static constexpr std::size_t kAhead = 4;
+
+  // The next room in order; nothing once all were made or the making failed.
+  std::optional<Room> next() {
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return !m_made.empty() || m_done; });
+    if (m_made.empty()) return std::nullopt;
+    Room room = std::move(m_made.front());
+    m_made.pop_front();
+    m_changed.notify_all();
+    return room;
+  }
+
+  void make() {
+    try {
+      for (const dom::key_value_pair kv : m_rooms) {
+        Room room{std::string(kv.key), treeOf(kv.value)};
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_made.size() < kAhead || m_stopping || !m_visited.empty(); });
+        freeVisited(lock);
+        m_changed.wait(lock, [this] { return m_made.size() < kAhead || m_stopping; });
+        if (m_stopping) return;
+        m_made.push_back(std::move(room));
+        m_changed.notify_all();
+      }
+    } catch (...) {
+      std::lock_guard lock(m_lock);
+      m_failure = std::current_exception();
+    }
+    std::unique_lock lock(m_lock);
+    m_done = true;
+    m_changed.notify_all();
+    // The last rooms are freed here too, until the visitor is through.
+    while (!m_stopping) {
+      freeVisited(lock);
+      m_changed.wait(lock, [this] { return m_stopping || !m_visited.empty(); });
+    }
+  }
+
+  // The visited trees taken apart outside the lock.
+  void freeVisited(std::unique_lock<std::mutex>& lock) {
+    if (m_visited.empty()) return;
+    std::vector<Json> visited;
+    visited.swap(m_visited);
+    lock.unlock();
+    visited.clear();
+    lock.lock();
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(m_lock);
+      m_stopping = true;
+      m_changed.notify_all();
+    }
+    if (m_maker.joinable()) m_maker.join();
+  }
+
+  const dom::object m_rooms;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::deque<Room> m_made;       // guarded by m_lock
+  std::vector<Json> m_visited;   // guarded by m_lock
+  bool m_done = false;           // guarded by m_lock: every room made, or the making failed
+  bool m_stopping = false;       // guarded by m_lock
+  std::exception_ptr m_failure;  // set before m_done
+  std::thread m_maker;
+};
+
+}  // namespace
+
 void SyncDocument::eachRoom(std::string_view section,
                             const std::function<void(const std::string&, const Json&)>& fn) const {
   const std::optional<dom::object> rooms = m->section(section);
   if (!rooms) return;
+  RoomsAhead ahead(*rooms);
+  if (ahead.visitAll(fn)) return;
   for (const dom::key_value_pair kv : *rooms) {
     const Json room = treeOf(kv.value);
     fn(std::string(kv.key), room);
