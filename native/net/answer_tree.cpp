@@ -316,7 +316,7 @@ class RoomsAhead {
       fn(room->first, room->second);
       std::lock_guard lock(m_lock);
       m_visited.push_back(std::move(room->second));
-      m_changed.notify_all();
+      if (m_makerWaiting && m_visited.size() >= kRefill) m_forMaker.notify_one();
     }
     stop();
     if (m_failure) std::rethrow_exception(m_failure);
@@ -325,17 +325,24 @@ class RoomsAhead {
 
  private:
   using Room = std::pair<std::string, Json>;
-  // Rooms made and not yet visited at most: enough to keep the visitor fed, little memory.
-  static constexpr std::size_t kAhead = 4;
+  // Rooms made and not yet visited at most: enough to keep the visitor fed, little memory. The
+  // maker, once that many wait, sleeps until the visitor has taken all but kRefill of them, and
+  // then also frees what was visited meanwhile: a wake-up for every few rooms, not every room.
+  static constexpr std::size_t kAhead = 8;
+  static constexpr std::size_t kRefill = 4;
 
   // The next room in order; nothing once all were made or the making failed.
   std::optional<Room> next() {
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [this] { return !m_made.empty() || m_done; });
+    while (m_made.empty() && !m_done) {
+      m_visitorWaiting = true;
+      m_forVisitor.wait(lock);
+      m_visitorWaiting = false;
+    }
     if (m_made.empty()) return std::nullopt;
     Room room = std::move(m_made.front());
     m_made.pop_front();
-    m_changed.notify_all();
+    if (m_makerWaiting && m_made.size() <= kRefill) m_forMaker.notify_one();
     return room;
   }
 
@@ -344,12 +351,14 @@ class RoomsAhead {
       for (const dom::key_value_pair kv : m_rooms) {
         Room room{std::string(kv.key), treeOf(kv.value)};
         std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [this] { return m_made.size() < kAhead || m_stopping || !m_visited.empty(); });
-        freeVisited(lock);
-        m_changed.wait(lock, [this] { return m_made.size() < kAhead || m_stopping; });
+        while (m_made.size() >= kAhead && !m_stopping) {
+          waitAsMaker(lock);
+          freeVisited(lock);
+        }
         if (m_stopping) return;
         m_made.push_back(std::move(room));
-        m_changed.notify_all();
+        if (m_visitorWaiting) m_forVisitor.notify_one();
+        freeVisited(lock);
       }
     } catch (...) {
       std::lock_guard lock(m_lock);
@@ -357,12 +366,19 @@ class RoomsAhead {
     }
     std::unique_lock lock(m_lock);
     m_done = true;
-    m_changed.notify_all();
+    m_forVisitor.notify_one();
     // The last rooms are freed here too, until the visitor is through.
     while (!m_stopping) {
       freeVisited(lock);
-      m_changed.wait(lock, [this] { return m_stopping || !m_visited.empty(); });
+      if (!m_stopping) waitAsMaker(lock);
     }
+    freeVisited(lock);
+  }
+
+  void waitAsMaker(std::unique_lock<std::mutex>& lock) {
+    m_makerWaiting = true;
+    m_forMaker.wait(lock);
+    m_makerWaiting = false;
   }
 
   // The visited trees taken apart outside the lock.
@@ -379,19 +395,22 @@ class RoomsAhead {
     {
       std::lock_guard lock(m_lock);
       m_stopping = true;
-      m_changed.notify_all();
+      m_forMaker.notify_one();
     }
     if (m_maker.joinable()) m_maker.join();
   }
 
   const dom::object m_rooms;
   std::mutex m_lock;
-  std::condition_variable m_changed;
-  std::deque<Room> m_made;       // guarded by m_lock
-  std::vector<Json> m_visited;   // guarded by m_lock
-  bool m_done = false;           // guarded by m_lock: every room made, or the making failed
-  bool m_stopping = false;       // guarded by m_lock
-  std::exception_ptr m_failure;  // set before m_done
+  std::condition_variable m_forVisitor;  // a room was made, or the making ended
+  std::condition_variable m_forMaker;    // rooms were taken or visited, or the visitor is through
+  std::deque<Room> m_made;               // guarded by m_lock
+  std::vector<Json> m_visited;           // guarded by m_lock
+  bool m_visitorWaiting = false;         // guarded by m_lock
+  bool m_makerWaiting = false;           // guarded by m_lock
+  bool m_done = false;                   // guarded by m_lock: every room made, or the making failed
+  bool m_stopping = false;               // guarded by m_lock
+  std::exception_ptr m_failure;          // set before m_done
   std::thread m_maker;
 };
 
