@@ -4,8 +4,10 @@
 #include "net/json.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,8 +34,7 @@ const Json* jsonArray(const Json& j, const char* key) {
   return v && v->is_array() ? v : nullptr;
 }
 
-namespace {
-std::optional<std::int64_t> integerValue(const Json& v) {
+std::optional<std::int64_t> jsonIntegerValue(const Json& v) {
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
     if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
@@ -42,17 +43,16 @@ std::optional<std::int64_t> integerValue(const Json& v) {
   if (v.is_number_integer()) return v.get<std::int64_t>();
   return std::nullopt;
 }
-}  // namespace
 
 std::optional<std::int64_t> jsonInteger(const Json& j, const char* key) {
   const Json* v = jsonMember(j, key);
-  return v ? integerValue(*v) : std::nullopt;
+  return v ? jsonIntegerValue(*v) : std::nullopt;
 }
 
 std::optional<std::int64_t> jsonLevel(const Json& j, const char* key) {
   const Json* v = jsonMember(j, key);
   if (!v) return std::nullopt;
-  if (auto n = integerValue(*v)) return n;
+  if (auto n = jsonIntegerValue(*v)) return n;
   if (!v->is_string()) return std::nullopt;
   const auto& s = v->get_ref<const std::string&>();
   std::int64_t n = 0;
@@ -88,7 +88,83 @@ bool jsonDepthWithin(const Json& j, int maxDepth) {
   return true;
 }
 
-std::string jsonText(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+namespace {
+
+// The text nlohmann's serializer writes for j, compact, invalid UTF-8 replaced.
+std::string serialized(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Text that the serializer writes as it is between its quotes: printable ASCII without quote or
+// backslash.
+bool plainText(const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+void appendString(const std::string& text, std::string& out) {
+  if (plainText(text)) {
+    out += '"';
+    out += text;
+    out += '"';
+  } else {
+    out += serialized(Json(text));
+  }
+}
+
+// Writes what the serializer writes, the plain parts directly: most contents are objects of
+// ASCII texts and integers. Escapes, numbers with a fraction and anything rarer are the
+// serializer's own text of that value.
+void appendText(const Json& j, std::string& out) {
+  switch (j.type()) {
+    case Json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        appendString(key, out);
+        out += ':';
+        appendText(value, out);
+      }
+      out += '}';
+      return;
+    }
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const Json& item : j.get_ref<const Json::array_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        appendText(item, out);
+      }
+      out += ']';
+      return;
+    }
+    case Json::value_t::string: appendString(j.get_ref<const std::string&>(), out); return;
+    case Json::value_t::boolean: out += j.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null: out += "null"; return;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: {
+      char digits[24];
+      const std::to_chars_result written = j.is_number_unsigned()
+                                               ? std::to_chars(digits, digits + sizeof digits, j.get<std::uint64_t>())
+                                               : std::to_chars(digits, digits + sizeof digits, j.get<std::int64_t>());
+      out.append(digits, written.ptr);
+      return;
+    }
+    default: out += serialized(j); return;
+  }
+}
+
+}  // namespace
+
+std::string jsonText(const Json& j) {
+  std::string out;
+  appendText(j, out);
+  return out;
+}
 
 void ContentTexts::keep(const Json& node, const std::string& text) { m_texts.insert_or_assign(&node, text); }
 

@@ -18,6 +18,8 @@ const Json* jsonObject(const Json& j, const char* key);
 const Json* jsonArray(const Json& j, const char* key);
 // Integers only (no doubles, nothing beyond the signed 64-bit range).
 std::optional<std::int64_t> jsonInteger(const Json& j, const char* key);
+// The same of a value already found.
+std::optional<std::int64_t> jsonIntegerValue(const Json& v);
 // A power level: an integer, or a text of decimal digits as older rooms have them.
 std::optional<std::int64_t> jsonLevel(const Json& j, const char* key);
 // False when j nests deeper than maxDepth; checked without recursion, so even hostile nesting

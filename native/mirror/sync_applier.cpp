@@ -187,9 +187,18 @@ struct SyncApplier::Impl {
     RoomBatch batch;
     batch.batch.roomId = roomId;
     RoomFacts facts;
+    const Json* state = jsonObject(room, "state");
+    const Json* timeline = jsonObject(room, "timeline");
+    // Room for every event of both sections: most of a first sync's are state.
+    std::size_t events = 0;
+    for (const Json* section : {state, timeline}) {
+      const Json* list = section ? jsonArray(*section, "events") : nullptr;
+      events += list ? list->size() : 0;
+    }
+    batch.batch.events.reserve(events);
 
     InviteTrace invite;
-    if (const Json* state = jsonObject(room, "state")) {
+    if (state) {
       eachEvent(*state, roomId, [&](const SyncEvent& e) {
         if (!e.hasStateKey) {
           skips.skip("Zustand in " + roomId, "ohne Zustandsschlüssel");
@@ -199,8 +208,7 @@ struct SyncApplier::Impl {
         }
       });
     }
-    if (const Json* timeline = jsonObject(room, "timeline"))
-      applyTimeline(roomId, *timeline, options, batch, facts, out, invite);
+    if (timeline) applyTimeline(roomId, *timeline, options, batch, facts, out, invite);
     // Who invited the user, when this answer shows the invite that the join followed (a device
     // that was away meanwhile never saw the room among the invites).
     if (invite.seen) {

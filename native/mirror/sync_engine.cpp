@@ -246,6 +246,9 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
             return encryption->receivePlain(sender, type, content);
           });
     }
+    // A first sync into an empty store writes every room's events before any is read by its
+    // indexes: those are built once afterwards.
+    const bool indexesAside = token.empty() && timelines.setIndexesAside();
     SyncApplier::RoomSource rooms;
     if (document) {
       rooms = [&document](const char* section, const SyncApplier::RoomVisitor& visit) {
@@ -253,6 +256,7 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
       };
     }
     SyncApplyOutcome outcome = applier.apply(body, SyncApplier::Options{!complete, nowMs()}, rooms);
+    if (indexesAside) timelines.restoreIndexes();
     document.reset();
     // What is left of the answer (its whole tree when the document road was refused) is not
     // needed now: it is taken apart beside the summaries and the commit, and the cycle ends only

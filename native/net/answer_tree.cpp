@@ -2,10 +2,16 @@
 
 #include <simdjson.h>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -286,10 +292,136 @@ Json SyncDocument::rest() const {
   });
 }
 
+namespace {
+
+// The rooms of a section whose trees are made ahead on a thread of their own, a few at a time,
+// and freed there once visited: the visiting thread only visits them, in the section's order.
+class RoomsAhead {
+ public:
+  using Visit = std::function<void(const std::string&, const Json&)>;
+
+  explicit RoomsAhead(const dom::object& rooms) : m_rooms(rooms) {}
+  RoomsAhead(const RoomsAhead&) = delete;
+  RoomsAhead& operator=(const RoomsAhead&) = delete;
+  ~RoomsAhead() { stop(); }
+
+  // False when no thread was to be had: nothing was visited, the caller makes the trees itself.
+  bool visitAll(const Visit& fn) {
+    try {
+      m_maker = std::thread([this] { make(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    while (std::optional<Room> room = next()) {
+      fn(room->first, room->second);
+      std::lock_guard lock(m_lock);
+      m_visited.push_back(std::move(room->second));
+      if (m_makerWaiting && m_visited.size() >= kRefill) m_forMaker.notify_one();
+    }
+    stop();
+    if (m_failure) std::rethrow_exception(m_failure);
+    return true;
+  }
+
+ private:
+  using Room = std::pair<std::string, Json>;
+  // Rooms made and not yet visited at most: enough to keep the visitor fed, little memory. The
+  // maker, once that many wait, sleeps until the visitor has taken all but kRefill of them, and
+  // then also frees what was visited meanwhile: a wake-up for every few rooms, not every room.
+  static constexpr std::size_t kAhead = 8;
+  static constexpr std::size_t kRefill = 4;
+
+  // The next room in order; nothing once all were made or the making failed.
+  std::optional<Room> next() {
+    std::unique_lock lock(m_lock);
+    while (m_made.empty() && !m_done) {
+      m_visitorWaiting = true;
+      m_forVisitor.wait(lock);
+      m_visitorWaiting = false;
+    }
+    if (m_made.empty()) return std::nullopt;
+    Room room = std::move(m_made.front());
+    m_made.pop_front();
+    if (m_makerWaiting && m_made.size() <= kRefill) m_forMaker.notify_one();
+    return room;
+  }
+
+  void make() {
+    try {
+      for (const dom::key_value_pair kv : m_rooms) {
+        Room room{std::string(kv.key), treeOf(kv.value)};
+        std::unique_lock lock(m_lock);
+        while (m_made.size() >= kAhead && !m_stopping) {
+          waitAsMaker(lock);
+          freeVisited(lock);
+        }
+        if (m_stopping) return;
+        m_made.push_back(std::move(room));
+        if (m_visitorWaiting) m_forVisitor.notify_one();
+        freeVisited(lock);
+      }
+    } catch (...) {
+      std::lock_guard lock(m_lock);
+      m_failure = std::current_exception();
+    }
+    std::unique_lock lock(m_lock);
+    m_done = true;
+    m_forVisitor.notify_one();
+    // The last rooms are freed here too, until the visitor is through.
+    while (!m_stopping) {
+      freeVisited(lock);
+      if (!m_stopping) waitAsMaker(lock);
+    }
+    freeVisited(lock);
+  }
+
+  void waitAsMaker(std::unique_lock<std::mutex>& lock) {
+    m_makerWaiting = true;
+    m_forMaker.wait(lock);
+    m_makerWaiting = false;
+  }
+
+  // The visited trees taken apart outside the lock.
+  void freeVisited(std::unique_lock<std::mutex>& lock) {
+    if (m_visited.empty()) return;
+    std::vector<Json> visited;
+    visited.swap(m_visited);
+    lock.unlock();
+    visited.clear();
+    lock.lock();
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(m_lock);
+      m_stopping = true;
+      m_forMaker.notify_one();
+    }
+    if (m_maker.joinable()) m_maker.join();
+  }
+
+  const dom::object m_rooms;
+  std::mutex m_lock;
+  std::condition_variable m_forVisitor;  // a room was made, or the making ended
+  std::condition_variable m_forMaker;    // rooms were taken or visited, or the visitor is through
+  std::deque<Room> m_made;               // guarded by m_lock
+  std::vector<Json> m_visited;           // guarded by m_lock
+  bool m_visitorWaiting = false;         // guarded by m_lock
+  bool m_makerWaiting = false;           // guarded by m_lock
+  bool m_done = false;                   // guarded by m_lock: every room made, or the making failed
+  bool m_stopping = false;               // guarded by m_lock
+  std::exception_ptr m_failure;          // set before m_done
+  std::thread m_maker;
+};
+
+}  // namespace
+
 void SyncDocument::eachRoom(std::string_view section,
                             const std::function<void(const std::string&, const Json&)>& fn) const {
   const std::optional<dom::object> rooms = m->section(section);
   if (!rooms) return;
+  RoomsAhead ahead(*rooms);
+  if (ahead.visitAll(fn)) return;
   for (const dom::key_value_pair kv : *rooms) {
     const Json room = treeOf(kv.value);
     fn(std::string(kv.key), room);

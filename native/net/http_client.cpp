@@ -115,6 +115,7 @@ Target checkTarget(const std::string& address, bool haveRoots) {
 
 struct Transfer {
   const HttpRequest* request = nullptr;
+  CURL* handle = nullptr;
   HttpResponse response;
   bool tooLarge = false;
   bool aborted = false;
@@ -130,10 +131,22 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user)
     return 0;  // ends the transfer with a write error
   }
   // Room for the parser's padding behind the answer, so that it is read where it lies; the
-  // string still grows by doubling.
+  // string grows by doubling where its length is not known.
   std::string& body = transfer->response.body;
   const std::size_t needed = body.size() + bytes + kAnswerPadding;
-  if (body.capacity() < needed) body.reserve(std::max(needed, 2 * body.capacity()));
+  if (body.capacity() < needed) {
+    std::size_t room = std::max(needed, 2 * body.capacity());
+    // A body whose length the server named gets room for all of it at once, within the cap,
+    // instead of being copied through every doubling (a compressed one may grow on from there).
+    curl_off_t announced = -1;
+    if (body.empty() &&
+        curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0) {
+      const auto length = std::min(static_cast<std::size_t>(announced), transfer->request->maxResponseBytes);
+      room = std::max(room, length + kAnswerPadding);
+    }
+    body.reserve(room);
+  }
   body.append(data, bytes);
   return bytes;
 }
@@ -368,6 +381,7 @@ HttpResponse HttpClient::Impl::run(Channel& channel, const HttpRequest& request,
   CURLM* multi = channel.multi.get();
   Transfer transfer;
   transfer.request = &request;
+  transfer.handle = h;
   char errorText[CURL_ERROR_SIZE] = {0};
 
   setOrThrow(curl_easy_setopt(h, CURLOPT_URL, request.url.c_str()));

@@ -225,6 +225,10 @@ void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timel
   if (outcome.reset) m_impl->stagedResets.insert(roomId);
 }
 
+bool TimelineHub::setIndexesAside() { return m_impl->store.setIndexesAside(); }
+
+void TimelineHub::restoreIndexes() { m_impl->store.restoreIndexes(); }
+
 void TimelineHub::cycleCommitted(const std::vector<std::string>& changedRooms) {
   std::set<std::string> rooms(changedRooms.begin(), changedRooms.end());
   std::set<std::string> resets;

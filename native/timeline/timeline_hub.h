@@ -31,6 +31,12 @@ class TimelineHub {
   // section the cycle wrote out already.
   void storeSyncTimeline(const std::string& roomId, const Json& timeline, const ContentTexts* written = nullptr);
 
+  // Called by the sync engine inside a first sync's transaction, before its rooms (true when the
+  // indexes went aside) and, if they did, after them: an empty store's event indexes are built
+  // once from the written events (see TimelineStore::setIndexesAside).
+  bool setIndexesAside();
+  void restoreIndexes();
+
   // Called by the sync engine after the cycle's transaction committed, with the rooms whose
   // timeline changed in it: wakes the waiters of nativeWaitTimeline.
   void cycleCommitted(const std::vector<std::string>& changedRooms);

@@ -8,6 +8,14 @@
 namespace diz::native {
 namespace {
 
+// The events' secondary indexes: made with the table, and set aside while a first sync fills an
+// empty table (see setIndexesAside).
+constexpr const char* kIndexNames[] = {"timeline_events_order", "timeline_events_relation", "timeline_events_txn"};
+constexpr const char* kIndexes =
+    "CREATE INDEX IF NOT EXISTS timeline_events_order ON timeline_events (room_id, hidden, pos);"
+    "CREATE INDEX IF NOT EXISTS timeline_events_relation ON timeline_events (room_id, rel_target);"
+    "CREATE INDEX IF NOT EXISTS timeline_events_txn ON timeline_events (room_id, txn_id);";
+
 constexpr const char* kColumns =
     "event_id, pos, sender, type, state_key, content, ts, txn_id, rel_type, rel_target, reaction_key, "
     "redacted, unverified";
@@ -52,10 +60,8 @@ TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
       " ts INTEGER NOT NULL, txn_id TEXT, rel_type TEXT NOT NULL DEFAULT '',"
       " rel_target TEXT NOT NULL DEFAULT '', reaction_key TEXT NOT NULL DEFAULT '',"
       " redacted INTEGER NOT NULL DEFAULT 0, hidden INTEGER NOT NULL DEFAULT 0,"
-      " unverified INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (room_id, event_id));"
-      "CREATE INDEX IF NOT EXISTS timeline_events_order ON timeline_events (room_id, hidden, pos);"
-      "CREATE INDEX IF NOT EXISTS timeline_events_relation ON timeline_events (room_id, rel_target);"
-      "CREATE INDEX IF NOT EXISTS timeline_events_txn ON timeline_events (room_id, txn_id);"
+      " unverified INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (room_id, event_id));" +
+      std::string(kIndexes) +
       // top_pos: highest position handed out (never goes down, so positions of a dropped
       // stretch are not reused for newer events); bottom_pos: lowest stored position.
       "CREATE TABLE IF NOT EXISTS timeline_rooms ("
@@ -68,6 +74,17 @@ TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
   // Stores written before events carried the mark get its column in place.
   m_db.addColumnIfMissing("timeline_events", "unverified", "INTEGER NOT NULL DEFAULT 0");
 }
+
+bool TimelineStore::setIndexesAside() {
+  {
+    auto any = m_db.statement("SELECT 1 FROM timeline_events LIMIT 1");
+    if (any->step()) return false;
+  }
+  for (const char* name : kIndexNames) m_db.exec(std::string("DROP INDEX IF EXISTS ") + name);
+  return true;
+}
+
+void TimelineStore::restoreIndexes() { m_db.exec(kIndexes); }
 
 bool TimelineStore::ensureRoom(const std::string& roomId) {
   m_db.statement("INSERT OR IGNORE INTO timeline_rooms (room_id) VALUES (?)")->bind(1, roomId).run();

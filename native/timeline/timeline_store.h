@@ -38,6 +38,14 @@ class TimelineStore {
     bool changed = false;  // an event was stored
     bool reset = false;    // a gap: the older stored events were dropped
   };
+  // For a caller about to write many rooms' events at once, inside its transaction: while no
+  // event is stored, the events' secondary indexes are dropped (true), so that restoreIndexes
+  // builds each from the written rows in one pass instead of every row going into each. Reads
+  // meanwhile find the same rows, without the indexes' help. The transaction must restore them
+  // before it commits; a rollback brings them back by itself.
+  bool setIndexesAside();
+  void restoreIndexes();
+
   // Appends the events of one sync timeline (oldest first). limited with none of the events
   // already stored means a gap: the room's timeline starts afresh from prevBatch.
   SyncOutcome appendSync(const std::string& roomId, const std::vector<TimelineEvent>& events, bool limited,

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace diz::native {
@@ -161,6 +165,64 @@ TEST(EventReadingTest, AContentKeptAsTextTakesTheTextWrittenForItsNodeOnly) {
 
   written.clear();
   EXPECT_EQ(written.find(event.at("content")), nullptr);
+}
+
+// The compact text of a value is the serializer's, byte for byte, whatever the value holds:
+// escapes, bytes that are no UTF-8, numbers of every kind, nesting and empty containers.
+TEST(EventReadingTest, AValuesTextIsTheSerializersText) {
+  const auto expectSerialized = [](const Json& value) {
+    EXPECT_EQ(jsonText(value), value.dump(-1, ' ', false, Json::error_handler_t::replace)) << value.dump(2);
+  };
+  const Json fixed[] = {
+      Json::object(),
+      Json::array(),
+      Json(nullptr),
+      Json(true),
+      Json{{"body", "hi"}, {"n", -3}, {"big", std::uint64_t{18446744073709551615U}}, {"min", INT64_MIN}},
+      Json{{"quote\"key", "back\\slash"},
+           {"ctl", std::string("\x01\x1f\x7f\n\t\r\b\f", 8)},
+           {"nul", std::string(1, '\0')}},
+      Json{{"u", "Grüße \xE2\x80\xA8 \xF0\x9F\x98\x80"}, {"bad", "\xC3\x28 \xFF \xE2\x82"}, {"\xFEkey", 1}},
+      Json{{"f", 1.0}, {"g", -0.0}, {"h", 1e300}, {"i", 0.1}, {"j", 123456789.125}, {"nan", std::nan("")}},
+      Json{{"a", Json::array({Json::object(), Json::array(), 1, "x", nullptr, false})}, {"o", {{"p", {{"q", "r"}}}}}},
+      Json::binary({1, 2, 3}),
+  };
+  for (const Json& value : fixed) expectSerialized(value);
+
+  // Values made by chance from a fixed seed: each run checks the same ones.
+  std::mt19937 random(20261229);
+  const auto text = [&random] {
+    std::string t;
+    const int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) {
+      const unsigned pick = random() % 10;
+      t += pick < 6 ? static_cast<char>('a' + random() % 26) : static_cast<char>(random() % 256);
+    }
+    return t;
+  };
+  std::function<Json(int)> make = [&](int depth) -> Json {
+    switch (random() % (depth > 3 ? 6 : 8)) {
+      case 0: return Json(text());
+      case 1: return Json(static_cast<std::int64_t>(random()) - static_cast<std::int64_t>(random()) * 4096);
+      case 2: return Json(static_cast<std::uint64_t>(random()) << 32 | random());
+      case 3: return Json(static_cast<double>(static_cast<std::int32_t>(random())) / 64.0);
+      case 4: return Json(random() % 2 == 0);
+      case 5: return Json(nullptr);
+      case 6: {
+        Json object = Json::object();
+        const int members = static_cast<int>(random() % 5);
+        for (int i = 0; i < members; ++i) object[text()] = make(depth + 1);
+        return object;
+      }
+      default: {
+        Json array = Json::array();
+        const int items = static_cast<int>(random() % 5);
+        for (int i = 0; i < items; ++i) array.push_back(make(depth + 1));
+        return array;
+      }
+    }
+  };
+  for (int i = 0; i < 3000; ++i) expectSerialized(make(0));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -323,6 +324,28 @@ TEST(SyncDocument, AFailingVisitorEndsTheRoomsWithItsFailure) {
     document->eachRoom("join", [&](const std::string&, const Json&) { ++again; });
     EXPECT_EQ(again, static_cast<std::size_t>(count));
   }
+}
+
+// Each room is visited on the caller's thread (which holds the store's lock), in order, with the
+// tree the whole answer holds there.
+TEST(SyncDocument, EachRoomIsVisitedOnTheCallersThreadWithItsWholeTree) {
+  std::string body = manyRooms(200);
+  const Json whole = Json::parse(body);
+  const std::unique_ptr<SyncDocument> document = SyncDocument::read(body, AnswerLimits{});
+  ASSERT_NE(document, nullptr);
+  const std::thread::id caller = std::this_thread::get_id();
+  const Json& expected = whole["rooms"]["join"];
+  auto next = expected.items().begin();
+  std::size_t visited = 0;
+  document->eachRoom("join", [&](const std::string& id, const Json& room) {
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    ASSERT_NE(next, expected.items().end());
+    EXPECT_EQ(id, next.key());
+    EXPECT_EQ(room, next.value());
+    ++next;
+    ++visited;
+  });
+  EXPECT_EQ(visited, expected.size());
 }
 
 // What the whole tree reads its own way (a repeated room, section or "rooms", and whatever the

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace diz::native {
 namespace {
@@ -168,6 +172,72 @@ TEST_F(TimelineHubTest, AGapIsKeptUntilPagingBackBridgesIt) {
   EXPECT_EQ(hub().roomsWithGaps(), std::vector<std::string>{kRoom});
   prepend({messageEvent("$m299", "@a:x", "x")}, std::nullopt);
   EXPECT_TRUE(hub().roomsWithGaps().empty());
+}
+
+// The events' indexes as the store holds them: name and text.
+std::vector<std::pair<std::string, std::string>> eventIndexes(store::Database& db) {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto s = db.statement(
+      "SELECT name, coalesce(sql, '') FROM sqlite_master WHERE type = 'index' AND tbl_name = 'timeline_events'"
+      " ORDER BY name");
+  while (s->step()) out.emplace_back(s->text(0), s->text(1));
+  return out;
+}
+
+// A first sync sets an empty store's event indexes aside while it writes, and they come back as
+// they were, built from the written events, which read as they would have read otherwise; a store
+// that holds events keeps its indexes, and a rollback brings them back.
+TEST_F(TimelineHubTest, AnEmptyStoresIndexesAreSetAsideForAFirstSyncAndComeBackTheSame) {
+  store::Database& db = m_mirror->db();
+  const auto before = eventIndexes(db);
+  ASSERT_EQ(before.size(), 4u);  // the key's own and the three made with the table
+  {
+    store::Transaction tx(db);
+    EXPECT_TRUE(hub().setIndexesAside());
+    EXPECT_EQ(eventIndexes(db).size(), 1u);
+    hub().storeSyncTimeline(
+        kRoom, syncTimeline(Json::array({redactionEvent("$x", "@a:x", "$t"), messageEvent("$t", "@a:x", "geheim"),
+                                         messageEvent("$a", "@a:x", "erste")})));
+    hub().storeSyncTimeline("!other:x", syncTimeline(messages(0, 8)));
+    // A room met again in the same cycle reads what the first pass stored.
+    hub().storeSyncTimeline("!other:x", syncTimeline(Json::array({editEvent("$e", "@a:x", "$m3", "neu")})));
+    hub().restoreIndexes();
+    tx.commit();
+  }
+  hub().cycleCommitted({});
+  EXPECT_EQ(eventIndexes(db), before);
+  {
+    auto check = db.statement("PRAGMA integrity_check");
+    ASSERT_TRUE(check->step());
+    EXPECT_EQ(check->text(0), "ok");
+  }
+  EXPECT_EQ(idsOf(hub().window(kRoom)), (std::vector<std::string>{"$t", "$a"}));
+  EXPECT_TRUE(TimelineStore(db).find(kRoom, "$t")->redacted);
+  const TimelinePage other = hub().window("!other:x");
+  ASSERT_FALSE(other.events.empty());
+  EXPECT_EQ(other.events.back().eventId, "$m7");
+  const auto edited =
+      std::find_if(other.events.begin(), other.events.end(), [](const EventRecord& e) { return e.eventId == "$m3"; });
+  ASSERT_NE(edited, other.events.end());
+  EXPECT_EQ(edited->body, "neu");
+
+  // Events are stored now: the indexes stay.
+  {
+    store::Transaction tx(db);
+    EXPECT_FALSE(hub().setIndexesAside());
+    EXPECT_EQ(eventIndexes(db), before);
+    tx.commit();
+  }
+
+  // A fresh store whose transaction ends without a commit has its indexes back.
+  TempStore freshDir;
+  const Ref<MirrorObject> fresh = makeMirror(freshDir.dir(), "http://127.0.0.1:9", "", kMe);
+  {
+    store::Transaction tx(fresh->db());
+    EXPECT_TRUE(fresh->timelines().setIndexesAside());
+    EXPECT_EQ(eventIndexes(fresh->db()).size(), 1u);
+  }
+  EXPECT_EQ(eventIndexes(fresh->db()), before);
 }
 
 TEST_F(TimelineHubTest, ALaterRedactionWipesTheStoredContent) {
