@@ -233,8 +233,10 @@ TEST_F(MemberListMembersFlow, TwoMembersImportSortEditExportAndDeleteBehindTheSe
   saveShot(m_window, s("member-list-sorted-search"));
   list = openFromChannel();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->sortLook(), s("up")) << "Bernd's reopened screen keeps his sort";
+  // The sort shows once the reopened screen has read its list.
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("memberRowTitle", topList).size() == 2; }, kWait));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list->sortLook() == s("up"); }, kWait))
+      << "Bernd's reopened screen keeps his sort, not " << list->sortLook().toStdString();
   EXPECT_EQ(visibleTexts("memberRowTitle", topList), (QStringList{s("Müller Anna"), s("Schmidt Bernd")}));
 
   // 5. Anna adds the column "Beitragsart" through the card's "Spalten".
