@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace diz::backend {
 
@@ -54,33 +56,45 @@ class QuickReader {
 
   bool readMembers(Json& out, int depth) {
     ++m_at;
-    out = Json::object();
+    // The members are gathered first and the object is made at its end, sized once.
+    const std::size_t first = m_members.size();
     skipSpace();
     if (m_at != m_end && *m_at == '}') {
       ++m_at;
+      out = Json::object();
       return true;
     }
-    std::string key;
     while (true) {
       skipSpace();
       if (m_at == m_end || *m_at != '"') return false;
-      key.clear();
+      std::string key;
       if (!readText(key)) return false;
       skipSpace();
       if (m_at == m_end || *m_at != ':') return false;
       ++m_at;
       skipSpace();
-      // As the parser does: the member's place once, its value each time it is named.
-      if (!readValue(out[key], depth)) return false;
+      Json value;
+      if (!readValue(value, depth)) return false;
+      m_members.emplace_back(std::move(key), std::move(value));
       skipSpace();
       if (m_at == m_end) return false;
       if (*m_at == '}') {
         ++m_at;
-        return true;
+        break;
       }
       if (*m_at != ',') return false;
       ++m_at;
     }
+    out = Json::object();
+    auto& members = out.get_ref<Json::object_t&>();
+    members.reserve(m_members.size() - first);
+    for (std::size_t i = first; i < m_members.size(); ++i) {
+      // As the parser does: a member named twice keeps its first place and its last value.
+      auto [at, added] = members.emplace(std::move(m_members[i].first), std::move(m_members[i].second));
+      if (!added) at->second = std::move(m_members[i].second);
+    }
+    m_members.resize(first);
+    return true;
   }
 
   bool readElements(Json& out, int depth) {
@@ -199,6 +213,8 @@ class QuickReader {
 
   const char* m_at;
   const char* const m_end;
+  // The members of the objects being read, innermost last.
+  std::vector<std::pair<std::string, Json>> m_members;
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace diz::plugins {
 QString creatorNamedBy(const Json& content, const char* key) {
   if (!content.is_object()) return {};
   const auto found = content.find(key);
-  return found != content.end() && found->is_string() ? toQString(found->get<std::string>()) : QString();
+  return found != content.end() && found->is_string() ? toQString(found->get_ref<const std::string&>()) : QString();
 }
 
 AcceptedStates::AcceptedStates(OwnerBook book, RecordHistory history, QString type)
