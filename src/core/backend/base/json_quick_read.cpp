@@ -1,5 +1,6 @@
 #include "backend/base/json_quick_read.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -89,9 +90,16 @@ class QuickReader {
     auto& members = out.get_ref<Json::object_t&>();
     members.reserve(m_members.size() - first);
     for (std::size_t i = first; i < m_members.size(); ++i) {
+      std::string& key = m_members[i].first;
+      Json& value = m_members[i].second;
       // As the parser does: a member named twice keeps its first place and its last value.
-      auto [at, added] = members.emplace(std::move(m_members[i].first), std::move(m_members[i].second));
-      if (!added) at->second = std::move(m_members[i].second);
+      const auto named = std::find_if(members.begin(), members.end(),
+                                      [&key](const Json::object_t::value_type& member) { return member.first == key; });
+      if (named != members.end()) {
+        named->second = std::move(value);
+      } else {
+        members.emplace_back(std::move(key), std::move(value));
+      }
     }
     m_members.resize(first);
     return true;
