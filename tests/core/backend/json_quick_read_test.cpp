@@ -34,11 +34,11 @@ bool sameValue(const Json& a, const Json& b) {
   return a == b;
 }
 
-// What the parser makes of the text; none where it refuses it.
+// What the parser makes of the text; none where it refuses it (also a number out of range).
 std::optional<Json> parsed(const std::string& text) {
   try {
     return Json::parse(text);
-  } catch (const Json::parse_error&) {
+  } catch (const Json::exception&) {
     return std::nullopt;
   }
 }
