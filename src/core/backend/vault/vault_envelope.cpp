@@ -2,6 +2,7 @@
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/json.h"
+#include "backend/base/json_quick_read.h"
 #include "base/diz_error.h"
 #include "base/text.h"
 #include "log/dev_log.h"
@@ -314,8 +315,14 @@ Json decryptEnvelopeWithAad(const Json& envelope, const QByteArray& key, const Q
   }
   Json content;
   try {
-    // The parser checks UTF-8 strictly.
-    content = Json::parse(buffers.plain.constBegin(), buffers.plain.constEnd());
+    // The contents the app seals read quickly; the parser reads the rest (both check UTF-8
+    // strictly).
+    if (std::optional<Json> quick =
+            quickReadJsonObject(std::string_view(buffers.plain.constData(), std::size_t(buffers.plain.size())))) {
+      content = std::move(*quick);
+    } else {
+      content = Json::parse(buffers.plain.constBegin(), buffers.plain.constEnd());
+    }
   } catch (const std::exception& e) {
     throw VaultDecryptException(QStringLiteral("Inhalt nicht lesbar: ") + QString::fromUtf8(e.what()));
   }

@@ -174,9 +174,9 @@ QMap<QString, Json> BulletinBoardService::acceptedPosts(const QString& homeRoom,
 }
 
 std::optional<BulletinPost> BulletinBoardService::readPost(const QString& postRoom, const QString& postId,
-                                                           const Json& content) {
+                                                           const Json& content, const QDateTime& now) {
   bool wrongType = false;
-  std::optional<BulletinPost> post = bulletinPostFromJson(postId, content, now(), &wrongType);
+  std::optional<BulletinPost> post = bulletinPostFromJson(postId, content, now, &wrongType);
   if (wrongType) {
     static QSet<QString> noted;
     const QString key = bulletinCacheKey(postRoom, postId);
@@ -194,10 +194,14 @@ QList<BulletinPost> BulletinBoardService::loadPosts(const QString& homeRoom, con
   QList<BulletinPost> posts;
   const QMap<QString, Json> accepted = acceptedPosts(homeRoom, postRoom);
   posts.reserve(accepted.size());
+  // One time for every post without a readable creation time.
+  const QDateTime at = now();
   for (auto it = accepted.cbegin(); it != accepted.cend(); ++it) {
     if (isEmptyBulletinContent(it.value())) continue;
     if (!postContentBelongsTo(it.value(), board)) continue;
-    if (std::optional<BulletinPost> post = readPost(postRoom, it.key(), it.value())) posts.append(std::move(*post));
+    if (std::optional<BulletinPost> post = readPost(postRoom, it.key(), it.value(), at)) {
+      posts.append(std::move(*post));
+    }
   }
   for (auto it = m_cache.begin(); it != m_cache.end();) {
     const qsizetype colon = it.key().lastIndexOf(QLatin1Char(':'));
@@ -212,7 +216,9 @@ QList<BulletinPost> BulletinBoardService::loadPosts(const QString& homeRoom, con
       continue;
     }
     if (postContentBelongsTo(it.value(), board)) {
-      if (std::optional<BulletinPost> post = readPost(postRoom, postId, it.value())) posts.append(std::move(*post));
+      if (std::optional<BulletinPost> post = readPost(postRoom, postId, it.value(), at)) {
+        posts.append(std::move(*post));
+      }
     }
     ++it;
   }
@@ -244,9 +250,11 @@ std::optional<BulletinPost> BulletinBoardService::getPost(const QString& homeRoo
   const auto stored = accepted.constFind(postId);
   if (stored != accepted.cend() && !isEmptyBulletinContent(*stored)) {
     m_cache.drop(postRoom, postId);
-    return readPost(postRoom, postId, *stored);
+    return readPost(postRoom, postId, *stored, now());
   }
-  if (const std::optional<Json> pending = m_cache.find(postRoom, postId)) return readPost(postRoom, postId, *pending);
+  if (const std::optional<Json> pending = m_cache.find(postRoom, postId)) {
+    return readPost(postRoom, postId, *pending, now());
+  }
   return std::nullopt;
 }
 

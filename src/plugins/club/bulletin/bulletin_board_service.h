@@ -121,7 +121,9 @@ class BulletinBoardService {
   QDateTime now() const;
   // The accepted post contents of the room, read with the home room's ring.
   QMap<QString, Json> acceptedPosts(const QString& homeRoom, const QString& postRoom);
-  std::optional<BulletinPost> readPost(const QString& postRoom, const QString& postId, const Json& content);
+  // A post whose creation time is missing or unreadable reads as created `now`.
+  std::optional<BulletinPost> readPost(const QString& postRoom, const QString& postId, const Json& content,
+                                       const QDateTime& now);
   QCoro::Task<void> writePost(QString postRoom, QString postId, Json content, QString ring);
   QCoro::Task<void> writeConfig(QString homeRoom, QString boardId, Json content);
 

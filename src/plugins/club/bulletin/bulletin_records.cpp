@@ -4,6 +4,7 @@
 #include "log/dev_log.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace diz::club {
 
@@ -47,6 +48,27 @@ QDateTime parseBulletinTime(const QString& text) {
   QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
   if (!time.isValid()) time = QDateTime::fromString(text, Qt::ISODate);
   return time;
+}
+
+// The time as this app writes it ("2026-01-10T10:00:00.000Z", a valid date and time of day) read
+// directly; every other text as Qt reads ISO times.
+QDateTime parseBulletinTime(std::string_view text) {
+  constexpr std::string_view kForm = "0000-00-00T00:00:00.000Z";
+  const auto number = [text](std::size_t from, std::size_t digits) {
+    int value = 0;
+    for (std::size_t i = from; i < from + digits; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  bool written = text.size() == kForm.size();
+  for (std::size_t i = 0; written && i < kForm.size(); ++i) {
+    written = kForm[i] == '0' ? text[i] >= '0' && text[i] <= '9' : text[i] == kForm[i];
+  }
+  if (written) {
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (date.isValid() && time.isValid()) return QDateTime(date, time, Qt::UTC);
+  }
+  return parseBulletinTime(toQString(text));
 }
 
 }  // namespace
@@ -123,27 +145,56 @@ std::optional<BulletinPost> bulletinPostFromJson(const QString& id, const Json& 
                                                  bool* wrongType) {
   if (wrongType) *wrongType = false;
   if (id.isEmpty() || isEmptyBulletinContent(content)) return std::nullopt;
-  for (const char* key : {"title", "body", "board_id", "created_by", "created_at"}) {
-    if (!bulletinTextOrNull(content, key)) {
-      if (wrongType) *wrongType = true;
-      return std::nullopt;
+  BulletinPost post;
+  post.id = id;
+  std::optional<QString> title;
+  std::optional<QString> body;
+  std::string_view created;
+  bool broken = false;
+  // A text key holds a text or null.
+  const auto text = [&broken](const Json& value, std::optional<QString>& out) {
+    if (value.is_string()) {
+      out = toQString(value.get_ref<const std::string&>());
+    } else if (!value.is_null()) {
+      broken = true;
+    }
+  };
+  // One pass over the members (each key is there once).
+  for (auto it = content.begin(); it != content.end() && !broken; ++it) {
+    const std::string& key = it.key();
+    const Json& value = it.value();
+    if (key == "title") {
+      text(value, title);
+    } else if (key == "body") {
+      text(value, body);
+    } else if (key == "board_id") {
+      text(value, post.boardId);
+    } else if (key == "created_by") {
+      text(value, post.createdBy);
+    } else if (key == "created_at") {
+      if (value.is_string()) {
+        created = value.get_ref<const std::string&>();
+      } else if (!value.is_null()) {
+        broken = true;
+      }
+    } else if (key == "priority") {
+      if (value.is_number_integer() || value.is_number_unsigned()) {
+        post.priority = value.get<qint64>();
+      } else if (!value.is_null()) {
+        broken = true;
+      }
+    } else if (key == "pinned") {
+      post.pinned = !(value.is_boolean() && !value.get<bool>());
     }
   }
-  if (!bulletinIntegerOrNull(content, "priority")) {
+  if (broken) {
     if (wrongType) *wrongType = true;
     return std::nullopt;
   }
-  BulletinPost post;
-  post.id = id;
-  post.title = bulletinTextOf(content, "title").value_or(QString());
-  post.body = bulletinTextOf(content, "body").value_or(QString());
-  const auto pinned = content.find("pinned");
-  post.pinned = !(pinned != content.end() && pinned->is_boolean() && !pinned->get<bool>());
-  post.priority = bulletinIntegerOf(content, "priority");
-  post.boardId = bulletinTextOf(content, "board_id");
-  post.createdBy = bulletinTextOf(content, "created_by");
-  const QDateTime created = parseBulletinTime(bulletinTextOf(content, "created_at").value_or(QString()));
-  post.createdAt = created.isValid() ? created : now;
+  post.title = title.value_or(QString());
+  post.body = body.value_or(QString());
+  const QDateTime createdAt = parseBulletinTime(created);
+  post.createdAt = createdAt.isValid() ? createdAt : now;
   return post;
 }
 

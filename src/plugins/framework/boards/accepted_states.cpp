@@ -19,7 +19,7 @@ namespace diz::plugins {
 QString creatorNamedBy(const Json& content, const char* key) {
   if (!content.is_object()) return {};
   const auto found = content.find(key);
-  return found != content.end() && found->is_string() ? toQString(found->get<std::string>()) : QString();
+  return found != content.end() && found->is_string() ? toQString(found->get_ref<const std::string&>()) : QString();
 }
 
 AcceptedStates::AcceptedStates(OwnerBook book, RecordHistory history, QString type)
@@ -104,36 +104,47 @@ std::optional<AcceptedStates::Kept> AcceptedStates::judge(const QString& roomId,
   return Kept{creator, content};
 }
 
-QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend::StateSenderMap& entries,
-                                           const NamedCreator& namedCreator, const LevelOf& levelOf) {
+template <typename Visit, typename Holds>
+QMap<QString, Json> AcceptedStates::followEach(const QString& roomId, qsizetype count, const Visit& visit,
+                                               const Holds& holds, const NamedCreator& namedCreator,
+                                               const LevelOf& levelOf) {
   // What a kept follow answered may no longer be what this one leaves.
   ++m_generations[roomId];
   QHash<QString, Kept>& kept = m_kept[roomId];
   const std::optional<QString> ownUser = m_history.ownUserId ? m_history.ownUserId() : std::nullopt;
   QHash<QString, Kept> next;
+  next.reserve(count);
+  QMap<QString, Json> accepted;
   qsizetype heldStill = 0;
-  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-    const QString& key = it.key();
-    if (key.isEmpty()) continue;
+  visit([&](const QString& key, const Json& content, const QString& sender) {
+    if (key.isEmpty()) return;
     const auto known = kept.constFind(key);
     if (known != kept.constEnd()) ++heldStill;
-    std::optional<Kept> judged = judge(roomId, key, it.value().content, it.value().sender,
-                                       known != kept.constEnd() ? &*known : nullptr, namedCreator, levelOf, ownUser);
-    if (judged) next.emplace(key, std::move(*judged));
-  }
+    std::optional<Kept> judged = judge(roomId, key, content, sender, known != kept.constEnd() ? &*known : nullptr,
+                                       namedCreator, levelOf, ownUser);
+    if (!judged) return;
+    // The keys come in order: each one is put at the end.
+    if (judged->content.is_object() && !judged->content.empty()) accepted.insert(accepted.cend(), key, judged->content);
+    next.emplace(key, std::move(*judged));
+  });
   if (heldStill < kept.size()) {
     // What the state no longer holds (an own write refused) is judged anew at its next sight,
     // with the history asked again whoever sent it.
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-      if (!entries.contains(it.key())) askAgainFor(roomId, it.key());
+      if (!holds(it.key())) askAgainFor(roomId, it.key());
     }
   }
   kept = std::move(next);
-  QMap<QString, Json> accepted;
-  for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-    if (it->content.is_object() && !it->content.empty()) accepted.insert(it.key(), it->content);
-  }
   return accepted;
+}
+
+QMap<QString, Json> AcceptedStates::follow(const QString& roomId, const backend::StateSenderMap& entries,
+                                           const NamedCreator& namedCreator, const LevelOf& levelOf) {
+  const auto visit = [&entries](const auto& take) {
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) take(it.key(), it.value().content, it.value().sender);
+  };
+  const auto holds = [&entries](const QString& key) { return entries.contains(key); };
+  return followEach(roomId, entries.size(), visit, holds, namedCreator, levelOf);
 }
 
 void AcceptedStates::renew(AcceptedItems& answer, QMap<QString, Json> contents) {
@@ -161,15 +172,18 @@ const AcceptedStates::AcceptedItems& AcceptedStates::followItems(const QString& 
                     followed.ownUserId == ownUser && followed.ringId == ring && followed.levels == levels;
   if (same && followed.itemsVersion == items.version()) return followed.answer;
   if (!same) {
-    // Every item judged anew, as `follow` judges the room's entries.
-    backend::StateSenderMap entries;
+    // Every item judged anew, as `follow` judges the room's entries, read where the items hold
+    // them.
     QHash<QString, quint64> versions;
     versions.reserve(items.size());
     for (const backend::StateItems::Item& item : items) {
-      entries.insert(entries.cend(), item.stateKey, {item.record.content, item.record.sender});
       if (!item.stateKey.isEmpty()) versions.insert(item.stateKey, item.version);
     }
-    renew(followed.answer, follow(roomId, entries, namedCreator, levelOf));
+    const auto visit = [&items](const auto& take) {
+      for (const backend::StateItems::Item& item : items) take(item.stateKey, item.record.content, item.record.sender);
+    };
+    const auto holds = [&items](const QString& key) { return items.contains(key); };
+    renew(followed.answer, followEach(roomId, items.size(), visit, holds, namedCreator, levelOf));
     followed.itemVersions = std::move(versions);
   } else {
     // Only the items whose version changed are judged again: what `follow` decides of one entry

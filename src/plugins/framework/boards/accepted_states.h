@@ -213,6 +213,11 @@ class AcceptedStates {
   QHash<QString, FollowedItems> m_followedItems;
   // The answer made anew of a whole follow's contents, each version kept where its content stayed.
   static void renew(AcceptedItems& answer, QMap<QString, Json> contents);
+  // `follow` over `count` entries that `visit` hands one by one in key order, each key once, to
+  // the function it is given (key, content, sender); `holds` tells whether a key is among them.
+  template <typename Visit, typename Holds>
+  QMap<QString, Json> followEach(const QString& roomId, qsizetype count, const Visit& visit, const Holds& holds,
+                                 const NamedCreator& namedCreator, const LevelOf& levelOf);
   // The judgement of one entry as `follow` makes it, given what is held of its key (null: none):
   // the version to hold next, none when nothing is held.
   std::optional<Kept> judge(const QString& roomId, const QString& key, const Json& content, const QString& sender,

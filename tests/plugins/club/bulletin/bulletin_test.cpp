@@ -118,6 +118,27 @@ TEST(BulletinRecords, PostsAreReadByTheirRules) {
             R"("created_at":"2026-01-02T08:30:00.250Z","updated_at":"2026-03-01T12:00:00.000Z"})");
 }
 
+TEST(BulletinRecords, CreationTimesReadAsIsoTimes) {
+  // The form this app writes, and others: each reads as Qt reads the ISO time, with its zone.
+  const std::vector<const char*> texts{
+      "2026-01-02T08:30:00.250Z", "2024-02-29T23:59:59.999Z",      "0001-01-01T00:00:00.000Z",
+      "2026-01-02T08:30:00Z",     "2026-01-02T08:30:00.250+02:00", "2026-01-02T24:00:00.000Z",
+      "2026-02-30T08:30:00.250Z", "2026-13-02T08:30:00.250Z",      "2026-01-02T08:60:00.250Z",
+      "2026-01-02 08:30:00.250Z", "2026-01-02T08:30:00.250z",      "2026-01-02T08:30:00.250",
+      "2026-01-02T08:30:00.2500Z"};
+  for (const char* text : texts) {
+    QDateTime expected = QDateTime::fromString(s(text), Qt::ISODateWithMs);
+    if (!expected.isValid()) expected = QDateTime::fromString(s(text), Qt::ISODate);
+    if (!expected.isValid()) expected = kNow;
+    const Json content{{"title", "T"}, {"created_at", text}};
+    const std::optional<BulletinPost> post = bulletinPostFromJson(s("p"), content, kNow);
+    ASSERT_TRUE(post.has_value()) << text;
+    EXPECT_EQ(post->createdAt, expected) << text;
+    EXPECT_EQ(post->createdAt.timeSpec(), expected.timeSpec()) << text;
+    EXPECT_EQ(post->createdAt.offsetFromUtc(), expected.offsetFromUtc()) << text;
+  }
+}
+
 TEST(BulletinRecords, MembershipAndOrderOfPosts) {
   const BulletinBoard first{s("b1"), s("Eins"), BulletinTargetType::channel, kChannel, 0};
   const BulletinBoard second{s("b2"), s("Zwei"), BulletinTargetType::channel, kChannel, 1};
