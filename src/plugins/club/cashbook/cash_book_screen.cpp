@@ -5,6 +5,7 @@
 #include "backend/composition/diz_backend.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "ui/app_language.h"
 #include "ui/formats.h"
 #include "ui/i18n.h"
@@ -203,6 +204,11 @@ bool CashBookController::showFetch() const {
 void CashBookController::reload() { draw(); }
 
 void CashBookController::draw() {
+  if (!m_watch && backend::DizBackend::isInstalled()) {
+    m_watch = std::make_unique<plugins::RoomStateWatch>(
+        this, QStringList{kCashBookConfigType, kCashBookingType, kCashBookClosingType}, [this] { draw(); });
+    m_watch->watchChanges();
+  }
   CashBookService* service = installedCashBookService();
   m_book =
       service && !m_spaceId.isEmpty() && !m_bookId.isEmpty() ? service->findBoard(m_spaceId, m_bookId) : std::nullopt;

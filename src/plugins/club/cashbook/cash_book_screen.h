@@ -23,6 +23,10 @@
 #include <memory>
 #include <optional>
 
+namespace diz::plugins {
+class RoomStateWatch;
+}
+
 namespace diz::club {
 
 // The account's cash book service; none without a signed-in account.
@@ -215,6 +219,9 @@ class CashBookController : public QObject {
   QStringList m_shownIds;
   plugins::KeyedRowModel m_chips;
   plugins::KeyedRowModel m_bookings;
+  // Draws again when the book's config, bookings or closings change: another member's writes, and
+  // room state that came after the screen read it.
+  std::unique_ptr<plugins::RoomStateWatch> m_watch;
   backend::LifetimeToken m_lifetime{"CashBookController"};
 };
 
