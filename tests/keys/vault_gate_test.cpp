@@ -81,13 +81,7 @@ class VaultGateTest : public backend::testing::StateRoad, protected testing::Qml
   // A space with the channel in its section "kasse", whose vault is on; restricted to the
   // treasurers when asked.
   void channelInSection(bool restricted = false) {
-    backend::DizRoom space;
-    space.roomId = kSpace;
-    space.isSpace = true;
-    backend::DizRoom channel;
-    channel.roomId = kChannel;
-    channel.parentSpaceIds = {kSpace};
-    m_mirror->replaceRooms({space, channel});
+    spaceWithChannel();
     m_cache->putType(kSpace, QStringLiteral("com.diz.channel_section"),
                      {stateEvent("com.diz.channel_section", "!kanal:hs", R"({"section_id":"kasse"})")});
     m_cache->putType(kSpace, QStringLiteral("com.diz.vault"),
@@ -98,6 +92,16 @@ class VaultGateTest : public backend::testing::StateRoad, protected testing::Qml
                               ? R"({"name":"Kasse","order":0,"is_restricted":true,"allowed_roles":["kassenwart"]})"
                               : R"({"name":"Kasse","order":0,"is_restricted":false,"allowed_roles":[]})";
     m_cache->putType(kSpace, QStringLiteral("com.diz.section"), {stateEvent("com.diz.section", "kasse", section)});
+  }
+  // The mirror holds the space and its channel; no state is put.
+  void spaceWithChannel() {
+    backend::DizRoom space;
+    space.roomId = kSpace;
+    space.isSpace = true;
+    backend::DizRoom channel;
+    channel.roomId = kChannel;
+    channel.parentSpaceIds = {kSpace};
+    m_mirror->replaceRooms({space, channel});
   }
   // The section's ring kept under the owner's check, and closed.
   void keptClosed() {
@@ -228,13 +232,7 @@ TEST_F(VaultGateTest, ARoomWithoutRingShowsItsBodyAndAClosingRingTakesItAway) {
 // lands late brings it: the body shown for a room without a ring goes, the owner is asked once,
 // and a later notice of the same ring changes nothing.
 TEST_F(VaultGateTest, ARingFoundAfterTheGateReadTheRoomLocksTheBodyAndAsksOnce) {
-  backend::DizRoom space;
-  space.roomId = kSpace;
-  space.isSpace = true;
-  backend::DizRoom channel;
-  channel.roomId = kChannel;
-  channel.parentSpaceIds = {kSpace};
-  m_mirror->replaceRooms({space, channel});
+  spaceWithChannel();
   keptClosed();
   auto gate = std::make_unique<VaultGateState>();
   gate->setRoomId(kChannel);
