@@ -215,7 +215,7 @@ void CashBookController::draw() {
   if (!m_book) {
     m_state.reset();
     m_accounts.clear();
-    m_menu.clear();
+    setMenu({});
     m_chips.setRows({});
     m_bookings.setRows({});
     m_shownIds.clear();
@@ -265,9 +265,9 @@ void CashBookController::draw() {
   m_inYearRows = m_rowsMade.rowsOf(book, m_inYear);
   drawFilters();
 
-  m_menu.clear();
-  const auto entry = [this](const char* value, const QString& label) {
-    m_menu.append(QVariantMap{{QStringLiteral("value"), QString::fromLatin1(value)}, {QStringLiteral("label"), label}});
+  QVariantList menu;
+  const auto entry = [&menu](const char* value, const QString& label) {
+    menu.append(QVariantMap{{QStringLiteral("value"), QString::fromLatin1(value)}, {QStringLiteral("label"), label}});
   };
   if (m_canManage) entry("konten", I18n::translate(QStringLiteral("Konten und Geschäftsjahr")));
   if (contributionsRegistered()) entry("beitraege", I18n::translate(QStringLiteral("Beiträge")));
@@ -276,7 +276,14 @@ void CashBookController::draw() {
     entry("schliessen", I18n::translate(m_closed ? QStringLiteral("Abschluss aufheben")
                                                  : QStringLiteral("Geschäftsjahr abschliessen")));
   }
+  setMenu(std::move(menu));
   emit changed();
+}
+
+void CashBookController::setMenu(QVariantList entries) {
+  if (entries == m_menu) return;
+  m_menu = std::move(entries);
+  emit menuChanged();
 }
 
 // The chips and the rows of the year's bookings as read by the last draw; a chip changes only these.
