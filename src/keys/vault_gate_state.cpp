@@ -4,6 +4,7 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_locator.h"
@@ -43,27 +44,56 @@ VaultGateState::~VaultGateState() = default;
 void VaultGateState::setRoomId(const QString& roomId) {
   if (roomId == m_roomId) return;
   m_roomId = roomId;
-  // A listener of the installed account's ring store for the life of the gate (or of the room).
+  // Listeners of the installed account's ring store and room notices for the life of the gate (or
+  // of the room).
   QObject::disconnect(m_ringConnection);
-  m_ringId.reset();
-  m_open = true;
+  QObject::disconnect(m_stateConnection);
   m_failed = false;
   if (backend::DizBackend::isInstalled() && !roomId.isEmpty()) {
     backend::AccountGraph& graph = backend::DizBackend::instance().graph();
     m_ringConnection = connect(&graph.vaultRingStore().changeSignal(), &backend::VaultRingChanges::changed, this,
                                &VaultGateState::onRingChanged);
-    m_ringId = backend::VaultRingLocator(graph.roomStateAccess(), graph.roomMirror()).findRing(roomId);
-    if (m_ringId) {
-      m_open = graph.vaultRingStore().isRingOpen(*m_ringId);
-      if (m_open) graph.vaultRingStore().touchRing(*m_ringId);
-    }
+    m_stateConnection =
+        connect(&graph.roomMirror(), &backend::RoomMirror::roomChanged, this, &VaultGateState::onRoomChanged);
   }
+  locateRing();
   emit changed();
-  // The owner check comes up at once, once, right after the frame that shows the locked view.
-  if (!m_open && !m_autoUnlockDone) {
-    m_autoUnlockDone = true;
-    QTimer::singleShot(0, this, &VaultGateState::unlock);
+  unlockOnceWhileLocked();
+}
+
+void VaultGateState::locateRing() {
+  m_ringId.reset();
+  m_open = true;
+  if (!backend::DizBackend::isInstalled() || m_roomId.isEmpty()) return;
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  m_ringId = backend::VaultRingLocator(graph.roomStateAccess(), graph.roomMirror()).findRing(m_roomId);
+  if (!m_ringId) return;
+  m_open = graph.vaultRingStore().isRingOpen(*m_ringId);
+  if (m_open) graph.vaultRingStore().touchRing(*m_ringId);
+}
+
+void VaultGateState::unlockOnceWhileLocked() {
+  if (m_open || m_autoUnlockDone) return;
+  m_autoUnlockDone = true;
+  QTimer::singleShot(0, this, &VaultGateState::unlock);
+}
+
+void VaultGateState::onRoomChanged(const backend::RoomChange& change) {
+  if (m_roomId.isEmpty() || !backend::DizBackend::isInstalled()) return;
+  // The room's own pointer to its ring, and the space's channel sections and their vault switches.
+  static const QSet<QString> kPlacing{QStringLiteral("com.diz.vault"), QStringLiteral("com.diz.channel_section")};
+  if (!change.affectsAny(kPlacing)) return;
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  if (change.roomId != m_roomId) {
+    const std::optional<backend::DizRoom> room = graph.roomMirror().room(m_roomId);
+    if (!room || !room->parentSpaceIds.contains(change.roomId)) return;
   }
+  // The same ring: whether it is open is the ring store's and the unlock's to tell.
+  if (backend::VaultRingLocator(graph.roomStateAccess(), graph.roomMirror()).findRing(m_roomId) == m_ringId) return;
+  locateRing();
+  m_failed = false;
+  emit changed();
+  unlockOnceWhileLocked();
 }
 
 bool VaultGateState::backupLocked() const { return KeyBackupStatus::instance().lockedOnDevice(); }

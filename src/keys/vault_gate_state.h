@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/base/lifetime_token.h"
+#include "backend/mirror/room_change.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -14,7 +15,9 @@ namespace diz::keys {
 // The state of a gate in front of a screen body whose data lie behind a protected section's key
 // ring: the body shows while the ring is open here (every touch keeps it open), else a locked
 // view whose text says why and whose button asks the device owner to open the ring. The ring is
-// found in the installed backend when the room id is set; a room without one shows its body.
+// found in the installed backend when the room id is set, and again when the room's or its
+// space's state that places it in a section arrives later (a state fill that lands, a sync); a
+// room without one shows its body.
 class VaultGateState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -65,6 +68,9 @@ class VaultGateState : public QObject {
   // The ring store announced a change: a ring that closed takes the body away. A ring opened
   // elsewhere waits for the next unlock.
   void onRingChanged();
+  // State of the room or of a space it lies in changed: when the room's ring is another now, the
+  // gate follows it (a ring not open here locks the body and asks the owner, once per gate).
+  void onRoomChanged(const diz::backend::RoomChange& change);
 
   // Whether the user holds a role the ring's section admits (true when it is no section, the
   // section is unknown or there is no own user).
@@ -74,6 +80,12 @@ class VaultGateState : public QObject {
   void changed();
 
  private:
+  // The room's ring looked up afresh; the body shows while it is open (its long timer restarted),
+  // or while there is none.
+  void locateRing();
+  // The owner check comes up at once, once, right after the frame that shows the locked view.
+  void unlockOnceWhileLocked();
+
   QString m_roomId;
   std::optional<QString> m_ringId;
   bool m_open = false;
@@ -83,6 +95,7 @@ class VaultGateState : public QObject {
   bool m_roleMatches = true;
   bool m_autoUnlockDone = false;
   QMetaObject::Connection m_ringConnection;
+  QMetaObject::Connection m_stateConnection;
   backend::LifetimeToken m_lifetime{"VaultGateState"};
 };
 

@@ -1,8 +1,9 @@
 // The gate of a protected section and the banner of entries that stay encrypted, on the account's
 // own room vault and ring store (the scriptable double underneath): the gate's text per outcome
 // (no ring, open, no owner check, refused with and without a matching role, the backup locked),
-// the ring that closes behind a shown body; the banner counting under the ring that protects its
-// room, also a channel in a section, below the module page the router opens; both offscreen.
+// the ring that closes behind a shown body, a ring found only after the gate read its room; the
+// banner counting under the ring that protects its room, also a channel in a section, below the
+// module page the router opens; both offscreen.
 
 #include "state_access_fixture.h"
 
@@ -80,13 +81,7 @@ class VaultGateTest : public backend::testing::StateRoad, protected testing::Qml
   // A space with the channel in its section "kasse", whose vault is on; restricted to the
   // treasurers when asked.
   void channelInSection(bool restricted = false) {
-    backend::DizRoom space;
-    space.roomId = kSpace;
-    space.isSpace = true;
-    backend::DizRoom channel;
-    channel.roomId = kChannel;
-    channel.parentSpaceIds = {kSpace};
-    m_mirror->replaceRooms({space, channel});
+    spaceWithChannel();
     m_cache->putType(kSpace, QStringLiteral("com.diz.channel_section"),
                      {stateEvent("com.diz.channel_section", "!kanal:hs", R"({"section_id":"kasse"})")});
     m_cache->putType(kSpace, QStringLiteral("com.diz.vault"),
@@ -97,6 +92,16 @@ class VaultGateTest : public backend::testing::StateRoad, protected testing::Qml
                               ? R"({"name":"Kasse","order":0,"is_restricted":true,"allowed_roles":["kassenwart"]})"
                               : R"({"name":"Kasse","order":0,"is_restricted":false,"allowed_roles":[]})";
     m_cache->putType(kSpace, QStringLiteral("com.diz.section"), {stateEvent("com.diz.section", "kasse", section)});
+  }
+  // The mirror holds the space and its channel; no state is put.
+  void spaceWithChannel() {
+    backend::DizRoom space;
+    space.roomId = kSpace;
+    space.isSpace = true;
+    backend::DizRoom channel;
+    channel.roomId = kChannel;
+    channel.parentSpaceIds = {kSpace};
+    m_mirror->replaceRooms({space, channel});
   }
   // The section's ring kept under the owner's check, and closed.
   void keptClosed() {
@@ -221,6 +226,36 @@ TEST_F(VaultGateTest, ARoomWithoutRingShowsItsBodyAndAClosingRingTakesItAway) {
   ownerPasses = true;
   runTask(gate->runUnlock());
   EXPECT_TRUE(gate->isOpen());
+}
+
+// The channel's place in its section comes after the gate read the room, as a state fill that
+// lands late brings it: the body shown for a room without a ring goes, the owner is asked once,
+// and a later notice of the same ring changes nothing.
+TEST_F(VaultGateTest, ARingFoundAfterTheGateReadTheRoomLocksTheBodyAndAsksOnce) {
+  spaceWithChannel();
+  keptClosed();
+  auto gate = std::make_unique<VaultGateState>();
+  gate->setRoomId(kChannel);
+  EXPECT_TRUE(gate->isOpen()) << "no state of the room yet: no ring";
+  EXPECT_FALSE(gate->ringId().has_value());
+
+  QSignalSpy redrawn(gate.get(), &VaultGateState::changed);
+  m_cache->putType(kChannel, QStringLiteral("com.diz.vault"),
+                   {stateEvent("com.diz.vault", "", R"({"ring":"!space:hs#kasse"})")});
+  emit m_mirror->roomChanged(backend::RoomChange{kChannel, {QStringLiteral("com.diz.vault")}});
+  EXPECT_FALSE(gate->isOpen());
+  EXPECT_EQ(gate->ringId(), kSection);
+  EXPECT_GE(redrawn.count(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !gate->isBusy() && reasons.size() == 1; }, 5000));
+  EXPECT_FALSE(gate->isOpen()) << "declined";
+
+  // The space's sections arrive as well: the same ring, nothing asked again.
+  channelInSection();
+  emit m_mirror->roomChanged(backend::RoomChange{kSpace, {QStringLiteral("com.diz.channel_section")}});
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(gate->isBusy());
+  EXPECT_EQ(reasons.size(), 1);
+  EXPECT_EQ(gate->ringId(), kSection);
 }
 
 TEST_F(VaultGateTest, AGateRemovedWhileTheOwnerIsAskedLeavesTheRunQuietly) {

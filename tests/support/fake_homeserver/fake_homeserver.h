@@ -85,8 +85,9 @@ class FakeHomeserver {
   // The next `count` GET requests whose path starts with pathPrefix are answered late and from
   // an older snapshot, as a busy real server answers a read it computed before later writes were
   // stored: the answer is made when the request arrives and sent only at the next
-  // releaseLateAnswers (or the server's stop). Once requestCount shows the request, its answer
-  // is made; writes and syncs meanwhile are served as usual.
+  // releaseLateAnswers (or the server's stop), which also ends the holds no request took yet.
+  // Once requestCount shows the request, its answer is made; writes and syncs meanwhile are
+  // served as usual.
   void answerLateNext(std::string pathPrefix, int count = 1);
   void releaseLateAnswers();
   // Rate limit: of the requests whose path starts with pathPrefix, at most allowedRequests are

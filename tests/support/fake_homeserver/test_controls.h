@@ -29,9 +29,13 @@ class TestControls {
   // At most allowedRequests matching requests are served within any span of `window`; a new
   // rule for the same prefix replaces the old one.
   void limitRate(std::string pathPrefix, int allowedRequests, std::chrono::milliseconds window);
-  // GET requests only: the answer is made at arrival and held until the next release.
+  // GET requests only: the answer is made at arrival and held until the next release, which
+  // also ends the holds not taken by then.
   void answerLateNext(std::string pathPrefix, int count);
-  void releaseLateAnswers() { ++m_lateReleases; }
+  void releaseLateAnswers() {
+    ++m_lateReleases;
+    m_late.clear();
+  }
   std::uint64_t lateReleases() const { return m_lateReleases; }
 
   // target: the path with its query, as sent.

@@ -5,6 +5,7 @@
 #include "backend/composition/diz_backend.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "ui/app_language.h"
 #include "ui/formats.h"
 #include "ui/i18n.h"
@@ -203,13 +204,18 @@ bool CashBookController::showFetch() const {
 void CashBookController::reload() { draw(); }
 
 void CashBookController::draw() {
+  if (!m_watch && backend::DizBackend::isInstalled()) {
+    m_watch = std::make_unique<plugins::RoomStateWatch>(
+        this, QStringList{kCashBookConfigType, kCashBookingType, kCashBookClosingType}, [this] { draw(); });
+    m_watch->watchChanges();
+  }
   CashBookService* service = installedCashBookService();
   m_book =
       service && !m_spaceId.isEmpty() && !m_bookId.isEmpty() ? service->findBoard(m_spaceId, m_bookId) : std::nullopt;
   if (!m_book) {
     m_state.reset();
     m_accounts.clear();
-    m_menu.clear();
+    setMenu({});
     m_chips.setRows({});
     m_bookings.setRows({});
     m_shownIds.clear();
@@ -259,9 +265,9 @@ void CashBookController::draw() {
   m_inYearRows = m_rowsMade.rowsOf(book, m_inYear);
   drawFilters();
 
-  m_menu.clear();
-  const auto entry = [this](const char* value, const QString& label) {
-    m_menu.append(QVariantMap{{QStringLiteral("value"), QString::fromLatin1(value)}, {QStringLiteral("label"), label}});
+  QVariantList menu;
+  const auto entry = [&menu](const char* value, const QString& label) {
+    menu.append(QVariantMap{{QStringLiteral("value"), QString::fromLatin1(value)}, {QStringLiteral("label"), label}});
   };
   if (m_canManage) entry("konten", I18n::translate(QStringLiteral("Konten und Geschäftsjahr")));
   if (contributionsRegistered()) entry("beitraege", I18n::translate(QStringLiteral("Beiträge")));
@@ -270,7 +276,14 @@ void CashBookController::draw() {
     entry("schliessen", I18n::translate(m_closed ? QStringLiteral("Abschluss aufheben")
                                                  : QStringLiteral("Geschäftsjahr abschliessen")));
   }
+  setMenu(std::move(menu));
   emit changed();
+}
+
+void CashBookController::setMenu(QVariantList entries) {
+  if (entries == m_menu) return;
+  m_menu = std::move(entries);
+  emit menuChanged();
 }
 
 // The chips and the rows of the year's bookings as read by the last draw; a chip changes only these.

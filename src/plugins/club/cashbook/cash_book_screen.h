@@ -23,6 +23,10 @@
 #include <memory>
 #include <optional>
 
+namespace diz::plugins {
+class RoomStateWatch;
+}
+
 namespace diz::club {
 
 // The account's cash book service; none without a signed-in account.
@@ -116,7 +120,8 @@ class CashBookController : public QObject {
   // Shown instead of the rows: no booking in the year, or none that passes the chips.
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   // {"value", "label"}: "konten", "beitraege", "abschluss", "schliessen" by role.
-  Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY changed)
+  // Told only when the entries differ: a redraw leaves an open menu as it is.
+  Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY menuChanged)
   // "", "close" or "reopen": the closing question shown.
   Q_PROPERTY(QString question READ question NOTIFY questionChanged)
   Q_PROPERTY(QString questionTitle READ questionTitle NOTIFY questionChanged)
@@ -180,12 +185,14 @@ class CashBookController : public QObject {
  signals:
   void idsChanged();
   void changed();
+  void menuChanged();
   void fetchingChanged();
   void questionChanged();
 
  private:
   void draw();
   void drawFilters();
+  void setMenu(QVariantList entries);
   void resetState();
 
   QString m_spaceId;
@@ -215,6 +222,9 @@ class CashBookController : public QObject {
   QStringList m_shownIds;
   plugins::KeyedRowModel m_chips;
   plugins::KeyedRowModel m_bookings;
+  // Draws again when the book's config, bookings or closings change: another member's writes, and
+  // room state that came after the screen read it.
+  std::unique_ptr<plugins::RoomStateWatch> m_watch;
   backend::LifetimeToken m_lifetime{"CashBookController"};
 };
 

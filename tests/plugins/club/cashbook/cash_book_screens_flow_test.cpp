@@ -38,6 +38,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 
 namespace diz::app::cash_book_screens_flow {
 namespace {
@@ -93,6 +94,12 @@ class CashBookScreensFlow : public OneDeviceMembers {
         kWait))
         << name;
     return found;
+  }
+  // The visible texts of the items of the name on the book's screen on top, not on a page of an
+  // earlier start that is still leaving.
+  QStringList textsOnTop(const char* name) {
+    QQuickItem* top = topScreen();
+    return top ? visibleTexts(name, top) : QStringList{};
   }
   // The screen's controller once the book is known.
   club::CashBookController* bookScreen() {
@@ -268,8 +275,11 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
       kWait));
   screen = bookScreen();
   ASSERT_NE(screen, nullptr);
-  ASSERT_TRUE(shows("vaultGateTitle", s("Geschützter Bereich")));
-  ASSERT_TRUE(noneShown("cashBookBody"));
+  // The channel's state that names its ring may come after the screen read it (a busy server
+  // answers its read late): the gate locks once it is there.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textsOnTop("vaultGateTitle").contains(s("Geschützter Bereich")); }, kWait))
+      << textsOnTop("vaultGateTitle").join(u'|').toStdString();
+  ASSERT_TRUE(textsOnTop("cashBookBody").isEmpty());
   QPointF unlockAt;
   ASSERT_TRUE(diz::testing::pointToPress(m_window, onTop("vaultGateUnlock"), Qt::LeftButton, kWait, unlockAt));
   saveShot(m_window, s("cashbook-gate"));
@@ -344,18 +354,22 @@ TEST_F(CashBookScreensFlow, TwoMembersKeepABookBehindTheGateThroughTheScreens) {
   tapAt(QPoint(m_window->width() / 2, 20));
   ASSERT_TRUE(QTest::qWaitFor([&] { return noneShown("cashBookReportTitle"); }, kWait));
 
-  // Bernd again: the closed year, no add button, rows that open nothing.
+  // Bernd again: the closed year, no add button, rows that open nothing. The channel's bookings
+  // and closings may come after the screen read them, as from a busy server: the fake answers
+  // the channel's state reads only once the screen is open, and the screen shows them then.
+  const std::string channelState = "/_matrix/client/v3/rooms/" + kasse.toStdString() + "/state";
+  const int channelReads = realHomeserver() ? 0 : servers.homeserver().requestCount("GET", channelState);
+  if (!realHomeserver()) servers.homeserver().answerLateNext(channelState, 100);
   ASSERT_NO_FATAL_FAILURE(signInAgainAs("bernd-kassenbuch"));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        club::CashBookService& bernds = club::CashBookService::of(*graph);
-        const std::optional<club::CashBookConfig> seen = bernds.findBoard(space, bookId);
-        return seen && bernds.isYearClosed(*seen, year);
-      },
-      kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return club::CashBookService::of(*graph).findBoard(space, bookId).has_value(); }, kWait));
   openBookRoute();
   screen = bookScreen();
   ASSERT_NE(screen, nullptr);
+  if (!realHomeserver()) {
+    ASSERT_TRUE(servers.homeserver().awaitRequests("GET", channelState, channelReads + 1));
+    servers.homeserver().releaseLateAnswers();
+  }
   ASSERT_NE(shownAny("cashBookBody"), nullptr);
   ASSERT_TRUE(shows("cashBookYearLabel", yearLabel + s(" · abgeschlossen")));
   EXPECT_FALSE(screen->editable());

@@ -82,6 +82,27 @@ TEST_F(ControlsTest, ALateAnswerIsMadeAtArrivalAndSentAtTheRelease) {
       << "the next read is served at once, from the state as it is";
 }
 
+// Holds armed for more reads than came: the release sends the held one and ends the rest, so the
+// next read is served at once.
+TEST_F(ControlsTest, TheReleaseEndsTheLateHoldsNoReadTook) {
+  auto alice = signUp("alice");
+  const std::string roomId = createRoom(*alice);
+  const std::string statePath = "/_matrix/client/v3/rooms/" + roomId + "/state";
+  server.answerLateNext(statePath, 5);
+  TestClient reader(server, alice.user.accessToken);
+  auto late = std::async(std::launch::async, [&] { return reader.get(room(roomId) + "/state"); });
+  ASSERT_TRUE(server.awaitRequests("GET", statePath, 1));
+  EXPECT_EQ(late.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "held until the release";
+  server.releaseLateAnswers();
+  EXPECT_EQ(late.get().status, 200);
+  auto next = std::async(std::launch::async, [&] { return reader.get(room(roomId) + "/state"); });
+  const bool served = server.awaitAnswers("GET", statePath, 2);
+  // A read still held would keep the test from ending.
+  if (!served) server.releaseLateAnswers();
+  EXPECT_TRUE(served) << "served without a further release";
+  EXPECT_EQ(next.get().status, 200);
+}
+
 TEST_F(ControlsTest, ARequestCountsAsAnsweredOnceItsWorkIsDone) {
   auto alice = signUp("alice");
   const std::string roomId = createRoom(*alice);
