@@ -3,24 +3,36 @@
 // Each iteration is a fresh account with a fresh store; the time is the first cycle's (the
 // request, the core's decoding and storing, and the bridge's decoding into records). The fake's
 // own work stays out of it: its answer to the core's first sync (with the core's filter) is made
-// before the clock starts and handed out as it is, the time it took reported apart; it counts the
-// device's keys as the server does once the cycle's own upload went before its request.
+// before the clock starts, the time it took reported apart, and handed out as it is, moved into
+// the response without a copy; it counts the device's keys as the server does once the cycle's
+// own upload went before its request. What the fake still does inside the window is sending those
+// bytes over TLS on loopback.
 //
-// Goal on the development machine: the first cycle at most 1.5 times its floor, and the core's
-// peak under 100 MB.
+// Goal on the development machine: the first cycle at most 1.5 times its floor (floor_ratio), and
+// the core's peak under 100 MB.
 //
 // Counters: first_sync_ms and idle_sync_ms (wall time of each cycle), client_thread_cpu_ms (the
 // UI thread's share of the first cycle: the bridge's encoding and decoding), server_share_ms (the
 // fake server making that answer, outside the figure), answer_mb (its size), rss_before_mb (the
 // process with the seeded fake server and the made answer, memory the fake freed handed back,
 // before the mirror opens), peak_rss_mb (the process's peak from there through both cycles) and
-// core_peak_mb (that peak less rss_before_mb: what the core and the bridge added). The floor of
-// the same bytes, measured after the cycles on that answer: parse_floor_ms (simdjson reading it,
-// nothing built) and insert_floor_ms (its rooms, state events and timeline events written as rows into a fresh
-// encrypted store of the core, in one transaction, statements prepared once, none of which makes
-// SQLite keep a statement journal, whose pages SQLCipher would encrypt once more); floor_ratio is
-// first_sync_ms / (parse_floor_ms + insert_floor_ms). Run more accounts with
-// --benchmark_repetitions=N; each repetition's peak counts from its own start.
+// core_peak_mb (that peak less rss_before_mb: what the core and the bridge added).
+//
+// The floor of the same bytes, measured after the cycles on that answer: parse_floor_ms (simdjson
+// reading it, nothing built) and the answer's rooms, state events and timeline events written as
+// rows into a fresh encrypted store of the core, in one transaction, statements prepared once,
+// none of which makes SQLite keep a statement journal, whose pages SQLCipher would encrypt once
+// more. That insert is timed twice, each into its own fresh store, in turns which goes first:
+// - insert_floor_ms: its commit writes the log and leaves it there, as the core's first sync
+//   commits (no automatic checkpoint; the core copies the log into the file in its next cycle,
+//   beside that cycle's request). The same storage work the first cycle does in its window.
+//   floor_ratio is first_sync_ms / (parse_floor_ms + insert_floor_ms): the goal's figure.
+// - insert_floor_checkpointed_ms: its commit also copies the log into the file, as SQLite does by
+//   default once the log holds 1000 pages, which the first cycle does not do in its window.
+//   floor_ratio_checkpointed is first_sync_ms / (parse_floor_ms + insert_floor_checkpointed_ms),
+//   the figure reported before the first sync deferred its checkpoint.
+// Run more accounts with --benchmark_repetitions=N; each repetition's peak counts from its own
+// start.
 
 #include "base/text.h"
 #include "bridge/operations.h"
@@ -205,12 +217,19 @@ FloorRows floorRowsOf(const std::string& body) {
   return rows;
 }
 
+// How the floor's commit treats the write-ahead log.
+enum class FloorCommit {
+  LogKept,         // as the core's first sync: the log stays, no automatic checkpoint
+  LogCheckpointed  // SQLite's default: the commit copies the log into the file past 1000 pages
+};
+
 // The rows into a fresh store of the core's schema, as one transaction.
-double insertFloorMs(const FloorRows& rows, const std::string& directory, const std::string& key) {
+double insertFloorMs(const FloorRows& rows, const std::string& directory, const std::string& key, FloorCommit commit) {
   namespace store = diz::native::store;
   const auto db = store::Database::open(directory, key);
   diz::native::MirrorSchema::ensure(*db);
   const diz::native::TimelineStore timelineTables(*db);
+  if (commit == FloorCommit::LogKept) db->setAutoCheckpoint(0);
   const auto start = Clock::now();
   store::Transaction tx(*db);
   for (const std::string& room : rows.rooms) {
@@ -293,14 +312,28 @@ void BM_NativeFirstSync(benchmark::State& state) {
     state.counters["idle_sync_ms"] = idleMs;
     state.counters["client_thread_cpu_ms"] = clientCpuMs;
     const double parseFloor = parseFloorMs(answer.body);
-    const double insertFloor =
-        insertFloorMs(floorRowsOf(answer.body), storeRoot.filePath(QStringLiteral("floor")).toStdString(),
-                      randomStoreKey().toStdString());
+    const FloorRows floorRows = floorRowsOf(answer.body);
+    const auto floorInsert = [&](FloorCommit commit, const QString& name) {
+      return insertFloorMs(floorRows, storeRoot.filePath(name).toStdString(), randomStoreKey().toStdString(), commit);
+    };
+    // Whichever goes first finds the caches colder; they take turns across the repetitions.
+    static int floorTurn = 0;
+    double insertFloor = 0.0;
+    double insertFloorCheckpointed = 0.0;
+    if (floorTurn++ % 2 == 0) {
+      insertFloor = floorInsert(FloorCommit::LogKept, QStringLiteral("floor"));
+      insertFloorCheckpointed = floorInsert(FloorCommit::LogCheckpointed, QStringLiteral("floor_checkpointed"));
+    } else {
+      insertFloorCheckpointed = floorInsert(FloorCommit::LogCheckpointed, QStringLiteral("floor_checkpointed"));
+      insertFloor = floorInsert(FloorCommit::LogKept, QStringLiteral("floor"));
+    }
     state.counters["server_share_ms"] = answer.ms;
     state.counters["answer_mb"] = double(answer.body.size()) / (1024.0 * 1024.0);
     state.counters["parse_floor_ms"] = parseFloor;
     state.counters["insert_floor_ms"] = insertFloor;
+    state.counters["insert_floor_checkpointed_ms"] = insertFloorCheckpointed;
     state.counters["floor_ratio"] = firstMs / (parseFloor + insertFloor);
+    state.counters["floor_ratio_checkpointed"] = firstMs / (parseFloor + insertFloorCheckpointed);
     state.counters["rooms"] = double(first.roomSummaries.size());
     state.counters["state_events"] = double(stateEvents);
     state.counters["idle_rooms"] = double(idle.roomSummaries.size());

@@ -53,9 +53,10 @@ void serve(ServerState& state, const Router& router, FakePushServer& push, const
     const auto until = std::chrono::steady_clock::now() + *delay;
     state.changed.wait_until(lock, until, [&] { return state.stopping; });
   }
-  if (const auto failure = state.controls.takeFailure(request.path)) {
+  if (auto failure = state.controls.takeFailure(request.path)) {
     response.status = failure->status;
-    response.set_content(failure->body, failure->contentType);
+    response.body = std::move(failure->body);
+    response.set_header("Content-Type", failure->contentType);
     if (!failure->contentEncoding.empty()) response.set_header("Content-Encoding", failure->contentEncoding);
     return;
   }

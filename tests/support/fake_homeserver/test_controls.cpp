@@ -1,5 +1,7 @@
 #include "test_controls.h"
 
+#include <utility>
+
 namespace diz::testing::homeserver {
 namespace {
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -89,8 +91,10 @@ std::optional<std::chrono::milliseconds> TestControls::takeStall(const std::stri
 std::optional<InjectedFailure> TestControls::takeFailure(const std::string& path) {
   for (auto it = m_failures.begin(); it != m_failures.end(); ++it) {
     if (!startsWith(path, it->prefix)) continue;
-    InjectedFailure failure = it->failure;
-    if (--it->remaining == 0) m_failures.erase(it);
+    if (--it->remaining > 0) return it->failure;
+    // The last use takes the answer itself: a made sync answer is several megabytes.
+    InjectedFailure failure = std::move(it->failure);
+    m_failures.erase(it);
     return failure;
   }
   return std::nullopt;
