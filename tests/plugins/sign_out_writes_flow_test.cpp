@@ -11,6 +11,7 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/room_state_fill.h"
 #include "log/debug_log.h"
 #include "plugin_flow_fixture.h"
 #include "plugins/framework/account_plugins.h"
@@ -113,6 +114,9 @@ class SignOutWritesFlow : public PluginScreensFlow {
     ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", bea.token).is_null());
     ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().isAdmin(room); }, kWait));
     runTask(graph->roomsFacade().loadFullState(room), kWait);
+    // The fills the sign-in and the sync started are over: the next read of the room's state at
+    // the server is the one a test holds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->stateFill().runningFetchCount() == 0; }, kWait));
   }
   // The item as the server hands it to Bea; null when it holds none.
   nlohmann::json onServer(const char* key) {

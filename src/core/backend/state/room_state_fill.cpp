@@ -205,24 +205,26 @@ void RoomStateFill::storeRoomSnapshot(const QString& roomId, const QList<Fetched
 
 namespace {
 
-std::optional<StateRecord> cachedRecord(const StateCache& cache, const QString& roomId, const QString& type,
-                                        const QString& stateKey) {
+std::optional<Json> cachedContent(const StateCache& cache, const QString& roomId, const QString& type,
+                                  const QString& stateKey) {
   const std::optional<StateItems> states = cache.statesOfType(roomId, type);
   if (!states) return std::nullopt;
   const StateRecord* record = states->find(stateKey);
-  return record ? std::optional<StateRecord>(*record) : std::nullopt;
+  return record ? std::optional<Json>(record->content) : std::nullopt;
 }
 
 }  // namespace
 
 QCoro::Task<void> RoomStateFill::putLocalState(QString roomId, QString type, QString stateKey, Json content) {
   const LifetimeGuard guard = m_lifetime.guard();
-  const std::optional<StateRecord> before = cachedRecord(m_cache, roomId, type, stateKey);
+  const std::optional<Json> before = cachedContent(m_cache, roomId, type, stateKey);
   co_await m_api.write(roomId, type, stateKey, content);
   guard.check();
-  // The sync brought the item while the write was out: the server's copy is at least as new as
-  // this write's, which it holds or follows, so it stays.
-  if (cachedRecord(m_cache, roomId, type, stateKey) != before) co_return;
+  // The sync brought other content for the item while the write was out: the server's copy is
+  // at least as new as this write's, which it holds or follows, so it stays. The server's copy
+  // of the content held before (the sync's answer to this device's previous write of the item)
+  // is older than this write and gives way to it.
+  if (cachedContent(m_cache, roomId, type, stateKey) != before) co_return;
   const QString sender = m_ownUserId ? m_ownUserId().value_or(QString()) : QString();
   m_cache.applyOwnWrite(roomId, FetchedStateEvent{type, stateKey, sender, std::move(content), now()});
 }

@@ -66,8 +66,8 @@ class RoomStateFill {
   // failed less than 10 s ago.
   void requestStateFetch(const QString& roomId, const QString& type);
 
-  // Writes natively, then applies the written content to the cache. Failures are passed on
-  // and nothing is cached.
+  // Writes natively, then applies the written content to the cache unless the sync brought other
+  // content for the item meanwhile. Failures are passed on and nothing is cached.
   QCoro::Task<void> putLocalState(QString roomId, QString type, QString stateKey, Json content);
 
   // Sends a room event through the mirror and reloads the room's open timelines; an immediate

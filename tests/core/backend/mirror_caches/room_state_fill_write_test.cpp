@@ -44,6 +44,46 @@ TEST_F(RoomStateFillTest, ALocalWriteIsCachedOnlyAfterTheServerTookIt) {
   EXPECT_EQ(cache.statesOfType(room, kTodo)->value(s("c")).sender, QString());
 }
 
+TEST_F(RoomStateFillTest, WhatTheSyncBringsWhileAWriteIsOutStaysWhenItIsOtherContent) {
+  struct Case {
+    const char* name;
+    const char* sender;
+    Json synced;
+    Json expected;
+  };
+  const Json previous{{"kid", "alt"}};
+  const Json written{{"kid", "neu"}};
+  const Json others{{"kid", "bert"}};
+  const std::vector<Case> cases = {
+      {"the server's copy of the previous write gives way", "@ich:example.org", previous, written},
+      {"the server's copy of this write stays", "@ich:example.org", written, written},
+      {"another member's write stays", "@bert:example.org", others, others},
+  };
+  for (const Case& c : cases) {
+    theDouble().reset();
+    cache.clear();
+    cache.putType(room, kTodo, {});
+    scriptSession();
+    theDouble().script(21, okValue(s("$alt")));
+    runTask(fill.putLocalState(room, kTodo, s("a"), previous));
+    ASSERT_EQ(cache.statesOfType(room, kTodo)->value(s("a")).content, previous) << c.name;
+
+    theDouble().setHold(1);
+    scriptSession();
+    theDouble().script(21, okValue(s("$neu")));
+    const diz::testing::StartedTask<void> writing(fill.putLocalState(room, kTodo, s("a"), written));
+    ASSERT_TRUE(QTest::qWaitFor([] { return callsOf(21).size() == 2 && theDouble().heldCount() == 1; }, 5000))
+        << c.name;
+    // The sync's item arrives while the server has not answered the write yet.
+    cache.applyStateEvents(room, {FetchedStateEvent{kTodo, s("a"), s(c.sender), c.synced, clock.now()}});
+    theDouble().setHold(0);
+    ASSERT_EQ(theDouble().release(0), 0) << c.name;
+    ASSERT_TRUE(writing.finish()) << c.name;
+    EXPECT_FALSE(writing.error()) << c.name;
+    EXPECT_EQ(cache.statesOfType(room, kTodo)->value(s("a")).content, c.expected) << c.name;
+  }
+}
+
 class SendTest : public RoomStateFillTest {};
 
 TEST_F(SendTest, NormalAndImmediateSends) {
