@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include "test_text.h"
@@ -75,6 +76,42 @@ TEST_F(SessionDiscard, ARejectedTokenDropsTheSessionButKeepsTheStore) {
   EXPECT_TRUE(
       diz::testing::debugLogLines(log).contains(QString::fromUtf8("Sitzung: vom Server abgelehnt — Zugang verworfen")));
   EXPECT_EQ(local.servers.homeserver().requestCount("POST", "/_matrix/client/v3/logout"), 0);
+}
+
+TEST_F(SessionDiscard, ASessionThatCameDuringTheCheckStays) {
+  local.servers.homeserver().expireTokensOf(alice.userId);
+  const LocalAccount bert = local.registerAccount("bert");
+  const char* const whoami = "/_matrix/client/v3/account/whoami";
+  const int checks = local.servers.homeserver().requestCount("GET", whoami);
+  local.servers.homeserver().answerLateNext(whoami);
+  diz::testing::StartedTask<bool> drop(dropRejectedSession(mirror, *secure, parts(), &log));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return local.servers.homeserver().requestCount("GET", whoami) > checks; }, 10000));
+  // Meanwhile Bert signs in on this device: the rejection found Alice's token, not his.
+  mirror.setSession(q(bert.userId), QString::fromUtf8("GERAET2"), q(bert.accessToken));
+  runTask(secure->write(MirrorService::kDeviceSessionKey, QString::fromUtf8("{\"bert\":1}")));
+  local.servers.homeserver().releaseLateAnswers();
+  ASSERT_TRUE(drop.finish(10000));
+  ASSERT_FALSE(drop.error());
+  EXPECT_EQ(drop.result(), std::optional<bool>(false));
+  EXPECT_TRUE(steps.isEmpty());
+  EXPECT_EQ(mirror.accessToken(), q(bert.accessToken));
+  EXPECT_EQ(mirror.userId(), q(bert.userId));
+  EXPECT_EQ(secure->entries().value(MirrorService::kDeviceSessionKey), QString::fromUtf8("{\"bert\":1}"));
+}
+
+TEST_F(SessionDiscard, ASessionThatCameWhileRingingWasUnregisteredStays) {
+  local.servers.homeserver().expireTokensOf(alice.userId);
+  const LocalAccount bert = local.registerAccount("bert");
+  RejectedSessionParts withSignIn = parts();
+  // The unregistration is a server call too; Bert's sign-in lands while it runs.
+  withSignIn.unregisterRinging = [this, bert] {
+    mirror.setSession(q(bert.userId), QString::fromUtf8("GERAET2"), q(bert.accessToken));
+    return step(&steps, QString::fromUtf8("klingeln"));
+  };
+  EXPECT_FALSE(runTask(dropRejectedSession(mirror, *secure, std::move(withSignIn), &log)));
+  EXPECT_EQ(steps, QStringList{QString::fromUtf8("klingeln")});
+  EXPECT_EQ(mirror.accessToken(), q(bert.accessToken));
+  EXPECT_TRUE(secure->entries().contains(MirrorService::kDeviceSessionKey));
 }
 
 TEST_F(SessionDiscard, EveryDoubtKeepsTheSession) {

@@ -73,12 +73,20 @@ QCoro::Task<bool> dropRejectedSession(backend::MirrorService& mirror, backend::S
   if (!mirror.userId() || !token || token->isEmpty()) co_return false;
   const DizTokenCheck check = co_await checkAccessToken(parts.server, *token, &debugLog);
   if (check != DizTokenCheck::rejected) co_return false;
+  // A sign-in while the server answered brought a session of its own: only the rejected one goes.
+  const auto signedInAgain = [&mirror, &debugLog, &token] {
+    if (mirror.accessToken() == token) return false;
+    debugLog.note(QString::fromUtf8("Sitzung: abgelehnt, aber inzwischen neu angemeldet — neue Sitzung bleibt"));
+    return true;
+  };
+  if (signedInAgain()) co_return false;
   debugLog.note(QString::fromUtf8("Sitzung: vom Server abgelehnt — Zugang verworfen"));
   try {
     if (parts.unregisterRinging) co_await parts.unregisterRinging();
   } catch (...) {
     debugLog.recordFallback(QString::fromUtf8("sitzung:klingeldienst-abmelden"), failureText(std::current_exception()));
   }
+  if (signedInAgain()) co_return false;
   try {
     if (parts.stopMirror) co_await parts.stopMirror();
     co_await forgetDeviceSession(mirror, secureStore);

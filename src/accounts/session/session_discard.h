@@ -43,7 +43,8 @@ struct RejectedSessionParts {
 inline constexpr std::chrono::seconds kRejectedSessionReadyWait{30};
 
 // When the server no longer takes the stored token (only "M_UNKNOWN_TOKEN"), the local session
-// is dropped without asking the server again; the native store stays. Answers whether it was.
+// is dropped without asking the server again; the native store stays. A session signed in while
+// the server answered is another one and stays. Answers whether it was dropped.
 QCoro::Task<bool> dropRejectedSession(backend::MirrorService& mirror, backend::SecureStore& secureStore,
                                       RejectedSessionParts parts, log::DebugLog* log = nullptr);
 

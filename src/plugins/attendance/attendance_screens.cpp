@@ -472,14 +472,15 @@ QCoro::Task<void> AttendanceScreenController::load() {
   backend::AccountGraph* graph = installedGraph();
   // Without the room in the mirror the screen keeps loading.
   if (!graph || !roomKnown(m_spaceId) || m_listId.isEmpty()) co_return;
-  AttendanceIndex& index = AttendanceIndex::of(*graph);
-  std::optional<AttendanceList> list = index.listById(m_spaceId, m_listId);
-  QList<AttendanceSession> sessions = index.sessionsForList(m_spaceId, m_listId);
   QCoro::Task<QList<backend::DizUser>> loading = graph->roomsFacade().loadMembers(m_spaceId);
   QList<backend::DizUser> users = co_await std::move(loading);
   guard.check();
   // A newer read started meanwhile: it shows the newer state.
   if (run != m_loadRun) co_return;
+  // Read once the members are there: an own write that landed meanwhile is shown with them.
+  AttendanceIndex& index = AttendanceIndex::of(*graph);
+  std::optional<AttendanceList> list = index.listById(m_spaceId, m_listId);
+  QList<AttendanceSession> sessions = index.sessionsForList(m_spaceId, m_listId);
   if (users.isEmpty()) users = graph->roomsFacade().members(m_spaceId);
   AttendanceMembers members;
   for (const backend::DizUser& user : users) {
