@@ -454,6 +454,45 @@ TEST_F(CalendarScreensTest, TheOpenCalendarRereadsTheRoomWhenItsEventsChangeAndO
   EXPECT_EQ(column(*screen.entries(), "title"), (QStringList{u8("Lauf"), u8("Spiel")}));
 }
 
+TEST_F(CalendarScreensTest, AnEventTheSyncBringsWhileTheFirstLoadIsOutIsShownAfterIt) {
+  using backend::testing::okValue;
+  using backend::testing::theDouble;
+  putState(kSpace, kCalendarType, u8("team"),
+           R"({"name":"Team","target_type":"channel","target_id":"!general:example.org","edit_roles":[],"order":0})");
+  const std::string start = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(14, 0))).toStdString();
+  const std::string end = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(15, 0))).toStdString();
+  event("Lauf", start.c_str(), end.c_str(), "");
+  const std::optional<Json> lauf = graph->roomStateAccess().readState(kSpace, kCalendarEventType, u8("Lauf"));
+  ASSERT_TRUE(lauf);
+  // The server's answer to the screen's read holds only "Lauf": it was made before another
+  // member's "Spiel" was stored, and it comes after the sync brought "Spiel".
+  // The session is open before: only that read is held.
+  backend::testing::scriptSession();
+  theDouble().script(5, okValue(QList<bridge::StateKeyContent>{}));
+  testing::runTask(graph->roomStateAccess().fetchStates(kSpace, u8("com.diz.poll")));
+  theDouble().script(5, okValue(QList<bridge::StateKeyContent>{{u8("Lauf"), QString::fromStdString(lauf->dump())}}));
+  theDouble().setHold(true);
+  CalendarScreenController screen;
+  screen.setClock([this] { return now; });
+  screen.setRoomId(kSpace);
+  screen.setCalendarId(u8("team"));
+  screen.open();
+  // Replies are held in the order of their calls; the read of the events is the last one.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] { return theDouble().heldCount() >= 1 && theDouble().callFunction(theDouble().callCount() - 1) == 5; },
+      10000));
+  while (theDouble().heldCount() > 1) theDouble().release(0);
+  EXPECT_TRUE(screen.loading());
+  event("Spiel", start.c_str(), end.c_str(), "", u8("@owner:x"));
+  emit graph->roomMirror().roomChanged(backend::RoomChange{kSpace, {kCalendarEventType}});
+  theDouble().release(0);
+  theDouble().setHold(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.loading(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column(*screen.entries(), "title").size() == 2; }, 10000))
+      << column(*screen.entries(), "title").join(u8(", ")).toStdString();
+  EXPECT_EQ(column(*screen.entries(), "title"), (QStringList{u8("Lauf"), u8("Spiel")}));
+}
+
 TEST_F(CalendarScreensTest, TheCardsJoinTheCallOfTheEventsRoomAndLogAFailedJoin) {
   const std::string start = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(12, 30))).toStdString();
   const std::string end = calendarTimeText(QDateTime(QDate(2026, 3, 5), QTime(13, 30))).toStdString();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 namespace diz::plugins::calendar {
 
@@ -74,11 +75,21 @@ QCoro::Task<void> CalendarScreenModel::load() {
   if (loaded) m_events = std::move(*loaded);
   m_loading = false;
   if (failure) m_errorText = ui::userErrorText(failure);
+  // The server may have answered from before an event the sync brought meanwhile; the cache
+  // holds it, so what changed during the load is read from there.
+  if (std::exchange(m_refreshAfterLoad, false)) {
+    refresh();
+    co_return;
+  }
   emit changed();
 }
 
 void CalendarScreenModel::refresh() {
-  if (!m_started || m_loading) return;
+  if (!m_started) return;
+  if (m_loading) {
+    m_refreshAfterLoad = true;
+    return;
+  }
   const bool ofCalendar = m_calendarId && !m_calendarId->isEmpty();
   try {
     m_events = ofCalendar ? m_store.eventsOfCalendar(m_roomId, *m_calendarId) : m_store.events(m_roomId);

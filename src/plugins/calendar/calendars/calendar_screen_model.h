@@ -98,6 +98,8 @@ class CalendarScreenModel : public QObject {
   std::function<QDateTime()> m_now;
   bool m_started = false;
   bool m_loading = false;
+  // A change was announced while the load was out: the load's answer may be older than it.
+  bool m_refreshAfterLoad = false;
   QString m_errorText;
   QList<CalendarEvent> m_events;
   QList<CalendarCategory> m_categories;
