@@ -3,10 +3,10 @@
 // fresh start after the other signed out: the space's module page opens Anna's calendar list, its
 // editor makes "Team" for the channel "Allgemein"; the channel's module entry names the calendar's
 // route, which opens the calendar screen; "Kategorien verwalten" adds "Sport" in the third colour;
-// the editor adds "Training" tomorrow 18:00 to 19:30 in Sport ("Termin erstellt", one dot in
-// Sport's colour), whose notice in the space's chat offers "Beitreten" from 17:45 by the account's
-// clock, held by the server only sealed; a pasted description too large to be sent is
-// not saved, which the snack bar says. Bernd (level 0, holding the calendar's role)
+// the editor adds "Training" the day after tomorrow 18:00 to 19:30 in Sport ("Termin erstellt",
+// one dot in Sport's colour), whose notice in the space's chat offers "Beitreten" from 17:45 by
+// the account's clock, held by the server only sealed; a pasted description too large to be sent
+// is not saved, which the snack bar says. Bernd (level 0, holding the calendar's role)
 // opens it from the channel's module entry with the add button and without the category
 // manager, adds "Grillen", whose sheet offers him its deletion. Anna's sheet of Bernd's event
 // offers only its export, whose file reaches the test's opener; she raises the events' level to
@@ -130,8 +130,9 @@ class CalendarAppFlow : public PluginScreensFlow {
     ASSERT_NE(calendar, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar->loading(); }, kWait));
   }
-  // The editor opened by the add button, filled for tomorrow and created.
-  void addEvent(const QString& title, QTime start, QTime end, const QString& categoryId, const QString& description) {
+  // The editor opened by the add button, filled for the day and created.
+  void addEvent(const QString& title, QDate day, QTime start, QTime end, const QString& categoryId,
+                const QString& description) {
     ASSERT_NO_FATAL_FAILURE(tapShown("calendarAdd"));
     ASSERT_TRUE(popupShown("calendarEventEditor", true));
     ASSERT_NO_FATAL_FAILURE(type(shown("calendarEditorTitle"), title));
@@ -139,8 +140,7 @@ class CalendarAppFlow : public PluginScreensFlow {
     auto* form =
         popup("calendarEventEditor")->property("controller").value<plugins::calendar::CalendarEventEditorController*>();
     ASSERT_NE(form, nullptr);
-    const QDate tomorrow = QDate::currentDate().addDays(1);
-    form->setDate(tomorrow.year(), tomorrow.month(), tomorrow.day());
+    form->setDate(day.year(), day.month(), day.day());
     form->setStartTime(start.hour(), start.minute());
     form->setEndTime(end.hour(), end.minute());
     if (!categoryId.isEmpty()) form->setCategoryId(categoryId);
@@ -225,15 +225,17 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ASSERT_TRUE(popupShown("categoryManagerSheet", false));
   const QString sport = calendar->chips()->rowAt(0).value(s("key")).toString();
 
-  // 3. "Training" tomorrow 18:00 to 19:30 in Sport.
+  // 3. "Training" the day after tomorrow 18:00 to 19:30 in Sport.
   ASSERT_NO_FATAL_FAILURE(tapShown("calendarAdd"));
   ASSERT_TRUE(popupShown("calendarEventEditor", true));
   ASSERT_NO_FATAL_FAILURE(type(shown("calendarEditorTitle"), s("Training")));
   auto* form =
       popup("calendarEventEditor")->property("controller").value<plugins::calendar::CalendarEventEditorController*>();
   ASSERT_NE(form, nullptr);
-  const QDate tomorrow = QDate::currentDate().addDays(1);
-  form->setDate(tomorrow.year(), tomorrow.month(), tomorrow.day());
+  // Read once and two days ahead: however the run falls around midnight, every event of the
+  // flow lands on this one day, and a screen opened after midnight still lists it as coming.
+  const QDate eventDay = QDate::currentDate().addDays(2);
+  form->setDate(eventDay.year(), eventDay.month(), eventDay.day());
   form->setStartTime(18, 0);
   form->setEndTime(19, 30);
   form->setCategoryId(sport);
@@ -241,12 +243,17 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ui::SnackBarHost::instance().show(QString());
   ASSERT_NO_FATAL_FAILURE(tapShown("calendarEditorCreate"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == s("Termin erstellt"); }, kWait));
-  const QByteArray cellName = (s("calendarCell_") + tomorrow.toString(Qt::ISODate)).toUtf8();
-  if (tomorrow.month() == QDate::currentDate().month()) {
+  const QByteArray cellName = (s("calendarCell_") + eventDay.toString(Qt::ISODate)).toUtf8();
+  // The grid shows the month the screen opened on: the day's cell is there unless the day lies
+  // in the next month.
+  const QList<QVariantMap> shownCells = calendar->cells()->rows();
+  if (std::any_of(shownCells.cbegin(), shownCells.cend(), [&](const QVariantMap& cell) {
+        return cell.value(s("date")).toString() == eventDay.toString(Qt::ISODate);
+      })) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           for (const QVariantMap& row : calendar->cells()->rows()) {
-            if (row.value(s("date")).toString() == tomorrow.toString(Qt::ISODate)) {
+            if (row.value(s("date")).toString() == eventDay.toString(Qt::ISODate)) {
               return row.value(s("dots")).toStringList() == QStringList{s("#FFF59E0B")};
             }
           }
@@ -255,7 +262,7 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
         kWait));
     ASSERT_NO_FATAL_FAILURE(tapShown(cellName.constData()));
   } else {
-    calendar->selectDay(tomorrow.toString(Qt::ISODate));
+    calendar->selectDay(eventDay.toString(Qt::ISODate));
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("calendarEventTitle") == QStringList{s("Training")}; }, kWait));
   EXPECT_EQ(visibleTexts("calendarEventTime"), QStringList{s("18:00 - 19:30")});
@@ -293,7 +300,7 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   form =
       popup("calendarEventEditor")->property("controller").value<plugins::calendar::CalendarEventEditorController*>();
   ASSERT_NE(form, nullptr);
-  form->setDate(tomorrow.year(), tomorrow.month(), tomorrow.day());
+  form->setDate(eventDay.year(), eventDay.month(), eventDay.day());
   form->setStartTime(16, 0);
   form->setEndTime(17, 0);
   m_refusals.clear();
@@ -303,7 +310,7 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ASSERT_TRUE(tooLarge.waitFor(plugins::refusedWriteText(), kWait)) << tooLarge.take().join(s(" / ")).toStdString();
   ASSERT_EQ(m_refusals.size(), 1);
   EXPECT_TRUE(m_refusals[0].contains(s(" ist zu groß ("))) << m_refusals[0].toStdString();
-  calendar->selectDay(tomorrow.toString(Qt::ISODate));
+  calendar->selectDay(eventDay.toString(Qt::ISODate));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("calendarEventTitle") == QStringList{s("Training")}; }, kWait))
       << visibleTexts("calendarEventTitle").join(s(", ")).toStdString();
   for (const plugins::calendar::CalendarEvent& event :
@@ -330,7 +337,7 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
     return !join.isEmpty() && join.first()->isVisible();
   };
   EXPECT_FALSE(joinShown());
-  const QDateTime startsAt(tomorrow, QTime(18, 0));
+  const QDateTime startsAt(eventDay, QTime(18, 0));
   m_clock.jumpTo(startsAt.addSecs(-17 * 60).toUTC());
   EXPECT_FALSE(joinShown()) << "17 minutes before the start";
   m_clock.jumpTo(startsAt.addSecs(-15 * 60).toUTC());
@@ -362,10 +369,10 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   EXPECT_TRUE(hidden("calendarManageCategories"));
   calendar->setExportRoad(road);
 
-  // He adds "Grillen" tomorrow 20:00 to 21:00 in Sport: "Termin erstellt".
-  ASSERT_NO_FATAL_FAILURE(addEvent(s("Grillen"), QTime(20, 0), QTime(21, 0), sport, s("Am Platz")));
+  // He adds "Grillen" on the same day 20:00 to 21:00 in Sport: "Termin erstellt".
+  ASSERT_NO_FATAL_FAILURE(addEvent(s("Grillen"), eventDay, QTime(20, 0), QTime(21, 0), sport, s("Am Platz")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == s("Termin erstellt"); }, kWait));
-  calendar->selectDay(tomorrow.toString(Qt::ISODate));
+  calendar->selectDay(eventDay.toString(Qt::ISODate));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return visibleTexts("calendarEventTitle") == (QStringList{s("Training"), s("Grillen")});
@@ -399,7 +406,7 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
 
   // Bernd, as a hostile client would write through the server, names Anna as the creator of his
   // event "Aufräumen".
-  const QDateTime cleanUp(tomorrow, QTime(21, 30));
+  const QDateTime cleanUp(eventDay, QTime(21, 30));
   const nlohmann::json content{{"title", "Aufräumen"},
                                {"description", "Am Platz"},
                                {"start", plugins::calendar::calendarTimeText(cleanUp).toStdString()},
@@ -412,7 +419,7 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
                     bernd.token, content)
                    .is_null());
 
-  // 5. Anna back on the device: Bernd's event under tomorrow's heading, her sheet offers only its
+  // 5. Anna back on the device: Bernd's event under the day's heading, her sheet offers only its
   // export, whose file opens.
   ASSERT_NO_FATAL_FAILURE(signInInstead("anna-kalender"));
   ASSERT_NO_FATAL_FAILURE(holdRing(space, *ring));
@@ -447,7 +454,7 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
         return seen + " roles " +
                graph->roomStateAccess().readState(space, s("com.diz.member_roles"), QString()).value_or(Json()).dump();
       }();
-  EXPECT_EQ(visibleTexts("calendarUpcomingHeading").size(), 1) << "all under tomorrow's heading";
+  EXPECT_EQ(visibleTexts("calendarUpcomingHeading").size(), 1) << "all under the day's heading";
   calendar->setExportRoad(road);
   EXPECT_FALSE(calendar->mayDelete(grillId));
   EXPECT_FALSE(calendar->mayDelete(s("bernd1"))) << "the sender is the creator, not the content's field";
@@ -481,7 +488,7 @@ TEST_F(CalendarAppFlow, TheListCalendarEditorSheetAndDeletionOpenThroughTheAppsO
   ASSERT_NO_FATAL_FAILURE(openFromChannelEntry(space, channel, calendarId, calendar));
   EXPECT_FALSE(calendar->canEdit());
   EXPECT_TRUE(hidden("calendarAdd"));
-  calendar->selectDay(tomorrow.toString(Qt::ISODate));
+  calendar->selectDay(eventDay.toString(Qt::ISODate));
   ASSERT_NO_FATAL_FAILURE(tapShown(grillCard.constData()));
   ASSERT_TRUE(popupShown("calendarEventActions", true));
   SnackLog snacks;
