@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace diz::backend {
 
@@ -202,13 +203,33 @@ OpenBuffers& threadBuffers() {
 
 bool isVaultEnvelope(const Json& content) {
   if (!content.is_object()) return false;
-  const auto v = content.find("v");
-  if (v == content.end() || !v->is_number_integer()) return false;
-  for (const char* key : {"alg", "ct", "iv", "kid"}) {
-    const auto it = content.find(key);
-    if (it == content.end() || !it->is_string()) return false;
+  // One pass over the members, the first of each name counting (as a lookup by name finds it):
+  // every protected item is checked on each read, and five lookups walk the members five times.
+  enum : unsigned { kV = 1, kAlg = 2, kCt = 4, kIv = 8, kKid = 16, kAll = 31 };
+  unsigned seen = 0;
+  unsigned fit = 0;
+  for (const auto& [name, value] : content.get_ref<const Json::object_t&>()) {
+    const std::string_view key = name;
+    unsigned bit = 0;
+    if (key == "v") {
+      bit = kV;
+    } else if (key == "alg") {
+      bit = kAlg;
+    } else if (key == "ct") {
+      bit = kCt;
+    } else if (key == "iv") {
+      bit = kIv;
+    } else if (key == "kid") {
+      bit = kKid;
+    } else {
+      continue;
+    }
+    if ((seen & bit) != 0) continue;
+    seen |= bit;
+    if (bit == kV ? value.is_number_integer() : value.is_string()) fit |= bit;
+    if (seen == kAll) break;
   }
-  return true;
+  return fit == kAll;
 }
 
 QByteArray vaultAad(const QString& roomId, const QString& type, const QString& stateKey) {
