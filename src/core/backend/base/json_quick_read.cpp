@@ -16,7 +16,12 @@ namespace {
 // non-negative integer is unsigned, a negative one signed.
 class QuickReader {
  public:
-  explicit QuickReader(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+  QuickReader(std::string_view text, std::vector<std::pair<std::string, Json>>& members)
+      : m_at(text.data()), m_end(text.data() + text.size()), m_members(members) {}
+  // What a failed read left goes with it.
+  ~QuickReader() { m_members.clear(); }
+  QuickReader(const QuickReader&) = delete;
+  QuickReader& operator=(const QuickReader&) = delete;
 
   std::optional<Json> readObject() {
     skipSpace();
@@ -221,12 +226,16 @@ class QuickReader {
 
   const char* m_at;
   const char* const m_end;
-  // The members of the objects being read, innermost last.
-  std::vector<std::pair<std::string, Json>> m_members;
+  // The members of the objects being read, innermost last: kept by the thread from one read to
+  // the next, so that its room is not grown anew for each object.
+  std::vector<std::pair<std::string, Json>>& m_members;
 };
 
 }  // namespace
 
-std::optional<Json> quickReadJsonObject(std::string_view text) { return QuickReader(text).readObject(); }
+std::optional<Json> quickReadJsonObject(std::string_view text) {
+  thread_local std::vector<std::pair<std::string, Json>> members;
+  return QuickReader(text, members).readObject();
+}
 
 }  // namespace diz::backend
