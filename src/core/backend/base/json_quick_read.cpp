@@ -1,6 +1,7 @@
 #include "backend/base/json_quick_read.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,6 +15,14 @@ namespace {
 // well-formed UTF-8 only (no overlong forms, no surrogates, nothing above U+10FFFF), no control
 // character inside a text; a member named twice keeps its first place and its last value. A
 // non-negative integer is unsigned, a negative one signed.
+// ASCII that stands for itself inside a text: neither a control character, the quote nor the
+// backslash.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x80; ++byte) plain[std::size_t(byte)] = byte != '"' && byte != '\\';
+  return plain;
+}();
+
 class QuickReader {
  public:
   QuickReader(std::string_view text, std::vector<std::pair<std::string, Json>>& members)
@@ -188,6 +197,9 @@ class QuickReader {
     ++m_at;
     const char* run = m_at;
     while (m_at != m_end) {
+      // The bytes that stand for themselves, at one look each.
+      while (m_at != m_end && kPlainByte[static_cast<unsigned char>(*m_at)]) ++m_at;
+      if (m_at == m_end) break;
       const auto byte = static_cast<unsigned char>(*m_at);
       if (byte == '"') {
         out.append(run, m_at);
@@ -195,10 +207,6 @@ class QuickReader {
         return true;
       }
       if (byte < 0x20) return false;
-      if (byte < 0x80 && byte != '\\') {
-        ++m_at;
-        continue;
-      }
       if (byte >= 0x80) {
         ++m_at;
         if (!readMultiByte(byte)) return false;
