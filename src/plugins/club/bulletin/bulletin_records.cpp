@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 
 namespace diz::club {
@@ -232,11 +233,21 @@ bool postContentBelongsTo(const Json& content, const BulletinBoard& board) {
 }
 
 void sortBulletinPosts(QList<BulletinPost>& posts) {
-  std::stable_sort(posts.begin(), posts.end(), [](const BulletinPost& a, const BulletinPost& b) {
+  const auto before = [](const BulletinPost& a, const BulletinPost& b) {
     if (a.pinned != b.pinned) return a.pinned;
     if (a.priority != b.priority) return a.priority > b.priority;
     return a.createdAt > b.createdAt;
-  });
+  };
+  // Their places are sorted and each post is moved once: a post is many texts to move at every
+  // step of the sort.
+  std::vector<qsizetype> order(std::size_t(posts.size()));
+  std::iota(order.begin(), order.end(), qsizetype{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](qsizetype a, qsizetype b) { return before(posts.at(a), posts.at(b)); });
+  QList<BulletinPost> sorted;
+  sorted.reserve(posts.size());
+  for (const qsizetype at : order) sorted.append(std::move(posts[at]));
+  posts = std::move(sorted);
 }
 
 QString bulletinTimeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
