@@ -160,7 +160,7 @@ bool readsAsMade(benchmark::State& state, Boards& b, bool vaultOn) {
 
 // What the board screen builds: the sorted posts and how many of them are unread.
 qsizetype boardScreen(Boards& b) {
-  const QSet<QString> read = b.service->readIds();
+  const diz::club::ReadPostIds read = b.service->readIds();
   const QList<diz::club::BulletinPost> posts = b.service->loadPosts(kHome, b.big);
   qsizetype unread = 0;
   for (const diz::club::BulletinPost& post : posts) unread += read.contains(post.id) ? 0 : 1;

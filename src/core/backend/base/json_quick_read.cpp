@@ -1,6 +1,7 @@
 #include "backend/base/json_quick_read.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,9 +15,22 @@ namespace {
 // well-formed UTF-8 only (no overlong forms, no surrogates, nothing above U+10FFFF), no control
 // character inside a text; a member named twice keeps its first place and its last value. A
 // non-negative integer is unsigned, a negative one signed.
+// ASCII that stands for itself inside a text: neither a control character, the quote nor the
+// backslash.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x80; ++byte) plain[std::size_t(byte)] = byte != '"' && byte != '\\';
+  return plain;
+}();
+
 class QuickReader {
  public:
-  explicit QuickReader(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+  QuickReader(std::string_view text, std::vector<std::pair<std::string, Json>>& members)
+      : m_at(text.data()), m_end(text.data() + text.size()), m_members(members) {}
+  // What a failed read left goes with it.
+  ~QuickReader() { m_members.clear(); }
+  QuickReader(const QuickReader&) = delete;
+  QuickReader& operator=(const QuickReader&) = delete;
 
   std::optional<Json> readObject() {
     skipSpace();
@@ -183,6 +197,9 @@ class QuickReader {
     ++m_at;
     const char* run = m_at;
     while (m_at != m_end) {
+      // The bytes that stand for themselves, at one look each.
+      while (m_at != m_end && kPlainByte[static_cast<unsigned char>(*m_at)]) ++m_at;
+      if (m_at == m_end) break;
       const auto byte = static_cast<unsigned char>(*m_at);
       if (byte == '"') {
         out.append(run, m_at);
@@ -190,10 +207,6 @@ class QuickReader {
         return true;
       }
       if (byte < 0x20) return false;
-      if (byte < 0x80 && byte != '\\') {
-        ++m_at;
-        continue;
-      }
       if (byte >= 0x80) {
         ++m_at;
         if (!readMultiByte(byte)) return false;
@@ -221,12 +234,16 @@ class QuickReader {
 
   const char* m_at;
   const char* const m_end;
-  // The members of the objects being read, innermost last.
-  std::vector<std::pair<std::string, Json>> m_members;
+  // The members of the objects being read, innermost last: kept by the thread from one read to
+  // the next, so that its room is not grown anew for each object.
+  std::vector<std::pair<std::string, Json>>& m_members;
 };
 
 }  // namespace
 
-std::optional<Json> quickReadJsonObject(std::string_view text) { return QuickReader(text).readObject(); }
+std::optional<Json> quickReadJsonObject(std::string_view text) {
+  thread_local std::vector<std::pair<std::string, Json>> members;
+  return QuickReader(text, members).readObject();
+}
 
 }  // namespace diz::backend

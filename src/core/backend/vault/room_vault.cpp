@@ -235,6 +235,8 @@ void RoomVault::followOpened(OpenedType& kept, const QString& roomId, const QStr
     count(mark, -1);
   };
   QList<Mark>& marks = kept.marks;
+  // A first opening opens (and keeps) most items at once.
+  if (marks.isEmpty()) m_decryptCache.reserve(m_decryptCache.size() + items.size());
   // The same keys in the same places (most changes): the items of a new version are taken anew
   // where they stand.
   qsizetype at = 0;
@@ -333,7 +335,12 @@ std::optional<Json> RoomVault::decryptStateContent(const QString& roomId, const 
       cached != m_decryptCache.cend() && cached->envelope == content) {
     return cached->content;
   }
-  const QString kid = toQString(content["kid"].get_ref<const std::string&>());
+  // Most items of a read name the key its ring opened last: its text is made once.
+  if (const std::string& named = content["kid"].get_ref<const std::string&>(); named != m_lastKid) {
+    m_lastKidText = toQString(named);
+    m_lastKid = named;
+  }
+  const QString kid = m_lastKidText;
   std::optional<QByteArray> key;
   const std::optional<RingKeysView> view = m_parts.rings.openRingKeys(ringId);
   if (view) {

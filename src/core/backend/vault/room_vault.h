@@ -154,6 +154,9 @@ class RoomVault : public QObject {
   RingRequest m_ringRequest;
   // By the item's additional data, which tells every item apart.
   QHash<QByteArray, Decrypted> m_decryptCache;
+  // The key id the last decrypted envelope named, as it stands there and as a text.
+  std::string m_lastKid;
+  QString m_lastKidText;
   // ring → type → count; no zero entries.
   QHash<QString, QHash<QString, int>> m_lockedByType;
   QHash<QString, int> m_lockedCounts;

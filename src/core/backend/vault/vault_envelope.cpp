@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace diz::backend {
 
@@ -198,18 +199,50 @@ OpenBuffers& threadBuffers() {
   return buffers;
 }
 
+// The members an envelope is told by, each the first of its name (as a lookup by name finds it);
+// null where missing. Read in one pass: every protected item is checked on each read, and a
+// lookup by name walks the members once each.
+struct EnvelopeMembers {
+  const Json* v = nullptr;
+  const Json* alg = nullptr;
+  const Json* ct = nullptr;
+  const Json* iv = nullptr;
+  const Json* kid = nullptr;
+
+  // "v" an integer and "alg", "ct", "iv", "kid" texts.
+  bool fit() const {
+    return v && v->is_number_integer() && alg && alg->is_string() && ct && ct->is_string() && iv && iv->is_string() &&
+           kid && kid->is_string();
+  }
+};
+
+EnvelopeMembers envelopeMembers(const Json& object) {
+  EnvelopeMembers members;
+  int found = 0;
+  for (const auto& [name, value] : object.get_ref<const Json::object_t&>()) {
+    const std::string_view key = name;
+    const Json** member = nullptr;
+    if (key == "v") {
+      member = &members.v;
+    } else if (key == "alg") {
+      member = &members.alg;
+    } else if (key == "ct") {
+      member = &members.ct;
+    } else if (key == "iv") {
+      member = &members.iv;
+    } else if (key == "kid") {
+      member = &members.kid;
+    }
+    if (!member || *member) continue;
+    *member = &value;
+    if (++found == 5) break;
+  }
+  return members;
+}
+
 }  // namespace
 
-bool isVaultEnvelope(const Json& content) {
-  if (!content.is_object()) return false;
-  const auto v = content.find("v");
-  if (v == content.end() || !v->is_number_integer()) return false;
-  for (const char* key : {"alg", "ct", "iv", "kid"}) {
-    const auto it = content.find(key);
-    if (it == content.end() || !it->is_string()) return false;
-  }
-  return true;
-}
+bool isVaultEnvelope(const Json& content) { return content.is_object() && envelopeMembers(content).fit(); }
 
 QByteArray vaultAad(const QString& roomId, const QString& type, const QString& stateKey) {
   const QChar bar = QLatin1Char('|');
@@ -297,14 +330,15 @@ Json decryptEnvelope(const Json& envelope, const QString& type, const QByteArray
 }
 
 Json decryptEnvelopeWithAad(const Json& envelope, const QByteArray& key, const QByteArray& aad) {
-  if (!isVaultEnvelope(envelope)) throw VaultDecryptException(QStringLiteral("Kein Vault-Envelope"));
-  if (envelope["alg"].get_ref<const std::string&>() != kAlgorithm || envelope["v"].get<qint64>() > 1) {
+  const EnvelopeMembers members = envelope.is_object() ? envelopeMembers(envelope) : EnvelopeMembers{};
+  if (!members.fit()) throw VaultDecryptException(QStringLiteral("Kein Vault-Envelope"));
+  if (members.alg->get_ref<const std::string&>() != kAlgorithm || members.v->get<qint64>() > 1) {
     throw VaultDecryptException(QStringLiteral("Unbekannte Envelope-Version"));
   }
   OpenBuffers& buffers = threadBuffers();
   try {
-    decodeBase64(envelope["iv"].get_ref<const std::string&>(), "iv", buffers.nonce);
-    decodeBase64(envelope["ct"].get_ref<const std::string&>(), "ct", buffers.sealed);
+    decodeBase64(members.iv->get_ref<const std::string&>(), "iv", buffers.nonce);
+    decodeBase64(members.ct->get_ref<const std::string&>(), "ct", buffers.sealed);
   } catch (const std::exception& e) {
     throw VaultDecryptException(QStringLiteral("Umschlag beschaedigt: ") + QString::fromUtf8(e.what()));
   }

@@ -235,7 +235,7 @@ qsizetype BulletinBoardService::unreadCount(const QString& homeRoom, const Bulle
 }
 
 BulletinBoardService::PostCounts BulletinBoardService::postCounts(const QString& homeRoom, const BulletinBoard& board) {
-  const QSet<QString> read = readIds();
+  const ReadPostIds read = readIds();
   const QList<BulletinPost> posts = loadPosts(homeRoom, board);
   PostCounts counts;
   counts.posts = posts.size();
@@ -309,7 +309,7 @@ QCoro::Task<void> BulletinBoardService::deletePost(QString homeRoom, BulletinBoa
   co_await writePost(postRoom, postId, Json::object(), homeRoom);
 }
 
-QSet<QString> BulletinBoardService::readIds() {
+ReadPostIds BulletinBoardService::readIds() {
   if (!m_marksWatch) {
     // Every change of the marks (this device's writes, another device's through sync) drops the
     // parsed ids.

@@ -89,7 +89,7 @@ class BulletinBoardService {
 
   bool isRead(const QString& postId);
   // The read post ids, from the account-data cache (a miss starts a fetch and reads none).
-  QSet<QString> readIds();
+  ReadPostIds readIds();
   // Nothing without an own user id; a failed write leaves the marks as they were.
   QCoro::Task<void> markRead(QString postId);
 
@@ -134,7 +134,7 @@ class BulletinBoardService {
   plugins::AcceptedStates m_posts;
   BulletinBoardCache m_cache;
   // The read post ids of the marks the account-data cache holds, parsed once per change of them.
-  std::optional<QSet<QString>> m_readIds;
+  std::optional<ReadPostIds> m_readIds;
   std::unique_ptr<QObject> m_marksWatch;
   WritePost m_writePost;
   WriteMarks m_writeMarks;

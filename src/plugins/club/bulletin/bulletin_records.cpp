@@ -3,7 +3,11 @@
 #include "base/text.h"
 #include "log/dev_log.h"
 
+#include <QHashFunctions>
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 
 namespace diz::club {
@@ -229,26 +233,93 @@ bool postContentBelongsTo(const Json& content, const BulletinBoard& board) {
 }
 
 void sortBulletinPosts(QList<BulletinPost>& posts) {
-  std::stable_sort(posts.begin(), posts.end(), [](const BulletinPost& a, const BulletinPost& b) {
+  const auto before = [](const BulletinPost& a, const BulletinPost& b) {
     if (a.pinned != b.pinned) return a.pinned;
     if (a.priority != b.priority) return a.priority > b.priority;
     return a.createdAt > b.createdAt;
-  });
+  };
+  // Their places are sorted and each post is moved once: a post is many texts to move at every
+  // step of the sort.
+  std::vector<qsizetype> order(std::size_t(posts.size()));
+  std::iota(order.begin(), order.end(), qsizetype{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](qsizetype a, qsizetype b) { return before(posts.at(a), posts.at(b)); });
+  QList<BulletinPost> sorted;
+  sorted.reserve(posts.size());
+  for (const qsizetype at : order) sorted.append(std::move(posts[at]));
+  posts = std::move(sorted);
 }
 
 QString bulletinTimeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
-QSet<QString> readPostIds(const std::optional<Json>& marks) { return marks ? readPostIds(*marks) : QSet<QString>(); }
+namespace {
 
-QSet<QString> readPostIds(const Json& marks) {
-  QSet<QString> ids;
-  if (!marks.is_object()) return ids;
-  const auto posts = marks.find("posts");
-  if (posts == marks.end() || !posts->is_object()) return ids;
-  ids.reserve(qsizetype(posts->size()));
-  for (auto it = posts->begin(); it != posts->end(); ++it) ids.insert(toQString(it.key()));
-  return ids;
+std::size_t readIdHash(std::string_view id) { return qHashBits(id.data(), id.size()); }
+
+}  // namespace
+
+const ReadPostIds::Span* ReadPostIds::Ids::find(std::string_view id, std::size_t hash, std::size_t& slot) const {
+  const std::size_t mask = places.size() - 1;
+  for (slot = hash & mask; places[slot] != 0; slot = (slot + 1) & mask) {
+    const Span& span = spans[places[slot] - 1];
+    if (span.hash == hash && std::string_view(texts).substr(span.at, span.length) == id) return &span;
+  }
+  return nullptr;
 }
+
+ReadPostIds::ReadPostIds(const Json& marks) {
+  if (!marks.is_object()) return;
+  const auto posts = marks.find("posts");
+  if (posts == marks.end() || !posts->is_object()) return;
+  const Json::object_t& entries = posts->get_ref<const Json::object_t&>();
+  const auto isAscii = [](const std::string& id) {
+    return std::all_of(id.cbegin(), id.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  auto ids = std::make_shared<Ids>();
+  std::size_t bytes = 0;
+  std::size_t count = 0;
+  for (const auto& [id, at] : entries) {
+    if (!isAscii(id)) continue;
+    bytes += id.size();
+    ++count;
+  }
+  ids->texts.reserve(bytes);
+  ids->spans.reserve(count);
+  std::size_t size = 2;
+  while (size < 2 * count) size *= 2;
+  ids->places.assign(size, 0);
+  for (const auto& [id, at] : entries) {
+    if (!isAscii(id)) {
+      ids->others.insert(toQString(id));
+      continue;
+    }
+    const std::size_t hash = readIdHash(id);
+    std::size_t slot = 0;
+    if (ids->find(id, hash, slot)) continue;
+    ids->spans.push_back({hash, ids->texts.size(), id.size()});
+    ids->texts.append(id);
+    ids->places[slot] = std::uint32_t(ids->spans.size());
+  }
+  m_ids = std::move(ids);
+}
+
+bool ReadPostIds::contains(const QString& postId) const {
+  if (!m_ids) return false;
+  // An ASCII id is the text of an ASCII mark only; any other one, of the others only.
+  QVarLengthArray<char, 64> ascii(postId.size());
+  char* to = ascii.data();
+  for (const QChar c : postId) {
+    if (c.unicode() >= 0x80) return m_ids->others.contains(postId);
+    *to++ = char(c.unicode());
+  }
+  const std::string_view id(ascii.constData(), std::size_t(ascii.size()));
+  std::size_t slot = 0;
+  return m_ids->find(id, readIdHash(id), slot) != nullptr;
+}
+
+ReadPostIds readPostIds(const std::optional<Json>& marks) { return marks ? readPostIds(*marks) : ReadPostIds(); }
+
+ReadPostIds readPostIds(const Json& marks) { return ReadPostIds(marks); }
 
 Json marksWithRead(const std::optional<Json>& marks, const QString& postId, const QDateTime& at) {
   Json posts = Json::object();

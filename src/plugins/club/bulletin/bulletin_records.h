@@ -14,7 +14,12 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace diz::club {
 
@@ -91,8 +96,42 @@ bool isEmptyBulletinContent(const Json& content);
 // UTC ISO text with milliseconds and "Z".
 QString bulletinTimeText(const QDateTime& time);
 // The read post ids of the account's read marks; none read when "posts" is missing or no object.
-QSet<QString> readPostIds(const std::optional<Json>& marks);
-QSet<QString> readPostIds(const Json& marks);
+// Made in one pass over the marks, thousands of them after a while: the ASCII ids (every id the
+// app writes) lie in one block of text under a table of their places, not one text each; copies
+// share it.
+class ReadPostIds {
+ public:
+  ReadPostIds() = default;
+  explicit ReadPostIds(const Json& marks);
+
+  bool contains(const QString& postId) const;
+  qsizetype size() const { return m_ids ? qsizetype(m_ids->spans.size()) + m_ids->others.size() : 0; }
+  bool isEmpty() const { return size() == 0; }
+
+ private:
+  struct Span {
+    std::size_t hash = 0;
+    std::size_t at = 0;
+    std::size_t length = 0;
+  };
+  struct Ids {
+    // The ASCII ids, one after the other, and where each one lies.
+    std::string texts;
+    std::vector<Span> spans;
+    // Open addressing over the spans (the place of one + 1; 0: free): a power of two, at most
+    // half of it taken.
+    std::vector<std::uint32_t> places;
+    // The rest, as texts (an id that is no valid UTF-8 reads as its text does).
+    QSet<QString> others;
+
+    // The span of the ASCII id, or null; `slot` says where in `places` it stands, or the free
+    // place it would take.
+    const Span* find(std::string_view id, std::size_t hash, std::size_t& slot) const;
+  };
+  std::shared_ptr<const Ids> m_ids;
+};
+ReadPostIds readPostIds(const std::optional<Json>& marks);
+ReadPostIds readPostIds(const Json& marks);
 // The marks with the post set as read at the time, the other entries kept.
 Json marksWithRead(const std::optional<Json>& marks, const QString& postId, const QDateTime& at);
 

@@ -288,7 +288,7 @@ void BulletinBoardController::reload() {
   QList<QVariantMap> rows;
   m_pinned.clear();
   if (m_board) {
-    const QSet<QString> read = service->readIds();
+    const ReadPostIds read = service->readIds();
     const QString language = currentLanguageCode();
     const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const BulletinPost& post : service->loadPosts(m_spaceId, *m_board)) {

@@ -312,7 +312,17 @@ TEST(VaultEnvelope, WhatCountsAsAnEnvelope) {
       {R"({"v":1.5,"alg":"a","kid":"k","iv":"i","ct":"c"})", false},
       {R"({"v":1,"alg":"a","iv":"i","ct":"c"})", false},
       {R"({"v":1,"alg":"a","kid":3,"iv":"i","ct":"c"})", false},
+      {R"({"ct":"c","iv":"i","kid":"k","alg":"a","v":1})", true},
+      {R"({"x":{"v":1},"v":-2,"kid":"","alg":"","iv":"","ct":""})", true},
+      {R"({"v":1,"alg":"a","kid":"k","iv":"i","ct":"c","v":"1"})", false},
+      {R"({"v":"1","alg":"a","kid":"k","iv":"i","ct":"c","v":1})", true},
+      {R"({"vv":1,"alg":"a","kid":"k","iv":"i","ct":"c"})", false},
+      {R"({"v":1,"alg":null,"kid":"k","iv":"i","ct":"c"})", false},
+      {R"({"v":1,"alg":"a","kid":"k","iv":"i","ctx":"c"})", false},
+      {R"({"v":1,"al":"a","kid":"k","iv":"i","ct":"c"})", false},
+      {R"({"v":1,"alg":"a","kid":"k","iv":["i"],"ct":"c"})", false},
       {R"([1])", false},
+      {R"("v")", false},
       {R"({})", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isVaultEnvelope(Json::parse(c.content)), c.envelope) << c.content;

@@ -172,11 +172,53 @@ TEST(BulletinRecords, ReadMarks) {
   EXPECT_TRUE(readPostIds(std::nullopt).isEmpty());
   EXPECT_TRUE(readPostIds(Json::parse(R"({})")).isEmpty());
   EXPECT_TRUE(readPostIds(Json::parse(R"({"posts":["a"]})")).isEmpty());
-  EXPECT_EQ(readPostIds(Json::parse(R"({"posts":{"a":"x","b":"y"}})")), (QSet<QString>{s("a"), s("b")}));
+  const ReadPostIds two = readPostIds(Json::parse(R"({"posts":{"a":"x","b":"y"}})"));
+  EXPECT_EQ(two.size(), 2);
+  EXPECT_TRUE(two.contains(s("a")));
+  EXPECT_TRUE(two.contains(s("b")));
+  EXPECT_FALSE(two.contains(s("c")));
+  EXPECT_FALSE(two.contains(s("ab")));
+  EXPECT_FALSE(two.contains(QString()));
   EXPECT_EQ(marksWithRead(Json::parse(R"({"posts":"kaputt"})"), s("p"), kNow).dump(),
             R"({"posts":{"p":"2026-03-01T12:00:00.000Z"}})");
   EXPECT_EQ(marksWithRead(Json::parse(R"({"posts":{"a":"x","p":"alt"}})"), s("p"), kNow).dump(),
             R"({"posts":{"a":"x","p":"2026-03-01T12:00:00.000Z"}})");
+}
+
+// The ids answer as a set of the marks' keys read as texts does: ASCII ones, others, one that is no
+// valid UTF-8 (it reads as U+FFFD), the empty one, and thousands of them.
+TEST(BulletinRecords, ReadMarksAnswerAsTheirTextsDo) {
+  Json posts = Json::object();
+  QSet<QString> texts;
+  const auto mark = [&](const std::string& id) {
+    posts[id] = "2026-03-01T12:00:00.000Z";
+    texts.insert(QString::fromUtf8(id.data(), qsizetype(id.size())));
+  };
+  for (int i = 0; i < 3000; ++i) mark("9b2f0c1e-" + std::to_string(i) + "-4a5b-8c7d-0e1f2a3b4c5d");
+  mark("");
+  mark(std::string("\xc3\xbc") + "ber");
+  mark("\xf0\x9f\x93\x8c pin");
+  mark("kaputt\xff");
+  const ReadPostIds ids = readPostIds(Json{{"posts", posts}});
+  EXPECT_EQ(ids.size(), texts.size());
+  for (const QString& text : texts) EXPECT_TRUE(ids.contains(text)) << text.toStdString();
+  EXPECT_TRUE(ids.contains(s("kaputt") + QChar(0xFFFD)));
+  const QStringList strangers = {s("9b2f0c1e-3000-4a5b-8c7d-0e1f2a3b4c5d"),
+                                 s("9b2f0c1e-1-4a5b-8c7d-0e1f2a3b4c5"),
+                                 s("uber"),
+                                 s("\u00fcber "),
+                                 s("\U0001F4CC"),
+                                 s("kaputt"),
+                                 s("kaputt?"),
+                                 s("9B2F0C1E-1-4A5B-8C7D-0E1F2A3B4C5D")};
+  for (const QString& stranger : strangers) {
+    EXPECT_FALSE(texts.contains(stranger)) << stranger.toStdString();
+    EXPECT_FALSE(ids.contains(stranger)) << stranger.toStdString();
+  }
+  // A copy answers the same.
+  const ReadPostIds copy = ids;
+  EXPECT_EQ(copy.size(), ids.size());
+  EXPECT_TRUE(copy.contains(s("\u00fcber")));
 }
 
 class BulletinServiceTest : public chatlist::testing::ChatListAccountTest {
@@ -324,11 +366,13 @@ TEST_F(BulletinServiceTest, ReadMarksAreCopiedAndKept) {
   putAccountData("com.diz.bulletin_board.read", R"({"posts":[1,2]})");
   EXPECT_FALSE(service->isRead(s("p1")));
   testing::runTask(service->markRead(s("p2")));
-  EXPECT_EQ(readPostIds(graph->accountDataCache().get(kBulletinReadType)), (QSet<QString>{s("p2")}));
+  EXPECT_EQ(readPostIds(graph->accountDataCache().get(kBulletinReadType)).size(), 1);
+  EXPECT_TRUE(readPostIds(graph->accountDataCache().get(kBulletinReadType)).contains(s("p2")));
   // A refused write leaves the marks as they were.
   refuse = true;
   EXPECT_EQ(failureOf(service->markRead(s("p3"))), "Netz weg");
-  EXPECT_EQ(readPostIds(graph->accountDataCache().get(kBulletinReadType)), (QSet<QString>{s("p2")}));
+  EXPECT_EQ(readPostIds(graph->accountDataCache().get(kBulletinReadType)).size(), 1);
+  EXPECT_TRUE(readPostIds(graph->accountDataCache().get(kBulletinReadType)).contains(s("p2")));
 }
 
 TEST_F(BulletinServiceTest, MovesCarryTheBoardsPostsAndRewriteTheConfigLast) {
