@@ -239,7 +239,14 @@ TEST_F(ExpenseScreensFlow, AReportIsFilledImportedSubmittedAndExportedFromTheHub
   }
   er::ExpenseReportStore& receipts = *er::ExpenseReportStore::of(*graph);
   const QString receiptItem = report->items()->rowAt(0).value(QStringLiteral("key")).toString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return receipts.receiptsFor(receiptItem).size() == 1; }, kWait));
+  // The photo as the server holds it: while it is only sent, it goes by its local id, which the
+  // server's event id replaces (against a real server that may come after the editor reopened).
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<backend::DizMessage> now = receipts.receiptsFor(receiptItem);
+        return now.size() == 1 && now.first().isConfirmed();
+      },
+      kWait));
   const backend::DizMessage first = receipts.receiptsFor(receiptItem).first();
   ASSERT_TRUE(first.media);
   tap(shown((QStringLiteral("expenseItemRow_") + receiptItem).toUtf8().constData()));
