@@ -90,13 +90,14 @@ Json scalar(const dom::element& e) {
   }
 }
 
+// Made from the kind alone: Json::array() and Json::object() go through an initializer list.
 Json sizedContainer(const dom::element& e) {
   if (e.type() == dom::element_type::ARRAY) {
-    Json a = Json::array();
+    Json a(Json::value_t::array);
     a.get_ref<Json::array_t&>().reserve(dom::array(e).size());
     return a;
   }
-  Json o = Json::object();
+  Json o(Json::value_t::object);
   o.get_ref<Json::object_t&>().reserve(dom::object(e).size());
   return o;
 }
@@ -294,6 +295,25 @@ Json SyncDocument::rest() const {
 
 namespace {
 
+// How deep takeApart goes itself; below that the JSON type's own teardown takes over.
+constexpr int kTakenApartLevels = 64;
+
+// Empties a tree from its leaves up, so that no node still holds members when it goes. The JSON
+// type's own teardown of a container first moves every node below it onto a list of its own;
+// a tree emptied this way costs only the freeing of its nodes.
+void takeApart(Json& tree, int level = 0) {
+  if (level == kTakenApartLevels) return;
+  if (tree.is_object()) {
+    auto& members = tree.get_ref<Json::object_t&>();
+    for (auto& member : members) takeApart(member.second, level + 1);
+    members.clear();
+  } else if (tree.is_array()) {
+    auto& items = tree.get_ref<Json::array_t&>();
+    for (Json& item : items) takeApart(item, level + 1);
+    items.clear();
+  }
+}
+
 // The rooms of a section whose trees are made ahead on a thread of their own, a few at a time,
 // and freed there once visited: the visiting thread only visits them, in the section's order.
 class RoomsAhead {
@@ -387,6 +407,7 @@ class RoomsAhead {
     std::vector<Json> visited;
     visited.swap(m_visited);
     lock.unlock();
+    for (Json& tree : visited) takeApart(tree);
     visited.clear();
     lock.lock();
   }
