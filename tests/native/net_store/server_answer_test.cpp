@@ -153,6 +153,21 @@ TEST(ServerAnswer, TheQuickRoadTakesOrdinaryAnswersAndDeclinesTheRest) {
   }
 }
 
+// A text ends at the first quote behind an even run of backslashes, wherever the run falls in
+// the text: a "-0" behind it is a number, one in front of an escaped quote is still text.
+TEST(ServerAnswer, ATextEndsAtItsFirstQuoteNotEscaped) {
+  for (int lead = 0; lead < 20; ++lead) {
+    for (int run = 0; run < 6; ++run) {
+      const std::string start = "[\"" + std::string(std::size_t(lead), 'a') + std::string(std::size_t(run), '\\');
+      const std::string body = run % 2 == 0 ? start + "\",-0]" : start + "\",-0 still text\"]";
+      SCOPED_TRACE(body);
+      const std::optional<Json> quick = quickAnswerTree(body, AnswerLimits{});
+      ASSERT_EQ(quick.has_value(), run % 2 == 1);
+      if (quick) expectSameTree(*quick, Json::parse(body), "");
+    }
+  }
+}
+
 TEST(ServerAnswer, ALargeAnswerReadsAlikeOnItsOwnParser) {
   Json rooms = Json::object();
   for (int r = 0; r < 400; ++r) {
