@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,13 @@ namespace diz::native {
 
 const Json* jsonMember(const Json& j, const char* key) {
   if (!j.is_object()) return nullptr;
-  const auto it = j.find(key);
-  return it == j.end() ? nullptr : &*it;
+  // The key's length is taken once; a member whose name is of another length is passed by its
+  // length alone.
+  const std::string_view name(key);
+  for (const auto& [memberName, value] : j.get_ref<const Json::object_t&>()) {
+    if (memberName == name) return &value;
+  }
+  return nullptr;
 }
 
 const std::string* jsonString(const Json& j, const char* key) {
@@ -81,9 +87,11 @@ bool jsonDepthWithin(const Json& j, int maxDepth) {
   while (!pending.list.empty()) {
     const auto [node, depth] = pending.list.back();
     pending.list.pop_back();
-    if (!node->is_structured()) continue;
     if (depth > maxDepth) return false;
-    for (const Json& child : *node) pending.list.emplace_back(&child, depth + 1);
+    // Only what nests counts: a text or number adds no level.
+    for (const Json& child : *node) {
+      if (child.is_structured()) pending.list.emplace_back(&child, depth + 1);
+    }
   }
   return true;
 }

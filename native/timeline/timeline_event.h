@@ -20,7 +20,7 @@ struct TimelineEvent {
   std::string eventId;
   std::string sender;
   std::string type;
-  Json content = Json::object();
+  Json content = Json(Json::value_t::object);  // empty, made from its kind alone
   std::int64_t originServerTs = 0;
   std::optional<std::string> stateKey;
   std::optional<std::string> transactionId;  // unsigned.transaction_id: our own device sent it

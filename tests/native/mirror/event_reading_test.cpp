@@ -42,6 +42,24 @@ std::string timelineRefusal(const Json& event) {
   return TimelineEvent::fromServer(event, why) ? "" : why;
 }
 
+// A member is found by its whole name only, in an object only, and read as the kind asked.
+TEST(EventReadingTest, AMemberIsFoundByItsWholeName) {
+  const Json content = Json::parse(
+      R"({"m.relates":1,"m.relates_to_x":{"a":1},"m.relates_tO":{"b":1},"m.relates_to":{"rel_type":"m.replace"},"":"empty"})");
+  const Json* relation = jsonMember(content, "m.relates_to");
+  ASSERT_NE(relation, nullptr);
+  EXPECT_EQ(relation, &content.at("m.relates_to"));
+  EXPECT_EQ(jsonObject(content, "m.relates_to"), relation);
+  EXPECT_EQ(jsonString(content, "m.relates_to"), nullptr);
+  EXPECT_EQ(jsonMember(content, "m.relates_t"), nullptr);
+  EXPECT_EQ(jsonMember(content, "m.relates_to_"), nullptr);
+  ASSERT_NE(jsonString(content, ""), nullptr);
+  EXPECT_EQ(*jsonString(content, ""), "empty");
+  EXPECT_EQ(jsonInteger(content, "m.relates"), 1);
+  EXPECT_EQ(jsonMember(Json::parse(R"([{"m.relates_to":{}}])"), "m.relates_to"), nullptr);
+  EXPECT_EQ(jsonMember(Json("m.relates_to"), "m.relates_to"), nullptr);
+}
+
 TEST(EventReadingTest, EachEngineTakesWhatItNeeds) {
   auto with = [](const char* key, Json value) {
     Json e = message();
@@ -78,6 +96,30 @@ TEST(EventReadingTest, EachEngineTakesWhatItNeeds) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(syncRefusal(c.event), c.sync);
     EXPECT_EQ(timelineRefusal(c.event), c.timeline);
+  }
+}
+
+// The sync keeps content nested as deep as allowed, whatever sits at its bottom and beside it,
+// and refuses one level more; texts and numbers add no level.
+TEST(EventReadingTest, ContentAsDeepAsAllowedIsKept) {
+  const auto event = [](const Json& content) {
+    Json e = message();
+    e["content"] = content;
+    return e;
+  };
+  const auto wrapped = [](Json inner, int levels, bool inLists) {
+    for (int i = 0; i < levels; ++i) inner = inLists ? Json::array({1, "t", inner, 2.5}) : Json{{"n", 1}, {"x", inner}};
+    return inner;
+  };
+  for (const bool inLists : {false, true}) {
+    for (const Json& bottom : {Json::object(), Json{{"deepest", "text"}}, Json::array({1, 2})}) {
+      SCOPED_TRACE(std::string(inLists ? "lists" : "objects") + " down to " + bottom.dump());
+      // The content object is the first level, the bottom the last.
+      const Json allowed = Json{{"c", wrapped(bottom, kMaxContentDepth - 2, inLists)}};
+      const Json deeper = Json{{"c", wrapped(bottom, kMaxContentDepth - 1, inLists)}};
+      EXPECT_EQ(syncRefusal(event(allowed)), "");
+      EXPECT_EQ(syncRefusal(event(deeper)), "Inhalt zu tief verschachtelt");
+    }
   }
 }
 

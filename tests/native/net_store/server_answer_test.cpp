@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -151,6 +153,71 @@ TEST(ServerAnswer, TheQuickRoadTakesOrdinaryAnswersAndDeclinesTheRest) {
     ASSERT_EQ(quick.has_value(), c.taken);
     if (quick) expectSameTree(*quick, Json::parse(c.body), "");
   }
+}
+
+// A text ends at the first quote behind an even run of backslashes, wherever the run falls in
+// the text: a "-0" behind it is a number, one in front of an escaped quote is still text.
+TEST(ServerAnswer, ATextEndsAtItsFirstQuoteNotEscaped) {
+  for (int lead = 0; lead < 20; ++lead) {
+    for (int run = 0; run < 6; ++run) {
+      const std::string start = "[\"" + std::string(std::size_t(lead), 'a') + std::string(std::size_t(run), '\\');
+      const std::string body = run % 2 == 0 ? start + "\",-0]" : start + "\",-0 still text\"]";
+      SCOPED_TRACE(body);
+      const std::optional<Json> quick = quickAnswerTree(body, AnswerLimits{});
+      ASSERT_EQ(quick.has_value(), run % 2 == 1);
+      if (quick) expectSameTree(*quick, Json::parse(body), "");
+    }
+  }
+}
+
+// The outline taken piece by piece as an answer arrives decides as the look over the whole text
+// does, wherever the pieces end: inside a text, behind a backslash, between a '-' and its digits.
+TEST(ServerAnswer, AnOutlineTakenPieceByPieceDecidesAsTheWholeText) {
+  const AnswerLimits ordinary;
+  const AnswerLimits fourValues{ordinary.maxBytes, 4, ordinary.maxDepth};
+  const AnswerLimits threeDeep{ordinary.maxBytes, ordinary.maxValues, 3};
+  std::vector<std::string> all = bodies();
+  for (const std::string& more :
+       {std::string(R"({"rooms":{"join":{"!a:x":{"timeline":{"events":[{"type":"t","content":{"v":-0}}]}}}}})"),
+        std::string(R"({"a":"x\\\"-0","b":[1,2,3,4],"c":{"d":{"e":{}}},"f":-0.5,"g":"-0"})"), std::string("[1e-0]"),
+        std::string("[-0"), std::string("[1,-"), std::string(R"(["unended \)"), std::string(R"({"a":-0})")}) {
+    all.push_back(more);
+  }
+  for (const std::string& body : all) {
+    for (const AnswerLimits& limits : {ordinary, fourValues, threeDeep}) {
+      std::string whole = body;
+      const bool takenWhole = SyncDocument::read(whole, limits) != nullptr;
+      for (const std::size_t piece :
+           {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
+        SCOPED_TRACE(body.substr(0, 80) + " in pieces of " + std::to_string(piece));
+        AnswerOutline outline;
+        for (std::size_t from = 0; from < body.size(); from += piece) {
+          outline.add(std::string_view(body).substr(0, std::min(body.size(), from + piece)), from);
+        }
+        std::string arrived = body;
+        const std::unique_ptr<SyncDocument> document = SyncDocument::read(arrived, limits, &outline);
+        ASSERT_EQ(document != nullptr, takenWhole);
+        if (document) expectSameTree(document->rest(), Json::parse(body), "");
+      }
+    }
+  }
+}
+
+// Pieces that do not continue the body, or a body that starts again, leave nothing wrong behind.
+TEST(ServerAnswer, AnOutlineOfOtherPiecesIsNotTaken) {
+  const std::string body = "[1,-0]";
+  AnswerOutline astray;
+  astray.add("[1,", 0);
+  astray.add("[1,2,-0]", 5);  // not where the first piece ended
+  std::string text = body;
+  EXPECT_EQ(SyncDocument::read(text, AnswerLimits{}, &astray), nullptr);
+  AnswerOutline again;
+  again.add("[-0,", 0);
+  again.add("[1,2]", 0);  // the answer came again, without the "-0"
+  std::string repeated = "[1,2]";
+  const std::unique_ptr<SyncDocument> document = SyncDocument::read(repeated, AnswerLimits{}, &again);
+  ASSERT_NE(document, nullptr);
+  expectSameTree(document->rest(), Json::parse("[1,2]"), "");
 }
 
 TEST(ServerAnswer, ALargeAnswerReadsAlikeOnItsOwnParser) {
