@@ -6,15 +6,34 @@
 #include "store/database.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace diz::native {
 
 namespace {
 
-constexpr const char* kSummaryTypes =
-    "('m.room.name', 'm.room.canonical_alias', 'm.room.topic', 'm.room.avatar', 'm.room.create',"
-    " 'm.room.encryption', 'm.room.power_levels', 'm.space.parent')";
+// The state types a summary reads.
+constexpr std::string_view kSummaryTypes[] = {"m.room.name",         "m.room.canonical_alias", "m.room.topic",
+                                              "m.room.avatar",       "m.room.create",          "m.room.encryption",
+                                              "m.room.power_levels", "m.space.parent"};
+
+bool isSummaryType(std::string_view type) {
+  return std::find(std::begin(kSummaryTypes), std::end(kSummaryTypes), type) != std::end(kSummaryTypes);
+}
+
+// The types as an SQL list: ('m.room.name', ...).
+std::string summaryTypeList() {
+  std::string list = "(";
+  for (const std::string_view type : kSummaryTypes) {
+    if (list.size() > 1) list += ", ";
+    list.append("'").append(type).append("'");
+  }
+  return list + ")";
+}
 
 // The summary-relevant state of one room, as read from mirror_state or mirror_invite_state.
 struct RoomState {
@@ -58,6 +77,7 @@ struct RoomSummaryBuilder::Impl {
   std::string own;
   std::unordered_map<std::string, std::string> directPartner;  // room id → user id
   std::unordered_map<std::string, std::string> modes;
+  std::unordered_map<std::string, const List<StateEventRecord>*> known;  // room id → its whole state
 
   static std::string memberLookup(const char* table) {
     return std::string("SELECT content FROM ") + table +
@@ -74,7 +94,7 @@ struct RoomSummaryBuilder::Impl {
   }
   static std::string stateQuery(const char* table) {
     return std::string("SELECT type, state_key, content, sender FROM ") + table + " WHERE room_id = ?1 AND type IN " +
-           kSummaryTypes;
+           summaryTypeList();
   }
 
   // The texts of the statements on a joined room's state, or an invite's, made once.
@@ -110,33 +130,48 @@ struct RoomSummaryBuilder::Impl {
     }
   }
 
+  // One stored state event of a summary type, in the store's key order (type, state key).
+  template <class Sender>
+  static void take(RoomState& st, const std::string& type, const std::string& key, Json content, const Sender& sender) {
+    if (type == "m.space.parent") {
+      if (!key.empty() && !content.empty()) st.parents.push_back(key);
+      return;
+    }
+    if (!key.empty()) return;
+    if (type == "m.room.name") st.name = std::move(content);
+    else if (type == "m.room.canonical_alias") st.alias = std::move(content);
+    else if (type == "m.room.topic") st.topic = std::move(content);
+    else if (type == "m.room.avatar") st.avatar = std::move(content);
+    else if (type == "m.room.create") {
+      st.create = std::move(content);
+      st.creator = sender();
+      st.hasCreate = true;
+    } else if (type == "m.room.encryption") {
+      st.hasEncryption = jsonString(content, "algorithm") != nullptr;
+    } else if (type == "m.room.power_levels") {
+      st.powerLevels = std::move(content);
+      st.hasPowerLevels = true;
+    }
+  }
+
   RoomState readState(const std::string& roomId, bool invite) {
     RoomState st;
+    if (const auto it = known.find(roomId); !invite && it != known.end()) {
+      // What the store holds of it: the last event of each type and state key, in key order.
+      std::map<std::pair<std::string_view, std::string_view>, const StateEventRecord*> rows;
+      for (const StateEventRecord& e : *it->second) {
+        if (isSummaryType(e.eventType)) rows[{e.eventType, e.stateKey}] = &e;
+      }
+      for (const auto& row : rows) {
+        const StateEventRecord& e = *row.second;
+        take(st, e.eventType, e.stateKey, storedObject(e.contentJson), [&e] { return e.senderId; });
+      }
+      return st;
+    }
     auto q = db.statement(queries(invite).state);
     q->bind(1, roomId);
     while (q->step()) {
-      const std::string type = q->text(0);
-      const std::string key = q->text(1);
-      Json content = storedObject(q->text(2));
-      if (type == "m.space.parent") {
-        if (!key.empty() && !content.empty()) st.parents.push_back(key);
-        continue;
-      }
-      if (!key.empty()) continue;
-      if (type == "m.room.name") st.name = std::move(content);
-      else if (type == "m.room.canonical_alias") st.alias = std::move(content);
-      else if (type == "m.room.topic") st.topic = std::move(content);
-      else if (type == "m.room.avatar") st.avatar = std::move(content);
-      else if (type == "m.room.create") {
-        st.create = std::move(content);
-        st.creator = q->text(3);
-        st.hasCreate = true;
-      } else if (type == "m.room.encryption") {
-        st.hasEncryption = jsonString(content, "algorithm") != nullptr;
-      } else if (type == "m.room.power_levels") {
-        st.powerLevels = std::move(content);
-        st.hasPowerLevels = true;
-      }
+      take(st, q->text(0), q->text(1), storedObject(q->text(2)), [&q] { return q->text(3); });
     }
     return st;
   }
@@ -315,6 +350,10 @@ RoomSummaryBuilder::RoomSummaryBuilder(store::Database& db, std::string ownUserI
     : m_impl(std::make_unique<Impl>(db, std::move(ownUserId))) {}
 
 RoomSummaryBuilder::~RoomSummaryBuilder() = default;
+
+void RoomSummaryBuilder::knowState(const std::string& roomId, const List<StateEventRecord>& events) {
+  m_impl->known[roomId] = &events;
+}
 
 List<RoomSummary> RoomSummaryBuilder::build(const std::vector<std::string>& roomIds) {
   List<RoomSummary> out;

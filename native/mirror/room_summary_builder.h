@@ -24,6 +24,11 @@ class RoomSummaryBuilder {
   RoomSummaryBuilder(const RoomSummaryBuilder&) = delete;
   RoomSummaryBuilder& operator=(const RoomSummaryBuilder&) = delete;
 
+  // A joined room's whole stored state as it was just written, in the order written (a later
+  // event of a type and state key replaced an earlier one): its summary reads that instead of
+  // the store. The events outlive the builder.
+  void knowState(const std::string& roomId, const List<StateEventRecord>& events);
+
   // The given rooms that are joined or invited, in the given order; others are left out.
   List<RoomSummary> build(const std::vector<std::string>& roomIds);
   // Every joined or invited room, by room id.

@@ -123,17 +123,25 @@ struct SyncApplier::Impl {
 
   // Every update of a room's row names it by its key, so "OR FAIL" changes nothing but spares
   // SQLite the statement journal, whose pages SQLCipher encrypts (a third of a cycle's pages).
-  // A room new to the store has its membership from the insert.
-  void setRoomMembership(const std::string& roomId, const char* membership) {
+  // A room new to the store has its membership from the insert (true).
+  bool setRoomMembership(const std::string& roomId, const char* membership) {
     db.statement("INSERT OR IGNORE INTO mirror_rooms (room_id, membership) VALUES (?1, ?2)")
         ->bind(1, roomId)
         .bind(2, membership)
         .run();
-    if (db.changes() > 0) return;
+    if (db.changes() > 0) return true;
     db.statement("UPDATE OR FAIL mirror_rooms SET membership = ?2 WHERE room_id = ?1")
         ->bind(1, roomId)
         .bind(2, membership)
         .run();
+    return false;
+  }
+
+  // Whether the store holds any state of the room.
+  bool holdsState(const std::string& roomId) {
+    auto any = db.statement("SELECT 1 FROM mirror_state WHERE room_id = ?1 LIMIT 1");
+    any->bind(1, roomId);
+    return any->step();
   }
 
   // A state event into mirror_state (or the invite table); false when skipped. keep: where its
@@ -182,7 +190,10 @@ struct SyncApplier::Impl {
   }
 
   void applyJoined(const std::string& roomId, const Json& room, const Options& options, SyncApplyOutcome& out) {
-    setRoomMembership(roomId, "join");
+    // A room the answer names twice has its state from both: neither batch is all of it.
+    const bool newRoom = setRoomMembership(roomId, "join");
+    if (!newRoom) out.wholeStateRooms.erase(roomId);
+    const bool whole = newRoom && !holdsState(roomId);
     db.statement(kClearInviteState)->bind(1, roomId).run();
     RoomBatch batch;
     batch.batch.roomId = roomId;
@@ -224,6 +235,7 @@ struct SyncApplier::Impl {
     writeFacts(roomId, facts);
 
     if (!batch.types.empty()) out.changedStateTypes.push_back(StateTypeChange{roomId, batch.types});
+    if (whole && !batch.batch.events.empty()) out.wholeStateRooms.insert(roomId);
     if (!batch.batch.events.empty()) out.stateBatches.push_back(std::move(batch.batch));
     out.changedRooms.push_back(roomId);
   }

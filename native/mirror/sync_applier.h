@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace diz::native::store {
@@ -36,6 +37,9 @@ struct SyncApplyOutcome {
   List<AccountDataRecord> accountData;
   List<Text> timelineRooms;
   List<StateTypeChange> changedStateTypes;
+  // Joined rooms the store held no state of before this answer: their batch in stateBatches is
+  // all of their stored state, in the order written.
+  std::unordered_set<std::string> wholeStateRooms;
   std::size_t skipped = 0;
 };
 

@@ -269,6 +269,10 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     release = freedBeside(std::move(body));
     MirrorMeta::setNextBatch(db, outcome.nextBatch);
     RoomSummaryBuilder builder(db, m_owner.userId());
+    // Rooms new to the store are summed up from the state just written, not read back.
+    for (const RoomStateBatch& batch : outcome.stateBatches) {
+      if (outcome.wholeStateRooms.count(batch.roomId) > 0) builder.knowState(batch.roomId, batch.events);
+    }
     result.roomSummaries =
         complete || outcome.allRoomsChanged ? builder.buildAll() : builder.build(outcome.changedRooms);
     {

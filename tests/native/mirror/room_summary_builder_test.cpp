@@ -2,8 +2,11 @@
 // that must come out of it.
 #include "mirror_fixtures.h"
 
+#include "mirror/room_summary_builder.h"
+
 #include <cctype>
 #include <functional>
+#include <mutex>
 
 namespace diz::native::testing {
 namespace {
@@ -230,6 +233,24 @@ const SummaryCase kCases[] = {
        EXPECT_EQ(s.lastMessage->body, "");
        EXPECT_EQ(s.lastMessage->senderName, "") << "unknown member";
      }},
+    {"parents by key, an emptied one and a renamed room as last written",
+     [] {
+       return joinedRoom({stateEvent("m.room.name", "", {{"name", "Alt"}}),
+                          stateEvent("m.space.parent", "!c:hs.test", {{"via", {"hs.test"}}}),
+                          stateEvent("m.space.parent", "!a:hs.test", {{"via", {"hs.test"}}}),
+                          stateEvent("m.room.create", "", {{"type", "m.space"}}, "@gruender:hs.test"),
+                          stateEvent("m.room.encryption", "", {{"algorithm", "m.megolm.v1.aes-sha2"}})},
+                         {stateEvent("m.space.parent", "!b:hs.test", {{"via", {"hs.test"}}}),
+                          stateEvent("m.space.parent", "!c:hs.test", Json::object()),
+                          stateEvent("m.room.name", "", {{"name", "Neu"}})});
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.displayName, "Neu");
+       EXPECT_EQ(s.parentSpaceIds, (List<Text>{"!a:hs.test", "!b:hs.test"}));
+       EXPECT_TRUE(s.isSpace);
+       EXPECT_EQ(s.creatorId, "@gruender:hs.test");
+       EXPECT_TRUE(s.isEncrypted);
+     }},
     {"no message, no last message", [] { return joinedRoom({member(kOwnUser, "join")}); },
      [](const RoomSummary& s) {
        EXPECT_FALSE(s.lastMessage.has_value());
@@ -244,6 +265,23 @@ class RoomSummaryCases : public StoreHarness, public ::testing::WithParamInterfa
 TEST_P(RoomSummaryCases, BuildsFromTheStore) {
   apply(syncAnswer("s1", {{kRoom, GetParam().room()}}));
   GetParam().check(summary(kRoom));
+}
+
+// A room new to the store is summed up from the state the answer just wrote, the same as from
+// the store.
+TEST_P(RoomSummaryCases, ARoomNewToTheStoreIsSummedUpFromItsWrittenState) {
+  const SyncApplyOutcome outcome = apply(syncAnswer("s1", {{kRoom, GetParam().room()}}));
+  const RoomSummary stored = summary(kRoom);
+  std::lock_guard lock(m_db->lock());
+  RoomSummaryBuilder builder(*m_db, kOwnUser);
+  for (const RoomStateBatch& batch : outcome.stateBatches) {
+    if (outcome.wholeStateRooms.count(batch.roomId) > 0) builder.knowState(batch.roomId, batch.events);
+  }
+  EXPECT_EQ(outcome.wholeStateRooms.count(kRoom), outcome.stateBatches.empty() ? 0u : 1u);
+  const List<RoomSummary> written = builder.build({kRoom});
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written.front(), stored);
+  GetParam().check(written.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Summaries, RoomSummaryCases, ::testing::ValuesIn(kCases),
@@ -334,6 +372,29 @@ TEST_F(RoomSummaryAccountData, AnInvitationMarkedDirectIsADirectChatWithItsInvit
   EXPECT_EQ(dm.directUserId, "@bob:hs.test");
   EXPECT_FALSE(summary("!gruppe:hs.test").isDirect);
   EXPECT_FALSE(summary("!falsch:hs.test").isDirect) << "only the value true marks it";
+}
+
+// Only a room the store held no state of has its batch taken as all of its state.
+TEST_F(RoomSummaryAccountData, ARoomWithStoredStateIsNotSummedUpFromTheAnswerAlone) {
+  const Json room = joinedRoom({stateEvent("m.room.name", "", {{"name", "Vorstand"}})});
+  EXPECT_EQ(apply(syncAnswer("s1", {{kRoom, room}})).wholeStateRooms.count(kRoom), 1u);
+  const Json later = joinedRoom({stateEvent("m.room.topic", "", {{"topic", "Kasse"}})});
+  const SyncApplyOutcome outcome = apply(syncAnswer("s2", {{kRoom, later}}), true);
+  EXPECT_TRUE(outcome.wholeStateRooms.empty());
+  EXPECT_EQ(summary(kRoom).displayName, "Vorstand");
+
+  // State the store holds of a room it has no row of.
+  {
+    store::Transaction tx(*m_db);
+    m_db->statement(
+            "INSERT INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
+            " VALUES ('!alt:hs.test', 'm.room.name', '', '{\"name\":\"Alt\"}', '@a:hs.test', 1, NULL)")
+        ->run();
+    tx.commit();
+  }
+  const Json renamed = joinedRoom({stateEvent("m.room.topic", "", {{"topic", "Neu"}})});
+  EXPECT_TRUE(apply(syncAnswer("s3", {{"!alt:hs.test", renamed}}), true).wholeStateRooms.empty());
+  EXPECT_EQ(summary("!alt:hs.test").displayName, "Alt");
 }
 
 TEST_F(RoomSummaryAccountData, BuildSkipsUnknownRoomsAndKeepsOrder) {
