@@ -19,10 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <iterator>
 #include <memory>
-#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -191,15 +189,12 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   options.answer.maxValues = m_tuning.maxAnswerValues;
 
   // The answer is read as simdjson's document and its rooms applied one at a time, each as a tree
-  // of its own; only an answer that road does not take becomes one tree. The look over its text
-  // that decides the road is taken while the answer arrives.
-  net::AnswerOutline outline;
-  options.onBody = [&outline](std::string_view text, std::size_t from) { outline.add(text, from); };
+  // of its own; only an answer that road does not take becomes one tree.
   Json body;
   std::unique_ptr<net::SyncDocument> document;
   try {
     body = m_owner.client().getUnlessTaken("/_matrix/client/v3/sync", query, options, [&](std::string& text) {
-      document = net::SyncDocument::read(text, options.answer, &outline);
+      document = net::SyncDocument::read(text, options.answer);
       return document != nullptr;
     });
     if (document) body = document->rest();

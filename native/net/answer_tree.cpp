@@ -23,10 +23,16 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-// The end of the string whose opening quote is at begin, looked for from `from` on (no quote
-// between begin and from ends it), or end when it has none.
-const char* stringEnd(const char* begin, const char* from, const char* end) {
-  const char* p = from;
+// What a look over the text outside its strings tells before anything is allocated.
+struct Outline {
+  std::size_t valuesAtMost = 1;  // every value but the root follows a comma or opens a container
+  int depth = 0;
+  bool odd = false;  // "-0": an integer to the event-driven parser, a double to simdjson
+};
+
+// The end of the string whose opening quote is at begin, or end when it has none.
+const char* stringEnd(const char* begin, const char* end) {
+  const char* p = begin + 1;
   while (p < end) {
     const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
     if (!quote) return end;
@@ -38,7 +44,29 @@ const char* stringEnd(const char* begin, const char* from, const char* end) {
   return end;
 }
 
-AnswerOutline::Result outline(std::string_view body) { return AnswerOutline().over(body); }
+Outline outline(std::string_view body) {
+  Outline o;
+  int depth = 0;
+  const char* end = body.data() + body.size();
+  for (const char* p = body.data(); p < end; ++p) {
+    switch (*p) {
+      case '"': p = stringEnd(p, end); break;
+      case '[':
+      case '{':
+        ++o.valuesAtMost;
+        if (++depth > o.depth) o.depth = depth;
+        break;
+      case ']':
+      case '}': --depth; break;
+      case ',': ++o.valuesAtMost; break;
+      case '-':
+        if (end - p >= 2 && p[1] == '0' && (end - p == 2 || (p[2] != '.' && p[2] != 'e' && p[2] != 'E'))) o.odd = true;
+        break;
+      default: break;
+    }
+  }
+  return o;
+}
 
 // Bodies up to this size reuse the thread's parser; a larger one gets its own, so that a worker
 // does not keep the buffers of the largest sync it ever read.
@@ -215,70 +243,6 @@ Json objectTreeOf(const dom::element& e, Member&& member) {
 
 }  // namespace
 
-void AnswerOutline::look(Progress& progress, std::string_view body, bool final) noexcept {
-  const char* begin = body.data();
-  const char* end = begin + body.size();
-  const char* p = begin + progress.next;
-  if (progress.textStart != std::string_view::npos) {
-    const char* close = stringEnd(begin + progress.textStart, begin + progress.searchFrom, end);
-    if (close == end) {
-      progress.searchFrom = progress.next = body.size();
-      return;
-    }
-    progress.textStart = std::string_view::npos;
-    p = close + 1;
-  }
-  for (; p < end; ++p) {
-    switch (*p) {
-      case '"': {
-        const char* close = stringEnd(p, p + 1, end);
-        if (close == end) {
-          if (!final) progress.textStart = static_cast<std::size_t>(p - begin);
-          progress.searchFrom = progress.next = body.size();
-          return;
-        }
-        p = close;
-        break;
-      }
-      case '[':
-      case '{':
-        ++progress.valuesAtMost;
-        if (++progress.depth > progress.deepest) progress.deepest = progress.depth;
-        break;
-      case ']':
-      case '}': --progress.depth; break;
-      case ',': ++progress.valuesAtMost; break;
-      case '-':
-        if (!final && end - p < 3) {
-          progress.next = static_cast<std::size_t>(p - begin);
-          return;
-        }
-        if (end - p >= 2 && p[1] == '0' && (end - p == 2 || (p[2] != '.' && p[2] != 'e' && p[2] != 'E')))
-          progress.odd = true;
-        break;
-      default: break;
-    }
-  }
-  progress.next = body.size();
-}
-
-void AnswerOutline::add(std::string_view body, std::size_t from) noexcept {
-  if (from == 0) {
-    m_progress = Progress{};
-    m_astray = false;
-  } else if (from != m_received) {
-    m_astray = true;
-  }
-  m_received = body.size();
-  if (!m_astray) look(m_progress, body, false);
-}
-
-AnswerOutline::Result AnswerOutline::over(std::string_view body) const noexcept {
-  Progress progress = !m_astray && m_received == body.size() ? m_progress : Progress{};
-  look(progress, body, true);
-  return Result{progress.valuesAtMost, progress.deepest, progress.odd};
-}
-
 struct SyncDocument::Impl {
   dom::parser parser;
   dom::element root;
@@ -296,10 +260,9 @@ SyncDocument::SyncDocument(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
 
 SyncDocument::~SyncDocument() = default;
 
-std::unique_ptr<SyncDocument> SyncDocument::read(std::string& body, const AnswerLimits& limits,
-                                                 const AnswerOutline* seen) {
+std::unique_ptr<SyncDocument> SyncDocument::read(std::string& body, const AnswerLimits& limits) {
   const std::size_t size = body.size();
-  const AnswerOutline::Result o = seen ? seen->over(body) : outline(body);
+  const Outline o = outline(body);
   if (o.odd || o.depth > limits.maxDepth || o.valuesAtMost > limits.maxValues) return nullptr;
   auto impl = std::make_unique<Impl>();
   // Blanks behind the end as the parser's padding; the document keeps copies of its strings.
@@ -508,7 +471,7 @@ std::vector<std::pair<std::string, Json>> SyncDocument::timelineEvents(std::stri
 }
 
 std::optional<Json> quickAnswerTree(std::string_view body, const AnswerLimits& limits, bool padded) {
-  const AnswerOutline::Result o = outline(body);
+  const Outline o = outline(body);
   if (o.odd || o.depth > limits.maxDepth || o.valuesAtMost > limits.maxValues) return std::nullopt;
   if (body.size() > kKeptParserBytes) {
     dom::parser parser;

@@ -27,45 +27,6 @@ inline constexpr std::size_t kAnswerPadding = 64;
 // kAnswerPadding bytes behind the body are readable.
 std::optional<Json> quickAnswerTree(std::string_view body, const AnswerLimits& limits, bool padded = false);
 
-// The look over an answer's text outside its strings that decides whether the quick road may take
-// it: how many values it holds at most, how deep it nests, and whether it holds a "-0" (an
-// integer to the event-driven parser, a double to simdjson). It can be taken piece by piece while
-// the answer arrives, so that reading the answer does not go over its whole text once more.
-class AnswerOutline {
- public:
-  struct Result {
-    std::size_t valuesAtMost = 1;  // every value but the root follows a comma or opens a container
-    int depth = 0;
-    bool odd = false;
-  };
-
-  // body: the answer so far, whose bytes from `from` on have just arrived. A body that starts
-  // again (from 0) starts the look again; pieces that do not continue the body leave the whole
-  // look to over().
-  void add(std::string_view body, std::size_t from) noexcept;
-  // The look over the whole of body. When body is what was added, only what the pieces left
-  // open is looked at.
-  Result over(std::string_view body) const noexcept;
-
- private:
-  struct Progress {
-    std::size_t next = 0;                            // the first byte not yet looked at
-    std::size_t textStart = std::string_view::npos;  // the opening quote of a text not yet ended
-    std::size_t searchFrom = 0;                      // where that text's end is looked for on
-    std::size_t valuesAtMost = 1;
-    int depth = 0;
-    int deepest = 0;
-    bool odd = false;
-  };
-  // Looks on from where progress stands. Short of the end (final false) it stops before what
-  // bytes still to come decide: the end of a text, what follows a '-'.
-  static void look(Progress& progress, std::string_view body, bool final) noexcept;
-
-  Progress m_progress;
-  std::size_t m_received = 0;
-  bool m_astray = false;
-};
-
 // A sync answer kept as simdjson's document: the tree of everything but its rooms, and each
 // room's tree made only while it is applied and freed after it, so the answer never stands as
 // one tree. Each tree is the one the whole answer's tree holds at that place.
@@ -77,9 +38,7 @@ class SyncDocument {
   // The document of a body the quick road takes; nothing (and the body as it was) for any other,
   // and for one that names "rooms", one of its sections or a room in a section twice: the whole
   // tree decides those. Takes the body on success.
-  // seen: the outline taken while body arrived, if any.
-  static std::unique_ptr<SyncDocument> read(std::string& body, const AnswerLimits& limits,
-                                            const AnswerOutline* seen = nullptr);
+  static std::unique_ptr<SyncDocument> read(std::string& body, const AnswerLimits& limits);
   ~SyncDocument();
   SyncDocument(const SyncDocument&) = delete;
   SyncDocument& operator=(const SyncDocument&) = delete;

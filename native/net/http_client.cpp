@@ -148,7 +148,6 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user)
     body.reserve(room);
   }
   body.append(data, bytes);
-  if (transfer->request->onBody) transfer->request->onBody(body, body.size() - bytes);
   return bytes;
 }
 

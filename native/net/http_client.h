@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,9 +26,6 @@ struct HttpRequest {
   std::chrono::milliseconds timeout{60000};  // the whole transfer
   const std::atomic<bool>* abort = nullptr;  // polled while the transfer runs, as is the shutdown of the runtime
   std::function<void(std::uint64_t sent, std::uint64_t total)> onUploadProgress;
-  // Called as the answer's body arrives: the body so far, whose bytes from `from` on are new. An
-  // answer that starts again starts from 0. It must not throw.
-  std::function<void(std::string_view body, std::size_t from)> onBody;
   std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
 };
 

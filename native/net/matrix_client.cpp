@@ -347,7 +347,6 @@ HttpResponse exchange(const HttpClient& http, const std::string& homeServer, con
   request.timeout = options.timeout;
   request.abort = options.abort;
   request.onUploadProgress = options.onUploadProgress;
-  request.onBody = options.onBody;
   request.maxResponseBytes = out.maxBytes;
 
   std::chrono::milliseconds waited{0};

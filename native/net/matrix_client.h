@@ -69,8 +69,6 @@ struct CallOptions {
   std::chrono::milliseconds timeout{60000};  // one attempt's whole transfer
   const std::atomic<bool>* abort = nullptr;  // also ends a wait for the rate limit
   std::function<void(std::uint64_t sent, std::uint64_t total)> onUploadProgress;
-  // Each piece of an answer's body as it arrives (HttpRequest::onBody).
-  std::function<void(std::string_view body, std::size_t from)> onBody;
   // What a media download may weigh; a JSON answer is bounded by `answer` instead.
   std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
   AnswerLimits answer;

@@ -12,8 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -382,27 +380,6 @@ TEST_F(HttpClientPlain, EachRequestOnAReusedConnectionKeepsItsOwnLimits) {
       EXPECT_EQ(response.status, 200) << step.path;
       EXPECT_EQ(response.body.size(), step.bodySize) << step.path;
     }
-  }
-}
-
-// The body is handed out as it arrives, each time whole so far with where its new bytes begin.
-TEST_F(HttpClientPlain, HandsOutTheBodyAsItArrives) {
-  for (const char* query : {"n=300000", "n=300000&chunked=1"}) {
-    SCOPED_TRACE(query);
-    HttpRequest request = get(m_server.base() + "/bytes?" + query);
-    std::string seen;
-    std::size_t pieces = 0;
-    bool continued = true;
-    request.onBody = [&](std::string_view body, std::size_t from) {
-      continued = continued && from == seen.size() && body.size() > from && body.substr(0, from) == seen;
-      seen.append(body.substr(from));
-      ++pieces;
-    };
-    const HttpResponse response = m_client.perform(request);
-    EXPECT_TRUE(continued);
-    EXPECT_EQ(seen, response.body);
-    EXPECT_EQ(response.body.size(), 300000u);
-    EXPECT_GT(pieces, 1u);
   }
 }
 

@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -168,56 +166,6 @@ TEST(ServerAnswer, ATextEndsAtItsFirstQuoteNotEscaped) {
       if (quick) expectSameTree(*quick, Json::parse(body), "");
     }
   }
-}
-
-// The outline taken piece by piece as an answer arrives decides as the look over the whole text
-// does, wherever the pieces end: inside a text, behind a backslash, between a '-' and its digits.
-TEST(ServerAnswer, AnOutlineTakenPieceByPieceDecidesAsTheWholeText) {
-  const AnswerLimits ordinary;
-  const AnswerLimits fourValues{ordinary.maxBytes, 4, ordinary.maxDepth};
-  const AnswerLimits threeDeep{ordinary.maxBytes, ordinary.maxValues, 3};
-  std::vector<std::string> all = bodies();
-  for (const std::string& more :
-       {std::string(R"({"rooms":{"join":{"!a:x":{"timeline":{"events":[{"type":"t","content":{"v":-0}}]}}}}})"),
-        std::string(R"({"a":"x\\\"-0","b":[1,2,3,4],"c":{"d":{"e":{}}},"f":-0.5,"g":"-0"})"), std::string("[1e-0]"),
-        std::string("[-0"), std::string("[1,-"), std::string(R"(["unended \)"), std::string(R"({"a":-0})")}) {
-    all.push_back(more);
-  }
-  for (const std::string& body : all) {
-    for (const AnswerLimits& limits : {ordinary, fourValues, threeDeep}) {
-      std::string whole = body;
-      const bool takenWhole = SyncDocument::read(whole, limits) != nullptr;
-      for (const std::size_t piece :
-           {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
-        SCOPED_TRACE(body.substr(0, 80) + " in pieces of " + std::to_string(piece));
-        AnswerOutline outline;
-        for (std::size_t from = 0; from < body.size(); from += piece) {
-          outline.add(std::string_view(body).substr(0, std::min(body.size(), from + piece)), from);
-        }
-        std::string arrived = body;
-        const std::unique_ptr<SyncDocument> document = SyncDocument::read(arrived, limits, &outline);
-        ASSERT_EQ(document != nullptr, takenWhole);
-        if (document) expectSameTree(document->rest(), Json::parse(body), "");
-      }
-    }
-  }
-}
-
-// Pieces that do not continue the body, or a body that starts again, leave nothing wrong behind.
-TEST(ServerAnswer, AnOutlineOfOtherPiecesIsNotTaken) {
-  const std::string body = "[1,-0]";
-  AnswerOutline astray;
-  astray.add("[1,", 0);
-  astray.add("[1,2,-0]", 5);  // not where the first piece ended
-  std::string text = body;
-  EXPECT_EQ(SyncDocument::read(text, AnswerLimits{}, &astray), nullptr);
-  AnswerOutline again;
-  again.add("[-0,", 0);
-  again.add("[1,2]", 0);  // the answer came again, without the "-0"
-  std::string repeated = "[1,2]";
-  const std::unique_ptr<SyncDocument> document = SyncDocument::read(repeated, AnswerLimits{}, &again);
-  ASSERT_NE(document, nullptr);
-  expectSameTree(document->rest(), Json::parse("[1,2]"), "");
 }
 
 TEST(ServerAnswer, ALargeAnswerReadsAlikeOnItsOwnParser) {
