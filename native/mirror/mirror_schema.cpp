@@ -18,6 +18,9 @@ namespace {
 // mirror_to_device.decrypted: the message came Olm-encrypted; type, content and sender are the
 // decrypted and checked ones.
 // mirror_receipts: the newest unthreaded (or main-timeline) receipt of each user and type.
+// mirror_made_encrypted: the m.room.encryption of each room this device made encrypted, which
+// counts while mirror_state lacks it: a sync the server answered while the room was being made
+// brings the room without it.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS mirror_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS mirror_rooms (
@@ -82,6 +85,7 @@ CREATE TABLE IF NOT EXISTS mirror_receipts (
   ts INTEGER NOT NULL, PRIMARY KEY (room_id, user_id, receipt_type)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS mirror_snapshots (room_id TEXT PRIMARY KEY, snapshot TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS mirror_outbox (id INTEGER PRIMARY KEY CHECK (id = 1), content TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS mirror_made_encrypted (room_id TEXT PRIMARY KEY, content TEXT NOT NULL);
 )sql";
 
 // Columns that came after the first stores were written; such a store gets them in place.

@@ -25,14 +25,24 @@ bool holdsState(store::Database& db, const std::string& roomId) {
   return db.statement("SELECT 1 FROM mirror_state WHERE room_id = ? LIMIT 1")->bind(1, roomId).step();
 }
 
+std::optional<Json> madeEncrypted(store::Database& db, const std::string& roomId) {
+  auto s = db.statement("SELECT content FROM mirror_made_encrypted WHERE room_id = ?");
+  s->bind(1, roomId);
+  if (!s->step()) return std::nullopt;
+  Json content = storedObject(s->text(0));
+  if (!content.is_object()) return std::nullopt;
+  return content;
+}
+
 // The room's encryption as this device knows it. A room whose state no sync has brought yet (just
 // made or just joined here) is asked of the server, so that a message sent into it before the
 // next sync is encrypted as the room is; a failed question fails the send rather than risking
-// the clear.
+// the clear. A room made encrypted here is encrypted also while its stored state lacks the event.
 std::optional<Json> roomEncryption(MirrorObject& mirror, const std::string& roomId) {
   {
     std::lock_guard lock(mirror.db().lock());
     if (std::optional<Json> stored = storedContent(mirror.db(), roomId, "m.room.encryption")) return stored;
+    if (std::optional<Json> made = madeEncrypted(mirror.db(), roomId)) return made;
     if (holdsState(mirror.db(), roomId)) return std::nullopt;
   }
   for (const StateEventRecord& r : ServerState::fetch(mirror, roomId)) {
@@ -78,6 +88,19 @@ std::vector<std::string> readersFromServer(MirrorObject& mirror, const std::stri
 }
 
 }  // namespace
+
+void keepMadeEncrypted(MirrorObject& mirror, const std::string& roomId, const Json& encryption) {
+  try {
+    std::lock_guard lock(mirror.db().lock());
+    mirror.db()
+        .statement("INSERT OR REPLACE INTO mirror_made_encrypted (room_id, content) VALUES (?1, ?2)")
+        ->bind(1, roomId)
+        .bind(2, encryption.dump())
+        .run();
+  } catch (const std::exception& e) {
+    nativeLog("Verschlüsselung von " + roomId + " nicht vorgemerkt: " + e.what());
+  }
+}
 
 void shareHistoryWithInvited(MirrorObject& mirror, const std::string& roomId, const std::string& userId) {
   crypto::RoomEncryption* crypto = mirror.crypto();

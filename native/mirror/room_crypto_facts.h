@@ -13,6 +13,12 @@ class MirrorObject;
 
 crypto::RoomFacts roomCryptoFacts(MirrorObject& mirror);
 
+// The m.room.encryption of a room this device just made encrypted: its sends are encrypted with it
+// until the stored state holds the room's own event, also when a sync the server answered while
+// the room was being made brought the room without it. A failure is logged; the room's next send
+// then goes by the stored state or, before any, by the server's.
+void keepMadeEncrypted(MirrorObject& mirror, const std::string& roomId, const Json& encryption);
+
 // After an invite: hands the user the room's sessions made while its history was shared, when
 // the server's current state shows the user invited (or joined) and the history shared. A
 // failure is logged; the invite stands.

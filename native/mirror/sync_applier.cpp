@@ -534,7 +534,7 @@ struct SyncApplier::Impl {
     out.removals.push_back(removalOf(roomId, room));
     if (const Json* timeline = jsonObject(room, "timeline")) passTimeline(roomId, *timeline);
     for (const char* table : {"mirror_rooms", "mirror_state", "mirror_invite_state", "mirror_room_account_data",
-                              "mirror_snapshots", "mirror_receipts"}) {
+                              "mirror_snapshots", "mirror_receipts", "mirror_made_encrypted"}) {
       db.statement(std::string("DELETE FROM ") + table + " WHERE room_id = ?1")->bind(1, roomId).run();
     }
     out.removedRoomIds.push_back(roomId);

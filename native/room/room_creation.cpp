@@ -77,6 +77,19 @@ Json RoomCreation::requestBody(const RoomCreationRequest& r) {
   return body;
 }
 
+std::optional<Json> RoomCreation::encryptionOf(const RoomCreationRequest& request) {
+  const Json body = requestBody(request);
+  const Json* state = jsonArray(body, "initial_state");
+  if (!state) return std::nullopt;
+  for (const Json& event : *state) {
+    const std::string* type = jsonString(event, "type");
+    const std::string* stateKey = jsonString(event, "state_key");
+    const Json* content = jsonObject(event, "content");
+    if (type && *type == "m.room.encryption" && (!stateKey || stateKey->empty()) && content) return *content;
+  }
+  return std::nullopt;
+}
+
 std::string RoomCreation::create(const RoomCreationRequest& request) const {
   const Json body = requestBody(request);
   std::string roomId = serverCall("Raum anlegen", [&] {

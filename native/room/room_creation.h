@@ -6,6 +6,7 @@
 #include "room/room_requests.h"
 #include "runtime/native_types.h"
 
+#include <optional>
 #include <string>
 
 namespace diz::native {
@@ -35,6 +36,8 @@ class RoomCreation {
   // The createRoom body for a request; NativeError naming the fault when an argument is
   // malformed.
   static Json requestBody(const RoomCreationRequest& request);
+  // The content of the m.room.encryption the room is made with; none for a room made without.
+  static std::optional<Json> encryptionOf(const RoomCreationRequest& request);
 
  private:
   // Adds the room under each invitee in m.direct. The room exists by then, so a failure is

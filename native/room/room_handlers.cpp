@@ -117,7 +117,11 @@ void registerCreationAndRuleHandlers(Dispatcher& d) {
                           std::move(initialState),
                           std::move(creationContent),
                           std::move(powerLevels)};
-    return RoomCreation(requestsOf(m)).create(r);
+    std::string roomId = RoomCreation(requestsOf(m)).create(r);
+    if (const std::optional<Json> encryption = RoomCreation::encryptionOf(r)) {
+      keepMadeEncrypted(m.as<MirrorObject>(), roomId, *encryption);
+    }
+    return roomId;
   });
   d.registerHandler<35>([](DizSpiegel m, Text roomId, Text level) -> Unit {
     NotifyRules(requestsOf(m)).setLevel(roomId, level);

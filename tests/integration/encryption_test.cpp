@@ -345,6 +345,53 @@ TEST(EncryptionFromTheFirstMessage, AMessageSentBeforeTheNextSyncIsEncrypted) {
   EXPECT_TRUE(decryptedWithBody(untilDecrypted(pair.a, encryptedRoom, joined), joined));
 }
 
+// A busy server answers a sync that was waiting while a room was being made with the room as far
+// as it was made: its m.room.create and the creator's join, without the m.room.encryption that
+// followed. A message sent into the room made encrypted here still leaves as ciphertext.
+TEST(EncryptionFromTheFirstMessage, AMessageSentAfterASyncBroughtTheRoomHalfMadeIsEncrypted) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
+  FakeHomeserver& fake = *TestHomeserver::instance().fake();
+  NativeAccount anna = NativeAccount::registerNew("anna");
+  anna.openMirror();
+  anna.takeOverSession();
+  anna.sync();
+  const std::string since = s(anna.since().value_or(QString()));
+  NewRoom created;
+  created.name = QStringLiteral("Halb angelegt");
+  created.encrypted = true;
+  const QString roomId = anna.createRoom(created);
+
+  const std::string user = s(anna.userId());
+  const Json halfMade = {{"next_batch", since},
+                         {"rooms",
+                          {{"join",
+                            {{s(roomId),
+                              {{"timeline",
+                                {{"limited", false},
+                                 {"events", Json::array({{{"type", "m.room.create"},
+                                                          {"state_key", ""},
+                                                          {"sender", user},
+                                                          {"event_id", "$angelegt"},
+                                                          {"origin_server_ts", 1},
+                                                          {"content", {{"room_version", "10"}}}},
+                                                         {{"type", "m.room.member"},
+                                                          {"state_key", user},
+                                                          {"sender", user},
+                                                          {"event_id", "$beigetreten"},
+                                                          {"origin_server_ts", 2},
+                                                          {"content", {{"membership", "join"}}}}})}}},
+                               {"state", {{"events", Json::array()}}}}}}}}}};
+  fake.answerNext("/_matrix/client/v3/sync", RawAnswer(200, halfMade.dump()));
+  const bridge::SyncResult half = anna.sync();
+  const auto room = findRoom(half, roomId);
+  ASSERT_TRUE(room && room->membership == QStringLiteral("join")) << "the half-made room is in the mirror";
+
+  const QString secret = QStringLiteral("Gleich nach dem halben Abgleich");
+  const QString sent = runTask(bridge::nativeSendEvent(anna.mirror(), roomId, QStringLiteral("m.room.message"),
+                                                       q(Json{{"msgtype", "m.text"}, {"body", s(secret)}}.dump())));
+  expectOnlyCiphertext(RoomPair::serverEvents(anna, roomId), {sent}, {s(secret)});
+}
+
 // Anna holds the account's signing identity; the device the server then adds under her account
 // is not signed by it.
 TEST_F(Encryption, AnOwnDeviceTheIdentityDidNotSignGetsNoKeysAndTheKeysItHandsOnAreRefused) {

@@ -65,6 +65,24 @@ TEST(RoomCreationBody, EachArgumentAsTheServerTakesIt) {
   }
 }
 
+// What the device keeps as the new room's encryption: the event the room is made with.
+TEST(RoomCreationBody, TheEncryptionTheRoomIsMadeWith) {
+  EXPECT_EQ(RoomCreation::encryptionOf(plain()), std::nullopt);
+  RoomCreationRequest encrypted = plain();
+  encrypted.encrypted = true;
+  EXPECT_EQ(RoomCreation::encryptionOf(encrypted), Json({{"algorithm", "m.megolm.v1.aes-sha2"}}));
+  RoomCreationRequest given = plain();
+  given.initialStateJson =
+      R"([{"type":"m.room.encryption","content":{"algorithm":"m.megolm.v1.aes-sha2","rotation_period_msgs":5}}])";
+  EXPECT_EQ(RoomCreation::encryptionOf(given),
+            Json({{"algorithm", "m.megolm.v1.aes-sha2"}, {"rotation_period_msgs", 5}}))
+      << "without a state key, as the server takes it";
+  RoomCreationRequest keyed = plain();
+  keyed.initialStateJson =
+      R"([{"type":"m.room.encryption","state_key":"x","content":{"algorithm":"m.megolm.v1.aes-sha2"}}])";
+  EXPECT_EQ(RoomCreation::encryptionOf(keyed), std::nullopt) << "a state key other than the empty one";
+}
+
 TEST(RoomCreationBody, MalformedArgumentsAreRefused) {
   struct Case {
     const char* name;
