@@ -10,16 +10,36 @@
 
 namespace diz::native {
 
+struct ServerEvent;
+
 namespace crypto {
 class RoomEncryption;
 }
 
 inline constexpr const char* kEncryptedType = "m.room.encrypted";
 
-// crypto may be null (no decryption). why, asText and written as for TimelineEvent::fromServer
-// (a decrypted content is always written anew).
+// crypto may be null (no decryption). why and asText as for TimelineEvent::fromServer.
 std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const std::string& roomId, const Json& raw,
-                                           std::string& why, bool asText = false,
-                                           const ContentTexts* written = nullptr);
+                                           std::string& why, bool asText = false);
+
+// One event of a sync timeline as its reader read it once, for the stored timelines, which keep
+// the content as text: the event by TimelineEvent's rules, or why they refuse it.
+struct SyncTimelineEvent {
+  const Json* raw = nullptr;      // the server's form, which must outlive this
+  const Json* content = nullptr;  // raw's content object, if any
+  bool encrypted = false;         // of type m.room.encrypted
+  std::optional<TimelineEvent> event;
+  std::string why;  // without event
+
+  // ev: ServerEvent::read of raw. texts and contentText (the content's text as written by
+  // jsonText): what the reader copied out of raw already, taken instead of made once more.
+  static SyncTimelineEvent of(const Json& raw, const ServerEvent& ev, EventTexts* texts = nullptr,
+                              std::optional<std::string> contentText = std::nullopt);
+};
+
+// The same as above for an event of a sync timeline, with its content as text (written anew
+// unless its reader wrote it already; a decrypted content always is).
+std::optional<TimelineEvent> readableSyncEvent(crypto::RoomEncryption* crypto, const std::string& roomId,
+                                               SyncTimelineEvent&& read, std::string& why);
 
 }  // namespace diz::native
