@@ -199,9 +199,9 @@ struct SyncApplier::Impl {
       if (!sink || !saneEvent(raw, e.has_value())) continue;
       if (e) {
         EventTexts texts = e->takeTexts();
-        read.push_back(SyncTimelineEvent::of(raw, ev, &texts, std::move(contentText)));
+        read.emplace_back(raw, ev, &texts, std::move(contentText));
       } else {
-        read.push_back(SyncTimelineEvent::of(raw, ev));
+        read.emplace_back(raw, ev);
       }
     }
   }
@@ -346,7 +346,7 @@ struct SyncApplier::Impl {
     const Json* events = jsonArray(timeline, "events");
     if (!events) return read;
     for (const Json& raw : *events) {
-      if (saneEvent(raw, false)) read.push_back(SyncTimelineEvent::of(raw, ServerEvent::read(raw)));
+      if (saneEvent(raw, false)) read.emplace_back(raw, ServerEvent::read(raw));
     }
     return read;
   }

@@ -38,30 +38,31 @@ std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const
   return TimelineEvent::fromServer(raw, why, asText);
 }
 
-SyncTimelineEvent SyncTimelineEvent::of(const Json& raw, const ServerEvent& ev, EventTexts* texts,
-                                        std::optional<std::string> contentText) {
-  SyncTimelineEvent read;
-  read.raw = &raw;
-  read.content = ev.content;
-  read.encrypted = ev.type && *ev.type == kEncryptedType;
-  read.event = TimelineEvent::fromRead(ev, read.why, texts);
+SyncTimelineEvent::SyncTimelineEvent(const Json& from, const ServerEvent& ev, EventTexts* texts,
+                                     std::optional<std::string> contentText)
+    : raw(&from),
+      content(ev.content),
+      encrypted(ev.type && *ev.type == kEncryptedType),
+      event(TimelineEvent::fromRead(ev, why, texts)) {
   // A redacted event keeps no content.
-  if (read.event && !read.event->redacted) read.event->contentText = std::move(contentText);
-  return read;
+  if (event && !event->redacted) event->contentText = std::move(contentText);
 }
 
-std::optional<TimelineEvent> readableSyncEvent(crypto::RoomEncryption* crypto, const std::string& roomId,
-                                               SyncTimelineEvent&& read, std::string& why) {
+bool readableSyncEvent(crypto::RoomEncryption* crypto, const std::string& roomId, SyncTimelineEvent& read,
+                       std::string& why) {
   if (crypto && read.encrypted) {
-    if (auto event = decrypted(*crypto, roomId, *read.raw, true)) return event;
+    if (auto event = decrypted(*crypto, roomId, *read.raw, true)) {
+      read.event = std::move(event);
+      return true;
+    }
   }
   if (!read.event) {
     why = std::move(read.why);
-    return std::nullopt;
+    return false;
   }
   TimelineEvent& event = *read.event;
   if (!event.redacted && !event.contentText) event.contentText = read.content->dump();
-  return std::move(read.event);
+  return true;
 }
 
 }  // namespace diz::native

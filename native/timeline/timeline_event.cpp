@@ -56,7 +56,8 @@ std::optional<TimelineEvent> TimelineEvent::fromRead(const ServerEvent& ev, std:
     why = "\"state_key\" ist kein Text";
     return std::nullopt;
   }
-  TimelineEvent e;
+  std::optional<TimelineEvent> made(std::in_place);
+  TimelineEvent& e = *made;
   if (texts) {
     e.eventId = std::move(texts->eventId);
     e.sender = std::move(texts->sender);
@@ -75,7 +76,7 @@ std::optional<TimelineEvent> TimelineEvent::fromRead(const ServerEvent& ev, std:
   e.originServerTs = ev.ts.value_or(INT64_MAX);
   if (ev.transactionId) e.transactionId = *ev.transactionId;
   e.redacted = ev.redactedBecause;
-  return e;
+  return made;
 }
 
 TimelineEvent TimelineEvent::local(std::string sender, std::string type, Json content, std::string transactionId,

@@ -196,7 +196,7 @@ void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timel
   std::vector<SyncTimelineEvent> events;
   if (const Json* list = timeline.is_object() ? jsonArray(timeline, "events") : nullptr) {
     events.reserve(list->size());
-    for (const Json& raw : *list) events.push_back(SyncTimelineEvent::of(raw, ServerEvent::read(raw)));
+    for (const Json& raw : *list) events.emplace_back(raw, ServerEvent::read(raw));
   }
   storeSyncTimeline(roomId, timeline, std::move(events));
 }
@@ -216,8 +216,8 @@ void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timel
   for (SyncTimelineEvent& one : read) {
     std::string why;
     // The store takes each event's content as text: no copy of its tree is made.
-    if (auto event = readableSyncEvent(m_impl->owner.crypto(), roomId, std::move(one), why)) {
-      events.push_back(std::move(*event));
+    if (readableSyncEvent(m_impl->owner.crypto(), roomId, one, why)) {
+      events.push_back(std::move(*one.event));
     } else {
       nativeLog("Zeitleiste von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);
     }

@@ -185,28 +185,34 @@ TEST(EventReadingTest, ATimeBeyondTheRangeIsTheLatestForTheTimelinesAndNoneForTh
   EXPECT_EQ(TimelineEvent::fromServer(e, reason)->originServerTs, INT64_MAX);
 }
 
+// The event as the timelines store it from the sync's reading; nothing, with the reason in why,
+// when they refuse it.
+std::optional<TimelineEvent> storedForm(SyncTimelineEvent read, std::string& why) {
+  if (!readableSyncEvent(nullptr, "!r:x", read, why)) return std::nullopt;
+  return std::move(read.event);
+}
+
 // Kept as text, the content is the text its reader wrote already, else written anew; a redacted
 // event keeps none, and a content as tree is the event's own.
 TEST(EventReadingTest, AContentKeptAsTextIsTheTextItsReaderWroteElseWrittenAnew) {
   const Json event = message();
   std::string why;
-  const std::optional<TimelineEvent> fresh =
-      readableSyncEvent(nullptr, "!r:x", SyncTimelineEvent::of(event, ServerEvent::read(event)), why);
+  const std::optional<TimelineEvent> fresh = storedForm(SyncTimelineEvent(event, ServerEvent::read(event)), why);
   ASSERT_TRUE(fresh.has_value()) << why;
   EXPECT_EQ(fresh->contentText, std::optional<std::string>(R"({"msgtype":"m.text","body":"hi"})"));
   EXPECT_TRUE(fresh->content.empty());
 
   const std::string written = R"({"body":"hi","msgtype":"m.text"})";
   const std::optional<TimelineEvent> kept =
-      readableSyncEvent(nullptr, "!r:x", SyncTimelineEvent::of(event, ServerEvent::read(event), nullptr, written), why);
+      storedForm(SyncTimelineEvent(event, ServerEvent::read(event), nullptr, written), why);
   ASSERT_TRUE(kept.has_value()) << why;
   EXPECT_EQ(kept->contentText, std::optional<std::string>(written));
   EXPECT_TRUE(kept->content.empty());
 
   Json redacted = message();
   redacted["unsigned"] = {{"redacted_because", Json::object()}};
-  const std::optional<TimelineEvent> gone = readableSyncEvent(
-      nullptr, "!r:x", SyncTimelineEvent::of(redacted, ServerEvent::read(redacted), nullptr, written), why);
+  const std::optional<TimelineEvent> gone =
+      storedForm(SyncTimelineEvent(redacted, ServerEvent::read(redacted), nullptr, written), why);
   ASSERT_TRUE(gone.has_value()) << why;
   EXPECT_TRUE(gone->redacted);
   EXPECT_FALSE(gone->contentText.has_value());
@@ -281,7 +287,7 @@ TEST(EventReadingTest, TheTimelinesTakeTheSameEventFromTheSyncsReading) {
     if (sync) texts = sync->takeTexts();
     std::string handedWhy;
     const std::optional<TimelineEvent> handed =
-        readableSyncEvent(nullptr, "!r:x", SyncTimelineEvent::of(raw, ev, texts ? &*texts : nullptr), handedWhy);
+        storedForm(SyncTimelineEvent(raw, ev, texts ? &*texts : nullptr), handedWhy);
     ASSERT_EQ(own.has_value(), handed.has_value());
     EXPECT_EQ(ownWhy, handedWhy);
     if (own) EXPECT_EQ(keptFields(*own), keptFields(*handed));

@@ -103,7 +103,7 @@ SyncApplyOutcome StoreHarness::apply(const Json& answer, bool incremental) {
         std::vector<TimelineEvent> events;
         for (SyncTimelineEvent& one : read) {
           std::string why;
-          if (auto event = readableSyncEvent(nullptr, roomId, std::move(one), why)) events.push_back(std::move(*event));
+          if (readableSyncEvent(nullptr, roomId, one, why)) events.push_back(std::move(*one.event));
         }
         const auto limited = timeline.find("limited");
         const auto prev = timeline.find("prev_batch");
