@@ -334,7 +334,7 @@ struct SyncApplier::Impl {
     // The timeline engine promises not to throw for bad data; a fault there must not stall
     // every later sync of the account on the same answer.
     try {
-      sink(roomId, timeline, std::move(events));
+      sink(roomId, timeline, events);
     } catch (const std::exception& e) {
       nativeLog("Zeitleiste von " + roomId + " nicht übernommen: " + e.what());
     }

@@ -236,8 +236,8 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     TimelineHub& timelines = m_owner.timelines();
     SyncApplier applier(
         db, m_owner.userId(),
-        [&timelines](const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent> events) {
-          timelines.storeSyncTimeline(roomId, timeline, std::move(events));
+        [&timelines](const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent>& events) {
+          timelines.storeSyncTimeline(roomId, timeline, events);
         });
     if (encryption) {
       applier.setDeviceEventDecryptor([encryption](const std::string& sender, const Json& content) {

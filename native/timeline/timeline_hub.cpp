@@ -198,11 +198,11 @@ void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timel
     events.reserve(list->size());
     for (const Json& raw : *list) events.emplace_back(raw, ServerEvent::read(raw));
   }
-  storeSyncTimeline(roomId, timeline, std::move(events));
+  storeSyncTimeline(roomId, timeline, events);
 }
 
 void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timeline,
-                                    std::vector<SyncTimelineEvent> read) {
+                                    std::vector<SyncTimelineEvent>& read) {
   if (!timeline.is_object()) {
     nativeLog("Zeitleiste von " + roomId + ": Abschnitt ist kein Objekt, übersprungen");
     return;

@@ -30,8 +30,8 @@ class TimelineHub {
   // malformed events with a log line. Never throws for bad server data.
   void storeSyncTimeline(const std::string& roomId, const Json& timeline);
   // The same with the section's events as the sync engine read them already (in order; any it
-  // keeps from the timelines left out), which are taken instead of read once more.
-  void storeSyncTimeline(const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent> events);
+  // keeps from the timelines left out), which are taken from there instead of read once more.
+  void storeSyncTimeline(const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent>& events);
 
   // Called by the sync engine inside a first sync's transaction, before its rooms (true when the
   // indexes went aside) and, if they did, after them: an empty store's event indexes are built

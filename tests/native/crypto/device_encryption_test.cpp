@@ -474,7 +474,7 @@ TEST_F(DeviceCycleTest, BrokenMessagesFailAloneAndTheRestOfTheCycleIsApplied) {
   own.beforeApply(answer);
   {
     store::Transaction tx(*m_db);
-    SyncApplier applier(*m_db, kOwnUser, [](const std::string&, const Json&, std::vector<SyncTimelineEvent>) {});
+    SyncApplier applier(*m_db, kOwnUser, [](const std::string&, const Json&, const std::vector<SyncTimelineEvent>&) {});
     applier.setDeviceEventDecryptor(
         [&own](const std::string& sender, const Json& content) { return own.receive(sender, content); });
     applier.apply(answer, SyncApplier::Options{});

@@ -97,7 +97,7 @@ void StoreHarness::SetUp() {
 SyncApplyOutcome StoreHarness::apply(const Json& answer, bool incremental) {
   store::Transaction tx(*m_db);
   SyncApplier applier(
-      *m_db, kOwnUser, [this](const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent> read) {
+      *m_db, kOwnUser, [this](const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent>& read) {
         m_timelinesSeen.push_back(roomId);
         // As the timeline engine takes them: sound events only.
         std::vector<TimelineEvent> events;

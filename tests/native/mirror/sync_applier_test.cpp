@@ -496,9 +496,11 @@ TEST_F(SyncApplierTest, HostileNestingIsSkippedWithoutExhaustingTheStack) {
   for (int i = 0; i < 100000; ++i) at = &((*at)["a"] = Json::object());
   std::vector<std::string> passedIds;
   store::Transaction tx(*m_db);
-  SyncApplier applier(*m_db, kOwnUser, [&](const std::string&, const Json&, std::vector<SyncTimelineEvent> events) {
-    for (const SyncTimelineEvent& ev : events) passedIds.push_back(ev.raw->at("event_id").get<std::string>());
-  });
+  SyncApplier applier(*m_db, kOwnUser,
+                      [&](const std::string&, const Json&, const std::vector<SyncTimelineEvent>& events) {
+                        for (const SyncTimelineEvent& ev : events)
+                          passedIds.push_back(ev.raw->at("event_id").get<std::string>());
+                      });
   const SyncApplyOutcome o = applier.apply(answer, {});
   tx.commit();
   EXPECT_EQ(o.skipped, 1u);
@@ -531,12 +533,13 @@ TEST_F(SyncApplierTest, TheTimelinesGetEveryEventNestedWithinReasonAsRead) {
   std::vector<std::string> passed;
   std::vector<std::string> taken;
   store::Transaction tx(*m_db);
-  SyncApplier applier(*m_db, kOwnUser, [&](const std::string&, const Json&, std::vector<SyncTimelineEvent> events) {
-    for (const SyncTimelineEvent& ev : events) {
-      passed.push_back(ev.raw->at("event_id").get<std::string>());
-      if (ev.event) taken.push_back(ev.event->eventId);
-    }
-  });
+  SyncApplier applier(*m_db, kOwnUser,
+                      [&](const std::string&, const Json&, const std::vector<SyncTimelineEvent>& events) {
+                        for (const SyncTimelineEvent& ev : events) {
+                          passed.push_back(ev.raw->at("event_id").get<std::string>());
+                          if (ev.event) taken.push_back(ev.event->eventId);
+                        }
+                      });
   const SyncApplyOutcome o = applier.apply(answer, {});
   tx.commit();
   EXPECT_EQ(o.skipped, 2u) << "the sync refuses both contents nested beyond its bound";
@@ -560,7 +563,7 @@ TEST_F(SyncApplierTest, TheTimelineGetsTheContentTextsItsStateEventsWereWrittenW
   std::vector<Seen> seen;
   store::Transaction tx(*m_db);
   SyncApplier applier(*m_db, kOwnUser,
-                      [&](const std::string& roomId, const Json&, std::vector<SyncTimelineEvent> events) {
+                      [&](const std::string& roomId, const Json&, const std::vector<SyncTimelineEvent>& events) {
                         for (const SyncTimelineEvent& ev : events) {
                           ASSERT_TRUE(ev.event.has_value()) << ev.why;
                           seen.push_back({roomId, ev.event->eventId, ev.event->contentText});
