@@ -174,13 +174,6 @@ std::string jsonText(const Json& j) {
   return out;
 }
 
-void ContentTexts::keep(const Json& node, const std::string& text) { m_texts.insert_or_assign(&node, text); }
-
-const std::string* ContentTexts::find(const Json& node) const {
-  const auto it = m_texts.find(&node);
-  return it == m_texts.end() ? nullptr : &it->second;
-}
-
 Json storedObject(const std::string& text) {
   // Stored texts were written by the core itself; the quick road reads them exactly alike.
   constexpr net::AnswerLimits kStored{std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max(),

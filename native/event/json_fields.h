@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace diz::native {
 
@@ -27,18 +26,6 @@ std::optional<std::int64_t> jsonLevel(const Json& j, const char* key);
 bool jsonDepthWithin(const Json& j, int maxDepth);
 // Compact text; invalid UTF-8 is replaced rather than thrown on.
 std::string jsonText(const Json& j);
-// Contents already written out by jsonText, by the node they were written from, so that a later
-// writer of the same node takes the text instead of writing it once more. The nodes must outlive
-// their entries.
-class ContentTexts {
- public:
-  void keep(const Json& node, const std::string& text);
-  const std::string* find(const Json& node) const;
-  void clear() { m_texts.clear(); }
-
- private:
-  std::unordered_map<const Json*, std::string> m_texts;
-};
 // Stored content text as an object; an empty object for anything else.
 Json storedObject(const std::string& text);
 // The text when there is a non-empty one.

@@ -1,12 +1,14 @@
 #include "mirror/sync_applier.h"
 
 #include "event/json_fields.h"
+#include "event/server_event.h"
 #include "mirror/last_message.h"
 #include "mirror/mirror_log.h"
 #include "mirror/sync_event.h"
 #include "net/json.h"
 #include "runtime/native_error.h"
 #include "store/database.h"
+#include "timeline/readable_event.h"
 
 #include <algorithm>
 #include <exception>
@@ -31,23 +33,15 @@ const std::string kUpsertInviteState = std::string("INSERT OR REPLACE INTO mirro
 
 constexpr const char* kClearInviteState = "DELETE FROM mirror_invite_state WHERE room_id = ?1";
 
-// The timeline section without events nested beyond reason: the timeline engine writes
-// events out recursively. Answers the section itself when nothing had to go.
-const Json& saneTimeline(const Json& timeline, Json& scratch) {
-  const Json* events = jsonArray(timeline, "events");
-  if (!events) return timeline;
-  auto sane = [](const Json& ev) { return jsonDepthWithin(ev, kMaxContentDepth + 2); };
-  if (std::all_of(events->begin(), events->end(), sane)) return timeline;
-  scratch = Json::object();
-  for (const auto& item : timeline.items()) {
-    if (item.key() != "events")
-      scratch[item.key()] = jsonDepthWithin(item.value(), kMaxContentDepth) ? item.value() : Json();
+// Whether the timelines get an event: the timeline engine writes events out recursively, so none
+// may nest beyond reason. contentWithin: its content is known to nest no deeper than
+// kMaxContentDepth (as SyncEvent::of checked), and only the rest of it is looked at.
+bool saneEvent(const Json& raw, bool contentWithin) {
+  if (!contentWithin) return jsonDepthWithin(raw, kMaxContentDepth + 2);
+  for (const auto& member : raw.get_ref<const Json::object_t&>()) {
+    if (member.first != "content" && !jsonDepthWithin(member.second, kMaxContentDepth + 1)) return false;
   }
-  Json& kept = scratch["events"] = Json::array();
-  for (const Json& ev : *events) {
-    if (sane(ev)) kept.push_back(ev);
-  }
-  return scratch;
+  return true;
 }
 
 // Counts from the server; a negative one is none.
@@ -115,8 +109,6 @@ struct SyncApplier::Impl {
   SkipLog skips{"Abgleich"};
 
   LastMessageStore lastMessages;
-  // The contents of the room's timeline written out for its state, which the timeline takes.
-  ContentTexts written;
 
   Impl(store::Database& d, std::string ownUserId, TimelineSink s)
       : db(d), own(std::move(ownUserId)), sink(std::move(s)), lastMessages(db) {}
@@ -147,7 +139,7 @@ struct SyncApplier::Impl {
   // A state event into mirror_state (or the invite table); false when skipped. keep: where its
   // content's text is kept for a later writer.
   bool storeState(const std::string& roomId, const SyncEvent& e, bool invite, RoomBatch* batch,
-                  ContentTexts* keep = nullptr) {
+                  std::optional<std::string>* keep = nullptr) {
     std::string content = jsonText(*e.content);
     if (content.size() > kMaxContentBytes) {
       skips.skip("Zustand " + e.type + " in " + roomId, "zu groß");
@@ -169,7 +161,7 @@ struct SyncApplier::Impl {
       write(kInsertState);
       if (db.changes() == 0) write(kUpdateState);
     }
-    if (keep) keep->keep(*e.content, content);
+    if (keep) *keep = content;
     if (batch) batch->add(StateEventRecord{e.type, e.stateKey, std::move(content), e.sender, e.ts});
     return true;
   }
@@ -186,6 +178,31 @@ struct SyncApplier::Impl {
         continue;
       }
       fn(*e);
+    }
+  }
+
+  // The events of a timeline section, each read once: fn gets those the sync takes, with where
+  // to keep the content's text it writes for the timelines. read gets every event that nests
+  // within reason as read, for the timelines (none without a sink), with the texts fn left.
+  template <class Fn>
+  void eachTimelineEvent(const Json& section, const std::string& where, std::vector<SyncTimelineEvent>& read, Fn&& fn) {
+    const Json* events = jsonArray(section, "events");
+    if (!events) return;
+    if (sink) read.reserve(events->size());
+    for (const Json& raw : *events) {
+      const ServerEvent ev = ServerEvent::read(raw);
+      const char* why = "";
+      std::optional<SyncEvent> e = SyncEvent::of(ev, &why);
+      std::optional<std::string> contentText;
+      if (e) fn(*e, contentText);
+      else skips.skip("Ereignis in " + where, why);
+      if (!sink || !saneEvent(raw, e.has_value())) continue;
+      if (e) {
+        EventTexts texts = e->takeTexts();
+        read.emplace_back(raw, ev, &texts, std::move(contentText));
+      } else {
+        read.emplace_back(raw, ev);
+      }
     }
   }
 
@@ -260,11 +277,11 @@ struct SyncApplier::Impl {
     bool any = false;
     bool shown = false;
     LastMessageFollower lastMessage(lastMessages, roomId);
-    written.clear();
-    eachEvent(timeline, roomId, [&](const SyncEvent& e) {
+    std::vector<SyncTimelineEvent> read;
+    eachTimelineEvent(timeline, roomId, read, [&](const SyncEvent& e, std::optional<std::string>& contentText) {
       any = true;
       if (e.hasStateKey) {
-        storeState(roomId, e, false, &batch, &written);
+        storeState(roomId, e, false, &batch, &contentText);
         invite.see(e, own);
       } else {
         batch.name(e.type);
@@ -307,23 +324,31 @@ struct SyncApplier::Impl {
         limited && limited->is_boolean() && limited->get<bool>()) {
       facts.gap = true;
     }
-    passTimeline(roomId, timeline);
+    passTimeline(roomId, timeline, std::move(read));
     // After the stored timelines took the section: a redacted last message falls back to theirs.
     lastMessage.finish();
   }
 
-  void passTimeline(const std::string& roomId, const Json& timeline) {
+  void passTimeline(const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent> events) {
     if (!sink) return;
     // The timeline engine promises not to throw for bad data; a fault there must not stall
     // every later sync of the account on the same answer.
     try {
-      Json scratch;
-      sink(roomId, saneTimeline(timeline, scratch), written);
+      sink(roomId, timeline, events);
     } catch (const std::exception& e) {
       nativeLog("Zeitleiste von " + roomId + " nicht übernommen: " + e.what());
     }
-    // The room's tree goes after this: no later node may find one of its texts.
-    written.clear();
+  }
+
+  // A left room's timeline events, read for the timelines alone: the removal reads them quietly.
+  static std::vector<SyncTimelineEvent> leftTimelineEvents(const Json& timeline) {
+    std::vector<SyncTimelineEvent> read;
+    const Json* events = jsonArray(timeline, "events");
+    if (!events) return read;
+    for (const Json& raw : *events) {
+      if (saneEvent(raw, false)) read.emplace_back(raw, ServerEvent::read(raw));
+    }
+    return read;
   }
 
   void queueNotification(const std::string& roomId, const SyncEvent& e) {
@@ -532,7 +557,9 @@ struct SyncApplier::Impl {
 
   void applyLeft(const std::string& roomId, const Json& room, SyncApplyOutcome& out) {
     out.removals.push_back(removalOf(roomId, room));
-    if (const Json* timeline = jsonObject(room, "timeline")) passTimeline(roomId, *timeline);
+    if (const Json* timeline = jsonObject(room, "timeline")) {
+      passTimeline(roomId, *timeline, sink ? leftTimelineEvents(*timeline) : std::vector<SyncTimelineEvent>());
+    }
     for (const char* table : {"mirror_rooms", "mirror_state", "mirror_invite_state", "mirror_room_account_data",
                               "mirror_snapshots", "mirror_receipts", "mirror_made_encrypted"}) {
       db.statement(std::string("DELETE FROM ") + table + " WHERE room_id = ?1")->bind(1, roomId).run();

@@ -23,7 +23,7 @@ class Database;
 
 namespace diz::native {
 
-class ContentTexts;
+struct SyncTimelineEvent;
 
 struct SyncApplyOutcome {
   std::string nextBatch;
@@ -45,11 +45,12 @@ struct SyncApplyOutcome {
 
 class SyncApplier {
  public:
-  // Gets every joined or left room's "timeline" section, inside the transaction, with the texts
-  // of its state events' contents the applier wrote out already. A joined room's last message is
-  // settled after it: a redacted one falls back to the stored timelines'.
+  // Gets every joined or left room's "timeline" section, inside the transaction, with its events
+  // as the applier read them (any nesting beyond reason left out), which it may take instead of
+  // reading them once more. A joined room's last message is settled after it: a redacted one falls back to the
+  // stored timelines'.
   using TimelineSink =
-      std::function<void(const std::string& roomId, const Json& timeline, const ContentTexts& written)>;
+      std::function<void(const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent>& events)>;
 
   // An m.room.encrypted to-device event: the decrypted event to queue instead, or nothing when
   // it is not to be queued.

@@ -15,6 +15,7 @@
 #include "runtime/native_error.h"
 #include "runtime/native_log.h"
 #include "store/database.h"
+#include "timeline/readable_event.h"
 #include "timeline/timeline_hub.h"
 
 #include <algorithm>
@@ -233,10 +234,11 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     // A newer mirror or a sign-out owns the store now: write nothing.
     if (m_abort.superseded() || m_abort.closed()) throw NativeError(m_abort.stopText());
     TimelineHub& timelines = m_owner.timelines();
-    SyncApplier applier(db, m_owner.userId(),
-                        [&timelines](const std::string& roomId, const Json& timeline, const ContentTexts& written) {
-                          timelines.storeSyncTimeline(roomId, timeline, &written);
-                        });
+    SyncApplier applier(
+        db, m_owner.userId(),
+        [&timelines](const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent>& events) {
+          timelines.storeSyncTimeline(roomId, timeline, events);
+        });
     if (encryption) {
       applier.setDeviceEventDecryptor([encryption](const std::string& sender, const Json& content) {
         return encryption->receive(sender, content);

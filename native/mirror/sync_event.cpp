@@ -3,6 +3,7 @@
 #include "event/json_fields.h"
 #include "event/server_event.h"
 #include "net/json.h"
+#include "timeline/timeline_event.h"
 
 namespace diz::native {
 
@@ -17,10 +18,11 @@ bool plausibleId(std::string_view id, char sigil) {
 }  // namespace
 
 // What the sync stores needs only a type and content; the rest is taken as far as it is there.
-std::optional<SyncEvent> SyncEvent::read(const Json& raw, const char** why) {
+std::optional<SyncEvent> SyncEvent::read(const Json& raw, const char** why) { return of(ServerEvent::read(raw), why); }
+
+std::optional<SyncEvent> SyncEvent::of(const ServerEvent& ev, const char** why) {
   const char* dummy = nullptr;
   const char*& reason = why ? *why : dummy;
-  const ServerEvent ev = ServerEvent::read(raw);
   if (!ev.object) {
     reason = "kein Objekt";
     return std::nullopt;
@@ -55,6 +57,13 @@ std::optional<SyncEvent> SyncEvent::read(const Json& raw, const char** why) {
     e.relatesTo = *ev.relation.target;
   }
   return e;
+}
+
+// A relation's target and a redaction's are never both there (EventRelation).
+EventTexts SyncEvent::takeTexts() {
+  return EventTexts{std::move(eventId), std::move(sender),
+                    std::move(type),    std::move(stateKey),
+                    std::move(relType), relatesTo.empty() ? std::move(redacts) : std::move(relatesTo)};
 }
 
 bool plausibleRoomId(std::string_view id) { return plausibleId(id, '!'); }

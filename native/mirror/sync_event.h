@@ -11,6 +11,9 @@
 
 namespace diz::native {
 
+struct EventTexts;
+struct ServerEvent;
+
 // Matrix caps a whole event at 64 KiB; content beyond that is not from a sound server.
 inline constexpr std::size_t kMaxContentBytes = 65536;
 // Far beyond anything a client writes; deeper content is treated as an attack.
@@ -33,6 +36,12 @@ struct SyncEvent {
   // nullopt when raw is no object, has no usable type or content, or a state key that is no
   // text; *why names the reason.
   static std::optional<SyncEvent> read(const Json& raw, const char** why);
+  // The same of an event read already (ev, from ServerEvent::read).
+  static std::optional<SyncEvent> of(const ServerEvent& ev, const char** why);
+
+  // The texts the timelines keep of the event, moved out of it: what is left is its content and
+  // numbers.
+  EventTexts takeTexts();
 };
 
 // Room ids from the server are data: they must look like one before they become a key.

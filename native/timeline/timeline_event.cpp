@@ -9,7 +9,7 @@ namespace diz::native {
 namespace {
 
 // The timelines key their rows by event id and show sender and type: each must be a proper id.
-bool idField(const std::string* value, const char* name, std::string& out, std::string& why) {
+bool idField(const std::string* value, const char* name, std::string& why) {
   if (!value) {
     why = std::string("\"") + name + "\" fehlt oder ist kein Text";
     return false;
@@ -18,7 +18,6 @@ bool idField(const std::string* value, const char* name, std::string& out, std::
     why = std::string("\"") + name + "\" ist leer oder zu lang";
     return false;
   }
-  out = *value;
   return true;
 }
 
@@ -28,16 +27,21 @@ bool TimelineEvent::hidden() const {
   return type == "m.reaction" || isRedaction() || relType == kReplace || relType == kAnnotation;
 }
 
-std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::string& why, bool asText,
-                                                       const ContentTexts* written) {
+std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::string& why, bool asText) {
   const ServerEvent ev = ServerEvent::read(raw);
+  std::optional<TimelineEvent> e = fromRead(ev, why);
+  if (!e || e->redacted) return e;
+  if (asText) e->contentText = ev.content->dump();
+  else e->content = *ev.content;
+  return e;
+}
+
+std::optional<TimelineEvent> TimelineEvent::fromRead(const ServerEvent& ev, std::string& why, EventTexts* texts) {
   if (!ev.object) {
     why = "kein JSON-Objekt";
     return std::nullopt;
   }
-  TimelineEvent e;
-  if (!idField(ev.eventId, "event_id", e.eventId, why) || !idField(ev.sender, "sender", e.sender, why) ||
-      !idField(ev.type, "type", e.type, why)) {
+  if (!idField(ev.eventId, "event_id", why) || !idField(ev.sender, "sender", why) || !idField(ev.type, "type", why)) {
     return std::nullopt;
   }
   if (!ev.content) {
@@ -52,17 +56,27 @@ std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::str
     why = "\"state_key\" ist kein Text";
     return std::nullopt;
   }
+  std::optional<TimelineEvent> made(std::in_place);
+  TimelineEvent& e = *made;
+  if (texts) {
+    e.eventId = std::move(texts->eventId);
+    e.sender = std::move(texts->sender);
+    e.type = std::move(texts->type);
+    if (ev.stateKey) e.stateKey = std::move(texts->stateKey);
+    e.relType = std::move(texts->relType);
+    e.relTarget = std::move(texts->relTarget);
+    if (ev.relation.key) e.reactionKey = *ev.relation.key;
+  } else {
+    e.eventId = *ev.eventId;
+    e.sender = *ev.sender;
+    e.type = *ev.type;
+    if (ev.stateKey) e.stateKey = *ev.stateKey;
+    e.takeRelation(ev.relation);
+  }
   e.originServerTs = ev.ts.value_or(INT64_MAX);
-  if (ev.stateKey) e.stateKey = *ev.stateKey;
   if (ev.transactionId) e.transactionId = *ev.transactionId;
   e.redacted = ev.redactedBecause;
-  e.takeRelation(ev.relation);
-  if (e.redacted) return e;
-  if (asText) {
-    const std::string* known = written ? written->find(*ev.content) : nullptr;
-    e.contentText = known ? *known : ev.content->dump();
-  } else e.content = *ev.content;
-  return e;
+  return made;
 }
 
 TimelineEvent TimelineEvent::local(std::string sender, std::string type, Json content, std::string transactionId,

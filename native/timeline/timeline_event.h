@@ -11,10 +11,21 @@
 namespace diz::native {
 
 struct EventRelation;
-class ContentTexts;
+struct ServerEvent;
 
 inline constexpr const char* kReplace = "m.replace";
 inline constexpr const char* kAnnotation = "m.annotation";
+
+// Texts of an event that its reader copied out of the JSON already, handed over instead of being
+// copied once more: each holds the field it names, "" where the event has none.
+struct EventTexts {
+  std::string eventId;
+  std::string sender;
+  std::string type;
+  std::string stateKey;
+  std::string relType;
+  std::string relTarget;  // as TimelineEvent::relTarget
+};
 
 struct TimelineEvent {
   std::string eventId;
@@ -42,10 +53,11 @@ struct TimelineEvent {
   // Checks the server's JSON (read by ServerEvent); nullopt with the reason in why when a
   // required field is missing or of the wrong type. Unknown or odd optional parts (a relation
   // that is not an object) are ignored rather than rejected.
-  // asText: the content is kept as contentText only, taken from written when it holds the
-  // content's text already.
-  static std::optional<TimelineEvent> fromServer(const Json& raw, std::string& why, bool asText = false,
-                                                 const ContentTexts* written = nullptr);
+  // asText: the content is kept as contentText only.
+  static std::optional<TimelineEvent> fromServer(const Json& raw, std::string& why, bool asText = false);
+  // The same of an event read already (ev, from ServerEvent::read), without its content, which
+  // the caller takes as it needs. The texts, when given, are taken instead of copied.
+  static std::optional<TimelineEvent> fromRead(const ServerEvent& ev, std::string& why, EventTexts* texts = nullptr);
 
   // An event this device is about to send (a local echo): no event id yet.
   static TimelineEvent local(std::string sender, std::string type, Json content, std::string transactionId,

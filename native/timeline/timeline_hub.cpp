@@ -1,6 +1,8 @@
 #include "timeline/timeline_hub.h"
 
 #include "crypto/room_encryption.h"
+#include "event/json_fields.h"
+#include "event/server_event.h"
 #include "handle/mirror_object.h"
 #include "runtime/native_error.h"
 #include "store/database.h"
@@ -190,26 +192,34 @@ int TimelineHub::waitingCount(const std::string& roomId) { return m_impl->window
 
 void TimelineHub::setTuning(const TimelineTuning& tuning) { m_impl->tuning = tuning; }
 
-void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timeline, const ContentTexts* written) {
+void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timeline) {
+  std::vector<SyncTimelineEvent> events;
+  if (const Json* list = timeline.is_object() ? jsonArray(timeline, "events") : nullptr) {
+    events.reserve(list->size());
+    for (const Json& raw : *list) events.emplace_back(raw, ServerEvent::read(raw));
+  }
+  storeSyncTimeline(roomId, timeline, events);
+}
+
+void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timeline,
+                                    std::vector<SyncTimelineEvent>& read) {
   if (!timeline.is_object()) {
     nativeLog("Zeitleiste von " + roomId + ": Abschnitt ist kein Objekt, übersprungen");
     return;
   }
+  if (const auto list = timeline.find("events"); list != timeline.end() && !list->is_array()) {
+    nativeLog("Zeitleiste von " + roomId + ": \"events\" ist keine Liste, übersprungen");
+    return;
+  }
   std::vector<TimelineEvent> events;
-  if (const auto list = timeline.find("events"); list != timeline.end()) {
-    if (!list->is_array()) {
-      nativeLog("Zeitleiste von " + roomId + ": \"events\" ist keine Liste, übersprungen");
-      return;
-    }
-    events.reserve(list->size());
-    for (const Json& raw : *list) {
-      std::string why;
-      // The store takes each event's content as text: no copy of its tree is made.
-      if (auto event = readableEvent(m_impl->owner.crypto(), roomId, raw, why, true, written)) {
-        events.push_back(std::move(*event));
-      } else {
-        nativeLog("Zeitleiste von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);
-      }
+  events.reserve(read.size());
+  for (SyncTimelineEvent& one : read) {
+    std::string why;
+    // The store takes each event's content as text: no copy of its tree is made.
+    if (readableSyncEvent(m_impl->owner.crypto(), roomId, one, why)) {
+      events.push_back(std::move(*one.event));
+    } else {
+      nativeLog("Zeitleiste von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);
     }
   }
   const auto limitedIt = timeline.find("limited");

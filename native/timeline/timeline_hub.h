@@ -12,9 +12,9 @@
 
 namespace diz::native {
 
-class ContentTexts;
 class MirrorObject;
 class TimelineSender;
+struct SyncTimelineEvent;
 
 class TimelineHub {
  public:
@@ -27,9 +27,11 @@ class TimelineHub {
   // Called by the sync engine inside the cycle's store transaction (the database lock is held),
   // once per joined or left room with its "timeline" section of the sync answer ("events",
   // "limited", "prev_batch"). Stores the events, matches own echoes by transaction id, skips
-  // malformed events with a log line. Never throws for bad server data. written: contents of the
-  // section the cycle wrote out already.
-  void storeSyncTimeline(const std::string& roomId, const Json& timeline, const ContentTexts* written = nullptr);
+  // malformed events with a log line. Never throws for bad server data.
+  void storeSyncTimeline(const std::string& roomId, const Json& timeline);
+  // The same with the section's events as the sync engine read them already (in order; any it
+  // keeps from the timelines left out), which are taken from there instead of read once more.
+  void storeSyncTimeline(const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent>& events);
 
   // Called by the sync engine inside a first sync's transaction, before its rooms (true when the
   // indexes went aside) and, if they did, after them: an empty store's event indexes are built

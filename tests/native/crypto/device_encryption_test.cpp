@@ -14,6 +14,7 @@
 #include "mirror/mirror_schema.h"
 #include "mirror/pending_queues.h"
 #include "store/database.h"
+#include "timeline/readable_event.h"
 
 #include <gtest/gtest.h>
 
@@ -473,7 +474,7 @@ TEST_F(DeviceCycleTest, BrokenMessagesFailAloneAndTheRestOfTheCycleIsApplied) {
   own.beforeApply(answer);
   {
     store::Transaction tx(*m_db);
-    SyncApplier applier(*m_db, kOwnUser, [](const std::string&, const Json&, const ContentTexts&) {});
+    SyncApplier applier(*m_db, kOwnUser, [](const std::string&, const Json&, const std::vector<SyncTimelineEvent>&) {});
     applier.setDeviceEventDecryptor(
         [&own](const std::string& sender, const Json& content) { return own.receive(sender, content); });
     applier.apply(answer, SyncApplier::Options{});

@@ -2,7 +2,9 @@
 // a type and sane content, the timelines need an id, a sender and a time, and each names its own
 // reason for what it refuses.
 #include "event/json_fields.h"
+#include "event/server_event.h"
 #include "mirror/sync_event.h"
+#include "timeline/readable_event.h"
 #include "timeline/timeline_event.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 
 namespace diz::native {
 namespace {
@@ -182,31 +185,113 @@ TEST(EventReadingTest, ATimeBeyondTheRangeIsTheLatestForTheTimelinesAndNoneForTh
   EXPECT_EQ(TimelineEvent::fromServer(e, reason)->originServerTs, INT64_MAX);
 }
 
-// Kept as text, the content is the text already written for its own node, else written anew;
-// a text kept for another node is never taken.
-TEST(EventReadingTest, AContentKeptAsTextTakesTheTextWrittenForItsNodeOnly) {
+// The event as the timelines store it from the sync's reading; nothing, with the reason in why,
+// when they refuse it.
+std::optional<TimelineEvent> storedForm(SyncTimelineEvent read, std::string& why) {
+  if (!readableSyncEvent(nullptr, "!r:x", read, why)) return std::nullopt;
+  return std::move(read.event);
+}
+
+// Kept as text, the content is the text its reader wrote already, else written anew; a redacted
+// event keeps none, and a content as tree is the event's own.
+TEST(EventReadingTest, AContentKeptAsTextIsTheTextItsReaderWroteElseWrittenAnew) {
   const Json event = message();
-  const Json other = message();
-  ContentTexts written;
-  written.keep(other.at("content"), R"({"from":"another node"})");
   std::string why;
-  const std::optional<TimelineEvent> fresh = TimelineEvent::fromServer(event, why, true, &written);
+  const std::optional<TimelineEvent> fresh = storedForm(SyncTimelineEvent(event, ServerEvent::read(event)), why);
   ASSERT_TRUE(fresh.has_value()) << why;
   EXPECT_EQ(fresh->contentText, std::optional<std::string>(R"({"msgtype":"m.text","body":"hi"})"));
   EXPECT_TRUE(fresh->content.empty());
 
-  written.keep(event.at("content"), R"({"body":"hi","msgtype":"m.text"})");
-  const std::optional<TimelineEvent> kept = TimelineEvent::fromServer(event, why, true, &written);
+  const std::string written = R"({"body":"hi","msgtype":"m.text"})";
+  const std::optional<TimelineEvent> kept =
+      storedForm(SyncTimelineEvent(event, ServerEvent::read(event), nullptr, written), why);
   ASSERT_TRUE(kept.has_value()) << why;
-  EXPECT_EQ(kept->contentText, std::optional<std::string>(R"({"body":"hi","msgtype":"m.text"})"));
-  // As a tree the content is the event's own, whatever was kept.
-  const std::optional<TimelineEvent> tree = TimelineEvent::fromServer(event, why, false, &written);
+  EXPECT_EQ(kept->contentText, std::optional<std::string>(written));
+  EXPECT_TRUE(kept->content.empty());
+
+  Json redacted = message();
+  redacted["unsigned"] = {{"redacted_because", Json::object()}};
+  const std::optional<TimelineEvent> gone =
+      storedForm(SyncTimelineEvent(redacted, ServerEvent::read(redacted), nullptr, written), why);
+  ASSERT_TRUE(gone.has_value()) << why;
+  EXPECT_TRUE(gone->redacted);
+  EXPECT_FALSE(gone->contentText.has_value());
+
+  const std::optional<TimelineEvent> tree = TimelineEvent::fromServer(event, why);
   ASSERT_TRUE(tree.has_value()) << why;
   EXPECT_FALSE(tree->contentText.has_value());
   EXPECT_EQ(tree->content, event.at("content"));
+}
 
-  written.clear();
-  EXPECT_EQ(written.find(event.at("content")), nullptr);
+// What the timelines keep of an event, field by field.
+auto keptFields(const TimelineEvent& e) {
+  return std::make_tuple(e.eventId, e.sender, e.type, e.content, e.originServerTs, e.stateKey, e.transactionId,
+                         e.relType, e.relTarget, e.reactionKey, e.redacted, e.unverified, e.contentText);
+}
+
+// The sync reads each timeline event once and hands the timelines its texts: they take the same
+// event from that as from reading it themselves, and refuse the same for the same reason.
+TEST(EventReadingTest, TheTimelinesTakeTheSameEventFromTheSyncsReading) {
+  const auto with = [](Json e, const char* key, Json value) {
+    e[key] = std::move(value);
+    return e;
+  };
+  const auto withContent = [](Json content) {
+    Json e = message();
+    e["content"] = std::move(content);
+    return e;
+  };
+  Json oldRedaction = with(with(message(), "type", "m.room.redaction"), "redacts", "$o");
+  oldRedaction["content"] = Json::object();
+  Json noId = message();
+  noId.erase("event_id");
+  Json noTime = message();
+  noTime.erase("origin_server_ts");
+  const Json events[] = {
+      message(),
+      withContent({{"body", "neu"}, {"m.relates_to", {{"rel_type", "m.replace"}, {"event_id", "$o"}}}}),
+      with(withContent({{"m.relates_to", {{"rel_type", "m.annotation"}, {"event_id", "$o"}, {"key", "👍"}}}}), "type",
+           "m.reaction"),
+      withContent({{"m.relates_to", {{"rel_type", "m.annotation"}, {"event_id", "$o"}}}}),
+      withContent({{"m.relates_to", {{"rel_type", ""}, {"event_id", "$o"}}}}),
+      withContent({{"m.relates_to", {{"rel_type", "m.replace"}}}}),
+      withContent({{"m.relates_to", {{"event_id", "$o"}}}}),
+      oldRedaction,
+      with(with(message(), "type", "m.room.redaction"), "content", {{"redacts", "$n"}}),
+      with(with(message(), "type", "m.room.name"), "state_key", ""),
+      with(with(message(), "type", "m.room.member"), "state_key", "@b:x"),
+      with(message(), "unsigned", {{"transaction_id", "t1"}}),
+      with(with(message(), "unsigned", {{"redacted_because", Json::object()}}), "state_key", "k"),
+      with(message(), "origin_server_ts", std::uint64_t{1} << 63),
+      with(message(), "type", "m.room.encrypted"),
+      // Refused by the timelines, taken by the sync.
+      noId,
+      noTime,
+      with(message(), "sender", ""),
+      with(message(), "event_id", std::string(kMaxIdBytes + 1, 'e')),
+      // Refused by both.
+      with(message(), "state_key", 3),
+      with(message(), "content", Json::array()),
+      with(message(), "type", ""),
+      Json::array({1}),
+  };
+  for (const Json& raw : events) {
+    SCOPED_TRACE(raw.dump());
+    std::string ownWhy;
+    const std::optional<TimelineEvent> own = TimelineEvent::fromServer(raw, ownWhy, true);
+    // As the sync hands it over: read once, the sync's texts taken.
+    const ServerEvent ev = ServerEvent::read(raw);
+    const char* syncWhy = "";
+    std::optional<SyncEvent> sync = SyncEvent::of(ev, &syncWhy);
+    std::optional<EventTexts> texts;
+    if (sync) texts = sync->takeTexts();
+    std::string handedWhy;
+    const std::optional<TimelineEvent> handed =
+        storedForm(SyncTimelineEvent(raw, ev, texts ? &*texts : nullptr), handedWhy);
+    ASSERT_EQ(own.has_value(), handed.has_value());
+    EXPECT_EQ(ownWhy, handedWhy);
+    if (own) EXPECT_EQ(keptFields(*own), keptFields(*handed));
+  }
 }
 
 // The compact text of a value is the serializer's, byte for byte, whatever the value holds:

@@ -3,6 +3,7 @@
 #include "mirror/mirror_schema.h"
 #include "mirror/room_summary_builder.h"
 #include "runtime/native_error.h"
+#include "timeline/readable_event.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -95,23 +96,21 @@ void StoreHarness::SetUp() {
 
 SyncApplyOutcome StoreHarness::apply(const Json& answer, bool incremental) {
   store::Transaction tx(*m_db);
-  SyncApplier applier(*m_db, kOwnUser, [this](const std::string& roomId, const Json& timeline, const ContentTexts&) {
-    m_timelinesSeen.push_back(roomId);
-    // As the timeline engine takes them: sound events only.
-    std::vector<TimelineEvent> events;
-    const auto list = timeline.find("events");
-    if (list != timeline.end() && list->is_array()) {
-      for (const Json& raw : *list) {
-        std::string why;
-        if (auto event = TimelineEvent::fromServer(raw, why)) events.push_back(std::move(*event));
-      }
-    }
-    const auto limited = timeline.find("limited");
-    const auto prev = timeline.find("prev_batch");
-    m_timelines->appendSync(
-        roomId, events, limited != timeline.end() && limited->is_boolean() && limited->get<bool>(),
-        prev != timeline.end() && prev->is_string() ? std::optional<std::string>(*prev) : std::nullopt);
-  });
+  SyncApplier applier(
+      *m_db, kOwnUser, [this](const std::string& roomId, const Json& timeline, std::vector<SyncTimelineEvent>& read) {
+        m_timelinesSeen.push_back(roomId);
+        // As the timeline engine takes them: sound events only.
+        std::vector<TimelineEvent> events;
+        for (SyncTimelineEvent& one : read) {
+          std::string why;
+          if (readableSyncEvent(nullptr, roomId, one, why)) events.push_back(std::move(*one.event));
+        }
+        const auto limited = timeline.find("limited");
+        const auto prev = timeline.find("prev_batch");
+        m_timelines->appendSync(
+            roomId, events, limited != timeline.end() && limited->is_boolean() && limited->get<bool>(),
+            prev != timeline.end() && prev->is_string() ? std::optional<std::string>(*prev) : std::nullopt);
+      });
   SyncApplyOutcome outcome = applier.apply(answer, SyncApplier::Options{incremental, 1'700'000'000'000});
   tx.commit();
   return outcome;

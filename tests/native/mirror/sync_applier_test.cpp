@@ -7,6 +7,7 @@
 #include "mirror/stored_picture.h"
 #include "mirror/sync_event.h"
 #include "runtime/native_error.h"
+#include "timeline/readable_event.h"
 #include "timeline/timeline_store.h"
 
 #include <algorithm>
@@ -495,15 +496,55 @@ TEST_F(SyncApplierTest, HostileNestingIsSkippedWithoutExhaustingTheStack) {
   for (int i = 0; i < 100000; ++i) at = &((*at)["a"] = Json::object());
   std::vector<std::string> passedIds;
   store::Transaction tx(*m_db);
-  SyncApplier applier(*m_db, kOwnUser, [&](const std::string&, const Json& section, const ContentTexts&) {
-    for (const Json& ev : section.at("events")) passedIds.push_back(ev.at("event_id").get<std::string>());
-  });
+  SyncApplier applier(*m_db, kOwnUser,
+                      [&](const std::string&, const Json&, const std::vector<SyncTimelineEvent>& events) {
+                        for (const SyncTimelineEvent& ev : events)
+                          passedIds.push_back(ev.raw->at("event_id").get<std::string>());
+                      });
   const SyncApplyOutcome o = applier.apply(answer, {});
   tx.commit();
   EXPECT_EQ(o.skipped, 1u);
   ASSERT_EQ(o.stateBatches.at(0).events.size(), 1u);
   EXPECT_EQ(o.stateBatches[0].events[0].eventType, "com.diz.flach");
   EXPECT_EQ(passedIds, (std::vector<std::string>{"$flach"}));
+}
+
+// Objects nested levels deep, the outermost counted.
+Json nestedObjects(int levels) {
+  Json value = Json::object();
+  for (int i = 1; i < levels; ++i) value = Json{{"a", value}};
+  return value;
+}
+
+// The timelines get each event nested no deeper than the timeline engine writes out, as the sync
+// read it, whether the sync took it or refused its content; the depth counts from the event.
+TEST_F(SyncApplierTest, TheTimelinesGetEveryEventNestedWithinReasonAsRead) {
+  const auto message = [](const char* id, const char* key, int levels) {
+    Json e = messageEvent(id, "@bob:hs.test", "x", 5);
+    e[key] = nestedObjects(levels);
+    return e;
+  };
+  const Json answer =
+      syncAnswer("s1", {{"!r:hs.test", joinedRoom({}, {message("$c64", "content", kMaxContentDepth),
+                                                       message("$c65", "content", kMaxContentDepth + 1),
+                                                       message("$c66", "content", kMaxContentDepth + 2),
+                                                       message("$u65", "unsigned", kMaxContentDepth + 1),
+                                                       message("$u66", "unsigned", kMaxContentDepth + 2)})}});
+  std::vector<std::string> passed;
+  std::vector<std::string> taken;
+  store::Transaction tx(*m_db);
+  SyncApplier applier(*m_db, kOwnUser,
+                      [&](const std::string&, const Json&, const std::vector<SyncTimelineEvent>& events) {
+                        for (const SyncTimelineEvent& ev : events) {
+                          passed.push_back(ev.raw->at("event_id").get<std::string>());
+                          if (ev.event) taken.push_back(ev.event->eventId);
+                        }
+                      });
+  const SyncApplyOutcome o = applier.apply(answer, {});
+  tx.commit();
+  EXPECT_EQ(o.skipped, 2u) << "the sync refuses both contents nested beyond its bound";
+  EXPECT_EQ(passed, (std::vector<std::string>{"$c64", "$c65", "$u65"}));
+  EXPECT_EQ(taken, passed) << "each is sound for the timelines";
 }
 
 // The timeline gets the texts the state of its own section was written with, and no other.
@@ -521,13 +562,13 @@ TEST_F(SyncApplierTest, TheTimelineGetsTheContentTextsItsStateEventsWereWrittenW
   };
   std::vector<Seen> seen;
   store::Transaction tx(*m_db);
-  SyncApplier applier(
-      *m_db, kOwnUser, [&](const std::string& roomId, const Json& section, const ContentTexts& written) {
-        for (const Json& ev : section.at("events")) {
-          const std::string* text = written.find(ev.at("content"));
-          seen.push_back({roomId, ev.at("event_id").get<std::string>(), text ? std::optional(*text) : std::nullopt});
-        }
-      });
+  SyncApplier applier(*m_db, kOwnUser,
+                      [&](const std::string& roomId, const Json&, const std::vector<SyncTimelineEvent>& events) {
+                        for (const SyncTimelineEvent& ev : events) {
+                          ASSERT_TRUE(ev.event.has_value()) << ev.why;
+                          seen.push_back({roomId, ev.event->eventId, ev.event->contentText});
+                        }
+                      });
   const SyncApplyOutcome o = applier.apply(answer, {});
   tx.commit();
   ASSERT_EQ(seen.size(), 4u);
