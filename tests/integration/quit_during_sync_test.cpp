@@ -112,7 +112,7 @@ class QuitterOutput {
   std::string next() {
     for (;;) {
       if (const qsizetype end = m_pending.indexOf('\n'); end >= 0) {
-        const std::string line = m_pending.left(end).toStdString();
+        std::string line = m_pending.left(end).toStdString();
         m_pending.remove(0, end + 1);
         return line;
       }

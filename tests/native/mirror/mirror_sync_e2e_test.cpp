@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -99,11 +100,12 @@ TEST_F(MirrorSyncE2E, TheFirstCyclesPagesGoIntoTheFileWithTheNextCycle) {
   const std::uintmax_t before = std::filesystem::file_size(file);
   const SyncResult first = core(m).catchUp(std::nullopt, 0);
   ASSERT_EQ(first.roomSummaries.size(), 400u);
-  EXPECT_LT(std::filesystem::file_size(file), before + 1024u * 1024u) << "the first cycle's pages are in the log";
-  EXPECT_GT(std::filesystem::file_size(file + "-wal"), 4u * 1024u * 1024u);
+  EXPECT_LT(std::filesystem::file_size(file), before + std::uintmax_t{1024} * 1024)
+      << "the first cycle's pages are in the log";
+  EXPECT_GT(std::filesystem::file_size(file + "-wal"), std::uintmax_t{4} * 1024 * 1024);
   const SyncResult second = core(m).catchUp(first.nextBatch, 0);
   EXPECT_FALSE(second.nextBatch.empty());
-  EXPECT_GT(std::filesystem::file_size(file), before + 4u * 1024u * 1024u) << "the next cycle copied them";
+  EXPECT_GT(std::filesystem::file_size(file), before + std::uintmax_t{4} * 1024 * 1024) << "the next cycle copied them";
   EXPECT_EQ(core(m).roomList().size(), 400u);
 
   // A mirror closed before its next cycle loses nothing of the first.
