@@ -342,6 +342,15 @@ std::vector<DeviceIdentity> DeviceEncryption::sendEncrypted(const std::vector<De
   return leftOut;
 }
 
+bool DeviceEncryption::ownKeysOwed() {
+  try {
+    return !deviceKeysUploaded();
+  } catch (const std::exception& e) {
+    nativeLog(std::string("Geräteschlüssel nicht nachgesehen: ") + e.what());
+    return true;
+  }
+}
+
 void DeviceEncryption::beforeRequest() {
   try {
     if (!deviceKeysUploaded()) uploadDeviceKeys();

@@ -3,10 +3,10 @@
 // of other users, and the Olm channel of to-device messages. It is the RoomKeyTransport of the
 // room half and hands decrypted room-key events to its RoomKeySink.
 //
-// The sync cycle drives it in four steps: beforeRequest (network: own keys, so that the answer
-// already counts them), beforeApply (network: device lists), then receive() for every encrypted
-// to-device event inside the cycle's transaction, then afterCycle (network: one-time and fallback
-// keys topped up).
+// The sync cycle drives it in four steps: beforeRequest (network: own keys, beside the cycle's
+// request), beforeApply (network: device lists), then receive() for every encrypted to-device
+// event inside the cycle's transaction, then afterCycle (network: one-time and fallback keys
+// topped up, by the counts of an answer made after the own keys went up).
 #pragma once
 
 #include "crypto/room_key_transport.h"
@@ -66,6 +66,9 @@ class DeviceEncryption : public RoomKeyTransport {
   // The sink must not set a sink itself.
   void setRoomKeySink(RoomKeySink* sink);
 
+  // Whether the device keys still have to go to the server, as beforeRequest would send them;
+  // also when the store cannot tell (logged), so that beforeRequest tries and logs its failure.
+  bool ownKeysOwed();
   // Uploads the device keys when the server does not have them yet. Logs a failure.
   void beforeRequest();
   // Applies the answer's device_lists and refreshes outdated users and the senders of its

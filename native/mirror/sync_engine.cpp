@@ -139,7 +139,14 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   }
   CycleGuard guard{m_abort};
   crypto::DeviceEncryption* encryption = m_owner.encryption();
-  if (encryption) encryption->beforeRequest();
+  // The device's keys go up beside the request and are on the server before the answer is
+  // applied. The answer may have been made before they arrived: it counts none of them, and the
+  // next one names the own device list as changed. This cycle tops up no keys by its counts; the
+  // upload brought them to the target, and the next answer counts them.
+  const bool keysOwed = encryption && encryption->ownKeysOwed();
+  const auto sendKeys = [encryption] { encryption->beforeRequest(); };
+  std::jthread keyUpload;
+  if (keysOwed) keyUpload = beside(sendKeys);
 
   store::Database& db = m_owner.db();
   const bool complete = !since || since->empty();
@@ -207,6 +214,7 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   } catch (const std::exception& e) {
     throw NativeError(std::string("Sync-Antwort nicht lesbar: ") + e.what());
   }
+  if (keyUpload.joinable()) keyUpload.join();
   if (!body.is_object()) throw NativeError("Sync-Antwort ist kein JSON-Objekt");
 
   // The senders' device lists first, outside the transaction: they need the server.
@@ -301,7 +309,7 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   }
   m_owner.timelines().cycleCommitted(result.timelineRooms);
   m_owner.core().noteCommitted(roomCount, true);
-  if (encryption) encryption->afterCycle(keyCounts);
+  if (encryption && !keysOwed) encryption->afterCycle(keyCounts);
   if (crypto::RoomEncryption* crypto = m_owner.crypto()) {
     crypto->sendKeyAnswers();
     crypto::RoomEncryption::Counts keys = crypto->takeCounts();

@@ -4,8 +4,10 @@
 
 #include "bridge/operations.h"
 #include "fake_homeserver.h"
+#include "matrix_http.h"
 #include "native_account.h"
 #include "run_task.h"
+#include "sync_lookup.h"
 #include "test_homeserver.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,27 @@ TEST_F(DeviceEncryption, AReopenedStoreIsTheSameDeviceAndUploadsNoNewDeviceKeys)
   const QList<bridge::ToDeviceRecord> received = receive(anna(), "the second message");
   ASSERT_EQ(received.size(), 1);
   EXPECT_EQ(received[0].eventType, QStringLiteral("com.diz.test.zwei"));
+}
+
+// The keys go up beside the first cycle's request, so the answer it got may have been made
+// before they arrived and count none. They still go up once: the server holds half of an Olm
+// account's 100 one-time keys and its fallback key, and the cycles after it add none.
+TEST_F(DeviceEncryption, TheFirstCyclePutsTheKeysOnTheServerOnce) {
+  constexpr int kOneTimeKeys = 50;
+  FakeHomeserver* fake = TestHomeserver::instance().fake();
+  const int uploads = fake ? fake->requestCount("POST", kUploadPath) : 0;
+  anna().syncPastOwnKeys();
+  anna().sync();
+  // What the server counts of the device's keys, in an answer it makes now.
+  const Json counted =
+      MatrixHttp(TestHomeserver::instance())
+          .callOk("GET", "/_matrix/client/v3/sync?timeout=0&since=" + MatrixHttp::escape(s(*anna().since())), nullptr,
+                  anna().token());
+  EXPECT_EQ(counted["device_one_time_keys_count"], Json({{"signed_curve25519", kOneTimeKeys}}));
+  EXPECT_EQ(counted["device_unused_fallback_key_types"], Json::array({"signed_curve25519"}));
+  if (fake) {
+    EXPECT_EQ(fake->requestCount("POST", kUploadPath), uploads) << "none after the first cycle";
+  }
 }
 
 TEST_F(DeviceEncryption, AClaimedOneTimeKeyIsReplacedInTheNextCycle) {

@@ -136,7 +136,7 @@ TEST(Failures, AnExpiredTokenGivesAnErrorTextWithM_UNKNOWN_TOKEN) {
 TEST(Failures, AbortEndsALongPollAtOnceAndTheNextCycleWorks) {
   NativeAccount anna = NativeAccount::registerNew("anna");
   anna.openMirror();
-  anna.sync();
+  anna.syncPastOwnKeys();
 
   FakeHomeserver* const counting = TestHomeserver::instance().fake();
   const int before = counting ? counting->requestCount("GET", kSyncPath) : 0;

@@ -114,6 +114,11 @@ bridge::SyncResult NativeAccount::sync(int longPollSeconds) {
   return result;
 }
 
+bridge::SyncResult NativeAccount::syncPastOwnKeys() {
+  if (!m_since) sync(0);
+  return sync(0);
+}
+
 bridge::SyncResult NativeAccount::syncUntil(const std::string& what,
                                             const std::function<bool(const bridge::SyncResult&)>& matches,
                                             std::chrono::seconds within) {

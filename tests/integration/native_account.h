@@ -71,6 +71,12 @@ class NativeAccount {
   // One nativeCatchUp from the last next batch (none before the first cycle); keeps the new
   // next batch.
   bridge::SyncResult sync(int longPollSeconds = 0);
+  // The cycles that bring the next batch past the device's own keys: the first cycle, when none
+  // ran yet, and one more. The keys go up beside the first cycle's request, so its answer may
+  // have been made before they arrived, and a long poll from it would answer at once that the
+  // own device list changed. The cycle after it asks once they are on the server; a long poll
+  // from its next batch waits for news. Answers that cycle's result.
+  bridge::SyncResult syncPastOwnKeys();
   // Cycles (1 s long polls) until matches(result) holds; answers that result. Throws
   // std::runtime_error naming what when it does not happen within the time.
   bridge::SyncResult syncUntil(const std::string& what, const std::function<bool(const bridge::SyncResult&)>& matches,

@@ -87,7 +87,7 @@ int runQuitter() {
   {
     NativeAccount account(Credentials{text("user_id"), text("device_id"), text("access_token"), {}});
     account.openMirrorIn(q(text("store_dir")), q(text("store_key")));
-    account.sync(0);
+    account.syncPastOwnKeys();
     g_probeMirror = new bridge::DizSpiegel(account.mirror());
     if (!libraryServes()) return 4;
     say("synced");
@@ -112,7 +112,7 @@ class QuitterOutput {
   std::string next() {
     for (;;) {
       if (const qsizetype end = m_pending.indexOf('\n'); end >= 0) {
-        const std::string line = m_pending.left(end).toStdString();
+        std::string line = m_pending.left(end).toStdString();
         m_pending.remove(0, end + 1);
         return line;
       }

@@ -3,16 +3,20 @@
 // running long poll, server failures, state from the server, sign-out and the login openings.
 #include "mirror_server_fixture.h"
 
+#include "crypto/olm_account.h"
 #include "fake_homeserver.h"
 #include "handle/mirror_object.h"
 #include "handle/session_object.h"
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_opening.h"
+#include "mirror/sync_engine.h"
+#include "net/json.h"
 #include "runtime/native_error.h"
 
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -96,11 +100,12 @@ TEST_F(MirrorSyncE2E, TheFirstCyclesPagesGoIntoTheFileWithTheNextCycle) {
   const std::uintmax_t before = std::filesystem::file_size(file);
   const SyncResult first = core(m).catchUp(std::nullopt, 0);
   ASSERT_EQ(first.roomSummaries.size(), 400u);
-  EXPECT_LT(std::filesystem::file_size(file), before + 1024u * 1024u) << "the first cycle's pages are in the log";
-  EXPECT_GT(std::filesystem::file_size(file + "-wal"), 4u * 1024u * 1024u);
+  EXPECT_LT(std::filesystem::file_size(file), before + std::uintmax_t{1024} * 1024)
+      << "the first cycle's pages are in the log";
+  EXPECT_GT(std::filesystem::file_size(file + "-wal"), std::uintmax_t{4} * 1024 * 1024);
   const SyncResult second = core(m).catchUp(first.nextBatch, 0);
   EXPECT_FALSE(second.nextBatch.empty());
-  EXPECT_GT(std::filesystem::file_size(file), before + 4u * 1024u * 1024u) << "the next cycle copied them";
+  EXPECT_GT(std::filesystem::file_size(file), before + std::uintmax_t{4} * 1024 * 1024) << "the next cycle copied them";
   EXPECT_EQ(core(m).roomList().size(), 400u);
 
   // A mirror closed before its next cycle loses nothing of the first.
@@ -114,6 +119,46 @@ TEST_F(MirrorSyncE2E, TheFirstCyclesPagesGoIntoTheFileWithTheNextCycle) {
   const DizSpiegel again = MirrorOpening::atStart(place("zweiter"), session);
   EXPECT_EQ(core(again).roomList().size(), 100u);
   EXPECT_FALSE(core(again).catchUp(std::nullopt, 0).nextBatch.empty());
+}
+
+// The device's keys go up beside the first cycle's request, so its answer may have been made
+// before they arrived and count none: the keys still go up once, and the next answer, which
+// counts them, tops nothing up either. That next answer names the own device list as changed,
+// as a real server's does; a new device follows no device list of its own user yet, so that
+// cycle asks the server nothing more.
+TEST_F(MirrorSyncE2E, TheFirstCyclesKeysGoUpOnceThoughItsAnswerCountsNone) {
+  const std::string uploadPath = "/_matrix/client/v3/keys/upload";
+  const std::string queryPath = "/_matrix/client/v3/keys/query";
+  const DizSpiegel m = openMine();
+  const Json early =
+      clientOf(m_me).get("/_matrix/client/v3/sync", {{"filter", SyncEngine::filterJson()}, {"timeout", "0"}});
+  ASSERT_EQ(early["device_one_time_keys_count"], Json({{"signed_curve25519", 0}})) << "made before the device had keys";
+  ASSERT_EQ(early["device_unused_fallback_key_types"], Json::array());
+  m_server.answerNext("/_matrix/client/v3/sync", diz::testing::RawAnswer(200, early.dump()), 1);
+  const int uploads = m_server.requestCount("POST", uploadPath);
+
+  const SyncResult first = core(m).catchUp(std::nullopt, 0);
+  EXPECT_EQ(first.nextBatch, early["next_batch"].get<std::string>());
+  EXPECT_EQ(m_server.requestCount("POST", uploadPath), uploads + 1);
+  const Json keys = m_server.uploadedKeys(m_me.userId, m_me.deviceId);
+  EXPECT_TRUE(keys["device_keys"].is_object());
+  const std::size_t oneTimeKeys = crypto::OlmAccount::create().maxOneTimeKeys() / 2;
+  EXPECT_EQ(keys["one_time_keys"].size(), oneTimeKeys);
+  EXPECT_EQ(keys["fallback_keys"].size(), 1u);
+
+  const Json next = clientOf(m_me).get(
+      "/_matrix/client/v3/sync", {{"filter", SyncEngine::filterJson()}, {"timeout", "0"}, {"since", first.nextBatch}});
+  ASSERT_EQ(next["device_lists"]["changed"], Json::array({m_me.userId}));
+  const int queries = m_server.requestCount("POST", queryPath);
+  const SyncResult second = core(m).catchUp(first.nextBatch, 0);
+  EXPECT_FALSE(second.nextBatch.empty());
+  EXPECT_EQ(m_server.requestCount("POST", uploadPath), uploads + 1) << "the answer counted them";
+  EXPECT_EQ(m_server.uploadedKeys(m_me.userId, m_me.deviceId)["one_time_keys"].size(), oneTimeKeys);
+  EXPECT_EQ(m_server.requestCount("POST", queryPath), queries);
+
+  EXPECT_FALSE(core(m).catchUp(second.nextBatch, 0).nextBatch.empty());
+  EXPECT_EQ(m_server.requestCount("POST", queryPath), queries);
+  EXPECT_EQ(m_server.requestCount("POST", uploadPath), uploads + 1);
 }
 
 TEST_F(MirrorSyncE2E, InviteJoinMessageAndLeaveArriveThroughSync) {
@@ -161,7 +206,11 @@ TEST_F(MirrorSyncE2E, InviteJoinMessageAndLeaveArriveThroughSync) {
 
 TEST_F(MirrorSyncE2E, WakeUpEndsARunningLongPollAtOnce) {
   const DizSpiegel m = openMine();
-  const std::string since = core(m).catchUp(std::nullopt, 0).nextBatch;
+  // The first cycle's keys went up beside its request, so its answer may have been made before
+  // they arrived, and a long poll from it answers at once that the own device list changed. The
+  // second cycle asks once they are on the server: a long poll from its next batch waits.
+  const std::string first = core(m).catchUp(std::nullopt, 0).nextBatch;
+  const std::string since = core(m).catchUp(first, 0).nextBatch;
   const int before = syncRequests();
   auto cycle = std::async(std::launch::async, [&] { return failureText([&] { core(m).catchUp(since, 30); }); });
   ASSERT_TRUE(awaitSyncRequests(before + 1));
@@ -177,7 +226,11 @@ TEST_F(MirrorSyncE2E, WakeUpEndsARunningLongPollAtOnce) {
 
 TEST_F(MirrorSyncE2E, OpeningTheStoreAgainSupersedesARunningPoll) {
   const DizSpiegel m = openMine();
-  const std::string since = core(m).catchUp(std::nullopt, 0).nextBatch;
+  // The first cycle's keys went up beside its request, so its answer may have been made before
+  // they arrived, and a long poll from it answers at once that the own device list changed. The
+  // second cycle asks once they are on the server: a long poll from its next batch waits.
+  const std::string first = core(m).catchUp(std::nullopt, 0).nextBatch;
+  const std::string since = core(m).catchUp(first, 0).nextBatch;
   const int before = syncRequests();
   auto cycle = std::async(std::launch::async, [&] { return failureText([&] { core(m).catchUp(since, 30); }); });
   ASSERT_TRUE(awaitSyncRequests(before + 1));
