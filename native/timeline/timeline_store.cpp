@@ -129,7 +129,8 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
   }
   {
     // A stored event keeps its place: the key decides, without a lookup of its own first.
-    auto s = m_db.statement(std::string(kInsertHead) + " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    static const std::string kInsertOne = std::string(kInsertHead) + " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    auto s = m_db.statement(kInsertOne);
     // The room id and the event outlive this use; only a content written out here is copied.
     s->bindHeld(1, roomId).bindHeld(2, e.eventId).bind(3, position).bindHeld(4, e.sender).bindHeld(5, e.type);
     s->bindHeldOptional(6, e.stateKey);
