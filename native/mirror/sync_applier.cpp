@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace diz::native {
 
@@ -82,6 +85,73 @@ struct RoomBatch {
   }
 };
 
+// The state of a joined room new to the store (none of its state stored before this answer),
+// gathered from both sections: one row per type and state key with the values written last, as
+// an insert that gives way followed by an update would leave it. The rows go in together, before
+// anything reads the room's state.
+class NewRoomState {
+ public:
+  // Gathers into records (the room's batch), or, without them, not at all.
+  void start(const std::vector<StateEventRecord>* records) {
+    m_records = records;
+    m_rows.clear();
+    m_slots = Slots(records ? records->size() : 0, KeyHash{records}, KeyEqual{records});
+  }
+  bool gathering() const { return m_records != nullptr; }
+
+  // The record just added last; membership lives as long as the room's answer.
+  void gather(const std::string* membership) {
+    const std::size_t record = m_records->size() - 1;
+    const auto [slot, fresh] = m_slots.try_emplace(record, m_rows.size());
+    if (fresh) m_rows.push_back(Row{record, membership});
+    else m_rows[slot->second] = Row{record, membership};
+  }
+
+  // Writes the gathered rows, in the order their keys first came, and gathers no more.
+  void write(store::RowInserter& inserter, const std::string& roomId) {
+    if (!m_records) return;
+    const std::vector<StateEventRecord>& records = *m_records;
+    // Every text bound here outlives the statement: the room's batch and its answer.
+    inserter.insert(m_rows.size(), [&](store::Statement& s, int at, std::size_t i) {
+      const Row& row = m_rows[i];
+      const StateEventRecord& r = records[row.record];
+      s.bindHeld(at, roomId).bindHeld(at + 1, r.eventType).bindHeld(at + 2, r.stateKey);
+      s.bindHeld(at + 3, r.contentJson).bindHeld(at + 4, r.senderId).bind(at + 5, r.timestamp);
+      if (row.membership) s.bindHeld(at + 6, *row.membership);
+      else s.bindNull(at + 6);
+    });
+    start(nullptr);
+  }
+
+ private:
+  struct Row {
+    std::size_t record = 0;  // the latest of the key's records
+    const std::string* membership = nullptr;
+  };
+  // A record's key is its type and state key.
+  struct KeyHash {
+    const std::vector<StateEventRecord>* records = nullptr;
+    std::size_t operator()(std::size_t record) const noexcept {
+      const StateEventRecord& r = (*records)[record];
+      const std::size_t type = std::hash<std::string_view>{}(r.eventType);
+      return type ^ (std::hash<std::string_view>{}(r.stateKey) + 0x9e3779b97f4a7c15ULL + (type << 6) + (type >> 2));
+    }
+  };
+  struct KeyEqual {
+    const std::vector<StateEventRecord>* records = nullptr;
+    bool operator()(std::size_t a, std::size_t b) const noexcept {
+      const StateEventRecord& x = (*records)[a];
+      const StateEventRecord& y = (*records)[b];
+      return x.eventType == y.eventType && x.stateKey == y.stateKey;
+    }
+  };
+  using Slots = std::unordered_map<std::size_t, std::size_t, KeyHash, KeyEqual>;  // first record → row
+
+  const std::vector<StateEventRecord>* m_records = nullptr;
+  std::vector<Row> m_rows;
+  Slots m_slots{0, KeyHash{}, KeyEqual{}};
+};
+
 // The own membership events of one joined room's answer, in order: the last invite's sender, unless
 // the user left after it. `seen` once an invite or a leave was among them.
 struct InviteTrace {
@@ -109,6 +179,9 @@ struct SyncApplier::Impl {
   SkipLog skips{"Abgleich"};
 
   LastMessageStore lastMessages;
+  NewRoomState newState;
+  store::RowInserter stateRows{
+      db, "INSERT OR IGNORE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)", 7};
 
   Impl(store::Database& d, std::string ownUserId, TimelineSink s)
       : db(d), own(std::move(ownUserId)), sink(std::move(s)), lastMessages(db) {}
@@ -146,6 +219,12 @@ struct SyncApplier::Impl {
       return false;
     }
     const std::string* membership = e.type == "m.room.member" ? jsonString(*e.content, "membership") : nullptr;
+    if (batch && !invite && newState.gathering()) {
+      if (keep) *keep = content;
+      batch->add(StateEventRecord{e.type, e.stateKey, std::move(content), e.sender, e.ts});
+      newState.gather(membership);
+      return true;
+    }
     const auto write = [&](std::string_view sql) {
       auto s = db.statement(sql);
       // Every text bound here outlives the use: the event, its content tree and the text.
@@ -224,6 +303,7 @@ struct SyncApplier::Impl {
       events += list ? list->size() : 0;
     }
     batch.batch.events.reserve(events);
+    newState.start(whole ? &batch.batch.events : nullptr);
 
     InviteTrace invite;
     if (state) {
@@ -237,6 +317,7 @@ struct SyncApplier::Impl {
       });
     }
     if (timeline) applyTimeline(roomId, *timeline, options, batch, facts, out, invite);
+    newState.write(stateRows, roomId);
     // Who invited the user, when this answer shows the invite that the join followed (a device
     // that was away meanwhile never saw the room among the invites).
     if (invite.seen) {
@@ -324,6 +405,8 @@ struct SyncApplier::Impl {
         limited && limited->is_boolean() && limited->get<bool>()) {
       facts.gap = true;
     }
+    // The stored timelines may read the room's state.
+    newState.write(stateRows, roomId);
     passTimeline(roomId, timeline, std::move(read));
     // After the stored timelines took the section: a redacted last message falls back to theirs.
     lastMessage.finish();

@@ -382,6 +382,38 @@ int Database::changes() const {
   return sqlite3_changes(m_db);
 }
 
+// --- RowInserter -------------------------------------------------------------------------
+
+namespace {
+// Largest first. 32 rows of up to 31 values each stay within SQLite's 999 parameters of a
+// statement.
+constexpr std::array<std::size_t, 6> kRowCounts = {32, 16, 8, 4, 2, 1};
+}  // namespace
+
+RowInserter::RowInserter(Database& db, std::string_view head, int columns) : m_db(db), m_columns(columns) {
+  if (columns < 1 || static_cast<std::size_t>(columns) * kRowCounts.front() > 999)
+    throw StoreError("Zeilen: ungültige Spaltenzahl");
+  std::string row = "(";
+  for (int column = 0; column < columns; ++column) row += column == 0 ? "?" : ",?";
+  row += ')';
+  for (const std::size_t rows : kRowCounts) {
+    std::string text(head);
+    text += " VALUES ";
+    for (std::size_t i = 0; i < rows; ++i) {
+      if (i > 0) text += ',';
+      text += row;
+    }
+    m_texts.push_back(std::move(text));
+  }
+}
+
+const std::string& RowInserter::textFor(std::size_t left, std::size_t& size) const {
+  std::size_t i = 0;
+  while (kRowCounts[i] > left) ++i;
+  size = kRowCounts[i];
+  return m_texts[i];
+}
+
 // --- Transaction -------------------------------------------------------------------------
 
 namespace {

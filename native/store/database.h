@@ -150,6 +150,39 @@ class Database {
   std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> m_statements;  // by text; guarded by m_lock
 };
 
+// Rows written through statements of several rows each: one step, and one run of SQLite's
+// program, per statement instead of per row. head is the statement's fixed text up to its values
+// ("INSERT OR IGNORE INTO t (a, b)"); each row takes `columns` parameters, numbered on from the
+// row before. The connection keeps one statement for each of the row counts it uses.
+class RowInserter {
+ public:
+  RowInserter(Database& db, std::string_view head, int columns);
+
+  // Writes rows 0 .. count-1 in that order; bindRow(statement, firstParameter, row) binds the
+  // row's values at firstParameter, firstParameter + 1, ... (a text bound held must outlive the
+  // call).
+  template <class BindRow>
+  void insert(std::size_t count, BindRow&& bindRow) {
+    std::size_t done = 0;
+    while (done < count) {
+      std::size_t size = 0;
+      const std::string& text = textFor(count - done, size);
+      StatementUse use = m_db.statement(text);
+      for (std::size_t row = 0; row < size; ++row) bindRow(*use, static_cast<int>(row) * m_columns + 1, done + row);
+      use->run();
+      done += size;
+    }
+  }
+
+ private:
+  // The text of the largest kept row count not above `left`, and that count.
+  const std::string& textFor(std::size_t left, std::size_t& size) const;
+
+  Database& m_db;
+  int m_columns = 0;
+  std::vector<std::string> m_texts;  // [i]: a statement of kRowCounts[i] rows
+};
+
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit() ran. Holds the
 // database lock for its whole life. Nests: an inner transaction joins the outer one.
 class Transaction {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace diz::native {
 namespace {
@@ -47,11 +50,19 @@ std::vector<TimelineEvent> readAll(store::Statement& s) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kInsertHead =
+    "INSERT OR IGNORE INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts,"
+    " txn_id, rel_type, rel_target, reaction_key, redacted, hidden, unverified)";
+constexpr int kInsertColumns = 15;
+}  // namespace
+
 // Every update here writes one row by its key. "OR FAIL" spares SQLite the statement journal it
 // keeps for an aborting one, whose pages SQLCipher would encrypt on every update; a single row
 // fails or changes the same either way.
 
-TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
+TimelineStore::TimelineStore(store::Database& db)
+    : m_db(db), m_eventRows(std::make_unique<store::RowInserter>(db, kInsertHead, kInsertColumns)) {
   std::lock_guard lock(m_db.lock());
   m_db.exec(
       "CREATE TABLE IF NOT EXISTS timeline_events ("
@@ -74,6 +85,8 @@ TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
   // Stores written before events carried the mark get its column in place.
   m_db.addColumnIfMissing("timeline_events", "unverified", "INTEGER NOT NULL DEFAULT 0");
 }
+
+TimelineStore::~TimelineStore() = default;
 
 bool TimelineStore::setIndexesAside() {
   {
@@ -104,13 +117,10 @@ TimelineStore::RoomState TimelineStore::roomState(const std::string& roomId) con
   return state;
 }
 
-bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, std::int64_t position,
-                           std::unordered_set<std::string>* batchRedactions) {
+bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, std::int64_t position) {
   const bool redactsOther = e.isRedaction() && !e.relTarget.empty();
   bool redacted = e.redacted;
-  if (!redactsOther && !redacted && batchRedactions) {
-    redacted = batchRedactions->count(e.eventId) > 0;
-  } else if (!redactsOther && !redacted) {
+  if (!redactsOther && !redacted) {
     // Paging backwards meets a redaction before the event it removed.
     auto redaction = m_db.statement(
         "SELECT 1 FROM timeline_events WHERE room_id = ? AND rel_target = ? AND type = 'm.room.redaction'");
@@ -119,10 +129,8 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
   }
   {
     // A stored event keeps its place: the key decides, without a lookup of its own first.
-    auto s = m_db.statement(
-        "INSERT OR IGNORE INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts,"
-        " txn_id, rel_type, rel_target, reaction_key, redacted, hidden, unverified)"
-        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    static const std::string kInsertOne = std::string(kInsertHead) + " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    auto s = m_db.statement(kInsertOne);
     // The room id and the event outlive this use; only a content written out here is copied.
     s->bindHeld(1, roomId).bindHeld(2, e.eventId).bind(3, position).bindHeld(4, e.sender).bindHeld(5, e.type);
     s->bindHeldOptional(6, e.stateKey);
@@ -136,7 +144,6 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
     s->run();
     if (m_db.changes() == 0) return false;
   }
-  if (redactsOther && batchRedactions) batchRedactions->insert(e.relTarget);
   // A redaction of itself found nothing stored before it came.
   if (redactsOther && e.relTarget != e.eventId) {
     m_db.statement("UPDATE OR FAIL timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
@@ -145,6 +152,58 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
         .run();
   }
   return true;
+}
+
+std::int64_t TimelineStore::insertIntoEmptyRoom(const std::string& roomId, const std::vector<TimelineEvent>& events,
+                                                std::int64_t top, bool& sawCreate) {
+  struct Row {
+    const TimelineEvent* event = nullptr;
+    std::int64_t position = 0;
+    bool redacted = false;
+    const std::string* content = nullptr;  // unless redacted
+  };
+  std::vector<Row> rows;
+  rows.reserve(events.size());
+  std::vector<std::string> dumped;  // contents written out here; never more than the events
+  dumped.reserve(events.size());
+  std::unordered_map<std::string_view, std::size_t> rowOf;  // by event id
+  std::unordered_set<std::string_view> redactedIds;         // targets of the batch's redactions so far
+  for (const TimelineEvent& e : events) {
+    // A second event of a stored id gives way, redactions and all.
+    const auto [slot, fresh] = rowOf.try_emplace(e.eventId, rows.size());
+    if (!fresh) continue;
+    const bool redactsOther = e.isRedaction() && !e.relTarget.empty();
+    const bool redacted = e.redacted || (!redactsOther && redactedIds.count(e.eventId) > 0);
+    const std::string* content = nullptr;
+    if (!redacted) {
+      if (e.contentText) content = &*e.contentText;
+      else content = &dumped.emplace_back(e.content.dump());
+    }
+    rows.push_back(Row{&e, ++top, redacted, content});
+    sawCreate = sawCreate || e.type == "m.room.create";
+    if (!redactsOther) continue;
+    redactedIds.insert(e.relTarget);
+    // A redaction of an event before it in the batch, not of itself, empties that row.
+    const auto target = rowOf.find(e.relTarget);
+    if (target != rowOf.end() && target->second != slot->second) {
+      rows[target->second].redacted = true;
+      rows[target->second].content = nullptr;
+    }
+  }
+  static const std::string kEmpty = "{}";
+  // The room id, the events and the texts written out above outlive the insert.
+  m_eventRows->insert(rows.size(), [&](store::Statement& s, int at, std::size_t i) {
+    const Row& row = rows[i];
+    const TimelineEvent& e = *row.event;
+    s.bindHeld(at, roomId).bindHeld(at + 1, e.eventId).bind(at + 2, row.position).bindHeld(at + 3, e.sender);
+    s.bindHeld(at + 4, e.type)
+        .bindHeldOptional(at + 5, e.stateKey)
+        .bindHeld(at + 6, row.content ? *row.content : kEmpty);
+    s.bind(at + 7, e.originServerTs).bindHeldOptional(at + 8, e.transactionId);
+    s.bindHeld(at + 9, e.relType).bindHeld(at + 10, e.relTarget).bindHeld(at + 11, e.reactionKey);
+    s.bindFlag(at + 12, row.redacted).bindFlag(at + 13, e.hidden()).bindFlag(at + 14, e.unverified);
+  });
+  return top;
 }
 
 TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
@@ -207,15 +266,18 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
   }
   const std::int64_t firstTop = top;
   bool sawCreate = false;
-  std::unordered_set<std::string> batchRedactions;
-  for (const TimelineEvent& event : events) {
-    const bool create = event.type == "m.room.create";
-    if (insert(roomId, event, top + 1, roomEmpty ? &batchRedactions : nullptr)) {
-      ++top;
-      outcome.changed = true;
-      sawCreate = sawCreate || create;
+  if (roomEmpty) {
+    top = insertIntoEmptyRoom(roomId, events, top, sawCreate);
+  } else {
+    for (const TimelineEvent& event : events) {
+      const bool create = event.type == "m.room.create";
+      if (insert(roomId, event, top + 1)) {
+        ++top;
+        sawCreate = sawCreate || create;
+      }
     }
   }
+  outcome.changed = outcome.changed || top != firstTop;
   // One write of the room's row: a new bottom's token, the new top and whether the start came.
   const bool moved = top != firstTop;
   const bool start = roomEmpty && sawCreate;

@@ -7,21 +7,22 @@
 #include "timeline/timeline_event.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace diz::native {
 
 namespace store {
 class Database;
-}
+class RowInserter;
+}  // namespace store
 
 class TimelineStore {
  public:
   explicit TimelineStore(store::Database& db);
-  ~TimelineStore() = default;
+  ~TimelineStore();
   TimelineStore(const TimelineStore&) = delete;
   TimelineStore& operator=(const TimelineStore&) = delete;
 
@@ -83,14 +84,18 @@ class TimelineStore {
   bool holdsEcho(const std::string& roomId, const std::string& transactionId, const std::string& eventId) const;
 
  private:
-  // Stores the event at position; false when it is stored already. With batchRedactions, the
-  // room held no event before this batch: a redaction of the event can only be one of the batch,
-  // whose targets that set collects, and the store is not asked.
-  bool insert(const std::string& roomId, const TimelineEvent& event, std::int64_t position,
-              std::unordered_set<std::string>* batchRedactions = nullptr);
+  // Stores the event at position; false when it is stored already.
+  bool insert(const std::string& roomId, const TimelineEvent& event, std::int64_t position);
+  // Stores a sync's events into a room that holds none, from position top + 1 on, several rows
+  // to a statement; the rows are those insert() would leave, one event after another. A
+  // redaction of an event can only be one of the batch then, and the store is not asked.
+  // Answers the new top; sawCreate when m.room.create went in.
+  std::int64_t insertIntoEmptyRoom(const std::string& roomId, const std::vector<TimelineEvent>& events,
+                                   std::int64_t top, bool& sawCreate);
   bool ensureRoom(const std::string& roomId);  // true: the room's row is new
 
   store::Database& m_db;
+  std::unique_ptr<store::RowInserter> m_eventRows;
 };
 
 }  // namespace diz::native

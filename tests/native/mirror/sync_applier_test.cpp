@@ -11,8 +11,10 @@
 #include "timeline/timeline_store.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace diz::native::testing {
@@ -584,6 +586,88 @@ TEST_F(SyncApplierTest, TheTimelineGetsTheContentTextsItsStateEventsWereWrittenW
   ASSERT_EQ(o.stateBatches.size(), 1u);
   ASSERT_EQ(o.stateBatches[0].events.size(), 2u);
   EXPECT_EQ(o.stateBatches[0].events[1].contentJson, *seen[2].text);
+}
+
+// The rows of one room's stored state, in key order, without its room id.
+std::vector<std::string> stateRowsOf(store::Database& db, const std::string& roomId) {
+  std::lock_guard lock(db.lock());
+  auto q = db.prepare(
+      "SELECT type, state_key, content, sender, ts, coalesce(membership, '<null>'), typeof(membership)"
+      " FROM mirror_state WHERE room_id = ?1 ORDER BY type, state_key");
+  q.bind(1, roomId);
+  std::vector<std::string> rows;
+  while (q.step()) {
+    rows.push_back(q.text(0) + "|" + q.text(1) + "|" + q.text(2) + "|" + q.text(3) + "|" +
+                   std::to_string(q.integer(4)) + "|" + q.text(5) + "|" + q.text(6));
+  }
+  return rows;
+}
+
+// A room new to the store has its state written in one go; the rows are those a room whose
+// state was stored before gets from the same answer, key by key as last written.
+TEST_F(SyncApplierTest, ARoomNewToTheStoreGetsTheStateRowsOfARoomStoredBefore) {
+  // The room stored before has a row of a key the answer writes again.
+  apply(
+      syncAnswer("s1", {{"!alt:hs.test", joinedRoom({stateEvent("m.room.create", "", {{"creator", "@x:hs.test"}})})}}));
+
+  std::vector<Json> state;
+  state.push_back(stateEvent("m.room.create", "", {{"creator", "@alice:hs.test"}}));
+  // 75 members: more rows than one statement of the most rows takes, and a rest of every size.
+  for (int i = 0; i < 75; ++i) {
+    state.push_back(member("@m" + std::to_string(i) + ":hs.test", i % 3 == 0 ? "invite" : "join",
+                           "M" + std::to_string(i), 900 + i));
+  }
+  state.push_back(stateEvent("m.room.name", "", {{"name", "Erst"}}, "@alice:hs.test", 1000));
+  // The same key again later in the state section, and a third time in the timeline.
+  state.push_back(member("@m5:hs.test", "leave", "", 1500));
+  state.push_back(stateEvent("com.diz.kasse", "buch", {{"stand", 1}}, "@bob:hs.test", 1600));
+  std::vector<Json> timeline{stateEvent("m.room.name", "", {{"name", "Zuletzt"}}, "@bob:hs.test", 2000),
+                             messageEvent("$m", "@bob:hs.test", "hallo", 2100), member("@m5:hs.test", "ban", "", 2200),
+                             member("@neu:hs.test", "join", "Neu", 2300)};
+  const Json room = joinedRoom(state, timeline);
+  const SyncApplyOutcome o = apply(syncAnswer("s2", {{"!neu:hs.test", room}, {"!alt:hs.test", room}}), true);
+
+  EXPECT_EQ(o.wholeStateRooms, (std::unordered_set<std::string>{"!neu:hs.test"}));
+  const std::vector<std::string> fresh = stateRowsOf(*m_db, "!neu:hs.test");
+  EXPECT_EQ(fresh, stateRowsOf(*m_db, "!alt:hs.test"));
+  ASSERT_EQ(fresh.size(), 79u) << "create, 75 members, the name, the cash book and the new member";
+  EXPECT_EQ(fresh[0], R"(com.diz.kasse|buch|{"stand":1}|@bob:hs.test|1600|<null>|null)");
+  EXPECT_EQ(fresh[1], R"(m.room.create||{"creator":"@alice:hs.test"}|@alice:hs.test|1000|<null>|null)");
+  const auto row = [&](const std::string& prefix) {
+    const auto it =
+        std::find_if(fresh.begin(), fresh.end(), [&](const std::string& r) { return r.rfind(prefix, 0) == 0; });
+    return it == fresh.end() ? std::string() : *it;
+  };
+  EXPECT_EQ(row("m.room.member|@m5:hs.test|"),
+            R"(m.room.member|@m5:hs.test|{"membership":"ban"}|@m5:hs.test|2200|ban|text)");
+  EXPECT_EQ(row("m.room.member|@m3:hs.test|"),
+            R"(m.room.member|@m3:hs.test|{"membership":"invite","displayname":"M3"}|@m3:hs.test|903|invite|text)");
+  EXPECT_EQ(row("m.room.name||"), R"(m.room.name||{"name":"Zuletzt"}|@bob:hs.test|2000|<null>|null)");
+
+  // The batch still names every event written, in the order written.
+  ASSERT_EQ(o.stateBatches.size(), 2u);
+  EXPECT_EQ(o.stateBatches[0].roomId, "!neu:hs.test");
+  EXPECT_EQ(o.stateBatches[0].events.size(), 82u);
+  EXPECT_EQ(o.stateBatches[0].events.back().stateKey, "@neu:hs.test");
+}
+
+// The stored timelines read a new room's state while they take its timeline: it is all there.
+TEST_F(SyncApplierTest, TheTimelineOfANewRoomFindsItsStateWritten) {
+  const Json answer = syncAnswer(
+      "s1", {{"!a:hs.test", joinedRoom({stateEvent("m.room.create", "", {{"creator", "@alice:hs.test"}}),
+                                        member("@alice:hs.test", "join")},
+                                       {stateEvent("m.room.encryption", "", {{"algorithm", "m.megolm.v1.aes-sha2"}}),
+                                        messageEvent("$m", "@alice:hs.test", "hallo", 5)})}});
+  std::vector<std::string> seen;
+  store::Transaction tx(*m_db);
+  SyncApplier applier(*m_db, kOwnUser, [&](const std::string& roomId, const Json&, std::vector<SyncTimelineEvent>&) {
+    auto q = m_db->statement("SELECT type FROM mirror_state WHERE room_id = ?1 ORDER BY type");
+    q->bind(1, roomId);
+    while (q->step()) seen.push_back(q->text(0));
+  });
+  applier.apply(answer, {});
+  tx.commit();
+  EXPECT_EQ(seen, (std::vector<std::string>{"m.room.create", "m.room.encryption", "m.room.member"}));
 }
 
 TEST_F(SyncApplierTest, StoredStateOfTypesGroupsByRoom) {

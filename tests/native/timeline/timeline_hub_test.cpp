@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -269,6 +270,56 @@ TEST_F(TimelineHubTest, ARedactionAheadOfItsTargetInOneBatchWipesItInAnEmptyAndA
     ASSERT_TRUE(kept.has_value());
     EXPECT_FALSE(kept->redacted);
   }
+}
+
+// Every column of a room's stored events in the order they went in, positions counted from the
+// room's first one of the batch.
+std::vector<std::string> storedRows(store::Database& db, const std::string& room, const std::string& leaveOut) {
+  std::lock_guard lock(db.lock());
+  auto q = db.prepare(
+      "SELECT event_id, pos - (SELECT min(pos) FROM timeline_events WHERE room_id = ?1 AND event_id <> ?2), sender,"
+      " type, coalesce(state_key, '<null>'), content, ts, coalesce(txn_id, '<null>'), rel_type, rel_target,"
+      " reaction_key, redacted, hidden, unverified FROM timeline_events WHERE room_id = ?1 AND event_id <> ?2"
+      " ORDER BY rowid");
+  q.bind(1, room).bind(2, leaveOut);
+  std::vector<std::string> rows;
+  while (q.step()) {
+    std::string row;
+    for (int column = 0; column < 14; ++column) row += q.text(column) + "|";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A room's first batch goes in several events to a statement; its rows are those a room that held
+// an event before gets from the same batch, one event after another.
+TEST_F(TimelineHubTest, AnEmptyRoomsFirstBatchStoresTheRowsOfOneEventAfterAnother) {
+  const std::string filled = "!filled:x";
+  sync(filled, syncTimeline(Json::array({messageEvent("$vorher", "@a:x", "vorher")})));
+  Json create = {{"event_id", "$create"}, {"sender", "@a:x"},       {"type", "m.room.create"},
+                 {"state_key", ""},       {"origin_server_ts", 10}, {"content", {{"creator", "@a:x"}}}};
+  Json events =
+      Json::array({create, redactionEvent("$r-ahead", "@a:x", "$later"), messageEvent("$early", "@a:x", "weg")});
+  // More events than one statement of the most rows takes, with duplicates between them.
+  for (int k = 0; k < 40; ++k)
+    events.push_back(messageEvent("$m" + std::to_string(k % 37), "@b:x", "m" + std::to_string(k), 100 + k));
+  for (const Json& e : {messageEvent("$later", "@a:x", "geheim"), redactionEvent("$r-behind", "@a:x", "$early"),
+                        reactionEvent("$like", "@b:x", "$m3", "👍"), redactionEvent("$r-like", "@a:x", "$like"),
+                        redactionEvent("$self", "@a:x", "$self"), redactionEvent("$r-r", "@a:x", "$r-behind"),
+                        editEvent("$edit", "@b:x", "$m4", "neu"), messageEvent("$early", "@c:x", "wieder")}) {
+    events.push_back(e);
+  }
+  sync(kRoom, syncTimeline(events));
+  sync(filled, syncTimeline(events));
+
+  const std::vector<std::string> rows = storedRows(m_mirror->db(), kRoom, "");
+  EXPECT_EQ(rows, storedRows(m_mirror->db(), filled, "$vorher"));
+  ASSERT_EQ(rows.size(), 47u) << "the 50 events less the three repeated ids";
+  EXPECT_EQ(rows[2], "$early|2|@a:x|m.room.message|<null>|{}|1000|<null>||||1|0|0|") << "redacted after it came";
+  EXPECT_EQ(rows[40], R"($later|40|@a:x|m.room.message|<null>|{}|1000|<null>||||1|0|0|)") << "redacted before it came";
+  EXPECT_EQ(rows[3], R"($m0|3|@b:x|m.room.message|<null>|{"msgtype":"m.text","body":"m0"}|100|<null>||||0|0|0|)");
+  const TimelineStore store(m_mirror->db());
+  EXPECT_TRUE(store.roomState(kRoom).atStart);
 }
 
 TEST_F(TimelineHubTest, APageFetchedBackwardsMeetsRedactionsBeforeTheirTargets) {
