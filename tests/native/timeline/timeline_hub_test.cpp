@@ -314,7 +314,7 @@ TEST_F(TimelineHubTest, AnEmptyRoomsFirstBatchStoresTheRowsOfOneEventAfterAnothe
 
   const std::vector<std::string> rows = storedRows(m_mirror->db(), kRoom, "");
   EXPECT_EQ(rows, storedRows(m_mirror->db(), filled, "$vorher"));
-  ASSERT_EQ(rows.size(), 47u) << "the 50 events less the three repeated ids";
+  ASSERT_EQ(rows.size(), 47u) << "the 51 events less the four whose id came before";
   EXPECT_EQ(rows[2], "$early|2|@a:x|m.room.message|<null>|{}|1000|<null>||||1|0|0|") << "redacted after it came";
   EXPECT_EQ(rows[40], R"($later|40|@a:x|m.room.message|<null>|{}|1000|<null>||||1|0|0|)") << "redacted before it came";
   EXPECT_EQ(rows[3], R"($m0|3|@b:x|m.room.message|<null>|{"msgtype":"m.text","body":"m0"}|100|<null>||||0|0|0|)");
