@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickItem>
@@ -36,6 +37,9 @@ class QmlScreens {
   }
 
   void finishQml() {
+    // The engine goes once the router view has settled: a page transition still running while
+    // its window goes leaves Qt's animation timer stopping a driver that already stopped.
+    if (m_view) EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view || !m_view->property("busy").toBool(); }));
     m_engine.reset();
     EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
@@ -183,7 +187,7 @@ class QmlScreens {
   app::AppParts m_appParts{qGuiApp};
   std::unique_ptr<QQmlApplicationEngine> m_engine;
   QQuickWindow* m_window = nullptr;
-  QQuickItem* m_view = nullptr;
+  QPointer<QQuickItem> m_view;
   QStringList m_qmlWarnings;
 };
 
