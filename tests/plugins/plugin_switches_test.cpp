@@ -2,12 +2,15 @@
 // the tool-room markers, modules of a space, and the permission service.
 
 #include "backend/state/room_state_access.h"
+#include "backend/storage/preferences_store.h"
 #include "base/text.h"
 #include "chatlist_fixture.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "run_task.h"
 #include "test_catalog.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,21 @@ TEST_F(Switches, TheSupportBotIsAFullUserIdOrNone) {
   };
   for (const auto& [text, full] : cases) EXPECT_EQ(isFullUserId(QString::fromUtf8(text)), full) << text;
   EXPECT_FALSE(supportBotUserId(nullptr));
+}
+
+// A family's service made on first use before the account's start made the account's plugins
+// without the start's parts; the start hands them its preferences all the same, so a list's
+// sort chosen on its screen is kept for the next opening.
+TEST_F(Switches, PluginsMadeBeforeTheStartReadTheStartsPreferences) {
+  AccountPlugins& early = AccountPlugins::of(*graph);
+  EXPECT_EQ(early.preferences(), nullptr);
+  const QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto preferences =
+      std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("preferences.json")));
+  startAccountPlugins(*graph, testing::withCatalog(m_catalog, AccountPlugins::Options{preferences, {}, {}, {}, {}}));
+  EXPECT_EQ(&AccountPlugins::of(*graph), &early);
+  EXPECT_EQ(AccountPlugins::of(*graph).preferences(), preferences.get());
 }
 
 struct PowerCase {

@@ -36,16 +36,12 @@ std::optional<QString> supportBotUserId(const backend::PreferencesStore* prefere
 AccountPlugins::AccountPlugins(backend::AccountGraph& graph, Options options)
     : m_options(std::move(options)),
       m_permissions(std::make_shared<PluginPermissionService>(graph.roomStateAccess(), graph.roomsFacade())),
-      m_activation(
-          SpaceModuleActivation::Parts{graph.roomStateAccess(),
-                                       graph.roomsFacade(),
-                                       graph.roomMirror(),
-                                       [&graph] { return graph.mirrorService().userId(); },
-                                       [preferences = std::weak_ptr<backend::PreferencesStore>(m_options.preferences)] {
-                                         const std::shared_ptr<backend::PreferencesStore> held = preferences.lock();
-                                         return supportBotUserId(held.get());
-                                       },
-                                       {}}),
+      m_activation(SpaceModuleActivation::Parts{graph.roomStateAccess(),
+                                                graph.roomsFacade(),
+                                                graph.roomMirror(),
+                                                [&graph] { return graph.mirrorService().userId(); },
+                                                [this] { return supportBotUserId(m_options.preferences.get()); },
+                                                {}}),
       m_favorites(graph.accountDataStore()) {}
 
 AccountPlugins& AccountPlugins::of(backend::AccountGraph& graph, Options options) {
@@ -59,12 +55,21 @@ AccountPlugins& AccountPlugins::of(backend::AccountGraph& graph, Options options
 
 AccountPlugins* AccountPlugins::find(backend::AccountGraph& graph) { return graph.kept<AccountPlugins>(); }
 
+void AccountPlugins::takeStartOptions(Options options) { m_options = std::move(options); }
+
 void AccountPlugins::start() { m_activation.start(); }
 
 void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options) {
   AccountTimelineStores::of(graph, AccountTimelineStores::Options{options.preferences, options.reportStoredMedia,
                                                                   options.releaseStoredMedia, options.roomStores});
   if (options.catalog) handCatalogTo(graph, options.catalog);
+  // A family's service made on first use before this start (as the account's graph is installed)
+  // made the plugins without the start's parts; they get them now.
+  if (AccountPlugins* early = AccountPlugins::find(graph)) {
+    early->takeStartOptions(std::move(options));
+    early->start();
+    return;
+  }
   AccountPlugins::of(graph, std::move(options)).start();
 }
 

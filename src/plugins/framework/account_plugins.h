@@ -68,6 +68,8 @@ class AccountPlugins {
   // Shared with the families' board services, which may outlive this object at sign-out.
   std::shared_ptr<PluginPermissionService> sharedPermissions() const { return m_permissions; }
 
+  // The parts the account's start hands over, for plugins made on first use before it.
+  void takeStartOptions(Options options);
   void start();
 
  private:
