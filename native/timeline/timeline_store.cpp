@@ -277,9 +277,9 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
       }
     }
   }
-  outcome.changed = outcome.changed || top != firstTop;
-  // One write of the room's row: a new bottom's token, the new top and whether the start came.
   const bool moved = top != firstTop;
+  outcome.changed = outcome.changed || moved;
+  // One write of the room's row: a new bottom's token, the new top and whether the start came.
   const bool start = roomEmpty && sawCreate;
   if (newBottom || moved || start) {
     m_db.statement(
