@@ -65,12 +65,10 @@ void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options o
   if (options.catalog) handCatalogTo(graph, options.catalog);
   // A family's service made on first use before this start (as the account's graph is installed)
   // made the plugins without the start's parts; they get them now.
-  if (AccountPlugins* early = AccountPlugins::find(graph)) {
-    early->takeStartOptions(std::move(options));
-    early->start();
-    return;
-  }
-  AccountPlugins::of(graph, std::move(options)).start();
+  AccountPlugins* plugins = AccountPlugins::find(graph);
+  if (plugins) plugins->takeStartOptions(std::move(options));
+  else plugins = &AccountPlugins::of(graph, std::move(options));
+  plugins->start();
 }
 
 SpaceRecordParts accountSpaceRecordParts(backend::AccountGraph& graph) {
